@@ -1,0 +1,39 @@
+// The main of every test program: each test process works in a temporary
+// folder of its own, with HOME and the XDG folders pointing into it, and the
+// engine registered as the program's entry point registers it.
+#include "CCorvane.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+extern std::string gTestTemporaryFolder;
+
+int main(int argc, char** argv)
+{
+	testing::InitGoogleTest(&argc, argv);
+	// Death tests run their child by re-executing the program.
+	testing::GTEST_FLAG(death_test_style) = "threadsafe";
+
+	char folder[] = "/tmp/orvalis-test-XXXXXX";
+	if (mkdtemp(folder) == nullptr)
+		return 2;
+	gTestTemporaryFolder = folder;
+	setenv("HOME", folder, 1);
+	for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+		std::string path = std::string(folder) + "/" + name;
+		std::filesystem::create_directories(path);
+		setenv(name, path.c_str(), 1);
+	}
+	setenv("TZ", "UTC", 0);
+
+	sRegisterCorvane();
+	int result = RUN_ALL_TESTS();
+
+	std::error_code error;
+	std::filesystem::remove_all(folder, error);
+	return result;
+}
