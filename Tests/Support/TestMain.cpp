@@ -2,6 +2,7 @@
 // folder of its own, with HOME and the XDG folders pointing into it, and the
 // engine registered as the program's entry point registers it.
 #include "CCorvane.h"
+#include "CLegacyCore.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
 	setenv("TZ", "UTC", 0);
 
 	sRegisterCorvane();
+	sRegisterLegacyCore();
 	int result = RUN_ALL_TESTS();
 
 	std::error_code error;

@@ -1,0 +1,24 @@
+#include "CLegacyCore.h"
+
+namespace {
+
+using SRegisterProc = void (*)();
+
+// One row per source file that owns error texts or other registrations, in
+// the order they run.
+const SRegisterProc kRegisterProcs[] = {
+		nullptr,
+};
+
+} // namespace
+
+void sRegisterLegacyCore()
+{
+	static bool sRegistered = false;
+	if (sRegistered)
+		return;
+	sRegistered = true;
+	for (SRegisterProc proc : kRegisterProcs)
+		if (proc != nullptr)
+			proc();
+}
