@@ -23,6 +23,11 @@ public:
 		mItems(static_cast<CArrayItemRef*>(std::calloc(std::max<UInt32>(other.mCount, 1), sizeof(CArrayItemRef)))),
 		mCopyProc(other.mCopyProc), mDisposeProc(other.mDisposeProc)
 	{
+		// Owned items without a copy proc would be disposed by both records.
+		if (AssertFailIf((mCount > 0) && (mDisposeProc != nullptr) && (mCopyProc == nullptr))) {
+			mCount = 0;
+			return;
+		}
 		for (UInt32 i = 0; i < mCount; i++)
 			mItems[i] = (mCopyProc != nullptr) ? mCopyProc(other.mItems[i]) : other.mItems[i];
 	}

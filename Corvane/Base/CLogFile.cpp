@@ -1,9 +1,9 @@
 #include "CLogFile.h"
 
 #include "CString.h"
+#include "SDateTime.h"
 
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -66,14 +66,7 @@ void sLogFlagged(EProcKind kind, const char* flag, const CString& text)
 
 CString sGetLogTimeStamp()
 {
-	static const char* const kMonths[] = {
-			"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-	std::time_t now = std::time(nullptr);
-	std::tm local{};
-	localtime_r(&now, &local);
-	int hour = local.tm_hour % 12;
-	return CString::format("%s %d, %d %d:%02d%s", kMonths[local.tm_mon], local.tm_mday, local.tm_year + 1900,
-			(hour == 0) ? 12 : hour, local.tm_min, (local.tm_hour < 12) ? "am" : "pm");
+	return SDateTime(sGetCurrentTime()).getString(kDateTimeStyleMedium, kDateTimeStyleShort);
 }
 
 void sEchoToStandardOutput(const CString& text)

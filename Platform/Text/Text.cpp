@@ -214,9 +214,12 @@ icu::Collator* sCollator(std::uint32_t options)
 	int index = ((options & kTextCompareNumerically) != 0 ? 1 : 0) + ((options & kTextCompareLocalized) != 0 ? 2 : 0);
 	if (!sCollators[index]) {
 		UErrorCode status = U_ZERO_ERROR;
-		std::unique_ptr<icu::Collator> collator((options & kTextCompareLocalized) != 0
-						? icu::Collator::createInstance(status)
-						: icu::Collator::createInstance(icu::Locale::getRoot(), status));
+		// The C and POSIX locales stand for "no locale chosen": they sort like
+		// the root locale rather than by character codes.
+		icu::Locale locale = icu::Locale::getDefault();
+		if ((options & kTextCompareLocalized) == 0 || std::strcmp(locale.getVariant(), "POSIX") == 0)
+			locale = icu::Locale::getRoot();
+		std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
 		if (U_FAILURE(status) || !collator)
 			return nullptr;
 		collator->setAttribute(UCOL_NUMERIC_COLLATION,

@@ -1,0 +1,96 @@
+#include "CFile.h"
+
+#include "CErrors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace {
+
+// Where comments live, so that file managers of the desktop show them too.
+const char* const kCommentAttributeName = "user.xdg.comment";
+
+// Seconds between 1 January 1970 and 1 January 2001, both UTC.
+constexpr Float64 kUnixToReferenceDateOffset = 978307200.0;
+
+CStringBuffer sGetPath(const CFile& file)
+{
+	return file.getFilesystemPath().getString(CFilesystemPath::kStylePOSIX).getCString(CString::kEncodingUTF8);
+}
+
+Float64 sGetReferenceDate(const struct statx_timestamp& timestamp)
+{
+	return Float64(timestamp.tv_sec) - kUnixToReferenceDateOffset + Float64(timestamp.tv_nsec) / 1.0e9;
+}
+
+// 0 with the statx record, else 'Posx' + errno. A file system that keeps no
+// time of the kind asked for gives ENODATA.
+UInt64 sGetStatx(const CFile& file, unsigned int mask, struct statx& status)
+{
+	if (::statx(AT_FDCWD, sGetPath(file), 0, mask, &status) != 0)
+		return sMakePOSIXError(errno);
+	return ((status.stx_mask & mask) == mask) ? 0 : sMakePOSIXError(ENODATA);
+}
+
+} // namespace
+
+Float64 CFile::getCreationDate() const
+{
+	struct statx status {};
+	UInt64 error = sGetStatx(*this, STATX_BTIME, status);
+	if (error != 0) {
+		CReportError(error, CString("getting creation date"));
+		logInstance(CString::mSpaceX4);
+		return 0.0;
+	}
+	return sGetReferenceDate(status.stx_btime);
+}
+
+Float64 CFile::getModificationDate() const
+{
+	struct statx status {};
+	UInt64 error = sGetStatx(*this, STATX_MTIME, status);
+	if (error != 0) {
+		CReportError(error, CString("getting modification date"));
+		logInstance(CString::mSpaceX4);
+		return 0.0;
+	}
+	return sGetReferenceDate(status.stx_mtime);
+}
+
+CString CFile::getComment() const
+{
+	CStringBuffer path = sGetPath(*this);
+	// The attribute may change between asking its size and reading it; try
+	// again a few times rather than trusting a stale size.
+	for (int attempt = 0; attempt < 3; attempt++) {
+		ssize_t size = ::getxattr(path, kCommentAttributeName, nullptr, 0);
+		if (size <= 0)
+			return CString::mEmpty;
+		std::string bytes(std::size_t(size), '\0');
+		ssize_t count = ::getxattr(path, kCommentAttributeName, bytes.data(), bytes.size());
+		if (count >= 0) {
+			CString comment(bytes.data(), SInt32(count), CString::kEncodingUTF8);
+			return comment;
+		}
+		if (errno != ERANGE)
+			return CString::mEmpty;
+	}
+	return CString::mEmpty;
+}
+
+UInt64 CFile::setComment(const CString& comment) const
+{
+	// Written directly as the attribute's bytes: nothing is ever run with the
+	// path or the comment.
+	CStringBuffer bytes = comment.getCString(CString::kEncodingUTF8);
+	if (::setxattr(sGetPath(*this), kCommentAttributeName, bytes.getChars(), bytes.getLength(), 0) == 0)
+		return 0;
+	UInt64 error = sMakePOSIXError(errno);
+	CReportError(error, CString("setting comment"));
+	logInstance(CString::mSpaceX4);
+	return error;
+}

@@ -1,0 +1,26 @@
+// A data source that reads a file through an unbuffered reader, opened on
+// first use.
+#pragma once
+
+#include "CDataSource.h"
+#include "CFile.h"
+
+class CFileDataSourceInternals;
+
+class CFileDataSource : public CDataSource {
+public:
+	explicit CFileDataSource(const CFile& file);
+	~CFileDataSource() override;
+
+	// The file's size (no open needed).
+	UInt64 getSize() override;
+	// The reader's errors: 'OSSt' -39 at the end, 'FILE' 3 when the open
+	// failed, 'Posx' + errno.
+	UInt64 readData(void* buffer, UInt64 byteCount) override;
+	UInt64 getPos() override;
+	UInt64 setPos(SInt32 position, SInt64 offset) override;
+	void close() override;
+
+private:
+	CFileDataSourceInternals* mInternals;
+};

@@ -1,0 +1,65 @@
+// Reads a file buffered (a standard I/O stream) or unbuffered (a descriptor
+// holding an exclusive advisory lock on the whole file), and maps ranges of it
+// into memory. Copies share the open stream or descriptor and its position.
+#pragma once
+
+#include "CFile.h"
+
+class CFileReaderInternals;
+class CFileMemoryMapInternals;
+
+// A read-only range of a file in memory. It keeps the reader's descriptor
+// open for as long as it lives; copies share the mapping.
+class CFileMemoryMap {
+public:
+	CFileMemoryMap(const CFileMemoryMap& other);
+	~CFileMemoryMap();
+	CFileMemoryMap& operator=(const CFileMemoryMap& other);
+
+	// Null and 0 when the mapping failed.
+	const void* getBytes() const;
+	UInt64 getByteCount() const;
+
+private:
+	friend class CFileReader;
+	explicit CFileMemoryMap(CFileMemoryMapInternals* internals);
+
+	CFileMemoryMapInternals* mInternals;
+};
+
+class CFileReader {
+public:
+	// Positions: from the start, from the current position, from the end (any
+	// other value counts as from the start).
+	enum Position : SInt32 { kPositionFromBeginning = 0, kPositionFromCurrent = 1, kPositionFromEnd = 2 };
+
+	explicit CFileReader(const CFile& file);
+	CFileReader(const CFileReader& other);
+	~CFileReader();
+	CFileReader& operator=(const CFileReader& other);
+
+	const CFile& getFile() const;
+
+	// Opens the file, or rewinds it when already open in the same kind (an
+	// open of the other kind is closed first). Unbuffered takes an exclusive
+	// lock on the file; when another holder has one, 'Posx' EWOULDBLOCK at
+	// once. Otherwise 'Posx' + errno on failure, and nothing stays open.
+	[[nodiscard]] UInt64 open(bool buffered);
+	// 'Posx' + errno, or 'FILE' 3 when not open.
+	[[nodiscard]] UInt64 setPos(SInt32 position, SInt64 offset) const;
+	// The position; 0 after a report when not open or on failure.
+	SInt64 getPos() const;
+	// Reads exactly byteCount bytes. The end of the file before that many:
+	// 'OSSt' -39 without a report (what was read stays in the buffer). Else
+	// 'Posx' + errno, 'FILE' 6 for a stream error, 'FILE' 3 when not open.
+	[[nodiscard]] UInt64 readData(void* buffer, UInt64 byteCount) const;
+	// Maps up to byteCount bytes from offset (a multiple of the page size),
+	// clamped to the end of the file. Needs an unbuffered open: else 'FILE' 3
+	// in error. On failure the map has no bytes.
+	CFileMemoryMap getFileMemoryMap(UInt64 offset, UInt64 byteCount, UInt64& error) const;
+	// Closes what is open; always 0.
+	UInt64 close() const;
+
+private:
+	CFileReaderInternals* mInternals;
+};
