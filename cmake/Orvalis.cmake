@@ -39,18 +39,21 @@ function(orvalis_link_group)
   endforeach()
 endfunction()
 
-# One test program per folder of Tests/, linking the test support (which links
-# the whole engine). Each test runs in its own process, so each gets its own
+# One test program per folder of Tests/, linking a test support library (which
+# links the layers below the folder). Each test runs in its own process, so each gets its own
 # temporary HOME.
 function(orvalis_tests dir)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SUPPORT" "DEPENDS" ${ARGN})
+  if(NOT ARG_SUPPORT)
+    set(ARG_SUPPORT OrvalisTestSupport)
+  endif()
   orvalis_target_name("${dir}" name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
   if(NOT sources)
     return()
   endif()
   add_executable(test_${name} ${sources})
-  target_link_libraries(test_${name} PRIVATE OrvalisTestSupport ${ARG_DEPENDS})
+  target_link_libraries(test_${name} PRIVATE ${ARG_SUPPORT} ${ARG_DEPENDS})
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/.."
     DISCOVERY_TIMEOUT 60

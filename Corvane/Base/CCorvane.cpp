@@ -1,5 +1,9 @@
 #include "CCorvane.h"
 
+#include "CDataSource.h"
+#include "CFile.h"
+#include "CFolder.h"
+
 #include <cstddef>
 
 namespace {
@@ -9,6 +13,9 @@ using SRegisterProc = void (*)();
 // One row per source file that owns error texts or other registrations, in
 // the order they run.
 const SRegisterProc kRegisterProcs[] = {
+		CFile::registerErrorDescriptions,
+		CFolder::registerErrorDescriptions,
+		CDataSource::registerErrorDescriptions,
 		nullptr,
 };
 

@@ -200,8 +200,8 @@ public:
 	// Stores the pointer itself; the dictionary disposes it through its item
 	// dispose proc, if any.
 	CDictionary& setItemRef(const CString& key, CDictionaryItemRef itemRef);
-	// Stores a copy of a ready-made item (object values shared as by the
-	// setters, an item reference through the item copy proc).
+	// Stores a copy of a ready-made item: object values shared as by the
+	// setters, an item reference unchanged as by setItemRef.
 	CDictionary& set(const CString& key, const SDictionaryItem& item);
 
 	CDictionary& remove(const CString& key);

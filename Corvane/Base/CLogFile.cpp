@@ -1,9 +1,15 @@
 #include "CLogFile.h"
 
+#include "CErrors.h"
+#include "CFile.h"
+#include "CFileWriter.h"
+#include "CLock.h"
 #include "CString.h"
+#include "TReferenceCountable.h"
 #include "SDateTime.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -52,17 +58,160 @@ void sCallProcs(EProcKind kind, const CString& timeStamp, const CString& text)
 		info.mProc(entry, info.mUserData);
 }
 
+// Set while this thread writes a line of a log file. A failure of that write
+// is reported like any other, and its entry must not come back into the log
+// whose lock the thread holds: it goes to standard error instead.
+thread_local bool sIsWritingLogLine = false;
+
+void sEchoToStandardError(const CString& text)
+{
+	CStringBuffer bytes = text.getCString(CString::kEncodingUTF8);
+	std::fwrite(bytes.getChars(), 1, bytes.getLength(), stderr);
+	std::fputc('\n', stderr);
+}
+
+struct SDefaultLogFile {
+	std::mutex mLock;
+	std::shared_ptr<CLogFile> mLogFile;
+};
+
+SDefaultLogFile& sDefaultLogFile()
+{
+	// Never destroyed: entries may be logged from static destructors.
+	static SDefaultLogFile* sDefault = new SDefaultLogFile;
+	return *sDefault;
+}
+
 void sLogFlagged(EProcKind kind, const char* flag, const CString& text)
 {
 	CString timeStamp = sGetLogTimeStamp();
-	sEchoToStandardOutput(CString());
-	sEchoToStandardOutput(timeStamp + CString(": ") + CString(flag));
-	sEchoToStandardOutput(timeStamp + CString(": ") + text);
-	sEchoToStandardOutput(CString());
+	if (sIsWritingLogLine) {
+		sEchoToStandardError(timeStamp + CString(": ") + CString(flag));
+		sEchoToStandardError(timeStamp + CString(": ") + text);
+		return;
+	}
+	std::shared_ptr<CLogFile> logFile = sGetDefaultLogFile();
+	if (logFile) {
+		if (kind == kWarning)
+			logFile->logWarning(text);
+		else
+			logFile->logError(text);
+	} else {
+		sEchoToStandardOutput(CString());
+		sEchoToStandardOutput(timeStamp + CString(": ") + CString(flag));
+		sEchoToStandardOutput(timeStamp + CString(": ") + text);
+		sEchoToStandardOutput(CString());
+	}
 	sCallProcs(kind, timeStamp, text);
 }
 
 } // namespace
+
+// MARK: CLogFile
+
+class CLogFileInternals : public TReferenceCountable<CLogFileInternals> {
+public:
+	explicit CLogFileInternals(const CFile& file) : mFile(file), mFileWriter(file) {}
+
+	CFile mFile;
+	CFileWriter mFileWriter;
+	CLock mLock;
+	UInt64 mOpenError = 0;
+};
+
+CLogFile::CLogFile(const CFile& file) : mInternals(new CLogFileInternals(file))
+{
+	// A log always starts empty; the unbuffered writer creates its file
+	// exclusively and would refuse an existing one.
+	if (file.doesExist())
+		(void) file.remove();
+	mInternals->mOpenError = mInternals->mFileWriter.open(false, false, false);
+	if (mInternals->mOpenError != 0) {
+		CStringBuffer path =
+				file.getFilesystemPath().getString(CFilesystemPath::kStylePOSIX).getCString(CString::kEncodingUTF8);
+		std::fprintf(stderr, "Unable to open log file at %s\n", path.getChars());
+	}
+}
+
+CLogFile::CLogFile(const CLogFile& other) : mInternals(other.mInternals->addReference()) {}
+
+CLogFile::~CLogFile() { mInternals->removeReference(); }
+
+CLogFile& CLogFile::operator=(const CLogFile& other)
+{
+	if (this != &other) {
+		CLogFileInternals* internals = other.mInternals->addReference();
+		mInternals->removeReference();
+		mInternals = internals;
+	}
+	return *this;
+}
+
+void CLogFile::logMessage(const CString& message) const
+{
+	if (mInternals->mOpenError != 0)
+		return;
+
+	mInternals->mLock.lock();
+	sIsWritingLogLine = true;
+	CString line = sGetLogTimeStamp() + CString::mSpace + message + CString("\n");
+	CStringBuffer bytes = line.getCString(CString::kEncodingUTF8);
+	// Failures are reported by the writer; their entries go to standard error.
+	if (mInternals->mFileWriter.write(bytes.getChars(), bytes.getLength()) == 0)
+		(void) mInternals->mFileWriter.flush();
+	sIsWritingLogLine = false;
+	mInternals->mLock.unlock();
+}
+
+void CLogFile::logWarning(const CString& text) const
+{
+	logMessage(CString("*** WARNING ***"));
+	logMessage(text);
+}
+
+void CLogFile::logError(const CString& text) const
+{
+	logMessage(CString("*** ERROR ***"));
+	logMessage(text);
+}
+
+void CLogFile::logWarning(const CString& message, const CString& what, const char* file, const char* function,
+		UInt32 line) const
+{
+	logWarning(sComposeReportText(true, message, what, file, function, line));
+}
+
+void CLogFile::logError(const CString& message, const CString& what, const char* file, const char* function,
+		UInt32 line) const
+{
+	logError(sComposeReportText(false, message, what, file, function, line));
+}
+
+const CFile& CLogFile::getFile() const { return mInternals->mFile; }
+
+void sSetDefaultLogFile(const CLogFile& logFile)
+{
+	std::shared_ptr<CLogFile> holder = std::make_shared<CLogFile>(logFile);
+	SDefaultLogFile& defaultLogFile = sDefaultLogFile();
+	std::lock_guard<std::mutex> lock(defaultLogFile.mLock);
+	defaultLogFile.mLogFile.swap(holder);
+}
+
+std::shared_ptr<CLogFile> sGetDefaultLogFile()
+{
+	SDefaultLogFile& defaultLogFile = sDefaultLogFile();
+	std::lock_guard<std::mutex> lock(defaultLogFile.mLock);
+	return defaultLogFile.mLogFile;
+}
+
+void sLogMessageToDefaultLogFile(const CString& message)
+{
+	std::shared_ptr<CLogFile> logFile = sGetDefaultLogFile();
+	if (logFile)
+		logFile->logMessage(message);
+}
+
+// MARK: Log entries
 
 CString sGetLogTimeStamp()
 {
@@ -80,7 +229,15 @@ void sEchoToStandardOutput(const CString& text)
 void sLogMessage(const CString& message)
 {
 	CString timeStamp = sGetLogTimeStamp();
-	sEchoToStandardOutput(timeStamp + CString(": ") + message);
+	if (sIsWritingLogLine) {
+		sEchoToStandardError(timeStamp + CString(": ") + message);
+		return;
+	}
+	std::shared_ptr<CLogFile> logFile = sGetDefaultLogFile();
+	if (logFile)
+		logFile->logMessage(message);
+	else
+		sEchoToStandardOutput(timeStamp + CString(": ") + message);
 	sCallProcs(kLog, timeStamp, message);
 }
 

@@ -5,7 +5,49 @@
 
 #include "PlatformDefinitions.h"
 
+#include <memory>
+
+class CFile;
+class CLogFileInternals;
 class CString;
+
+// A text file of dated lines. Each line is written and forced to the disk
+// under the log's lock before the call returns. Copies share one log.
+class CLogFile {
+public:
+	// Replaces a file of that name and opens the new one. When it cannot be
+	// opened, "Unable to open log file at <path>" goes to standard error and
+	// the log writes nothing for its whole life.
+	explicit CLogFile(const CFile& file);
+	CLogFile(const CLogFile& other);
+	~CLogFile();
+	CLogFile& operator=(const CLogFile& other);
+
+	// One line: the time stamp, a space, the message.
+	void logMessage(const CString& message) const;
+	// Two lines: "*** WARNING ***" (or "*** ERROR ***"), then the text.
+	void logWarning(const CString& text) const;
+	void logError(const CString& text) const;
+	// The report text composed as the report functions do, written to this log
+	// only (no procs).
+	void logWarning(const CString& message, const CString& what, const char* file, const char* function,
+			UInt32 line) const;
+	void logError(const CString& message, const CString& what, const char* file, const char* function,
+			UInt32 line) const;
+
+	const CFile& getFile() const;
+
+private:
+	CLogFileInternals* mInternals;
+};
+
+// The default log becomes a new holder of a copy of the log file; the previous
+// holder is released.
+void sSetDefaultLogFile(const CLogFile& logFile);
+// Empty while none was set.
+std::shared_ptr<CLogFile> sGetDefaultLogFile();
+// To the default log when there is one, else nowhere; no procs.
+void sLogMessageToDefaultLogFile(const CString& message);
 
 // A registered observer of log entries: called with the time stamp, a space
 // and the entry's text, and its user data.

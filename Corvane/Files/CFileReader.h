@@ -3,7 +3,11 @@
 // into memory. Copies share the open stream or descriptor and its position.
 #pragma once
 
+#include "CErrors.h"
 #include "CFile.h"
+
+// The end of the file came before the bytes asked for.
+constexpr UInt64 kFileEndOfDataError = sMakeOSStatusError(-39);
 
 class CFileReaderInternals;
 class CFileMemoryMapInternals;

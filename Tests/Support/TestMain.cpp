@@ -2,7 +2,9 @@
 // folder of its own, with HOME and the XDG folders pointing into it, and the
 // engine registered as the program's entry point registers it.
 #include "CCorvane.h"
+#if defined(ORVALIS_TEST_LEGACY_CORE)
 #include "CLegacyCore.h"
+#endif
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +34,9 @@ int main(int argc, char** argv)
 	setenv("TZ", "UTC", 0);
 
 	sRegisterCorvane();
+#if defined(ORVALIS_TEST_LEGACY_CORE)
 	sRegisterLegacyCore();
+#endif
 	int result = RUN_ALL_TESTS();
 
 	std::error_code error;

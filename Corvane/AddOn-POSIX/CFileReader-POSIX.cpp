@@ -1,0 +1,274 @@
+#include "CFileReader.h"
+
+#include "SPOSIXFilesystem.h"
+#include "TReferenceCountable.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class CFileReaderInternals : public TCopyOnWriteReferenceCountable<CFileReaderInternals> {
+public:
+	explicit CFileReaderInternals(const CFile& file) : mFile(file) {}
+	// A detached copy names the same file with nothing open.
+	CFileReaderInternals(const CFileReaderInternals& other) :
+		TCopyOnWriteReferenceCountable<CFileReaderInternals>(other), mFile(other.mFile)
+	{
+	}
+	~CFileReaderInternals() override { close(); }
+
+	void close()
+	{
+		if (mStream != nullptr) {
+			std::fclose(mStream);
+			mStream = nullptr;
+		}
+		if (mDescriptor != -1) {
+			::close(mDescriptor);
+			mDescriptor = -1;
+		}
+	}
+
+	UInt64 report(UInt64 error, const char* what, const char* function, UInt32 line) const
+	{
+		sReportError(error, CString(what), __FILE__, function, line);
+		mFile.logInstance(CString::mSpaceX4);
+		return error;
+	}
+
+	CFile mFile;
+	FILE* mStream = nullptr;
+	int mDescriptor = -1;
+};
+
+class CFileMemoryMapInternals : public TReferenceCountable<CFileMemoryMapInternals> {
+public:
+	explicit CFileMemoryMapInternals(CFileReaderInternals* readerInternals) :
+		mReaderInternals(readerInternals->addReference())
+	{
+	}
+	~CFileMemoryMapInternals() override
+	{
+		if (mBytes != nullptr)
+			::munmap(mBytes, std::size_t(mByteCount));
+		mReaderInternals->removeReference();
+	}
+
+	CFileReaderInternals* mReaderInternals;
+	void* mBytes = nullptr;
+	UInt64 mByteCount = 0;
+};
+
+#define CReportReaderError(error, what) mInternals->report((error), (what), __func__, __LINE__)
+
+namespace {
+
+int sGetWhence(SInt32 position)
+{
+	switch (position) {
+		case CFileReader::kPositionFromCurrent:
+			return SEEK_CUR;
+		case CFileReader::kPositionFromEnd:
+			return SEEK_END;
+		default:
+			return SEEK_SET;
+	}
+}
+
+} // namespace
+
+// MARK: CFileMemoryMap
+
+CFileMemoryMap::CFileMemoryMap(CFileMemoryMapInternals* internals) : mInternals(internals) {}
+
+CFileMemoryMap::CFileMemoryMap(const CFileMemoryMap& other) : mInternals(other.mInternals->addReference()) {}
+
+CFileMemoryMap::~CFileMemoryMap() { mInternals->removeReference(); }
+
+CFileMemoryMap& CFileMemoryMap::operator=(const CFileMemoryMap& other)
+{
+	if (this != &other) {
+		CFileMemoryMapInternals* internals = other.mInternals->addReference();
+		mInternals->removeReference();
+		mInternals = internals;
+	}
+	return *this;
+}
+
+const void* CFileMemoryMap::getBytes() const { return mInternals->mBytes; }
+
+UInt64 CFileMemoryMap::getByteCount() const { return mInternals->mByteCount; }
+
+// MARK: CFileReader
+
+CFileReader::CFileReader(const CFile& file) : mInternals(new CFileReaderInternals(file)) {}
+
+CFileReader::CFileReader(const CFileReader& other) : mInternals(other.mInternals->addReference()) {}
+
+CFileReader::~CFileReader() { mInternals->removeReference(); }
+
+CFileReader& CFileReader::operator=(const CFileReader& other)
+{
+	if (this != &other) {
+		CFileReaderInternals* internals = other.mInternals->addReference();
+		mInternals->removeReference();
+		mInternals = internals;
+	}
+	return *this;
+}
+
+const CFile& CFileReader::getFile() const { return mInternals->mFile; }
+
+UInt64 CFileReader::open(bool buffered)
+{
+	mInternals = mInternals->prepareForWrite();
+	CStringBuffer path = sGetPOSIXPath(mInternals->mFile.getFilesystemPath());
+
+	if (buffered) {
+		if (mInternals->mDescriptor != -1) {
+			::close(mInternals->mDescriptor);
+			mInternals->mDescriptor = -1;
+		}
+		if (mInternals->mStream != nullptr)
+			return setPos(kPositionFromBeginning, 0);
+		mInternals->mStream = std::fopen(path, "rbe");
+		if (mInternals->mStream == nullptr)
+			return CReportReaderError(sMakePOSIXError(errno), "opening buffered");
+		return 0;
+	}
+
+	if (mInternals->mStream != nullptr) {
+		std::fclose(mInternals->mStream);
+		mInternals->mStream = nullptr;
+	}
+	if (mInternals->mDescriptor != -1)
+		return setPos(kPositionFromBeginning, 0);
+	int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+	if (descriptor == -1)
+		return CReportReaderError(sMakePOSIXError(errno), "opening unbuffered");
+	// Linux has no open flag for the lock. Waiting for another holder could
+	// hang forever, so a held lock fails at once.
+	if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+		UInt64 error = sMakePOSIXError(errno);
+		::close(descriptor);
+		return CReportReaderError(error, "locking when opening unbuffered");
+	}
+	mInternals->mDescriptor = descriptor;
+	return 0;
+}
+
+UInt64 CFileReader::setPos(SInt32 position, SInt64 offset) const
+{
+	if (mInternals->mStream != nullptr) {
+		if (::fseeko(mInternals->mStream, off_t(offset), sGetWhence(position)) != 0)
+			return CReportReaderError(sMakePOSIXError(errno), "setting position");
+		return 0;
+	}
+	if (mInternals->mDescriptor != -1) {
+		if (::lseek(mInternals->mDescriptor, off_t(offset), sGetWhence(position)) == -1)
+			return CReportReaderError(sMakePOSIXError(errno), "setting position");
+		return 0;
+	}
+	return CReportReaderError(kFileIsNotOpenError, "setting position");
+}
+
+SInt64 CFileReader::getPos() const
+{
+	off_t offset = 0;
+	if (mInternals->mStream != nullptr)
+		offset = ::ftello(mInternals->mStream);
+	else if (mInternals->mDescriptor != -1)
+		offset = ::lseek(mInternals->mDescriptor, 0, SEEK_CUR);
+	else {
+		CReportReaderError(kFileIsNotOpenError, "getting position");
+		return 0;
+	}
+	if (offset == -1) {
+		CReportReaderError(sMakePOSIXError(errno), "getting position");
+		return 0;
+	}
+	return SInt64(offset);
+}
+
+UInt64 CFileReader::readData(void* buffer, UInt64 byteCount) const
+{
+	UInt8* bytes = static_cast<UInt8*>(buffer);
+	UInt64 done = 0;
+
+	if (mInternals->mStream != nullptr) {
+		while (done < byteCount) {
+			errno = 0;
+			std::size_t count = std::fread(bytes + done, 1, std::size_t(byteCount - done), mInternals->mStream);
+			done += count;
+			if (done == byteCount)
+				break;
+			if (std::feof(mInternals->mStream))
+				return kFileEndOfDataError;
+			if (std::ferror(mInternals->mStream) && (errno == EINTR)) {
+				std::clearerr(mInternals->mStream);
+				continue;
+			}
+			return CReportReaderError(kFileUnableToReadError, "reading data");
+		}
+		return 0;
+	}
+
+	if (mInternals->mDescriptor != -1) {
+		// A read may return fewer bytes than asked (signals, pipes, network
+		// file systems); only the end of the file stops the loop short.
+		while (done < byteCount) {
+			ssize_t count = ::read(mInternals->mDescriptor, bytes + done, std::size_t(byteCount - done));
+			if (count > 0)
+				done += UInt64(count);
+			else if (count == 0)
+				return kFileEndOfDataError;
+			else if (errno != EINTR)
+				return CReportReaderError(sMakePOSIXError(errno), "reading data");
+		}
+		return 0;
+	}
+
+	return CReportReaderError(kFileIsNotOpenError, "reading data");
+}
+
+CFileMemoryMap CFileReader::getFileMemoryMap(UInt64 offset, UInt64 byteCount, UInt64& error) const
+{
+	CFileMemoryMapInternals* mapInternals = new CFileMemoryMapInternals(mInternals);
+	CFileMemoryMap map(mapInternals);
+
+	if (mInternals->mDescriptor == -1) {
+		error = CReportReaderError(kFileIsNotOpenError, "mapping data");
+		return map;
+	}
+
+	// The size of the open file itself, even when its path now names another.
+	struct stat status {};
+	if (::fstat(mInternals->mDescriptor, &status) != 0) {
+		error = CReportReaderError(sMakePOSIXError(errno), "mapping data");
+		return map;
+	}
+	UInt64 size = UInt64(status.st_size);
+	UInt64 length = (offset < size) ? std::min(byteCount, size - offset) : 0;
+
+	// A length of 0 fails in mmap with EINVAL, as an offset past the end should.
+	void* bytes = ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_PRIVATE, mInternals->mDescriptor, off_t(offset));
+	if (bytes == MAP_FAILED) {
+		error = CReportReaderError(sMakePOSIXError(errno), "mapping data");
+		return map;
+	}
+	mapInternals->mBytes = bytes;
+	mapInternals->mByteCount = length;
+	error = 0;
+	return map;
+}
+
+UInt64 CFileReader::close() const
+{
+	mInternals->close();
+	return 0;
+}

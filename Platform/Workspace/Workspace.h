@@ -1,0 +1,69 @@
+// Platform::Workspace: the desktop's file services over GIO — folder listings,
+// copies, replacing, the trash, opening with applications, revealing in the
+// file manager and the well-known folders. Paths are UTF-8 POSIX paths; errors
+// are errno values (0 for success), or kNoApplication / kServiceFailed for
+// failures that have no errno.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Platform::Workspace {
+
+// A failure of a desktop service that has no errno of its own.
+constexpr int kServiceFailed = -1;
+
+struct SFolderEntry {
+	std::string mPath;
+	// Whether the entry is a folder (symbolic links followed); nothing when it
+	// cannot be told (a dangling link, an entry removed meanwhile).
+	std::optional<bool> mIsFolder;
+};
+
+// The entries directly inside the folder, hidden ones included, in the order
+// the file system gives them. Returns errno.
+int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries);
+
+// Copies a regular file with its permission bits. The destination is never
+// removed or truncated first: the bytes go to a temporary file beside it,
+// which replaces the destination only when complete. A source and destination
+// that are the same file give EINVAL. Returns errno.
+int copyFile(const std::string& sourcePath, const std::string& destinationPath);
+
+// Replaces the item at itemPath by the item at newItemPath (which goes away).
+// Returns errno.
+int replaceItem(const std::string& newItemPath, const std::string& itemPath);
+
+// Moves the item to the freedesktop trash of its file system. Returns errno or
+// kServiceFailed.
+int moveToTrash(const std::string& path);
+
+// Opens the files with the application named by its desktop-entry id
+// ("org.gnome.Totem.desktop") or by the path of a desktop-entry file. Returns
+// ENOENT when there is no such application, kServiceFailed when it cannot be
+// started.
+int openWithApplication(const std::vector<std::string>& paths, const std::string& application);
+
+// Opens the item with its default application. Returns ENOENT or
+// kServiceFailed.
+int openWithDefaultApplication(const std::string& path);
+
+// Shows the items selected in the file manager (org.freedesktop.FileManager1
+// over the session bus), else opens the folder of the first item. Returns 0
+// when either was done, kServiceFailed otherwise.
+int revealItems(const std::vector<std::string>& paths);
+
+// The well-known folders. None is created or checked.
+std::string getTemporaryFolder();
+std::string getHomeFolder();
+std::string getDesktopFolder();
+std::string getMusicFolder();
+// The per-user data folder ($XDG_DATA_HOME, default ~/.local/share), the
+// per-user state folder ($XDG_STATE_HOME, default ~/.local/state) and the
+// per-user configuration folder ($XDG_CONFIG_HOME, default ~/.config).
+std::string getUserDataFolder();
+std::string getUserStateFolder();
+std::string getUserConfigFolder();
+
+} // namespace Platform::Workspace

@@ -1,0 +1,149 @@
+// The desktop services, under this test's private HOME.
+#include "TestSupport.h"
+#include "Workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+std::string sFolder(const std::string& name)
+{
+	std::string path = sTestTemporaryFolder() + "/" + name;
+	std::filesystem::create_directories(path);
+	return path;
+}
+
+std::string sTrimmed(std::string text)
+{
+	while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+		text.pop_back();
+	return text;
+}
+
+} // namespace
+
+TEST(Workspace, ListsFilesAndFoldersIncludingHiddenOnes)
+{
+	std::string folder = sFolder("listing");
+	sWriteFile(folder + "/a.wav", "x");
+	sWriteFile(folder + "/.hidden", "x");
+	std::filesystem::create_directory(folder + "/sub");
+	symlink("/nonexistent/target", (folder + "/dangling").c_str());
+
+	std::vector<Platform::Workspace::SFolderEntry> entries = {{"kept", true}};
+	ASSERT_EQ(Platform::Workspace::listFolder(folder, entries), 0);
+	ASSERT_EQ(entries.size(), 5u);
+	EXPECT_EQ(entries[0].mPath, "kept");
+	auto find = [&](const std::string& name) {
+		return std::find_if(entries.begin(), entries.end(),
+				[&](const auto& entry) { return entry.mPath == folder + "/" + name; });
+	};
+	ASSERT_NE(find(".hidden"), entries.end());
+	EXPECT_EQ(find(".hidden")->mIsFolder, std::optional<bool>(false));
+	EXPECT_EQ(find("sub")->mIsFolder, std::optional<bool>(true));
+	EXPECT_EQ(find("dangling")->mIsFolder, std::nullopt);
+
+	std::vector<Platform::Workspace::SFolderEntry> unchanged;
+	EXPECT_EQ(Platform::Workspace::listFolder(folder + "/missing", unchanged), ENOENT);
+	EXPECT_TRUE(unchanged.empty());
+}
+
+TEST(Workspace, CopyReplacesOnlyWhenCompleteAndRefusesTheSameFile)
+{
+	std::string folder = sFolder("copy");
+	sWriteFile(folder + "/source", "new contents");
+	chmod((folder + "/source").c_str(), 0640);
+	sWriteFile(folder + "/destination", "old");
+	ASSERT_EQ(Platform::Workspace::copyFile(folder + "/source", folder + "/destination"), 0);
+	EXPECT_EQ(sReadFile(folder + "/destination"), "new contents");
+	struct stat info;
+	ASSERT_EQ(stat((folder + "/destination").c_str(), &info), 0);
+	EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+	// Onto itself, directly or through a link: refused, and the file keeps its bytes.
+	EXPECT_EQ(Platform::Workspace::copyFile(folder + "/source", folder + "/source"), EINVAL);
+	symlink((folder + "/source").c_str(), (folder + "/link").c_str());
+	EXPECT_EQ(Platform::Workspace::copyFile(folder + "/source", folder + "/link"), EINVAL);
+	EXPECT_EQ(sReadFile(folder + "/source"), "new contents");
+
+	// A failed copy leaves the destination and no temporary file behind.
+	EXPECT_EQ(Platform::Workspace::copyFile(folder + "/missing", folder + "/destination"), ENOENT);
+	EXPECT_EQ(sReadFile(folder + "/destination"), "new contents");
+	std::size_t count = 0;
+	for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+		count++;
+	EXPECT_EQ(count, 3u);
+}
+
+TEST(Workspace, ReplaceMovesTheNewItemOverTheOld)
+{
+	std::string folder = sFolder("replace");
+	sWriteFile(folder + "/new", "2");
+	sWriteFile(folder + "/old", "1");
+	ASSERT_EQ(Platform::Workspace::replaceItem(folder + "/new", folder + "/old"), 0);
+	EXPECT_EQ(sReadFile(folder + "/old"), "2");
+	EXPECT_FALSE(std::filesystem::exists(folder + "/new"));
+	EXPECT_EQ(Platform::Workspace::replaceItem(folder + "/new", folder + "/old"), ENOENT);
+}
+
+TEST(Workspace, TrashedFileIsListedByGioWithItsOriginalPath)
+{
+	ASSERT_TRUE(sHasTool("gio")) << "gio (package libglib2.0-bin) is needed";
+	ASSERT_TRUE(sHasTool("dbus-run-session")) << "dbus-run-session (package dbus-daemon) is needed";
+	std::string folder = sFolder("trash");
+	std::string path = folder + "/to be trashed.txt";
+	sWriteFile(path, "bye");
+	ASSERT_EQ(Platform::Workspace::moveToTrash(path), 0);
+	EXPECT_FALSE(std::filesystem::exists(path));
+
+	std::string listing;
+	// The trash location is served by the desktop's file-system daemon, which
+	// needs a session bus of its own here.
+	ASSERT_EQ(sRunTool({"dbus-run-session", "--", "gio", "list", "trash:///"}, "", &listing), 0)
+			<< "gio needs gvfs (packages gvfs, gvfs-daemons) to list the trash";
+	EXPECT_NE(listing.find("to be trashed.txt"), std::string::npos) << listing;
+
+	std::string info = sReadFile(Platform::Workspace::getUserDataFolder() + "/Trash/info/to be trashed.txt.trashinfo");
+	EXPECT_NE(info.find("Path=" + folder.substr(0, 1)), std::string::npos) << info;
+	EXPECT_NE(info.find("to%20be%20trashed.txt"), std::string::npos) << info;
+	EXPECT_EQ(Platform::Workspace::moveToTrash(folder + "/missing"), ENOENT);
+}
+
+TEST(Workspace, SpecialFoldersFollowTheUserDirectories)
+{
+	ASSERT_TRUE(sHasTool("xdg-user-dir")) << "xdg-user-dir (package xdg-user-dirs) is needed";
+	struct SCase {
+		const char* mName;
+		std::string (*mGetter)();
+	};
+	const SCase kCases[] = {
+			{"DESKTOP", Platform::Workspace::getDesktopFolder},
+			{"MUSIC", Platform::Workspace::getMusicFolder},
+	};
+	for (int configured = 0; configured < 2; configured++) {
+		if (configured == 1) {
+			// A configured user-dirs file moves both folders.
+			std::string config = std::string(std::getenv("XDG_CONFIG_HOME")) + "/user-dirs.dirs";
+			sWriteFile(config, "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_MUSIC_DIR=\"$HOME/Musik\"\n");
+		}
+		for (const SCase& c : kCases) {
+			SCOPED_TRACE(testing::Message() << c.mName << (configured ? " configured" : " default"));
+			std::string expected;
+			ASSERT_EQ(sRunTool({"xdg-user-dir", c.mName}, "", &expected), 0);
+			EXPECT_EQ(c.mGetter(), sTrimmed(expected));
+		}
+	}
+	EXPECT_EQ(Platform::Workspace::getHomeFolder(), std::getenv("HOME"));
+	EXPECT_EQ(Platform::Workspace::getUserStateFolder(), std::getenv("XDG_STATE_HOME"));
+}
+
+TEST(Workspace, OpeningWithAnUnknownApplicationFails)
+{
+	EXPECT_EQ(Platform::Workspace::openWithApplication({"/tmp/x"}, "no.such.application.desktop"), ENOENT);
+}
