@@ -5,6 +5,7 @@
 #include "CString.h"
 #include "TReferenceCountable.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/random.h>

@@ -11,6 +11,8 @@
 
 #include "CArray.h"
 
+#include <cstddef>
+#include <iterator>
 #include <type_traits>
 
 // Index-based forward iteration for range-for over the typed arrays. Getter
@@ -18,6 +20,12 @@
 template <typename A, typename R>
 class TArrayIndexIterator {
 public:
+	using iterator_category = std::input_iterator_tag;
+	using value_type = std::remove_cvref_t<R>;
+	using difference_type = std::ptrdiff_t;
+	using pointer = void;
+	using reference = R;
+
 	TArrayIndexIterator(const A* array, UInt32 index) : mArray(array), mIndex(index) {}
 	R operator*() const { return mArray->getAt(mIndex); }
 	TArrayIndexIterator& operator++()

@@ -82,8 +82,6 @@ void C2DPath::iterate(bool flag)
 	}
 }
 
-const CData& C2DPath::getData() const { return *mData; }
-
 CData C2DPath::getElementData() const
 {
 	if (mData->getLength() < sizeof(UInt32))

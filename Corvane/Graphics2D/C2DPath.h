@@ -48,8 +48,6 @@ public:
 	// it was when the walk began.
 	void iterate(bool flag);
 
-	// The whole stream (as the element handlers' views come from it).
-	const CData& getData() const;
 	// A copy of the stream without its first four bytes; empty when the
 	// stream is shorter than four bytes.
 	CData getElementData() const;

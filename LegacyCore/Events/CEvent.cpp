@@ -22,15 +22,13 @@ struct SEventParameter {
 	std::vector<UInt8> mBytes;
 
 	SEventParameter() = default;
-	SEventParameter(const SEventParameter& other) :
-		mKey(other.mKey), mType(other.mType), mBytes(other.mBytes)
-	{
+	// A string parameter's copy owns a text of its own.
+	SEventParameter(const SEventParameter& other) : mKey(other.mKey), mType(other.mType), mBytes(other.mBytes) {
 		if (other.mStringValue)
 			setString(*other.mStringValue);
 	}
 
-	void setString(const CString& string)
-	{
+	void setString(const CString& string) {
 		mStringValue = std::make_unique<CString>(string);
 		const CString* address = mStringValue.get();
 		mType = kEventParameterTypePointer;
@@ -46,8 +44,7 @@ struct CPostedEvent {
 	CEventHandler* mTarget = nullptr;
 	UInt64 mTargetSerial = 0;
 
-	void deliver() const
-	{
+	void deliver() const {
 		if (mTarget != nullptr && mTargetSerial != 0 && CEventHandler::getLiveSerial(mTarget) == mTargetSerial)
 			mTarget->handleEvent(mEvent.get());
 	}
@@ -57,8 +54,7 @@ struct CPostedEvent {
 // switches to it; the timer mode is the default.
 std::mutex sPostingMutex;
 UInt32 sPostingMode = 1;
-std::vector<std::unique_ptr<CPostedEvent>>& sQueuedEvents()
-{
+std::vector<std::unique_ptr<CPostedEvent>>& sQueuedEvents() {
 	static auto* sQueue = new std::vector<std::unique_ptr<CPostedEvent>>();
 	return *sQueue;
 }
@@ -70,25 +66,24 @@ struct CEventInternals {
 	Float64 mMinimumInterval = 0.0;
 	UInt32 mClass = kEventClassCustom;
 	UInt32 mKind = 0;
-	std::vector<SEventParameter> mParameters;
+	// Held by pointer: a string parameter's text must not move while the
+	// event lives.
+	std::vector<std::unique_ptr<SEventParameter>> mParameters;
 
-	SEventParameter* find(UInt32 key)
-	{
-		for (SEventParameter& parameter : mParameters)
-			if (parameter.mKey == key)
-				return &parameter;
+	SEventParameter* find(UInt32 key) {
+		for (const auto& parameter : mParameters)
+			if (parameter->mKey == key)
+				return parameter.get();
 		return nullptr;
 	}
-	SEventParameter& findOrAppend(UInt32 key)
-	{
+	SEventParameter& findOrAppend(UInt32 key) {
 		if (SEventParameter* parameter = find(key))
 			return *parameter;
-		mParameters.emplace_back();
-		mParameters.back().mKey = key;
-		return mParameters.back();
+		mParameters.push_back(std::make_unique<SEventParameter>());
+		mParameters.back()->mKey = key;
+		return *mParameters.back();
 	}
-	const SEventParameter* findMatching(UInt32 key, UInt32 type, UInt32 size)
-	{
+	const SEventParameter* findMatching(UInt32 key, UInt32 type, UInt32 size) {
 		const SEventParameter* parameter = find(key);
 		if (parameter == nullptr || parameter->mType != type || parameter->mBytes.size() != size) {
 			CReportError(kEventParameterError, CString("getting event parameter"));
@@ -98,8 +93,7 @@ struct CEventInternals {
 	}
 };
 
-void CEvent::registerErrorTexts()
-{
+void CEvent::registerErrorTexts() {
 	static std::once_flag sOnce;
 	std::call_once(sOnce, [] {
 		sRegisterErrorDescription(kEventParameterError, CString("Can't Get Event Parameter Error"));
@@ -111,8 +105,7 @@ void CEvent::registerErrorTexts()
 
 CEvent::CEvent(UInt32 kind) : CEvent(kEventClassCustom, kind) {}
 
-CEvent::CEvent(UInt32 eventClass, UInt32 kind) : mInternals(new CEventInternals)
-{
+CEvent::CEvent(UInt32 eventClass, UInt32 kind) : mInternals(new CEventInternals) {
 	registerErrorTexts();
 	mInternals->mClass = eventClass;
 	mInternals->mKind = kind;
@@ -122,35 +115,42 @@ CEvent::CEvent(const CEvent& other) : CEvent(other.mInternals->mClass, other.mIn
 
 CEvent::CEvent(const CEvent& other, UInt32 kind) : CEvent(other.mInternals->mClass, kind, other) {}
 
-CEvent::CEvent(UInt32 eventClass, UInt32 kind, const CEvent& other) : CEvent(eventClass, kind)
-{
-	mInternals->mParameters = other.mInternals->mParameters;
+CEvent::CEvent(UInt32 eventClass, UInt32 kind, const CEvent& other) : CEvent(eventClass, kind) {
+	for (const auto& parameter : other.mInternals->mParameters)
+		mInternals->mParameters.push_back(std::make_unique<SEventParameter>(*parameter));
 }
 
-CEvent::~CEvent() { delete mInternals; }
+CEvent::~CEvent() {
+	delete mInternals;
+}
 
-UInt64 CEvent::getID() const { return sMakeEventID(mInternals->mClass, mInternals->mKind); }
+UInt64 CEvent::getID() const {
+	return sMakeEventID(mInternals->mClass, mInternals->mKind);
+}
 
-UInt32 CEvent::getKind() const { return mInternals->mKind; }
+UInt32 CEvent::getKind() const {
+	return mInternals->mKind;
+}
 
-void CEvent::setMinimumInterval(Float64 seconds) { mInternals->mMinimumInterval = seconds; }
+void CEvent::setMinimumInterval(Float64 seconds) {
+	mInternals->mMinimumInterval = seconds;
+}
 
-bool CEvent::hasParameter(UInt32 key) const { return mInternals->find(key) != nullptr; }
+bool CEvent::hasParameter(UInt32 key) const {
+	return mInternals->find(key) != nullptr;
+}
 
-UInt32 CEvent::getParameterSize(UInt32 key) const
-{
+UInt32 CEvent::getParameterSize(UInt32 key) const {
 	const SEventParameter* parameter = mInternals->find(key);
 	return (parameter != nullptr) ? UInt32(parameter->mBytes.size()) : 0;
 }
 
-void CEvent::getParameter(UInt32 key, UInt32 type, UInt32 size, void* destination) const
-{
+void CEvent::getParameter(UInt32 key, UInt32 type, UInt32 size, void* destination) const {
 	if (const SEventParameter* parameter = mInternals->findMatching(key, type, size))
 		std::memcpy(destination, parameter->mBytes.data(), size);
 }
 
-UInt64 CEvent::getParameter(UInt32 key, UInt32 type, UInt32 size) const
-{
+UInt64 CEvent::getParameter(UInt32 key, UInt32 type, UInt32 size) const {
 	UInt64 value = 0;
 	if (size > sizeof(value)) {
 		CReportError(kEventParameterError, CString("getting event parameter"));
@@ -162,15 +162,13 @@ UInt64 CEvent::getParameter(UInt32 key, UInt32 type, UInt32 size) const
 	return value;
 }
 
-void* CEvent::getObjectParameter(UInt32 key) const
-{
+void* CEvent::getObjectParameter(UInt32 key) const {
 	void* pointer = nullptr;
 	getParameter(key, kEventParameterTypePointer, sizeof(pointer), &pointer);
 	return pointer;
 }
 
-void CEvent::setParameter(UInt32 key, UInt32 type, UInt32 size, const void* bytes)
-{
+void CEvent::setParameter(UInt32 key, UInt32 type, UInt32 size, const void* bytes) {
 	SEventParameter& parameter = mInternals->findOrAppend(key);
 	parameter.mStringValue.reset();
 	parameter.mType = type;
@@ -178,31 +176,28 @@ void CEvent::setParameter(UInt32 key, UInt32 type, UInt32 size, const void* byte
 	parameter.mBytes.assign(first, first + size);
 }
 
-void CEvent::setObjectParameter(UInt32 key, const void* pointer)
-{
+void CEvent::setObjectParameter(UInt32 key, const void* pointer) {
 	setParameter(key, kEventParameterTypePointer, sizeof(pointer), &pointer);
 }
 
-void CEvent::setStringParameter(UInt32 key, const CString& string) { mInternals->findOrAppend(key).setString(string); }
+void CEvent::setStringParameter(UInt32 key, const CString& string) {
+	mInternals->findOrAppend(key).setString(string);
+}
 
-bool CEvent::passThrottle(UInt32 flags)
-{
-	if ((flags & kFlagForce) == 0 &&
-			!(sGetCurrentTime() > mInternals->mLastSendTime + mInternals->mMinimumInterval))
+bool CEvent::passThrottle(UInt32 flags) {
+	if ((flags & kFlagForce) == 0 && !(sGetCurrentTime() > mInternals->mLastSendTime + mInternals->mMinimumInterval))
 		return false;
 	mInternals->mLastSendTime = sGetCurrentTime();
 	return true;
 }
 
-void CEvent::send(CEventHandler* handler, UInt32 flags)
-{
+void CEvent::send(CEventHandler* handler, UInt32 flags) {
 	if (!passThrottle(flags))
 		return;
 	handler->handleEvent(this);
 }
 
-void CEvent::post(CEventHandler* handler, UInt32 flags)
-{
+void CEvent::post(CEventHandler* handler, UInt32 flags) {
 	if (!passThrottle(flags))
 		return;
 	auto record = std::make_unique<CPostedEvent>();
@@ -222,14 +217,12 @@ void CEvent::post(CEventHandler* handler, UInt32 flags)
 	Platform::MainLoop::post([posted] { posted->deliver(); });
 }
 
-void CEvent::setPostingMode(UInt32 mode)
-{
+void CEvent::setPostingMode(UInt32 mode) {
 	std::lock_guard<std::mutex> guard(sPostingMutex);
 	sPostingMode = mode;
 }
 
-void CEvent::processPostedEvents()
-{
+void CEvent::processPostedEvents() {
 	std::vector<std::unique_ptr<CPostedEvent>> events;
 	{
 		std::lock_guard<std::mutex> guard(sPostingMutex);

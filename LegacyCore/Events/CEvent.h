@@ -29,10 +29,12 @@ constexpr OSType kEventClassCustom = sFourCharCode("Cust");
 // Parameter type codes.
 constexpr OSType kEventParameterTypePointer = sFourCharCode("ObjP"); // 8 bytes
 constexpr OSType kEventParameterTypeFloat32 = sFourCharCode("sing"); // 4 bytes
-constexpr OSType kEventParameterTypeUInt32 = sFourCharCode("magn"); // 4 bytes
+constexpr OSType kEventParameterTypeUInt32 = sFourCharCode("magn");  // 4 bytes
 
 // The 64-bit id of a class and kind: class << 32 | kind.
-constexpr UInt64 sMakeEventID(OSType eventClass, OSType kind) { return (UInt64(eventClass) << 32) | UInt64(kind); }
+constexpr UInt64 sMakeEventID(OSType eventClass, OSType kind) {
+	return (UInt64(eventClass) << 32) | UInt64(kind);
+}
 
 class CEvent {
 public:

@@ -25,12 +25,10 @@ struct CEventClassAndKindRecord {
 	UInt64 mClassAndKind = 0;
 	std::vector<SRegisteredHandler> mHandlers;
 
-	bool contains(const SRegisteredHandler& handler) const
-	{
+	bool contains(const SRegisteredHandler& handler) const {
 		return std::find(mHandlers.begin(), mHandlers.end(), handler) != mHandlers.end();
 	}
-	void remove(const CEventHandler* handler)
-	{
+	void remove(const CEventHandler* handler) {
 		std::erase_if(mHandlers, [=](const SRegisteredHandler& entry) { return entry.mHandler == handler; });
 	}
 };
@@ -42,16 +40,14 @@ struct SRegistry {
 	std::vector<std::unique_ptr<CEventClassAndKindRecord>> mRecords;
 };
 
-SRegistry& sRegistry()
-{
+SRegistry& sRegistry() {
 	static auto* sTheRegistry = new SRegistry();
 	return *sTheRegistry;
 }
 
 // With the lock held. Every operation that names a class and kind leaves a
 // record for it.
-CEventClassAndKindRecord& sGetEventClassAndKindRecord(UInt64 classAndKind)
-{
+CEventClassAndKindRecord& sGetEventClassAndKindRecord(UInt64 classAndKind) {
 	SRegistry& registry = sRegistry();
 	for (const auto& record : registry.mRecords)
 		if (record->mClassAndKind == classAndKind)
@@ -62,8 +58,7 @@ CEventClassAndKindRecord& sGetEventClassAndKindRecord(UInt64 classAndKind)
 }
 
 // Sets the sender and takes the snapshot of the event's handlers.
-std::vector<SRegisteredHandler> sSnapshot(CEvent& event, const void* sender, CEventClassAndKindRecord*& record)
-{
+std::vector<SRegisteredHandler> sSnapshot(CEvent& event, const void* sender, CEventClassAndKindRecord*& record) {
 	if (sender != nullptr)
 		event.setObjectParameter(kSenderParameter, sender);
 	SRegistry& registry = sRegistry();
@@ -76,13 +71,11 @@ std::vector<SRegisteredHandler> sSnapshot(CEvent& event, const void* sender, CEv
 
 } // namespace
 
-void registerEventHandlerForEventClassAndKind(UInt64 classAndKind, CEventHandler* handler)
-{
+void registerEventHandlerForEventClassAndKind(UInt64 classAndKind, CEventHandler* handler) {
 	registerEventHandlerForEventClassAndKinds(&classAndKind, 1, handler);
 }
 
-void registerEventHandlerForEventClassAndKinds(const UInt64* classAndKinds, UInt32 count, CEventHandler* handler)
-{
+void registerEventHandlerForEventClassAndKinds(const UInt64* classAndKinds, UInt32 count, CEventHandler* handler) {
 	// The serial is read before the registry lock is taken: the live-handler
 	// lock is never taken inside it.
 	SRegisteredHandler entry{handler, CEventHandler::getLiveSerial(handler)};
@@ -99,13 +92,11 @@ void registerEventHandlerForEventClassAndKinds(const UInt64* classAndKinds, UInt
 	registry.mLock.unlock();
 }
 
-void unregisterEventHandlerForEventClassAndKind(UInt64 classAndKind, CEventHandler* handler)
-{
+void unregisterEventHandlerForEventClassAndKind(UInt64 classAndKind, CEventHandler* handler) {
 	unregisterEventHandlerForEventClassAndKinds(&classAndKind, 1, handler);
 }
 
-void unregisterEventHandlerForEventClassAndKinds(const UInt64* classAndKinds, UInt32 count, CEventHandler* handler)
-{
+void unregisterEventHandlerForEventClassAndKinds(const UInt64* classAndKinds, UInt32 count, CEventHandler* handler) {
 	SRegistry& registry = sRegistry();
 	registry.mLock.lock();
 	for (UInt32 i = 0; i < count; i++)
@@ -113,8 +104,7 @@ void unregisterEventHandlerForEventClassAndKinds(const UInt64* classAndKinds, UI
 	registry.mLock.unlock();
 }
 
-void unregisterEventHandler(CEventHandler* handler)
-{
+void unregisterEventHandler(CEventHandler* handler) {
 	SRegistry& registry = sRegistry();
 	registry.mLock.lock();
 	for (const auto& record : registry.mRecords)
@@ -122,8 +112,7 @@ void unregisterEventHandler(CEventHandler* handler)
 	registry.mLock.unlock();
 }
 
-void sendEventToRegisteredHandlers(CEvent& event, const void* sender)
-{
+void sendEventToRegisteredHandlers(CEvent& event, const void* sender) {
 	CEventClassAndKindRecord* record = nullptr;
 	std::vector<SRegisteredHandler> snapshot = sSnapshot(event, sender, record);
 	SRegistry& registry = sRegistry();
@@ -138,8 +127,7 @@ void sendEventToRegisteredHandlers(CEvent& event, const void* sender)
 	}
 }
 
-void postEventToRegisteredHandlers(CEvent& event, const void* sender)
-{
+void postEventToRegisteredHandlers(CEvent& event, const void* sender) {
 	CEventClassAndKindRecord* record = nullptr;
 	for (const SRegisteredHandler& entry : sSnapshot(event, sender, record))
 		// Not to a newer handler built where a registered one died.

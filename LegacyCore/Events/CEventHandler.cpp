@@ -19,8 +19,7 @@ struct SLiveHandlers {
 	std::unordered_map<const CEventHandler*, UInt64> mSerials;
 };
 
-SLiveHandlers& sLiveHandlers()
-{
+SLiveHandlers& sLiveHandlers() {
 	static auto* sHandlers = new SLiveHandlers();
 	return *sHandlers;
 }
@@ -33,8 +32,7 @@ struct CEventHandlerInternals {
 	UInt64 mSerial = sNextSerial.fetch_add(1);
 };
 
-CEventHandler::CEventHandler() : mInternals(new CEventHandlerInternals)
-{
+CEventHandler::CEventHandler() : mInternals(new CEventHandlerInternals) {
 	CEvent::registerErrorTexts();
 	SLiveHandlers& handlers = sLiveHandlers();
 	handlers.mLock.lock();
@@ -42,8 +40,7 @@ CEventHandler::CEventHandler() : mInternals(new CEventHandlerInternals)
 	handlers.mLock.unlock();
 }
 
-CEventHandler::~CEventHandler()
-{
+CEventHandler::~CEventHandler() {
 	SLiveHandlers& handlers = sLiveHandlers();
 	handlers.mLock.lock();
 	handlers.mSerials.erase(this);
@@ -53,17 +50,17 @@ CEventHandler::~CEventHandler()
 	delete mInternals;
 }
 
-UInt64 CEventHandler::callNextEventHandler()
-{
+UInt64 CEventHandler::callNextEventHandler() {
 	// There is never a current platform event to pass on.
 	AssertFailIfNil(static_cast<void*>(nullptr));
 	return kParamError;
 }
 
-UInt64 CEventHandler::getSerial() const { return mInternals->mSerial; }
+UInt64 CEventHandler::getSerial() const {
+	return mInternals->mSerial;
+}
 
-UInt64 CEventHandler::getLiveSerial(const CEventHandler* handler)
-{
+UInt64 CEventHandler::getLiveSerial(const CEventHandler* handler) {
 	SLiveHandlers& handlers = sLiveHandlers();
 	handlers.mLock.lock();
 	auto found = handlers.mSerials.find(handler);

@@ -1,5 +1,6 @@
 #include "CTimeInfo.h"
 
+#include "CDictionary.h"
 #include "CErrors.h"
 #include "CLogFile.h"
 
@@ -248,6 +249,54 @@ bool sCheckFieldCount(UInt32 count)
 	return false;
 }
 
+// Dictionary keys.
+const CString& sUsingTypeKey()
+{
+	static const CString sKey("usingType");
+	return sKey;
+}
+const CString& sSecondCountKey()
+{
+	static const CString sKey("secondCount");
+	return sKey;
+}
+const CString& sSampleRateKey()
+{
+	static const CString sKey("sampleRate");
+	return sKey;
+}
+const CString& sSampleCountKey()
+{
+	static const CString sKey("sampleCount");
+	return sKey;
+}
+const CString& sFrameRateKey()
+{
+	static const CString sKey("frameRate");
+	return sKey;
+}
+const CString& sFrameCountKey()
+{
+	static const CString sKey("frameCount");
+	return sKey;
+}
+
+// Stored values come from documents and preferences: a value of another type
+// than a number gives the default and a warning instead of failing the
+// dictionary's internal type check.
+bool sHasNumber(const CDictionary& dictionary, const CString& key, bool integerOnly)
+{
+	const SDictionaryItem* item = dictionary.getItem(key);
+	if (item == nullptr)
+		return false;
+	SDictionaryItem::Type lowest = integerOnly ? SDictionaryItem::kSInt8 : SDictionaryItem::kFloat32;
+	if ((item->mType >= lowest) && (item->mType <= SDictionaryItem::kUInt64))
+		return true;
+	sLogWarning(CString("CTimeInfo - the value of \"") + key + CString("\" is not a number; using the default"));
+
+	return false;
+}
+
 } // namespace
 
 const CTimeInfo CTimeInfo::kZero(0.0f);
@@ -270,6 +319,33 @@ CTimeInfo::CTimeInfo(UInt32 format, UInt64 count, Float32 rate) : mInternals(std
 		mInternals->mKind = kKindFrames;
 		mInternals->mFrameCount = count;
 		mInternals->mFrameRate = rate;
+	}
+}
+
+CTimeInfo::CTimeInfo(const CDictionary& dictionary) : mInternals(std::make_unique<CTimeInfoInternals>())
+{
+	CTimeInfoInternals& internals = *mInternals;
+	if (sHasNumber(dictionary, sUsingTypeKey(), true))
+		internals.mKind = dictionary.getUInt8(sUsingTypeKey());
+	if (sHasNumber(dictionary, sSampleRateKey(), false))
+		internals.mSampleRate = dictionary.getFloat32(sSampleRateKey());
+	if (sHasNumber(dictionary, sFrameRateKey(), false))
+		internals.mFrameRate = dictionary.getFloat32(sFrameRateKey());
+	switch (internals.mKind) {
+		case kKindSamples:
+			if (sHasNumber(dictionary, sSampleCountKey(), true))
+				internals.mSampleCount = dictionary.getUInt64(sSampleCountKey());
+			break;
+		case kKindFrames:
+			if (sHasNumber(dictionary, sFrameCountKey(), true))
+				internals.mFrameCount = dictionary.getUInt64(sFrameCountKey());
+			break;
+		case kKindSeconds:
+			if (sHasNumber(dictionary, sSecondCountKey(), false))
+				internals.mSecondCount = dictionary.getFloat32(sSecondCountKey());
+			break;
+		default:
+			break;
 	}
 }
 
@@ -610,6 +686,30 @@ void CTimeInfo::setTimeFromString(const CString& text, UInt32 format)
 		default:
 			break;
 	}
+}
+
+CDictionary CTimeInfo::getAsDictionary() const
+{
+	const CTimeInfoInternals& internals = *mInternals;
+	CDictionary dictionary;
+	dictionary.set(sUsingTypeKey(), internals.mKind);
+	dictionary.set(sSampleRateKey(), internals.mSampleRate);
+	dictionary.set(sFrameRateKey(), internals.mFrameRate);
+	switch (internals.mKind) {
+		case kKindSamples:
+			dictionary.set(sSampleCountKey(), internals.mSampleCount);
+			break;
+		case kKindFrames:
+			dictionary.set(sFrameCountKey(), internals.mFrameCount);
+			break;
+		case kKindSeconds:
+			dictionary.set(sSecondCountKey(), internals.mSecondCount);
+			break;
+		default:
+			break;
+	}
+
+	return dictionary;
 }
 
 bool CTimeInfo::operator==(const CTimeInfo& other) const { return getSecondCount() == other.getSecondCount(); }

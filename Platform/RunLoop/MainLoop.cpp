@@ -17,8 +17,7 @@ namespace Platform {
 namespace {
 
 // The loops of run(), innermost last.
-std::vector<GMainLoop*>& sRunningLoops()
-{
+std::vector<GMainLoop*>& sRunningLoops() {
 	static std::vector<GMainLoop*> sLoops;
 	return sLoops;
 }
@@ -37,8 +36,7 @@ struct SPerformRequest {
 	std::mutex mMutex;
 	std::condition_variable mDoneCondition;
 
-	void runIfUnclaimed()
-	{
+	void runIfUnclaimed() {
 		if (mClaimed.exchange(true))
 			return;
 		std::intptr_t result = mProc(mUserData);
@@ -50,28 +48,31 @@ struct SPerformRequest {
 };
 
 std::mutex sPerformRequestsMutex;
-std::vector<std::shared_ptr<SPerformRequest>>& sPerformRequests()
-{
+std::vector<std::shared_ptr<SPerformRequest>>& sPerformRequests() {
 	static auto* sRequests = new std::vector<std::shared_ptr<SPerformRequest>>();
 	return *sRequests;
 }
 
-gboolean sRunPostedProc(gpointer userData)
-{
+gboolean sRunPostedProc(gpointer userData) {
 	(*static_cast<std::function<void()>*>(userData))();
 	return G_SOURCE_REMOVE;
 }
 
-void sDeletePostedProc(gpointer userData) { delete static_cast<std::function<void()>*>(userData); }
+void sDeletePostedProc(gpointer userData) {
+	delete static_cast<std::function<void()>*>(userData);
+}
 
-gboolean sWakeTick(gpointer) { return G_SOURCE_CONTINUE; }
+gboolean sWakeTick(gpointer) {
+	return G_SOURCE_CONTINUE;
+}
 
 } // namespace
 
-bool MainLoop::isMainThread() { return pid_t(syscall(SYS_gettid)) == getpid(); }
+bool MainLoop::isMainThread() {
+	return pid_t(syscall(SYS_gettid)) == getpid();
+}
 
-void MainLoop::run()
-{
+void MainLoop::run() {
 	GMainLoop* loop = g_main_loop_new(g_main_context_default(), FALSE);
 	{
 		std::lock_guard<std::mutex> guard(sRunningLoopsMutex);
@@ -85,17 +86,17 @@ void MainLoop::run()
 	g_main_loop_unref(loop);
 }
 
-void MainLoop::quit()
-{
+void MainLoop::quit() {
 	std::lock_guard<std::mutex> guard(sRunningLoopsMutex);
 	if (!sRunningLoops().empty())
 		g_main_loop_quit(sRunningLoops().back());
 }
 
-bool MainLoop::runOnce(bool mayBlock) { return g_main_context_iteration(g_main_context_default(), mayBlock); }
+bool MainLoop::runOnce(bool mayBlock) {
+	return g_main_context_iteration(g_main_context_default(), mayBlock);
+}
 
-bool MainLoop::runUntil(const std::function<bool()>& done, double seconds)
-{
+bool MainLoop::runUntil(const std::function<bool()>& done, double seconds) {
 	// The tick bounds each blocking turn, so a condition changed by another
 	// thread without waking the loop is still seen.
 	GSource* tick = g_timeout_source_new(10);
@@ -112,13 +113,11 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double seconds)
 	return result;
 }
 
-void MainLoop::runFor(double seconds)
-{
+void MainLoop::runFor(double seconds) {
 	runUntil([] { return false; }, seconds);
 }
 
-void MainLoop::post(std::function<void()> proc)
-{
+void MainLoop::post(std::function<void()> proc) {
 	// An idle source of the timers' priority rather than
 	// g_main_context_invoke, which runs the proc on the calling thread when
 	// the main loop is not running at that moment.
@@ -130,8 +129,7 @@ void MainLoop::post(std::function<void()> proc)
 	g_source_unref(source);
 }
 
-std::intptr_t MainLoop::performAndWait(PerformProc proc, void* userData)
-{
+std::intptr_t MainLoop::performAndWait(PerformProc proc, void* userData) {
 	if (isMainThread())
 		return proc(userData);
 
@@ -156,8 +154,7 @@ std::intptr_t MainLoop::performAndWait(PerformProc proc, void* userData)
 	return result;
 }
 
-void MainLoop::servePerformRequestsFrom(pthread_t thread)
-{
+void MainLoop::servePerformRequestsFrom(pthread_t thread) {
 	std::vector<std::shared_ptr<SPerformRequest>> requests;
 	{
 		std::lock_guard<std::mutex> guard(sPerformRequestsMutex);

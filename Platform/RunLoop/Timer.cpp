@@ -19,8 +19,7 @@ struct STimerSource {
 };
 
 // Ready times are on GLib's monotonic clock in microseconds; -1 is never.
-gint64 sReadyTimeAfter(double seconds)
-{
+gint64 sReadyTimeAfter(double seconds) {
 	if (std::isnan(seconds) || seconds > 1.0e12)
 		return -1;
 	if (seconds <= 0.0)
@@ -28,10 +27,11 @@ gint64 sReadyTimeAfter(double seconds)
 	return g_get_monotonic_time() + gint64(seconds * 1.0e6);
 }
 
-bool sRepeats(double interval) { return interval >= 0.0 && std::isfinite(interval); }
+bool sRepeats(double interval) {
+	return interval >= 0.0 && std::isfinite(interval);
+}
 
-gboolean sDispatch(GSource* source, GSourceFunc, gpointer)
-{
+gboolean sDispatch(GSource* source, GSourceFunc, gpointer) {
 	auto* timerSource = reinterpret_cast<STimerSource*>(source);
 	// Rearm first: the proc may move the fire time or invalidate the timer.
 	g_source_set_ready_time(source, sRepeats(timerSource->mInterval) ? sReadyTimeAfter(timerSource->mInterval) : -1);
@@ -39,8 +39,7 @@ gboolean sDispatch(GSource* source, GSourceFunc, gpointer)
 	return G_SOURCE_CONTINUE;
 }
 
-void sFinalize(GSource* source)
-{
+void sFinalize(GSource* source) {
 	auto* timerSource = reinterpret_cast<STimerSource*>(source);
 	delete timerSource->mProc;
 	timerSource->mProc = nullptr;
@@ -50,8 +49,7 @@ GSourceFuncs sTimerSourceFuncs = {nullptr, nullptr, sDispatch, sFinalize, nullpt
 
 } // namespace
 
-Timer::Timer(Proc proc, double delay, double interval)
-{
+Timer::Timer(Proc proc, double delay, double interval) {
 	mSource = g_source_new(&sTimerSourceFuncs, sizeof(STimerSource));
 	auto* timerSource = reinterpret_cast<STimerSource*>(mSource);
 	timerSource->mProc = new Proc(std::move(proc));
@@ -62,16 +60,16 @@ Timer::Timer(Proc proc, double delay, double interval)
 	g_source_attach(mSource, g_main_context_default());
 }
 
-Timer::~Timer() { invalidate(); }
+Timer::~Timer() {
+	invalidate();
+}
 
-void Timer::setNextFireDelay(double seconds)
-{
+void Timer::setNextFireDelay(double seconds) {
 	if (mSource != nullptr)
 		g_source_set_ready_time(mSource, sReadyTimeAfter(seconds));
 }
 
-void Timer::invalidate()
-{
+void Timer::invalidate() {
 	if (mSource == nullptr)
 		return;
 	GSource* source = std::exchange(mSource, nullptr);
@@ -79,6 +77,8 @@ void Timer::invalidate()
 	g_source_unref(source);
 }
 
-bool Timer::isValid() const { return mSource != nullptr; }
+bool Timer::isValid() const {
+	return mSource != nullptr;
+}
 
 } // namespace Platform

@@ -113,7 +113,6 @@ std::optional<double> parseLocalDate(const std::u16string& text, DateStyle dateS
 	std::unique_ptr<icu::Calendar> calendar = sMakeCalendar();
 	if (!format || !calendar)
 		return std::nullopt;
-	format->setLenient(false);
 	format->setTimeZone(calendar->getTimeZone());
 
 	UErrorCode status = U_ZERO_ERROR;

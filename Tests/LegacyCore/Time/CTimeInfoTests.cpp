@@ -2,6 +2,8 @@
 // both ways, arithmetic and comparisons.
 #include "CTimeInfo.h"
 
+#include "CDictionary.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -387,4 +389,97 @@ TEST(CTimeInfo, FormsWithoutReadingChangeNothing)
 		EXPECT_EQ(value.getSampleCount(), 99u);
 		EXPECT_EQ(value.getSecondCount(), 33.0f);
 	}
+}
+
+TEST(CTimeInfo, DictionaryForm)
+{
+	struct SCase {
+		const char* mName;
+		CTimeInfo mValue;
+		UInt8 mKind;
+		const char* mCountKey;
+	};
+	CTimeInfo seconds(2.5f);
+	seconds.setSampleRate(44100.0f);
+	const SCase kCases[] = {
+			{"samples", CTimeInfo(CTimeInfo::kFormatSamples, (UInt64(1) << 40) + 3, 96000.0f), 0, "sampleCount"},
+			{"frames", CTimeInfo(CTimeInfo::kFormatFrames, 77, 29.97f), 1, "frameCount"},
+			{"seconds", seconds, 2, "secondCount"},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		CDictionary dictionary = c.mValue.getAsDictionary();
+		EXPECT_EQ(dictionary.getCount(), 4u);
+		EXPECT_EQ(dictionary.getItem(CString("usingType"))->mType, SDictionaryItem::kUInt8);
+		EXPECT_EQ(dictionary.getUInt8(CString("usingType")), c.mKind);
+		EXPECT_EQ(dictionary.getItem(CString("sampleRate"))->mType, SDictionaryItem::kFloat32);
+		EXPECT_EQ(dictionary.getItem(CString("frameRate"))->mType, SDictionaryItem::kFloat32);
+		ASSERT_TRUE(dictionary.containsKey(CString(c.mCountKey)));
+
+		CTimeInfo read(dictionary);
+		EXPECT_EQ(read.getSampleRate(), c.mValue.getSampleRate());
+		EXPECT_EQ(read.getFrameRate(), c.mValue.getFrameRate());
+		EXPECT_EQ(read.getSecondCount(), c.mValue.getSecondCount());
+		EXPECT_EQ(read.getSampleCount(), c.mValue.getSampleCount());
+		EXPECT_EQ(read.getFrameCount(), c.mValue.getFrameCount());
+		EXPECT_TRUE(read.getAsDictionary() == dictionary);
+	}
+}
+
+TEST(CTimeInfo, DictionaryReadingDefaults)
+{
+	// No keys: 0 seconds.
+	CTimeInfo empty((CDictionary()));
+	EXPECT_EQ(empty.getAsDictionary().getUInt8(CString("usingType")), 2);
+	EXPECT_EQ(empty.getSecondCount(), 0.0f);
+
+	// Only the count of the stored kind is read; stored numbers of other
+	// widths are accepted.
+	CDictionary stored;
+	stored.set(CString("usingType"), SInt64(0));
+	stored.set(CString("sampleRate"), Float64(8000.0));
+	stored.set(CString("sampleCount"), SInt64(16000));
+	stored.set(CString("secondCount"), Float32(9.0f));
+	CTimeInfo samples(stored);
+	EXPECT_EQ(samples.getSecondCount(), 2.0f);
+	EXPECT_FALSE(samples.getAsDictionary().containsKey(CString("secondCount")));
+
+	// An unknown kind has no value and writes no count.
+	CDictionary unknown;
+	unknown.set(CString("usingType"), UInt8(7));
+	unknown.set(CString("secondCount"), Float32(9.0f));
+	CTimeInfo odd(unknown);
+	EXPECT_EQ(odd.getSecondCount(), 0.0f);
+	EXPECT_EQ(odd.getSampleCount(), 0u);
+	EXPECT_EQ(odd.getAsDictionary().getCount(), 3u);
+
+	// Values of the wrong type in a damaged document read as defaults.
+	CDictionary damaged;
+	damaged.set(CString("usingType"), CString("2"));
+	damaged.set(CString("secondCount"), CString("nine"));
+	damaged.set(CString("sampleRate"), true);
+	CTimeInfo repaired(damaged);
+	EXPECT_EQ(repaired.getSecondCount(), 0.0f);
+	EXPECT_EQ(repaired.getSampleRate(), 0.0f);
+}
+
+// The kind that results from the arithmetic and readings, as stored.
+TEST(CTimeInfo, KindsAfterChanges)
+{
+	auto kindOf = [](const CTimeInfo& value) { return value.getAsDictionary().getUInt8(CString("usingType")); };
+
+	CTimeInfo value(CTimeInfo::kFormatSamples, 48000, 48000.0f);
+	value.addSeconds(1.0f);
+	EXPECT_EQ(kindOf(value), 2);
+	value.addFrames(3);
+	EXPECT_EQ(kindOf(value), 1);
+	value.addSamples(3);
+	EXPECT_EQ(kindOf(value), 0);
+	value += CTimeInfo(1.0f);
+	EXPECT_EQ(kindOf(value), 0);
+	value.setTimeFromString(CString("00:00:01:12"), CTimeInfo::kFormatTimecode24);
+	EXPECT_EQ(kindOf(value), 2);
+	value.setTimeFromString(CString("12"), CTimeInfo::kFormatFrames);
+	EXPECT_EQ(kindOf(value), 1);
+	EXPECT_EQ(kindOf(CTimeInfo(1.0f) + CTimeInfo(CTimeInfo::kFormatSamples, 1, 1.0f)), 2);
 }

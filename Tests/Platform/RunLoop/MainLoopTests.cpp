@@ -21,29 +21,25 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Drains whatever is ready without waiting.
-void sRunReadyTurns(int turns)
-{
+void sRunReadyTurns(int turns) {
 	for (int i = 0; i < turns; i++)
 		MainLoop::runOnce(false);
 }
 
-double sSecondsSince(std::chrono::steady_clock::time_point start)
-{
+double sSecondsSince(std::chrono::steady_clock::time_point start) {
 	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
 
-TEST(MainLoop, KnowsTheMainThread)
-{
+TEST(MainLoop, KnowsTheMainThread) {
 	EXPECT_TRUE(MainLoop::isMainThread());
 	bool onOtherThread = true;
 	std::thread([&] { onOtherThread = MainLoop::isMainThread(); }).join();
 	EXPECT_FALSE(onOtherThread);
 }
 
-TEST(MainLoop, PostedProcsRunOnTheMainThreadInPostingOrder)
-{
+TEST(MainLoop, PostedProcsRunOnTheMainThreadInPostingOrder) {
 	std::vector<int> order;
 	std::atomic<bool> allOnMain = true;
 	std::thread poster([&] {
@@ -60,8 +56,7 @@ TEST(MainLoop, PostedProcsRunOnTheMainThreadInPostingOrder)
 	EXPECT_TRUE(allOnMain);
 }
 
-TEST(MainLoop, PerformAndWaitReturnsTheProcsResult)
-{
+TEST(MainLoop, PerformAndWaitReturnsTheProcsResult) {
 	struct SState {
 		bool mRanOnMain = false;
 	} state;
@@ -82,8 +77,7 @@ TEST(MainLoop, PerformAndWaitReturnsTheProcsResult)
 	EXPECT_TRUE(state.mRanOnMain);
 }
 
-TEST(MainLoop, AWaitingMainThreadServesTheRequestsOfTheThreadItWaitsFor)
-{
+TEST(MainLoop, AWaitingMainThreadServesTheRequestsOfTheThreadItWaitsFor) {
 	std::atomic<bool> finished = false;
 	std::thread worker([&] {
 		MainLoop::performAndWait([](void*) -> std::intptr_t { return 1; }, nullptr);
@@ -102,8 +96,7 @@ TEST(MainLoop, AWaitingMainThreadServesTheRequestsOfTheThreadItWaitsFor)
 	sRunReadyTurns(3);
 }
 
-TEST(Timer, FiresOnceAfterItsDelay)
-{
+TEST(Timer, FiresOnceAfterItsDelay) {
 	struct SCase {
 		const char* mName;
 		double mInterval;
@@ -115,11 +108,11 @@ TEST(Timer, FiresOnceAfterItsDelay)
 		auto start = std::chrono::steady_clock::now();
 		double firedAfter = 0.0;
 		Timer timer(
-				[&] {
-					fires++;
-					firedAfter = sSecondsSince(start);
-				},
-				0.05, testCase.mInterval);
+		    [&] {
+			    fires++;
+			    firedAfter = sSecondsSince(start);
+		    },
+		    0.05, testCase.mInterval);
 		ASSERT_TRUE(MainLoop::runUntil([&] { return fires > 0; }, 5.0));
 		EXPECT_GE(firedAfter, 0.045);
 		MainLoop::runFor(0.1);
@@ -128,16 +121,14 @@ TEST(Timer, FiresOnceAfterItsDelay)
 	}
 }
 
-TEST(Timer, ZeroIntervalFiresOncePerTurn)
-{
+TEST(Timer, ZeroIntervalFiresOncePerTurn) {
 	int fires = 0;
 	Timer timer([&] { fires++; }, 0.0, 0.0);
 	sRunReadyTurns(5);
 	EXPECT_EQ(fires, 5);
 }
 
-TEST(Timer, RepeatsAtItsInterval)
-{
+TEST(Timer, RepeatsAtItsInterval) {
 	int fires = 0;
 	Timer timer([&] { fires++; }, 0.02, 0.02);
 	MainLoop::runFor(0.3);
@@ -146,8 +137,7 @@ TEST(Timer, RepeatsAtItsInterval)
 	EXPECT_LE(fires, 16);
 }
 
-TEST(Timer, NextFireTimeMovesToNeverAndBackToNow)
-{
+TEST(Timer, NextFireTimeMovesToNeverAndBackToNow) {
 	int fires = 0;
 	Timer timer([&] { fires++; }, 0.0, 0.0);
 	sRunReadyTurns(1);
@@ -168,30 +158,28 @@ TEST(Timer, NextFireTimeMovesToNeverAndBackToNow)
 	ASSERT_TRUE(MainLoop::runUntil([&] { return fires == 3; }, 5.0));
 }
 
-TEST(Timer, ProcMayPostponeItsOwnRepeatingTimer)
-{
+TEST(Timer, ProcMayPostponeItsOwnRepeatingTimer) {
 	int fires = 0;
 	std::unique_ptr<Timer> timer;
 	timer = std::make_unique<Timer>(
-			[&] {
-				fires++;
-				timer->setNextFireDelay(kInfinity);
-			},
-			0.0, 0.0);
+	    [&] {
+		    fires++;
+		    timer->setNextFireDelay(kInfinity);
+	    },
+	    0.0, 0.0);
 	sRunReadyTurns(4);
 	EXPECT_EQ(fires, 1);
 }
 
-TEST(Timer, ProcMayDestroyOrInvalidateItsOwnTimer)
-{
+TEST(Timer, ProcMayDestroyOrInvalidateItsOwnTimer) {
 	int fires = 0;
 	std::unique_ptr<Timer> timer;
 	timer = std::make_unique<Timer>(
-			[&] {
-				fires++;
-				timer.reset();
-			},
-			0.0, 0.0);
+	    [&] {
+		    fires++;
+		    timer.reset();
+	    },
+	    0.0, 0.0);
 	sRunReadyTurns(3);
 	EXPECT_EQ(fires, 1);
 	EXPECT_EQ(timer, nullptr);
@@ -200,11 +188,11 @@ TEST(Timer, ProcMayDestroyOrInvalidateItsOwnTimer)
 	int selfFires = 0;
 	std::unique_ptr<Timer> self;
 	self = std::make_unique<Timer>(
-			[&] {
-				selfFires++;
-				self->invalidate();
-			},
-			0.0, 0.0);
+	    [&] {
+		    selfFires++;
+		    self->invalidate();
+	    },
+	    0.0, 0.0);
 	int otherFires = 0;
 	Timer other([&] { otherFires++; }, 0.0, 0.0);
 	Timer invalidating([&] { other.invalidate(); }, 0.0, kInfinity);
@@ -217,8 +205,7 @@ TEST(Timer, ProcMayDestroyOrInvalidateItsOwnTimer)
 	EXPECT_EQ(otherFires, 1);
 }
 
-TEST(MainLoop, QuitEndsRunFromAnotherThread)
-{
+TEST(MainLoop, QuitEndsRunFromAnotherThread) {
 	std::thread quitter([] {
 		std::this_thread::sleep_for(std::chrono::milliseconds(20));
 		MainLoop::quit();

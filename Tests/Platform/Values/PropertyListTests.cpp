@@ -1,0 +1,236 @@
+#include "PropertyList.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace Platform {
+namespace {
+
+Ref<const Text> sKey(const char16_t* units) { return Text::make(std::u16string_view(units)); }
+
+// A tree with every kind and the edges of each.
+Ref<const Dictionary> sSampleTree()
+{
+	return Dictionary::make({
+			{sKey(u"yes"), Boolean::getTrue()},
+			{sKey(u"no"), Boolean::getFalse()},
+			{sKey(u"minimum"), Number::makeSInt64(std::numeric_limits<std::int64_t>::min())},
+			{sKey(u"maximum"), Number::makeSInt64(std::numeric_limits<std::int64_t>::max())},
+			{sKey(u"minusOne"), Number::make(NumberType::kSInt32, std::int64_t(-1))},
+			{sKey(u"real"), Number::makeFloat64(0.1)},
+			{sKey(u"float"), Number::makeFloat32(0.1f)},
+			{sKey(u"text"), Text::make(std::u16string_view(u"a<b&c \u00E9 \U0001F600"))},
+			{sKey(u"empty"), Text::empty()},
+			{sKey(u"data"), Data::make(std::string("\0\x01\xFFxyz", 6))},
+			{sKey(u"date"), DateValue::make(86400.0 * 365)},
+			{sKey(u"list"), Array::make({Number::makeSInt64(1), Text::make(std::u16string_view(u"two")),
+									Array::make(), Dictionary::make()})},
+			{sKey(u"\u00FCber key"), Dictionary::make({{sKey(u"inner"), Boolean::getTrue()}})},
+	});
+}
+
+std::string sWrite(const Object& value, PropertyListFormat format)
+{
+	std::string bytes;
+	std::string error;
+	EXPECT_TRUE(writePropertyList(value, format, bytes, &error)) << error;
+	return bytes;
+}
+
+TEST(PropertyList, RoundTripsEveryKindInBothFormats)
+{
+	Ref<const Dictionary> tree = sSampleTree();
+	for (PropertyListFormat format : {PropertyListFormat::kXML, PropertyListFormat::kBinary}) {
+		SCOPED_TRACE(format == PropertyListFormat::kXML ? "XML" : "binary");
+		std::string bytes = sWrite(*tree, format);
+		PropertyListFormat readFormat = PropertyListFormat::kXML;
+		std::string error;
+		Ref<const Object> back =
+				readPropertyList(bytes.data(), bytes.size(), PropertyListMutability::kImmutable, &readFormat, &error);
+		ASSERT_TRUE(back) << error;
+		EXPECT_EQ(readFormat, format);
+		EXPECT_TRUE(areValuesEqual(back.get(), tree.get()));
+
+		// Integers come back as SInt64, reals as Float64, and the order of the
+		// keys is the written one.
+		const Dictionary* dictionary = asDictionary(back.get());
+		ASSERT_NE(dictionary, nullptr);
+		EXPECT_FALSE(dictionary->isMutable());
+		EXPECT_EQ(asNumber(dictionary->get(u"minusOne"))->getType(), NumberType::kSInt64);
+		EXPECT_EQ(asNumber(dictionary->get(u"minusOne"))->getSInt64(), -1);
+		EXPECT_EQ(asNumber(dictionary->get(u"float"))->getType(), NumberType::kFloat64);
+		EXPECT_EQ(asNumber(dictionary->get(u"float"))->getFloat32(), 0.1f);
+		ASSERT_EQ(dictionary->getCount(), tree->getCount());
+		for (std::size_t i = 0; i < tree->getCount(); i++)
+			EXPECT_EQ(dictionary->getEntries()[i].first->getUnits(), tree->getEntries()[i].first->getUnits());
+	}
+}
+
+TEST(PropertyList, MutableContainersOnRequest)
+{
+	std::string bytes = sWrite(*sSampleTree(), PropertyListFormat::kBinary);
+	Ref<const Object> back =
+			readPropertyList(bytes.data(), bytes.size(), PropertyListMutability::kMutableContainers, nullptr, nullptr);
+	MutableDictionary* root = MutableDictionary::cast(back.get());
+	ASSERT_NE(root, nullptr);
+	ASSERT_NE(MutableArray::cast(root->get(u"list")), nullptr);
+	EXPECT_NE(MutableDictionary::cast(asArray(root->get(u"list"))->getAt(3)), nullptr);
+	root->set(u"added", Boolean::getTrue());
+	EXPECT_TRUE(root->contains(u"added"));
+}
+
+TEST(PropertyList, DatesKeepSecondsInXMLAndMicrosecondsInBinary)
+{
+	Ref<const DateValue> date = DateValue::make(-12345.25);
+	for (PropertyListFormat format : {PropertyListFormat::kXML, PropertyListFormat::kBinary}) {
+		std::string bytes = sWrite(*Array::make({date}), format);
+		Ref<const Object> back =
+				readPropertyList(bytes.data(), bytes.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
+		ASSERT_TRUE(back);
+		double expected = (format == PropertyListFormat::kXML) ? -12346.0 : -12345.25;
+		EXPECT_EQ(asDate(asArray(back.get())->getAt(0))->getAbsoluteTime(), expected);
+	}
+	std::string bytes;
+	std::string error;
+	EXPECT_FALSE(writePropertyList(*DateValue::make(1e12), PropertyListFormat::kXML, bytes, &error));
+	EXPECT_FALSE(error.empty());
+}
+
+TEST(PropertyList, BadInputGivesNullAndAReason)
+{
+	std::string good = sWrite(*sSampleTree(), PropertyListFormat::kBinary);
+	std::string goodXML = sWrite(*sSampleTree(), PropertyListFormat::kXML);
+	struct SCase {
+		const char* mName;
+		std::string mBytes;
+	};
+	const SCase kCases[] = {
+			{"empty", ""},
+			{"binary header only", "bplist00"},
+			{"truncated binary", good.substr(0, good.size() / 2)},
+			{"binary without its trailer", good.substr(0, good.size() - 10)},
+			{"truncated XML", goodXML.substr(0, goodXML.size() / 2)},
+			{"not a property list", "hello, world"},
+			{"unknown element", "<plist version=\"1.0\"><dict><key>a</key><banana/></dict></plist>"},
+			{"integer out of range", "<plist version=\"1.0\"><integer>999999999999999999999999</integer></plist>"},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		std::string error;
+		Ref<const Object> value = readPropertyList(testCase.mBytes.data(), testCase.mBytes.size(),
+				PropertyListMutability::kImmutable, nullptr, &error);
+		if (value)
+			// Tolerated by the reader: it must at least be a sound value.
+			EXPECT_NE(getValueKind(value.get()), ValueKind::kOther);
+		else
+			EXPECT_FALSE(error.empty());
+	}
+	EXPECT_FALSE(readPropertyList(nullptr, 0, PropertyListMutability::kImmutable, nullptr, nullptr));
+}
+
+TEST(PropertyList, XMLEntitiesAndDTDsAreNeverResolved)
+{
+	std::string secretPath = sTestTemporaryFolder() + "/secret.txt";
+	sWriteFile(secretPath, "SECRET");
+	std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY leak SYSTEM \"file://" + secretPath +
+			"\"> <!ENTITY word \"expanded\">]>\n<plist version=\"1.0\"><array><string>&leak;</string>"
+			"<string>&word;</string><string>&amp;&lt;&#65;</string></array></plist>";
+	Ref<const Object> value =
+			readPropertyList(xml.data(), xml.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
+	if (value) {
+		std::u16string description = value->getDescription();
+		EXPECT_EQ(description.find(u"SECRET"), std::u16string::npos);
+		EXPECT_EQ(description.find(u"expanded"), std::u16string::npos);
+	}
+
+	std::string plain = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+						"\"http://127.0.0.1:9/unreachable.dtd\">\n<plist version=\"1.0\"><string>&amp;&lt;&#65;"
+						"</string></plist>";
+	Ref<const Object> text =
+			readPropertyList(plain.data(), plain.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
+	ASSERT_TRUE(text);
+	EXPECT_EQ(asText(text.get())->getUnits(), u"&<A");
+}
+
+TEST(PropertyList, RefusesNestingBeyondTheLimit)
+{
+	std::string xml = "<plist version=\"1.0\">";
+	for (int i = 0; i < 600; i++)
+		xml += "<array>";
+	for (int i = 0; i < 600; i++)
+		xml += "</array>";
+	xml += "</plist>";
+	std::string error;
+	EXPECT_FALSE(readPropertyList(xml.data(), xml.size(), PropertyListMutability::kImmutable, nullptr, &error));
+
+	Ref<const Object> deep = Array::make();
+	for (int i = 0; i < 600; i++)
+		deep = Array::make({deep});
+	std::string bytes;
+	EXPECT_FALSE(writePropertyList(*deep, PropertyListFormat::kBinary, bytes, &error));
+}
+
+const char* const kPythonCheck = R"(
+import plistlib, sys, datetime
+value = plistlib.loads(sys.stdin.buffer.read())
+checks = [
+    value['yes'] is True, value['no'] is False,
+    type(value['minimum']) is int and value['minimum'] == -2**63,
+    value['maximum'] == 2**63 - 1, value['minusOne'] == -1,
+    type(value['real']) is float and value['real'] == 0.1,
+    type(value['float']) is float and abs(value['float'] - 0.1) < 1e-7,
+    value['text'] == 'a<b&c \u00e9 \U0001F600', value['empty'] == '',
+    value['data'] == b'\x00\x01\xffxyz',
+    value['date'].replace(tzinfo=None) == datetime.datetime(2002, 1, 1),
+    value['list'] == [1, 'two', [], {}],
+    value['\u00fcber key'] == {'inner': True},
+]
+print(' '.join('1' if c else '0' for c in checks))
+)";
+
+TEST(PropertyList, WrittenFilesLoadInPythonWithTheirTypes)
+{
+	ASSERT_TRUE(sHasTool("python3")) << "python3 is needed to check property lists";
+	for (PropertyListFormat format : {PropertyListFormat::kXML, PropertyListFormat::kBinary}) {
+		SCOPED_TRACE(format == PropertyListFormat::kXML ? "XML" : "binary");
+		std::string output;
+		ASSERT_EQ(sRunTool({"python3", "-c", kPythonCheck}, sWrite(*sSampleTree(), format), &output), 0);
+		EXPECT_EQ(output, "1 1 1 1 1 1 1 1 1 1 1 1 1\n");
+	}
+}
+
+TEST(PropertyList, ReadsWhatPythonWrites)
+{
+	ASSERT_TRUE(sHasTool("python3")) << "python3 is needed to write property lists";
+	for (const char* format : {"FMT_XML", "FMT_BINARY"}) {
+		SCOPED_TRACE(format);
+		std::string script = std::string("import plistlib, sys, datetime\n"
+										 "sys.stdout.buffer.write(plistlib.dumps({'i': -5, 'big': 2**62, 'r': 2.5,"
+										 " 's': 'caf\\u00e9', 'b': True, 'd': b'\\x00\\x02', 'a': [1, {'k': 'v'}],"
+										 " 't': datetime.datetime(2001, 1, 2)}, fmt=plistlib.") +
+				format + "))\n";
+		std::string bytes;
+		ASSERT_EQ(sRunTool({"python3", "-c", script}, "", &bytes), 0);
+		Ref<const Object> value =
+				readPropertyList(bytes.data(), bytes.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
+		const Dictionary* dictionary = asDictionary(value.get());
+		ASSERT_NE(dictionary, nullptr);
+		EXPECT_EQ(asNumber(dictionary->get(u"i"))->getSInt64(), -5);
+		EXPECT_EQ(asNumber(dictionary->get(u"big"))->getSInt64(), std::int64_t(1) << 62);
+		EXPECT_EQ(asNumber(dictionary->get(u"r"))->getType(), NumberType::kFloat64);
+		EXPECT_EQ(asNumber(dictionary->get(u"r"))->getFloat64(), 2.5);
+		EXPECT_EQ(asText(dictionary->get(u"s"))->getUnits(), u"caf\u00E9");
+		EXPECT_TRUE(asBoolean(dictionary->get(u"b"))->getValue());
+		EXPECT_EQ(asData(dictionary->get(u"d"))->getByteString(), std::string("\0\x02", 2));
+		EXPECT_EQ(asDate(dictionary->get(u"t"))->getAbsoluteTime(), 86400.0);
+		const Array* array = asArray(dictionary->get(u"a"));
+		ASSERT_NE(array, nullptr);
+		EXPECT_EQ(asText(asDictionary(array->getAt(1))->get(u"k"))->getUnits(), u"v");
+	}
+}
+
+} // namespace
+} // namespace Platform
