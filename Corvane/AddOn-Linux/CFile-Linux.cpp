@@ -16,20 +16,17 @@ const char* const kCommentAttributeName = "user.xdg.comment";
 // Seconds between 1 January 1970 and 1 January 2001, both UTC.
 constexpr Float64 kUnixToReferenceDateOffset = 978307200.0;
 
-CStringBuffer sGetPath(const CFile& file)
-{
+CStringBuffer sGetPath(const CFile& file) {
 	return file.getFilesystemPath().getString(CFilesystemPath::kStylePOSIX).getCString(CString::kEncodingUTF8);
 }
 
-Float64 sGetReferenceDate(const struct statx_timestamp& timestamp)
-{
+Float64 sGetReferenceDate(const struct statx_timestamp& timestamp) {
 	return Float64(timestamp.tv_sec) - kUnixToReferenceDateOffset + Float64(timestamp.tv_nsec) / 1.0e9;
 }
 
 // 0 with the statx record, else 'Posx' + errno. A file system that keeps no
 // time of the kind asked for gives ENODATA.
-UInt64 sGetStatx(const CFile& file, unsigned int mask, struct statx& status)
-{
+UInt64 sGetStatx(const CFile& file, unsigned int mask, struct statx& status) {
 	if (::statx(AT_FDCWD, sGetPath(file), 0, mask, &status) != 0)
 		return sMakePOSIXError(errno);
 	return ((status.stx_mask & mask) == mask) ? 0 : sMakePOSIXError(ENODATA);
@@ -37,8 +34,7 @@ UInt64 sGetStatx(const CFile& file, unsigned int mask, struct statx& status)
 
 } // namespace
 
-Float64 CFile::getCreationDate() const
-{
+Float64 CFile::getCreationDate() const {
 	struct statx status {};
 	UInt64 error = sGetStatx(*this, STATX_BTIME, status);
 	if (error != 0) {
@@ -49,8 +45,7 @@ Float64 CFile::getCreationDate() const
 	return sGetReferenceDate(status.stx_btime);
 }
 
-Float64 CFile::getModificationDate() const
-{
+Float64 CFile::getModificationDate() const {
 	struct statx status {};
 	UInt64 error = sGetStatx(*this, STATX_MTIME, status);
 	if (error != 0) {
@@ -61,8 +56,7 @@ Float64 CFile::getModificationDate() const
 	return sGetReferenceDate(status.stx_mtime);
 }
 
-CString CFile::getComment() const
-{
+CString CFile::getComment() const {
 	CStringBuffer path = sGetPath(*this);
 	// The attribute may change between asking its size and reading it; try
 	// again a few times rather than trusting a stale size.
@@ -82,8 +76,7 @@ CString CFile::getComment() const
 	return CString::mEmpty;
 }
 
-UInt64 CFile::setComment(const CString& comment) const
-{
+UInt64 CFile::setComment(const CString& comment) const {
 	// Written directly as the attribute's bytes: nothing is ever run with the
 	// path or the comment.
 	CStringBuffer bytes = comment.getCString(CString::kEncodingUTF8);

@@ -7,8 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-UInt64 CFile::rename(const CString& name)
-{
+UInt64 CFile::rename(const CString& name) {
 	UInt64 error = sCheckNewName(name);
 	if (error == 0) {
 		CFilesystemPath newPath = getFilesystemPath().getByDeletingLastComponent().getByAppendingComponent(name);
@@ -23,8 +22,7 @@ UInt64 CFile::rename(const CString& name)
 	return error;
 }
 
-UInt64 CFile::getSize() const
-{
+UInt64 CFile::getSize() const {
 	struct stat status {};
 	if (::stat(sGetPOSIXPath(getFilesystemPath()), &status) != 0) {
 		CReportError(sMakePOSIXError(errno), CString("getting size"));
@@ -34,8 +32,7 @@ UInt64 CFile::getSize() const
 	return UInt64(status.st_size);
 }
 
-UInt64 CFile::remove() const
-{
+UInt64 CFile::remove() const {
 	if (::unlink(sGetPOSIXPath(getFilesystemPath())) == 0)
 		return 0;
 	UInt64 error = sMakePOSIXError(errno);
@@ -44,16 +41,16 @@ UInt64 CFile::remove() const
 	return error;
 }
 
-bool CFile::doesExist() const { return ::access(sGetPOSIXPath(getFilesystemPath()), F_OK) == 0; }
+bool CFile::doesExist() const {
+	return ::access(sGetPOSIXPath(getFilesystemPath()), F_OK) == 0;
+}
 
-bool CFile::isLocked() const
-{
+bool CFile::isLocked() const {
 	struct stat status {};
 	return (::stat(sGetPOSIXPath(getFilesystemPath()), &status) == 0) && ((status.st_mode & S_IWUSR) == 0);
 }
 
-UInt64 CFile::setLocked(bool locked) const
-{
+UInt64 CFile::setLocked(bool locked) const {
 	CStringBuffer path = sGetPOSIXPath(getFilesystemPath());
 	struct stat status {};
 	if (::stat(path, &status) != 0) {
@@ -74,14 +71,12 @@ UInt64 CFile::setLocked(bool locked) const
 	return 0;
 }
 
-UInt16 CFile::getPermissions() const
-{
+UInt16 CFile::getPermissions() const {
 	struct stat status {};
 	return (::stat(sGetPOSIXPath(getFilesystemPath()), &status) == 0) ? UInt16(status.st_mode) : 0;
 }
 
-UInt64 CFile::setPermissions(UInt16 permissions) const
-{
+UInt64 CFile::setPermissions(UInt16 permissions) const {
 	if (::chmod(sGetPOSIXPath(getFilesystemPath()), mode_t(permissions)) == 0)
 		return 0;
 	UInt64 error = sMakePOSIXError(errno);
@@ -90,14 +85,12 @@ UInt64 CFile::setPermissions(UInt16 permissions) const
 	return error;
 }
 
-bool CFile::isHidden() const
-{
+bool CFile::isHidden() const {
 	struct stat status {};
 	return getName().hasPrefix(CString(".")) && (::lstat(sGetPOSIXPath(getFilesystemPath()), &status) == 0);
 }
 
-bool CFile::isAlias() const
-{
+bool CFile::isAlias() const {
 	struct stat status {};
 	return (::lstat(sGetPOSIXPath(getFilesystemPath()), &status) == 0) && S_ISLNK(status.st_mode);
 }

@@ -16,14 +16,11 @@ class CFileReaderInternals : public TCopyOnWriteReferenceCountable<CFileReaderIn
 public:
 	explicit CFileReaderInternals(const CFile& file) : mFile(file) {}
 	// A detached copy names the same file with nothing open.
-	CFileReaderInternals(const CFileReaderInternals& other) :
-		TCopyOnWriteReferenceCountable<CFileReaderInternals>(other), mFile(other.mFile)
-	{
-	}
+	CFileReaderInternals(const CFileReaderInternals& other)
+	    : TCopyOnWriteReferenceCountable<CFileReaderInternals>(other), mFile(other.mFile) {}
 	~CFileReaderInternals() override { close(); }
 
-	void close()
-	{
+	void close() {
 		if (mStream != nullptr) {
 			std::fclose(mStream);
 			mStream = nullptr;
@@ -34,8 +31,7 @@ public:
 		}
 	}
 
-	UInt64 report(UInt64 error, const char* what, const char* function, UInt32 line) const
-	{
+	UInt64 report(UInt64 error, const char* what, const char* function, UInt32 line) const {
 		sReportError(error, CString(what), __FILE__, function, line);
 		mFile.logInstance(CString::mSpaceX4);
 		return error;
@@ -48,12 +44,9 @@ public:
 
 class CFileMemoryMapInternals : public TReferenceCountable<CFileMemoryMapInternals> {
 public:
-	explicit CFileMemoryMapInternals(CFileReaderInternals* readerInternals) :
-		mReaderInternals(readerInternals->addReference())
-	{
-	}
-	~CFileMemoryMapInternals() override
-	{
+	explicit CFileMemoryMapInternals(CFileReaderInternals* readerInternals)
+	    : mReaderInternals(readerInternals->addReference()) {}
+	~CFileMemoryMapInternals() override {
 		if (mBytes != nullptr)
 			::munmap(mBytes, std::size_t(mByteCount));
 		mReaderInternals->removeReference();
@@ -68,15 +61,14 @@ public:
 
 namespace {
 
-int sGetWhence(SInt32 position)
-{
+int sGetWhence(SInt32 position) {
 	switch (position) {
-		case CFileReader::kPositionFromCurrent:
-			return SEEK_CUR;
-		case CFileReader::kPositionFromEnd:
-			return SEEK_END;
-		default:
-			return SEEK_SET;
+	case CFileReader::kPositionFromCurrent:
+		return SEEK_CUR;
+	case CFileReader::kPositionFromEnd:
+		return SEEK_END;
+	default:
+		return SEEK_SET;
 	}
 }
 
@@ -88,10 +80,11 @@ CFileMemoryMap::CFileMemoryMap(CFileMemoryMapInternals* internals) : mInternals(
 
 CFileMemoryMap::CFileMemoryMap(const CFileMemoryMap& other) : mInternals(other.mInternals->addReference()) {}
 
-CFileMemoryMap::~CFileMemoryMap() { mInternals->removeReference(); }
+CFileMemoryMap::~CFileMemoryMap() {
+	mInternals->removeReference();
+}
 
-CFileMemoryMap& CFileMemoryMap::operator=(const CFileMemoryMap& other)
-{
+CFileMemoryMap& CFileMemoryMap::operator=(const CFileMemoryMap& other) {
 	if (this != &other) {
 		CFileMemoryMapInternals* internals = other.mInternals->addReference();
 		mInternals->removeReference();
@@ -100,9 +93,13 @@ CFileMemoryMap& CFileMemoryMap::operator=(const CFileMemoryMap& other)
 	return *this;
 }
 
-const void* CFileMemoryMap::getBytes() const { return mInternals->mBytes; }
+const void* CFileMemoryMap::getBytes() const {
+	return mInternals->mBytes;
+}
 
-UInt64 CFileMemoryMap::getByteCount() const { return mInternals->mByteCount; }
+UInt64 CFileMemoryMap::getByteCount() const {
+	return mInternals->mByteCount;
+}
 
 // MARK: CFileReader
 
@@ -110,10 +107,11 @@ CFileReader::CFileReader(const CFile& file) : mInternals(new CFileReaderInternal
 
 CFileReader::CFileReader(const CFileReader& other) : mInternals(other.mInternals->addReference()) {}
 
-CFileReader::~CFileReader() { mInternals->removeReference(); }
+CFileReader::~CFileReader() {
+	mInternals->removeReference();
+}
 
-CFileReader& CFileReader::operator=(const CFileReader& other)
-{
+CFileReader& CFileReader::operator=(const CFileReader& other) {
 	if (this != &other) {
 		CFileReaderInternals* internals = other.mInternals->addReference();
 		mInternals->removeReference();
@@ -122,10 +120,11 @@ CFileReader& CFileReader::operator=(const CFileReader& other)
 	return *this;
 }
 
-const CFile& CFileReader::getFile() const { return mInternals->mFile; }
+const CFile& CFileReader::getFile() const {
+	return mInternals->mFile;
+}
 
-UInt64 CFileReader::open(bool buffered)
-{
+UInt64 CFileReader::open(bool buffered) {
 	mInternals = mInternals->prepareForWrite();
 	CStringBuffer path = sGetPOSIXPath(mInternals->mFile.getFilesystemPath());
 
@@ -162,8 +161,7 @@ UInt64 CFileReader::open(bool buffered)
 	return 0;
 }
 
-UInt64 CFileReader::setPos(SInt32 position, SInt64 offset) const
-{
+UInt64 CFileReader::setPos(SInt32 position, SInt64 offset) const {
 	if (mInternals->mStream != nullptr) {
 		if (::fseeko(mInternals->mStream, off_t(offset), sGetWhence(position)) != 0)
 			return CReportReaderError(sMakePOSIXError(errno), "setting position");
@@ -177,8 +175,7 @@ UInt64 CFileReader::setPos(SInt32 position, SInt64 offset) const
 	return CReportReaderError(kFileIsNotOpenError, "setting position");
 }
 
-SInt64 CFileReader::getPos() const
-{
+SInt64 CFileReader::getPos() const {
 	off_t offset = 0;
 	if (mInternals->mStream != nullptr)
 		offset = ::ftello(mInternals->mStream);
@@ -195,8 +192,7 @@ SInt64 CFileReader::getPos() const
 	return SInt64(offset);
 }
 
-UInt64 CFileReader::readData(void* buffer, UInt64 byteCount) const
-{
+UInt64 CFileReader::readData(void* buffer, UInt64 byteCount) const {
 	UInt8* bytes = static_cast<UInt8*>(buffer);
 	UInt64 done = 0;
 
@@ -236,8 +232,7 @@ UInt64 CFileReader::readData(void* buffer, UInt64 byteCount) const
 	return CReportReaderError(kFileIsNotOpenError, "reading data");
 }
 
-CFileMemoryMap CFileReader::getFileMemoryMap(UInt64 offset, UInt64 byteCount, UInt64& error) const
-{
+CFileMemoryMap CFileReader::getFileMemoryMap(UInt64 offset, UInt64 byteCount, UInt64& error) const {
 	CFileMemoryMapInternals* mapInternals = new CFileMemoryMapInternals(mInternals);
 	CFileMemoryMap map(mapInternals);
 
@@ -267,8 +262,7 @@ CFileMemoryMap CFileReader::getFileMemoryMap(UInt64 offset, UInt64 byteCount, UI
 	return map;
 }
 
-UInt64 CFileReader::close() const
-{
+UInt64 CFileReader::close() const {
 	mInternals->close();
 	return 0;
 }

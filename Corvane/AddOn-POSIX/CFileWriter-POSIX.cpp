@@ -12,27 +12,24 @@
 class CFileWriterInternals : public TReferenceCountable<CFileWriterInternals> {
 public:
 	explicit CFileWriterInternals(const CFile& file) : mFile(file) {}
-	~CFileWriterInternals() override
-	{
+	~CFileWriterInternals() override {
 		if (mRemoveIfNotClosed && ((mStream != nullptr) || (mDescriptor != -1))) {
 			// Unfinished: its content must not pass for a complete file.
 			closeWithoutSync();
-			(void) mFile.remove();
+			(void)mFile.remove();
 		} else
-			(void) close(__func__);
+			(void)close(__func__);
 	}
 
 	bool isOpen() const { return (mStream != nullptr) || (mDescriptor != -1); }
 
-	UInt64 report(UInt64 error, const char* what, const char* function, UInt32 line) const
-	{
+	UInt64 report(UInt64 error, const char* what, const char* function, UInt32 line) const {
 		sReportError(error, CString(what), __FILE__, function, line);
 		mFile.logInstance(CString::mSpaceX4);
 		return error;
 	}
 
-	void closeWithoutSync()
-	{
+	void closeWithoutSync() {
 		if (mStream != nullptr) {
 			std::fclose(mStream);
 			mStream = nullptr;
@@ -45,8 +42,7 @@ public:
 
 	// Flushes, syncs and closes; the first error of these is reported and
 	// returned. Closed afterwards in every case.
-	UInt64 close(const char* function)
-	{
+	UInt64 close(const char* function) {
 		UInt64 error = 0;
 		if (mStream != nullptr) {
 			if (std::fflush(mStream) != 0)
@@ -80,15 +76,14 @@ public:
 
 namespace {
 
-int sGetWhence(SInt32 position)
-{
+int sGetWhence(SInt32 position) {
 	switch (position) {
-		case CFileWriter::kPositionFromCurrent:
-			return SEEK_CUR;
-		case CFileWriter::kPositionFromEnd:
-			return SEEK_END;
-		default:
-			return SEEK_SET;
+	case CFileWriter::kPositionFromCurrent:
+		return SEEK_CUR;
+	case CFileWriter::kPositionFromEnd:
+		return SEEK_END;
+	default:
+		return SEEK_SET;
 	}
 }
 
@@ -98,10 +93,11 @@ CFileWriter::CFileWriter(const CFile& file) : mInternals(new CFileWriterInternal
 
 CFileWriter::CFileWriter(const CFileWriter& other) : mInternals(other.mInternals->addReference()) {}
 
-CFileWriter::~CFileWriter() { mInternals->removeReference(); }
+CFileWriter::~CFileWriter() {
+	mInternals->removeReference();
+}
 
-CFileWriter& CFileWriter::operator=(const CFileWriter& other)
-{
+CFileWriter& CFileWriter::operator=(const CFileWriter& other) {
 	if (this != &other) {
 		CFileWriterInternals* internals = other.mInternals->addReference();
 		mInternals->removeReference();
@@ -110,10 +106,11 @@ CFileWriter& CFileWriter::operator=(const CFileWriter& other)
 	return *this;
 }
 
-const CFile& CFileWriter::getFile() const { return mInternals->mFile; }
+const CFile& CFileWriter::getFile() const {
+	return mInternals->mFile;
+}
 
-UInt64 CFileWriter::open(bool append, bool buffered, bool removeIfNotClosed)
-{
+UInt64 CFileWriter::open(bool append, bool buffered, bool removeIfNotClosed) {
 	mInternals->mRemoveIfNotClosed = removeIfNotClosed;
 	CStringBuffer path = sGetPOSIXPath(mInternals->mFile.getFilesystemPath());
 
@@ -137,7 +134,7 @@ UInt64 CFileWriter::open(bool append, bool buffered, bool removeIfNotClosed)
 	if (mInternals->mDescriptor != -1)
 		return setPos(kPositionFromBeginning, 0);
 	int descriptor = append ? ::open(path, O_RDWR | O_APPEND | O_CLOEXEC)
-							: ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+	                        : ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 	if (descriptor == -1)
 		return CReportWriterError(sMakePOSIXError(errno), "opening unbuffered");
 	// Appending shares the file with other writers: take its lock, failing at
@@ -151,8 +148,7 @@ UInt64 CFileWriter::open(bool append, bool buffered, bool removeIfNotClosed)
 	return 0;
 }
 
-UInt64 CFileWriter::setPos(SInt32 position, SInt64 offset) const
-{
+UInt64 CFileWriter::setPos(SInt32 position, SInt64 offset) const {
 	if (mInternals->mStream != nullptr) {
 		if (::fseeko(mInternals->mStream, off_t(offset), sGetWhence(position)) != 0)
 			return CReportWriterError(sMakePOSIXError(errno), "setting position");
@@ -166,8 +162,7 @@ UInt64 CFileWriter::setPos(SInt32 position, SInt64 offset) const
 	return CReportWriterError(kFileIsNotOpenError, "setting position");
 }
 
-SInt64 CFileWriter::getPos() const
-{
+SInt64 CFileWriter::getPos() const {
 	off_t offset = 0;
 	if (mInternals->mStream != nullptr)
 		offset = ::ftello(mInternals->mStream);
@@ -184,8 +179,7 @@ SInt64 CFileWriter::getPos() const
 	return SInt64(offset);
 }
 
-UInt64 CFileWriter::write(const void* bytes, UInt64 byteCount) const
-{
+UInt64 CFileWriter::write(const void* bytes, UInt64 byteCount) const {
 	const UInt8* next = static_cast<const UInt8*>(bytes);
 	UInt64 done = 0;
 
@@ -223,8 +217,7 @@ UInt64 CFileWriter::write(const void* bytes, UInt64 byteCount) const
 	return CReportWriterError(kFileIsNotOpenError, "writing");
 }
 
-UInt64 CFileWriter::setSize(UInt64 size) const
-{
+UInt64 CFileWriter::setSize(UInt64 size) const {
 	int descriptor = mInternals->mDescriptor;
 	if (mInternals->mStream != nullptr) {
 		// Buffered bytes written after the truncation would grow the file again.
@@ -239,8 +232,7 @@ UInt64 CFileWriter::setSize(UInt64 size) const
 	return 0;
 }
 
-UInt64 CFileWriter::flush() const
-{
+UInt64 CFileWriter::flush() const {
 	if (mInternals->mStream != nullptr) {
 		if (std::fflush(mInternals->mStream) != 0)
 			return CReportWriterError(sMakePOSIXError(errno), "flushing");
@@ -254,4 +246,6 @@ UInt64 CFileWriter::flush() const
 	return CReportWriterError(kFileIsNotOpenError, "flushing");
 }
 
-UInt64 CFileWriter::close() const { return mInternals->close(__func__); }
+UInt64 CFileWriter::close() const {
+	return mInternals->close(__func__);
+}

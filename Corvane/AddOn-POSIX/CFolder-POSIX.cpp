@@ -7,8 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-UInt64 CFolder::create() const
-{
+UInt64 CFolder::create() const {
 	if (::mkdir(sGetPOSIXPath(getFilesystemPath()), 0777) == 0)
 		return 0;
 	UInt64 error = sMakePOSIXError(errno);
@@ -17,8 +16,7 @@ UInt64 CFolder::create() const
 	return error;
 }
 
-UInt64 CFolder::rename(const CString& name)
-{
+UInt64 CFolder::rename(const CString& name) {
 	UInt64 error = sCheckNewName(name);
 	if (error == 0) {
 		CFilesystemPath newPath = getFilesystemPath().getByDeletingLastComponent().getByAppendingComponent(name);
@@ -33,8 +31,7 @@ UInt64 CFolder::rename(const CString& name)
 	return error;
 }
 
-UInt64 CFolder::remove() const
-{
+UInt64 CFolder::remove() const {
 	if (::rmdir(sGetPOSIXPath(getFilesystemPath())) == 0)
 		return 0;
 	UInt64 error = sMakePOSIXError(errno);
@@ -43,8 +40,7 @@ UInt64 CFolder::remove() const
 	return error;
 }
 
-bool CFolder::doesExist() const
-{
+bool CFolder::doesExist() const {
 	struct stat status {};
 	return (::stat(sGetPOSIXPath(getFilesystemPath()), &status) == 0) && S_ISDIR(status.st_mode);
 }

@@ -20,8 +20,7 @@ struct SThreadStart {
 	CThread* mThread;
 };
 
-std::string sGetPlatformThreadName(const CString& name)
-{
+std::string sGetPlatformThreadName(const CString& name) {
 	std::string bytes(name.getCString(CString::kEncodingUTF8).getChars());
 	if (bytes.size() <= kMaxThreadNameBytes)
 		return bytes;
@@ -34,8 +33,7 @@ std::string sGetPlatformThreadName(const CString& name)
 	return bytes.substr(0, length);
 }
 
-void* sThreadEntry(void* argument)
-{
+void* sThreadEntry(void* argument) {
 	SThreadStart* start = static_cast<SThreadStart*>(argument);
 	pthread_setname_np(pthread_self(), start->mName.c_str());
 	start->mThreadProc(*start->mThread, start->mUserData);
@@ -47,10 +45,8 @@ void* sThreadEntry(void* argument)
 } // namespace
 
 struct CThreadInternals {
-	CThreadInternals(CThreadProc threadProc, void* userData, const CString& name, CThread* thread) :
-		mThreadProc(threadProc), mUserData(userData), mName(name), mThread(thread)
-	{
-	}
+	CThreadInternals(CThreadProc threadProc, void* userData, const CString& name, CThread* thread)
+	    : mThreadProc(threadProc), mUserData(userData), mName(name), mThread(thread) {}
 
 	CThreadProc mThreadProc;
 	void* mUserData;
@@ -59,9 +55,8 @@ struct CThreadInternals {
 	pthread_t mPlatformHandle{};
 };
 
-CThread::CThread(CThreadProc threadProc, void* userData, const CString& name) :
-	mInternals(new CThreadInternals(threadProc, userData, name, this))
-{
+CThread::CThread(CThreadProc threadProc, void* userData, const CString& name)
+    : mInternals(new CThreadInternals(threadProc, userData, name, this)) {
 	pthread_attr_t attributes;
 	int result = pthread_attr_init(&attributes);
 	if (result != 0) {
@@ -85,8 +80,14 @@ CThread::CThread(CThreadProc threadProc, void* userData, const CString& name) :
 	}
 }
 
-CThread::~CThread() { delete mInternals; }
+CThread::~CThread() {
+	delete mInternals;
+}
 
-pthread_t CThread::getPlatformHandle() const { return mInternals->mPlatformHandle; }
+pthread_t CThread::getPlatformHandle() const {
+	return mInternals->mPlatformHandle;
+}
 
-pthread_t CThread::getCurrentPlatformHandle() { return pthread_self(); }
+pthread_t CThread::getCurrentPlatformHandle() {
+	return pthread_self();
+}

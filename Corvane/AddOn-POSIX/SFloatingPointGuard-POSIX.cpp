@@ -6,16 +6,14 @@ sigjmp_buf sFloatingPointJumpBuffer;
 
 namespace {
 
-void sJumpingSignalHandler(int)
-{
+void sJumpingSignalHandler(int) {
 	// A raised flag would otherwise still be set when the caller enables traps
 	// again for its next computation.
 	std::feclearexcept(FE_ALL_EXCEPT);
 	siglongjmp(sFloatingPointJumpBuffer, 1);
 }
 
-void sInstall(SFloatingPointGuard* guard, int signal, SignalHandler handler, int flags)
-{
+void sInstall(SFloatingPointGuard* guard, int signal, SignalHandler handler, int flags) {
 	if ((guard == nullptr) || (signal != SIGFPE))
 		return;
 
@@ -37,10 +35,11 @@ void sInstall(SFloatingPointGuard* guard, int signal, SignalHandler handler, int
 
 } // namespace
 
-SFloatingPointGuard* sNewFloatingPointGuard() { return new SFloatingPointGuard; }
+SFloatingPointGuard* sNewFloatingPointGuard() {
+	return new SFloatingPointGuard;
+}
 
-bool sSuspendExceptionPorts(SFloatingPointGuard* guard)
-{
+bool sSuspendExceptionPorts(SFloatingPointGuard* guard) {
 	if (guard != nullptr)
 		guard->mSavedExceptionPortCount = 0;
 
@@ -49,20 +48,17 @@ bool sSuspendExceptionPorts(SFloatingPointGuard* guard)
 
 void sRestoreExceptionPorts(SFloatingPointGuard*) {}
 
-void sSetSignalHandler(SFloatingPointGuard* guard, int signal, SignalHandler handler)
-{
+void sSetSignalHandler(SFloatingPointGuard* guard, int signal, SignalHandler handler) {
 	sInstall(guard, signal, handler, 0);
 }
 
-void sSetJumpingSignalHandler(SFloatingPointGuard* guard, int signal)
-{
+void sSetJumpingSignalHandler(SFloatingPointGuard* guard, int signal) {
 	// SA_NODEFER: the handler leaves by a jump, so SIGFPE must not be blocked
 	// while it runs or it would stay blocked whatever the caller's sigsetjmp.
 	sInstall(guard, signal, sJumpingSignalHandler, SA_NODEFER);
 }
 
-void sRestoreSignalHandler(SFloatingPointGuard* guard)
-{
+void sRestoreSignalHandler(SFloatingPointGuard* guard) {
 	if ((guard == nullptr) || !guard->mHasPreviousAction)
 		return;
 

@@ -6,10 +6,8 @@
 
 class CBitsInternals : public TCopyOnWriteReferenceCountable<CBitsInternals> {
 public:
-	explicit CBitsInternals(UInt32 count) :
-		mBytes((std::size_t(count) + 7) / 8, 0), mCapacity(UInt32(mBytes.size() * 8)), mCount(count)
-	{
-	}
+	explicit CBitsInternals(UInt32 count)
+	    : mBytes((std::size_t(count) + 7) / 8, 0), mCapacity(UInt32(mBytes.size() * 8)), mCount(count) {}
 
 	std::vector<UInt8> mBytes;
 	UInt32 mCapacity;
@@ -20,10 +18,11 @@ CBits::CBits(UInt32 count) : mInternals(new CBitsInternals(count)) {}
 
 CBits::CBits(const CBits& other) : mInternals(other.mInternals->addReference()) {}
 
-CBits::~CBits() { mInternals->removeReference(); }
+CBits::~CBits() {
+	mInternals->removeReference();
+}
 
-CBits& CBits::operator=(const CBits& other)
-{
+CBits& CBits::operator=(const CBits& other) {
 	if (other.mInternals != mInternals) {
 		CBitsInternals* internals = other.mInternals->addReference();
 		mInternals->removeReference();
@@ -32,18 +31,18 @@ CBits& CBits::operator=(const CBits& other)
 	return *this;
 }
 
-UInt32 CBits::getCount() const { return mInternals->mCount; }
+UInt32 CBits::getCount() const {
+	return mInternals->mCount;
+}
 
-bool CBits::get(UInt32 index) const
-{
+bool CBits::get(UInt32 index) const {
 	// Beyond the storage no bit was ever set.
 	if (index >= mInternals->mCapacity)
 		return false;
 	return (mInternals->mBytes[index / 8] & (1u << (index & 7))) != 0;
 }
 
-CBits& CBits::set(UInt32 index, bool value)
-{
+CBits& CBits::set(UInt32 index, bool value) {
 	if (index >= mInternals->mCapacity) {
 		// The added bytes start cleared (resize zero-fills them).
 		mInternals->mBytes.resize((std::size_t(index) + 8) / 8, 0);
@@ -57,6 +56,10 @@ CBits& CBits::set(UInt32 index, bool value)
 	return *this;
 }
 
-UInt32 CBits::getCapacity() const { return mInternals->mCapacity; }
+UInt32 CBits::getCapacity() const {
+	return mInternals->mCapacity;
+}
 
-UInt32 CBits::getByteCount() const { return UInt32(mInternals->mBytes.size()); }
+UInt32 CBits::getByteCount() const {
+	return UInt32(mInternals->mBytes.size());
+}

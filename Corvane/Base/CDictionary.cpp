@@ -36,66 +36,64 @@ namespace {
 
 // Object values become new heap objects sharing the contents; an item
 // reference goes through the copy proc when there is one.
-SDictionaryItem sCopyItem(const SDictionaryItem& item, CDictionaryItemCopyProc copyProc)
-{
+SDictionaryItem sCopyItem(const SDictionaryItem& item, CDictionaryItemCopyProc copyProc) {
 	switch (item.mType) {
-		case SDictionaryItem::kArrayOfDictionaries:
-			return SDictionaryItem::sMake(*item.mValue.mArrayOfDictionaries);
-		case SDictionaryItem::kArrayOfStrings:
-			return SDictionaryItem::sMake(*item.mValue.mArrayOfStrings);
-		case SDictionaryItem::kData:
-			return SDictionaryItem::sMake(*item.mValue.mData);
-		case SDictionaryItem::kDictionary:
-			return SDictionaryItem::sMake(*item.mValue.mDictionary);
-		case SDictionaryItem::kString:
-			return SDictionaryItem::sMake(*item.mValue.mString);
-		case SDictionaryItem::kItemRef:
-			return SDictionaryItem::sMakeItemRef(
-					(copyProc != nullptr) ? copyProc(item.mValue.mItemRef) : item.mValue.mItemRef);
-		default:
-			return item;
+	case SDictionaryItem::kArrayOfDictionaries:
+		return SDictionaryItem::sMake(*item.mValue.mArrayOfDictionaries);
+	case SDictionaryItem::kArrayOfStrings:
+		return SDictionaryItem::sMake(*item.mValue.mArrayOfStrings);
+	case SDictionaryItem::kData:
+		return SDictionaryItem::sMake(*item.mValue.mData);
+	case SDictionaryItem::kDictionary:
+		return SDictionaryItem::sMake(*item.mValue.mDictionary);
+	case SDictionaryItem::kString:
+		return SDictionaryItem::sMake(*item.mValue.mString);
+	case SDictionaryItem::kItemRef:
+		return SDictionaryItem::sMakeItemRef((copyProc != nullptr) ? copyProc(item.mValue.mItemRef)
+		                                                           : item.mValue.mItemRef);
+	default:
+		return item;
 	}
 }
 
 bool sItemsAreEqual(const SDictionaryItem& item1, const SDictionaryItem& item2,
-		CDictionaryItemIsEqualProc isEqualProc)
-{
+                    CDictionaryItemIsEqualProc isEqualProc) {
 	if (item1.mType != item2.mType)
 		return false;
 	const SDictionaryItem::Value& value1 = item1.mValue;
 	const SDictionaryItem::Value& value2 = item2.mValue;
 	switch (item1.mType) {
-		case SDictionaryItem::kBool:
-			return value1.mBool == value2.mBool;
-		case SDictionaryItem::kArrayOfDictionaries:
-			return value1.mArrayOfDictionaries->equals(*value2.mArrayOfDictionaries);
-		case SDictionaryItem::kArrayOfStrings:
-			return value1.mArrayOfStrings->equals(*value2.mArrayOfStrings);
-		case SDictionaryItem::kData:
-			return *value1.mData == *value2.mData;
-		case SDictionaryItem::kDictionary:
-			return value1.mDictionary->equals(*value2.mDictionary);
-		case SDictionaryItem::kString:
-			return value1.mString->equals(*value2.mString);
-		case SDictionaryItem::kFloat32:
-			return value1.mFloat32 == value2.mFloat32;
-		case SDictionaryItem::kFloat64:
-			return value1.mFloat64 == value2.mFloat64;
-		case SDictionaryItem::kSInt8:
-		case SDictionaryItem::kUInt8:
-			return value1.mUInt8 == value2.mUInt8;
-		case SDictionaryItem::kSInt16:
-		case SDictionaryItem::kUInt16:
-			return value1.mUInt16 == value2.mUInt16;
-		case SDictionaryItem::kSInt32:
-		case SDictionaryItem::kUInt32:
-			return value1.mUInt32 == value2.mUInt32;
-		case SDictionaryItem::kSInt64:
-		case SDictionaryItem::kUInt64:
-			return value1.mUInt64 == value2.mUInt64;
-		case SDictionaryItem::kItemRef:
-			return (isEqualProc != nullptr) ? isEqualProc(value1.mItemRef, value2.mItemRef)
-											: value1.mItemRef == value2.mItemRef;
+	case SDictionaryItem::kBool:
+		return value1.mBool == value2.mBool;
+	case SDictionaryItem::kArrayOfDictionaries:
+		return value1.mArrayOfDictionaries->equals(*value2.mArrayOfDictionaries);
+	case SDictionaryItem::kArrayOfStrings:
+		return value1.mArrayOfStrings->equals(*value2.mArrayOfStrings);
+	case SDictionaryItem::kData:
+		return *value1.mData == *value2.mData;
+	case SDictionaryItem::kDictionary:
+		return value1.mDictionary->equals(*value2.mDictionary);
+	case SDictionaryItem::kString:
+		return value1.mString->equals(*value2.mString);
+	case SDictionaryItem::kFloat32:
+		return value1.mFloat32 == value2.mFloat32;
+	case SDictionaryItem::kFloat64:
+		return value1.mFloat64 == value2.mFloat64;
+	case SDictionaryItem::kSInt8:
+	case SDictionaryItem::kUInt8:
+		return value1.mUInt8 == value2.mUInt8;
+	case SDictionaryItem::kSInt16:
+	case SDictionaryItem::kUInt16:
+		return value1.mUInt16 == value2.mUInt16;
+	case SDictionaryItem::kSInt32:
+	case SDictionaryItem::kUInt32:
+		return value1.mUInt32 == value2.mUInt32;
+	case SDictionaryItem::kSInt64:
+	case SDictionaryItem::kUInt64:
+		return value1.mUInt64 == value2.mUInt64;
+	case SDictionaryItem::kItemRef:
+		return (isEqualProc != nullptr) ? isEqualProc(value1.mItemRef, value2.mItemRef)
+		                                : value1.mItemRef == value2.mItemRef;
 	}
 	return false;
 }
@@ -115,16 +113,13 @@ constexpr UInt32 kBucketCount = 16;
 class CStandardDictionaryInternals : public TDictionaryInternals<CStandardDictionaryInternals> {
 public:
 	CStandardDictionaryInternals(CDictionaryItemCopyProc copyProc, CDictionaryItemDisposeProc disposeProc,
-			CDictionaryItemIsEqualProc isEqualProc) :
-		mCopyProc(copyProc), mDisposeProc(disposeProc), mIsEqualProc(isEqualProc)
-	{
-	}
+	                             CDictionaryItemIsEqualProc isEqualProc)
+	    : mCopyProc(copyProc), mDisposeProc(disposeProc), mIsEqualProc(isEqualProc) {}
 	// The private copy of copy on write: every chain copied in order, object
 	// values shared by new heap objects.
-	CStandardDictionaryInternals(const CStandardDictionaryInternals& other) :
-		TDictionaryInternals<CStandardDictionaryInternals>(other), mCopyProc(other.mCopyProc),
-		mDisposeProc(other.mDisposeProc), mIsEqualProc(other.mIsEqualProc)
-	{
+	CStandardDictionaryInternals(const CStandardDictionaryInternals& other)
+	    : TDictionaryInternals<CStandardDictionaryInternals>(other), mCopyProc(other.mCopyProc),
+	      mDisposeProc(other.mDisposeProc), mIsEqualProc(other.mIsEqualProc) {
 		// Item references without a copy proc would be disposed by both
 		// records.
 		bool ownsUncopiableItems = (mDisposeProc != nullptr) && (mCopyProc == nullptr);
@@ -132,7 +127,7 @@ public:
 			SEntry** tail = &mBuckets[bucket];
 			for (const SEntry* entry = other.mBuckets[bucket]; entry != nullptr; entry = entry->mNext) {
 				if (ownsUncopiableItems && (entry->mInfo.mItem.mType == SDictionaryItem::kItemRef) &&
-						AssertFailIf(ownsUncopiableItems))
+				    AssertFailIf(ownsUncopiableItems))
 					continue;
 				*tail = new SEntry{entry->mHash, {entry->mInfo.mKey, sCopyItem(entry->mInfo.mItem, mCopyProc)}};
 				tail = &(*tail)->mNext;
@@ -143,13 +138,11 @@ public:
 	~CStandardDictionaryInternals() override { deleteEntries(); }
 
 	UInt32 getCount() const override { return mCount; }
-	const SDictionaryItem* getItem(const CString& key) const override
-	{
+	const SDictionaryItem* getItem(const CString& key) const override {
 		const SEntry* entry = find(key, key.getHash());
 		return (entry != nullptr) ? &entry->mInfo.mItem : nullptr;
 	}
-	CDictionaryInternals* set(const CString& key, const SDictionaryItem& item) override
-	{
+	CDictionaryInternals* set(const CString& key, const SDictionaryItem& item) override {
 		CStandardDictionaryInternals* internals = prepareForWrite();
 		UInt32 hash = key.getHash();
 		SEntry* entry = internals->find(key, hash);
@@ -167,14 +160,13 @@ public:
 		internals->mChangeCount++;
 		return internals;
 	}
-	CDictionaryInternals* remove(const CString& key) override
-	{
+	CDictionaryInternals* remove(const CString& key) override {
 		UInt32 hash = key.getHash();
 		if (find(key, hash) == nullptr)
 			return this;
 		CStandardDictionaryInternals* internals = prepareForWrite();
 		for (SEntry** link = &internals->mBuckets[hash & (kBucketCount - 1)]; *link != nullptr;
-				link = &(*link)->mNext) {
+		     link = &(*link)->mNext) {
 			SEntry* entry = *link;
 			if ((entry->mHash == hash) && key.equals(entry->mInfo.mKey)) {
 				*link = entry->mNext;
@@ -187,8 +179,7 @@ public:
 		}
 		return internals;
 	}
-	CDictionaryInternals* removeAll() override
-	{
+	CDictionaryInternals* removeAll() override {
 		if (mCount == 0)
 			return this;
 		CStandardDictionaryInternals* internals = prepareForWrite();
@@ -201,8 +192,7 @@ public:
 	CDictionaryItemIsEqualProc getItemRefIsEqualProc() const override { return mIsEqualProc; }
 	UInt32 getChangeCount() const override { return mChangeCount; }
 
-	const SEntry* firstEntryFrom(UInt32& bucket) const
-	{
+	const SEntry* firstEntryFrom(UInt32& bucket) const {
 		for (; bucket < kBucketCount; bucket++)
 			if (mBuckets[bucket] != nullptr)
 				return mBuckets[bucket];
@@ -217,15 +207,13 @@ public:
 	UInt32 mChangeCount = 0;
 
 private:
-	SEntry* find(const CString& key, UInt32 hash) const
-	{
+	SEntry* find(const CString& key, UInt32 hash) const {
 		for (SEntry* entry = mBuckets[hash & (kBucketCount - 1)]; entry != nullptr; entry = entry->mNext)
 			if ((entry->mHash == hash) && key.equals(entry->mInfo.mKey))
 				return entry;
 		return nullptr;
 	}
-	void deleteEntries()
-	{
+	void deleteEntries() {
 		for (SEntry*& head : mBuckets) {
 			while (head != nullptr) {
 				SEntry* entry = head;
@@ -243,10 +231,8 @@ namespace {
 // check when a key was added or removed since.
 class CDictionaryIteratorInfo : public CIteratorInfo {
 public:
-	CDictionaryIteratorInfo(const CStandardDictionaryInternals& internals, UInt32 bucket, const SEntry* entry) :
-		mInternals(internals), mChangeCount(internals.mChangeCount), mBucket(bucket), mEntry(entry)
-	{
-	}
+	CDictionaryIteratorInfo(const CStandardDictionaryInternals& internals, UInt32 bucket, const SEntry* entry)
+	    : mInternals(internals), mChangeCount(internals.mChangeCount), mBucket(bucket), mEntry(entry) {}
 	CIteratorInfo* copy() const override { return new CDictionaryIteratorInfo(*this); }
 
 	const CStandardDictionaryInternals& mInternals;
@@ -255,8 +241,7 @@ public:
 	const SEntry* mEntry;
 };
 
-void* iteratorAdvance(CIteratorInfo& iteratorInfo)
-{
+void* iteratorAdvance(CIteratorInfo& iteratorInfo) {
 	auto& info = static_cast<CDictionaryIteratorInfo&>(iteratorInfo);
 	if (AssertFailIf(info.mInternals.mChangeCount != info.mChangeCount) || (info.mEntry == nullptr))
 		return nullptr;
@@ -270,12 +255,11 @@ void* iteratorAdvance(CIteratorInfo& iteratorInfo)
 
 } // namespace
 
-TIterator CStandardDictionaryInternals::getIterator() const
-{
+TIterator CStandardDictionaryInternals::getIterator() const {
 	UInt32 bucket = 0;
 	const SEntry* entry = firstEntryFrom(bucket);
 	return TIterator((entry != nullptr) ? const_cast<SDictionaryItemInfo*>(&entry->mInfo) : nullptr, iteratorAdvance,
-			new CDictionaryIteratorInfo(*this, bucket, entry));
+	                 new CDictionaryIteratorInfo(*this, bucket, entry));
 }
 
 // A read-only dictionary answered by procs; it never changes, so it is never
@@ -283,36 +267,30 @@ TIterator CStandardDictionaryInternals::getIterator() const
 class CProcsDictionaryInternals : public TDictionaryInternals<CProcsDictionaryInternals> {
 public:
 	explicit CProcsDictionaryInternals(const SDictionaryProcsInfo& procsInfo) : mProcsInfo(procsInfo) {}
-	~CProcsDictionaryInternals() override
-	{
+	~CProcsDictionaryInternals() override {
 		if (mProcsInfo.mDisposeUserDataProc != nullptr)
 			mProcsInfo.mDisposeUserDataProc(mProcsInfo.mUserData);
 	}
 
 	UInt32 getCount() const override { return mProcsInfo.mGetCountProc(mProcsInfo.mUserData); }
-	const SDictionaryItem* getItem(const CString& key) const override
-	{
+	const SDictionaryItem* getItem(const CString& key) const override {
 		return mProcsInfo.mGetItemProc(key, mProcsInfo.mUserData);
 	}
-	CDictionaryInternals* set(const CString&, const SDictionaryItem& item) override
-	{
+	CDictionaryInternals* set(const CString&, const SDictionaryItem& item) override {
 		SDictionaryItem unused = item;
 		SDictionaryItem::sDispose(unused);
 		sAssertionFailed(kUnimplementedError, __FILE__, "set", __LINE__);
 		return this;
 	}
-	CDictionaryInternals* remove(const CString&) override
-	{
+	CDictionaryInternals* remove(const CString&) override {
 		sAssertionFailed(kUnimplementedError, __FILE__, "remove", __LINE__);
 		return this;
 	}
-	CDictionaryInternals* removeAll() override
-	{
+	CDictionaryInternals* removeAll() override {
 		sAssertionFailed(kUnimplementedError, __FILE__, "removeAll", __LINE__);
 		return this;
 	}
-	TIterator getIterator() const override
-	{
+	TIterator getIterator() const override {
 		sAssertionFailed(kUnimplementedError, __FILE__, "getIterator", __LINE__);
 		return TIterator(nullptr, nullptr, nullptr);
 	}
@@ -325,61 +303,54 @@ private:
 
 // SDictionaryItem
 
-SDictionaryItem SDictionaryItem::sMake(bool value)
-{
+SDictionaryItem SDictionaryItem::sMake(bool value) {
 	SDictionaryItem item;
 	item.mType = kBool;
 	item.mValue.mBool = value;
 	return item;
 }
 
-SDictionaryItem SDictionaryItem::sMake(const TArray<CDictionary>& value)
-{
+SDictionaryItem SDictionaryItem::sMake(const TArray<CDictionary>& value) {
 	SDictionaryItem item;
 	item.mType = kArrayOfDictionaries;
 	item.mValue.mArrayOfDictionaries = new TArray<CDictionary>(value);
 	return item;
 }
 
-SDictionaryItem SDictionaryItem::sMake(const TArray<CString>& value)
-{
+SDictionaryItem SDictionaryItem::sMake(const TArray<CString>& value) {
 	SDictionaryItem item;
 	item.mType = kArrayOfStrings;
 	item.mValue.mArrayOfStrings = new TArray<CString>(value);
 	return item;
 }
 
-SDictionaryItem SDictionaryItem::sMake(const CData& value)
-{
+SDictionaryItem SDictionaryItem::sMake(const CData& value) {
 	SDictionaryItem item;
 	item.mType = kData;
 	item.mValue.mData = new CData(value);
 	return item;
 }
 
-SDictionaryItem SDictionaryItem::sMake(const CDictionary& value)
-{
+SDictionaryItem SDictionaryItem::sMake(const CDictionary& value) {
 	SDictionaryItem item;
 	item.mType = kDictionary;
 	item.mValue.mDictionary = new CDictionary(value);
 	return item;
 }
 
-SDictionaryItem SDictionaryItem::sMake(const CString& value)
-{
+SDictionaryItem SDictionaryItem::sMake(const CString& value) {
 	SDictionaryItem item;
 	item.mType = kString;
 	item.mValue.mString = new CString(value);
 	return item;
 }
 
-#define DICTIONARY_MAKE_INLINE(ValueType, TypeCode, Member)                                                        \
-	SDictionaryItem SDictionaryItem::sMake(ValueType value)                                                        \
-	{                                                                                                              \
-		SDictionaryItem item;                                                                                      \
-		item.mType = TypeCode;                                                                                     \
-		item.mValue.Member = value;                                                                                \
-		return item;                                                                                               \
+#define DICTIONARY_MAKE_INLINE(ValueType, TypeCode, Member)                                                            \
+	SDictionaryItem SDictionaryItem::sMake(ValueType value) {                                                          \
+		SDictionaryItem item;                                                                                          \
+		item.mType = TypeCode;                                                                                         \
+		item.mValue.Member = value;                                                                                    \
+		return item;                                                                                                   \
 	}
 DICTIONARY_MAKE_INLINE(Float32, kFloat32, mFloat32)
 DICTIONARY_MAKE_INLINE(Float64, kFloat64, mFloat64)
@@ -393,38 +364,36 @@ DICTIONARY_MAKE_INLINE(UInt32, kUInt32, mUInt32)
 DICTIONARY_MAKE_INLINE(UInt64, kUInt64, mUInt64)
 #undef DICTIONARY_MAKE_INLINE
 
-SDictionaryItem SDictionaryItem::sMakeItemRef(CDictionaryItemRef itemRef)
-{
+SDictionaryItem SDictionaryItem::sMakeItemRef(CDictionaryItemRef itemRef) {
 	SDictionaryItem item;
 	item.mType = kItemRef;
 	item.mValue.mItemRef = itemRef;
 	return item;
 }
 
-void SDictionaryItem::sDispose(SDictionaryItem& item, CDictionaryItemDisposeProc disposeProc)
-{
+void SDictionaryItem::sDispose(SDictionaryItem& item, CDictionaryItemDisposeProc disposeProc) {
 	switch (item.mType) {
-		case kArrayOfDictionaries:
-			delete item.mValue.mArrayOfDictionaries;
-			break;
-		case kArrayOfStrings:
-			delete item.mValue.mArrayOfStrings;
-			break;
-		case kData:
-			delete item.mValue.mData;
-			break;
-		case kDictionary:
-			delete item.mValue.mDictionary;
-			break;
-		case kString:
-			delete item.mValue.mString;
-			break;
-		case kItemRef:
-			if (disposeProc != nullptr)
-				disposeProc(item.mValue.mItemRef);
-			break;
-		default:
-			break;
+	case kArrayOfDictionaries:
+		delete item.mValue.mArrayOfDictionaries;
+		break;
+	case kArrayOfStrings:
+		delete item.mValue.mArrayOfStrings;
+		break;
+	case kData:
+		delete item.mValue.mData;
+		break;
+	case kDictionary:
+		delete item.mValue.mDictionary;
+		break;
+	case kString:
+		delete item.mValue.mString;
+		break;
+	case kItemRef:
+		if (disposeProc != nullptr)
+			disposeProc(item.mValue.mItemRef);
+		break;
+	default:
+		break;
 	}
 	item.mType = kBool;
 	item.mValue.mUInt64 = 0;
@@ -435,25 +404,20 @@ void SDictionaryItem::sDispose(SDictionaryItem& item, CDictionaryItemDisposeProc
 const CDictionary CDictionary::mEmpty;
 
 CDictionary::CDictionary(CDictionaryItemCopyProc itemCopyProc, CDictionaryItemDisposeProc itemDisposeProc,
-		CDictionaryItemIsEqualProc itemIsEqualProc) :
-	mInternals(new CStandardDictionaryInternals(itemCopyProc, itemDisposeProc, itemIsEqualProc))
-{
+                         CDictionaryItemIsEqualProc itemIsEqualProc)
+    : mInternals(new CStandardDictionaryInternals(itemCopyProc, itemDisposeProc, itemIsEqualProc)) {}
+
+CDictionary::CDictionary(const SDictionaryProcsInfo& procsInfo)
+    : mInternals(new CProcsDictionaryInternals(procsInfo)) {}
+
+CDictionary::CDictionary(const CDictionary& other)
+    : CEquatable(other), mInternals(other.mInternals->addInternalsReference()) {}
+
+CDictionary::~CDictionary() {
+	mInternals->removeInternalsReference();
 }
 
-CDictionary::CDictionary(const SDictionaryProcsInfo& procsInfo) :
-	mInternals(new CProcsDictionaryInternals(procsInfo))
-{
-}
-
-CDictionary::CDictionary(const CDictionary& other) :
-	CEquatable(other), mInternals(other.mInternals->addInternalsReference())
-{
-}
-
-CDictionary::~CDictionary() { mInternals->removeInternalsReference(); }
-
-CDictionary& CDictionary::operator=(const CDictionary& other)
-{
+CDictionary& CDictionary::operator=(const CDictionary& other) {
 	if (other.mInternals != mInternals) {
 		CDictionaryInternals* internals = other.mInternals->addInternalsReference();
 		mInternals->removeInternalsReference();
@@ -462,8 +426,7 @@ CDictionary& CDictionary::operator=(const CDictionary& other)
 	return *this;
 }
 
-bool CDictionary::equals(const CEquatable& other) const
-{
+bool CDictionary::equals(const CEquatable& other) const {
 	const auto* dictionary = dynamic_cast<const CDictionary*>(&other);
 	if (dictionary == nullptr)
 		return false;
@@ -481,92 +444,95 @@ bool CDictionary::equals(const CEquatable& other) const
 	return true;
 }
 
-UInt32 CDictionary::getCount() const { return mInternals->getCount(); }
+UInt32 CDictionary::getCount() const {
+	return mInternals->getCount();
+}
 
-bool CDictionary::containsKey(const CString& key) const { return mInternals->getItem(key) != nullptr; }
+bool CDictionary::containsKey(const CString& key) const {
+	return mInternals->getItem(key) != nullptr;
+}
 
-TIterator CDictionary::getIterator() const { return mInternals->getIterator(); }
+TIterator CDictionary::getIterator() const {
+	return mInternals->getIterator();
+}
 
-TSet<CString> CDictionary::getKeys() const
-{
+TSet<CString> CDictionary::getKeys() const {
 	TSet<CString> keys;
 	for (TIterator iterator = getIterator(); iterator.hasValue(); iterator.advance())
 		keys.add(static_cast<const SDictionaryItemInfo*>(iterator.getValue())->mKey);
 	return keys;
 }
 
-const SDictionaryItem* CDictionary::getItem(const CString& key) const { return mInternals->getItem(key); }
+const SDictionaryItem* CDictionary::getItem(const CString& key) const {
+	return mInternals->getItem(key);
+}
 
-UInt32 CDictionary::getChangeCount() const { return mInternals->getChangeCount(); }
+UInt32 CDictionary::getChangeCount() const {
+	return mInternals->getChangeCount();
+}
 
 // Typed getters
 
 namespace {
 
-bool sIsInteger(const SDictionaryItem& item)
-{
+bool sIsInteger(const SDictionaryItem& item) {
 	return (item.mType >= SDictionaryItem::kSInt8) && (item.mType <= SDictionaryItem::kUInt64);
 }
 
-bool sIsNumber(const SDictionaryItem& item)
-{
+bool sIsNumber(const SDictionaryItem& item) {
 	return (item.mType >= SDictionaryItem::kFloat32) && (item.mType <= SDictionaryItem::kUInt64);
 }
 
 // The stored integer at its own width, extended by its own signedness.
-UInt64 sExtendedInteger(const SDictionaryItem& item)
-{
+UInt64 sExtendedInteger(const SDictionaryItem& item) {
 	switch (item.mType) {
-		case SDictionaryItem::kSInt8:
-			return UInt64(SInt64(item.mValue.mSInt8));
-		case SDictionaryItem::kSInt16:
-			return UInt64(SInt64(item.mValue.mSInt16));
-		case SDictionaryItem::kSInt32:
-			return UInt64(SInt64(item.mValue.mSInt32));
-		case SDictionaryItem::kSInt64:
-			return UInt64(item.mValue.mSInt64);
-		case SDictionaryItem::kUInt8:
-			return item.mValue.mUInt8;
-		case SDictionaryItem::kUInt16:
-			return item.mValue.mUInt16;
-		case SDictionaryItem::kUInt32:
-			return item.mValue.mUInt32;
-		case SDictionaryItem::kUInt64:
-			return item.mValue.mUInt64;
-		default:
-			return 0;
+	case SDictionaryItem::kSInt8:
+		return UInt64(SInt64(item.mValue.mSInt8));
+	case SDictionaryItem::kSInt16:
+		return UInt64(SInt64(item.mValue.mSInt16));
+	case SDictionaryItem::kSInt32:
+		return UInt64(SInt64(item.mValue.mSInt32));
+	case SDictionaryItem::kSInt64:
+		return UInt64(item.mValue.mSInt64);
+	case SDictionaryItem::kUInt8:
+		return item.mValue.mUInt8;
+	case SDictionaryItem::kUInt16:
+		return item.mValue.mUInt16;
+	case SDictionaryItem::kUInt32:
+		return item.mValue.mUInt32;
+	case SDictionaryItem::kUInt64:
+		return item.mValue.mUInt64;
+	default:
+		return 0;
 	}
 }
 
 template <typename F>
-F sFloatValue(const SDictionaryItem& item)
-{
+F sFloatValue(const SDictionaryItem& item) {
 	switch (item.mType) {
-		case SDictionaryItem::kFloat32:
-			return F(item.mValue.mFloat32);
-		case SDictionaryItem::kFloat64:
-			return F(item.mValue.mFloat64);
-		case SDictionaryItem::kUInt8:
-		case SDictionaryItem::kUInt16:
-		case SDictionaryItem::kUInt32:
-		case SDictionaryItem::kUInt64:
-			return F(sExtendedInteger(item));
-		default:
-			return F(SInt64(sExtendedInteger(item)));
+	case SDictionaryItem::kFloat32:
+		return F(item.mValue.mFloat32);
+	case SDictionaryItem::kFloat64:
+		return F(item.mValue.mFloat64);
+	case SDictionaryItem::kUInt8:
+	case SDictionaryItem::kUInt16:
+	case SDictionaryItem::kUInt32:
+	case SDictionaryItem::kUInt64:
+		return F(sExtendedInteger(item));
+	default:
+		return F(SInt64(sExtendedInteger(item)));
 	}
 }
 
 } // namespace
 
-bool CDictionary::getBool(const SDictionaryItem& item)
-{
+bool CDictionary::getBool(const SDictionaryItem& item) {
 	if (AssertFailIf((item.mType != SDictionaryItem::kBool) && !sIsInteger(item)))
 		return false;
 	return (item.mType == SDictionaryItem::kBool) ? item.mValue.mBool : (sExtendedInteger(item) == 1);
 }
 
-bool CDictionary::getBool(const CString& key, bool defaultValue) const
-{
+bool CDictionary::getBool(const CString& key, bool defaultValue) const {
 	const SDictionaryItem* item = getItem(key);
 	if ((item == nullptr) || AssertFailIf((item->mType != SDictionaryItem::kBool) && !sIsInteger(*item)))
 		return defaultValue;
@@ -575,31 +541,27 @@ bool CDictionary::getBool(const CString& key, bool defaultValue) const
 
 // The object getters: the held object, else the default (or an empty
 // object as the fallback of a failed check).
-#define DICTIONARY_OBJECT_GETTER(Name, ResultType, TypeCode, Member, EmptyValue)                                   \
-	const ResultType& CDictionary::Name(const SDictionaryItem& item)                                               \
-	{                                                                                                              \
-		if (AssertFailIf(item.mType != SDictionaryItem::TypeCode))                                                 \
-			return EmptyValue;                                                                                     \
-		return *item.mValue.Member;                                                                                \
-	}                                                                                                              \
-	const ResultType& CDictionary::Name(const CString& key, const ResultType& defaultValue) const                  \
-	{                                                                                                              \
-		const SDictionaryItem* item = getItem(key);                                                                \
-		if ((item == nullptr) || AssertFailIf(item->mType != SDictionaryItem::TypeCode))                           \
-			return defaultValue;                                                                                   \
-		return *item->mValue.Member;                                                                               \
+#define DICTIONARY_OBJECT_GETTER(Name, ResultType, TypeCode, Member, EmptyValue)                                       \
+	const ResultType& CDictionary::Name(const SDictionaryItem& item) {                                                 \
+		if (AssertFailIf(item.mType != SDictionaryItem::TypeCode))                                                     \
+			return EmptyValue;                                                                                         \
+		return *item.mValue.Member;                                                                                    \
+	}                                                                                                                  \
+	const ResultType& CDictionary::Name(const CString& key, const ResultType& defaultValue) const {                    \
+		const SDictionaryItem* item = getItem(key);                                                                    \
+		if ((item == nullptr) || AssertFailIf(item->mType != SDictionaryItem::TypeCode))                               \
+			return defaultValue;                                                                                       \
+		return *item->mValue.Member;                                                                                   \
 	}
 
 namespace {
 
-const TArray<CDictionary>& sEmptyArrayOfDictionaries()
-{
+const TArray<CDictionary>& sEmptyArrayOfDictionaries() {
 	static const TNArray<CDictionary> sEmpty;
 	return sEmpty;
 }
 
-const TArray<CString>& sEmptyArrayOfStrings()
-{
+const TArray<CString>& sEmptyArrayOfStrings() {
 	static const TNArray<CString> sEmpty;
 	return sEmpty;
 }
@@ -607,28 +569,25 @@ const TArray<CString>& sEmptyArrayOfStrings()
 } // namespace
 
 DICTIONARY_OBJECT_GETTER(getArrayOfDictionaries, TArray<CDictionary>, kArrayOfDictionaries, mArrayOfDictionaries,
-		sEmptyArrayOfDictionaries())
-DICTIONARY_OBJECT_GETTER(getArrayOfStrings, TArray<CString>, kArrayOfStrings, mArrayOfStrings,
-		sEmptyArrayOfStrings())
+                         sEmptyArrayOfDictionaries())
+DICTIONARY_OBJECT_GETTER(getArrayOfStrings, TArray<CString>, kArrayOfStrings, mArrayOfStrings, sEmptyArrayOfStrings())
 DICTIONARY_OBJECT_GETTER(getData, CData, kData, mData, CData::mEmpty)
 DICTIONARY_OBJECT_GETTER(getDictionary, CDictionary, kDictionary, mDictionary, mEmpty)
 DICTIONARY_OBJECT_GETTER(getString, CString, kString, mString, CString::mEmpty)
 #undef DICTIONARY_OBJECT_GETTER
 
 // The number getters: floats accept every number, integers every integer.
-#define DICTIONARY_NUMBER_GETTER(Name, ResultType, IsAccepted, Convert)                                            \
-	ResultType CDictionary::Name(const SDictionaryItem& item)                                                      \
-	{                                                                                                              \
-		if (AssertFailIf(!IsAccepted(item)))                                                                       \
-			return ResultType(0);                                                                                  \
-		return Convert(item);                                                                                      \
-	}                                                                                                              \
-	ResultType CDictionary::Name(const CString& key, ResultType defaultValue) const                                \
-	{                                                                                                              \
-		const SDictionaryItem* item = getItem(key);                                                                \
-		if ((item == nullptr) || AssertFailIf(!IsAccepted(*item)))                                                 \
-			return defaultValue;                                                                                   \
-		return Convert(*item);                                                                                     \
+#define DICTIONARY_NUMBER_GETTER(Name, ResultType, IsAccepted, Convert)                                                \
+	ResultType CDictionary::Name(const SDictionaryItem& item) {                                                        \
+		if (AssertFailIf(!IsAccepted(item)))                                                                           \
+			return ResultType(0);                                                                                      \
+		return Convert(item);                                                                                          \
+	}                                                                                                                  \
+	ResultType CDictionary::Name(const CString& key, ResultType defaultValue) const {                                  \
+		const SDictionaryItem* item = getItem(key);                                                                    \
+		if ((item == nullptr) || AssertFailIf(!IsAccepted(*item)))                                                     \
+			return defaultValue;                                                                                       \
+		return Convert(*item);                                                                                         \
 	}
 #define DICTIONARY_INTEGER(ResultType) [](const SDictionaryItem& item) { return ResultType(sExtendedInteger(item)); }
 
@@ -645,15 +604,13 @@ DICTIONARY_NUMBER_GETTER(getUInt64, UInt64, sIsInteger, DICTIONARY_INTEGER(UInt6
 #undef DICTIONARY_INTEGER
 #undef DICTIONARY_NUMBER_GETTER
 
-CDictionaryItemRef CDictionary::getItemRef(const SDictionaryItem& item)
-{
+CDictionaryItemRef CDictionary::getItemRef(const SDictionaryItem& item) {
 	if (AssertFailIf(item.mType != SDictionaryItem::kItemRef))
 		return nullptr;
 	return item.mValue.mItemRef;
 }
 
-TOptional<CDictionaryItemRef> CDictionary::getItemRef(const CString& key) const
-{
+TOptional<CDictionaryItemRef> CDictionary::getItemRef(const CString& key) const {
 	const SDictionaryItem* item = getItem(key);
 	if ((item == nullptr) || AssertFailIf(item->mType != SDictionaryItem::kItemRef))
 		return {};
@@ -662,19 +619,19 @@ TOptional<CDictionaryItemRef> CDictionary::getItemRef(const CString& key) const
 
 // Setters
 
-void CDictionary::setItem(const CString& key, const SDictionaryItem& item) { mInternals = mInternals->set(key, item); }
+void CDictionary::setItem(const CString& key, const SDictionaryItem& item) {
+	mInternals = mInternals->set(key, item);
+}
 
-CDictionary& CDictionary::set(const CString& key, bool value)
-{
+CDictionary& CDictionary::set(const CString& key, bool value) {
 	setItem(key, SDictionaryItem::sMake(value));
 	return *this;
 }
 
-#define DICTIONARY_SETTER(ValueType)                                                                               \
-	CDictionary& CDictionary::set(const CString& key, ValueType value)                                             \
-	{                                                                                                              \
-		setItem(key, SDictionaryItem::sMake(value));                                                               \
-		return *this;                                                                                              \
+#define DICTIONARY_SETTER(ValueType)                                                                                   \
+	CDictionary& CDictionary::set(const CString& key, ValueType value) {                                               \
+		setItem(key, SDictionaryItem::sMake(value));                                                                   \
+		return *this;                                                                                                  \
 	}
 DICTIONARY_SETTER(const TArray<CDictionary>&)
 DICTIONARY_SETTER(const TArray<CString>&)
@@ -693,27 +650,23 @@ DICTIONARY_SETTER(UInt32)
 DICTIONARY_SETTER(UInt64)
 #undef DICTIONARY_SETTER
 
-CDictionary& CDictionary::setItemRef(const CString& key, CDictionaryItemRef itemRef)
-{
+CDictionary& CDictionary::setItemRef(const CString& key, CDictionaryItemRef itemRef) {
 	setItem(key, SDictionaryItem::sMakeItemRef(itemRef));
 	return *this;
 }
 
-CDictionary& CDictionary::set(const CString& key, const SDictionaryItem& item)
-{
+CDictionary& CDictionary::set(const CString& key, const SDictionaryItem& item) {
 	// Item references are stored unchanged, as setItemRef does.
 	setItem(key, sCopyItem(item, nullptr));
 	return *this;
 }
 
-CDictionary& CDictionary::remove(const CString& key)
-{
+CDictionary& CDictionary::remove(const CString& key) {
 	mInternals = mInternals->remove(key);
 	return *this;
 }
 
-CDictionary& CDictionary::removeAll()
-{
+CDictionary& CDictionary::removeAll() {
 	mInternals = mInternals->removeAll();
 	return *this;
 }

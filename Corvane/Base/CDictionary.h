@@ -115,7 +115,7 @@ struct SDictionaryProcsInfo {
 class CDictionary : public CEquatable {
 public:
 	CDictionary(CDictionaryItemCopyProc itemCopyProc = nullptr, CDictionaryItemDisposeProc itemDisposeProc = nullptr,
-			CDictionaryItemIsEqualProc itemIsEqualProc = nullptr);
+	            CDictionaryItemIsEqualProc itemIsEqualProc = nullptr);
 	explicit CDictionary(const SDictionaryProcsInfo& procsInfo);
 	CDictionary(const CDictionary& other);
 	~CDictionary() override;
@@ -141,7 +141,7 @@ public:
 	// getter does not accept fails the internal check.
 	bool getBool(const CString& key, bool defaultValue = false) const;
 	const TArray<CDictionary>& getArrayOfDictionaries(const CString& key,
-			const TArray<CDictionary>& defaultValue) const;
+	                                                  const TArray<CDictionary>& defaultValue) const;
 	const TArray<CString>& getArrayOfStrings(const CString& key, const TArray<CString>& defaultValue) const;
 	const CData& getData(const CString& key, const CData& defaultValue = CData::mEmpty) const;
 	const CDictionary& getDictionary(const CString& key, const CDictionary& defaultValue = mEmpty) const;
@@ -227,20 +227,17 @@ public:
 	TDictionary& operator=(const TDictionary& other) = default;
 
 	// Stores a new heap copy of the value.
-	TDictionary& set(const CString& key, const T& value)
-	{
+	TDictionary& set(const CString& key, const T& value) {
 		setItemRef(key, new T(value));
 		return *this;
 	}
 	// The held value, or null when the key is absent.
-	T* get(const CString& key) const
-	{
+	T* get(const CString& key) const {
 		TOptional<CDictionaryItemRef> itemRef = getItemRef(key);
 		return itemRef.hasValue() ? static_cast<T*>(*itemRef) : nullptr;
 	}
 	// The value of an entry met while iterating.
-	static T& getValue(const SDictionaryItemInfo& itemInfo)
-	{
+	static T& getValue(const SDictionaryItemInfo& itemInfo) {
 		return *static_cast<T*>(CDictionary::getItemRef(itemInfo.mItem));
 	}
 
@@ -257,42 +254,35 @@ class TKeyConvertibleDictionary : public CDictionary {
 	static_assert(std::is_unsigned_v<K>, "keys are unsigned integers");
 
 public:
-	explicit TKeyConvertibleDictionary(bool compareValues = false) :
-		CDictionary(sCopy, sDispose, compareValues ? sIsEqual : nullptr)
-	{
-	}
+	explicit TKeyConvertibleDictionary(bool compareValues = false)
+	    : CDictionary(sCopy, sDispose, compareValues ? sIsEqual : nullptr) {}
 	TKeyConvertibleDictionary(const TKeyConvertibleDictionary& other) = default;
 	TKeyConvertibleDictionary& operator=(const TKeyConvertibleDictionary& other) = default;
 
 	static CString sKeyText(K key) { return CString(key); }
 
-	TKeyConvertibleDictionary& set(K key, const V& value)
-	{
+	TKeyConvertibleDictionary& set(K key, const V& value) {
 		setItemRef(sKeyText(key), new V(value));
 		return *this;
 	}
 	// The held value, or null when the key is absent.
-	V* get(K key) const
-	{
+	V* get(K key) const {
 		TOptional<CDictionaryItemRef> itemRef = getItemRef(sKeyText(key));
 		return itemRef.hasValue() ? static_cast<V*>(*itemRef) : nullptr;
 	}
 	bool contains(K key) const { return containsKey(sKeyText(key)); }
-	TKeyConvertibleDictionary& remove(K key)
-	{
+	TKeyConvertibleDictionary& remove(K key) {
 		CDictionary::remove(sKeyText(key));
 		return *this;
 	}
-	static V& getValue(const SDictionaryItemInfo& itemInfo)
-	{
+	static V& getValue(const SDictionaryItemInfo& itemInfo) {
 		return *static_cast<V*>(CDictionary::getItemRef(itemInfo.mItem));
 	}
 
 private:
 	static CDictionaryItemRef sCopy(CDictionaryItemRef itemRef) { return new V(*static_cast<const V*>(itemRef)); }
 	static void sDispose(CDictionaryItemRef itemRef) { delete static_cast<V*>(itemRef); }
-	static bool sIsEqual(CDictionaryItemRef itemRef1, CDictionaryItemRef itemRef2)
-	{
+	static bool sIsEqual(CDictionaryItemRef itemRef1, CDictionaryItemRef itemRef2) {
 		const V& value1 = *static_cast<const V*>(itemRef1);
 		const V& value2 = *static_cast<const V*>(itemRef2);
 		if constexpr (std::is_base_of_v<CEquatable, V>)
@@ -313,19 +303,16 @@ public:
 	TDictionaryX(const TDictionaryX& other) = default;
 	TDictionaryX& operator=(const TDictionaryX& other) = default;
 
-	TDictionaryX& set(const CString& key, T item)
-	{
+	TDictionaryX& set(const CString& key, T item) {
 		setItemRef(key, const_cast<std::remove_const_t<std::remove_pointer_t<T>>*>(item));
 		return *this;
 	}
 	// The pointer, or null when the key is absent.
-	T get(const CString& key) const
-	{
+	T get(const CString& key) const {
 		TOptional<CDictionaryItemRef> itemRef = getItemRef(key);
 		return itemRef.hasValue() ? static_cast<T>(*itemRef) : nullptr;
 	}
-	static T getValue(const SDictionaryItemInfo& itemInfo)
-	{
+	static T getValue(const SDictionaryItemInfo& itemInfo) {
 		return static_cast<T>(CDictionary::getItemRef(itemInfo.mItem));
 	}
 };

@@ -1,12 +1,12 @@
 #include "CErrors.h"
 
+#include "CDictionary.h"
 #include "CLogFile.h"
 #include "CString.h"
 
 #include <csignal>
 #include <execinfo.h>
 #include <cstdlib>
-#include <map>
 #include <mutex>
 #include <unistd.h>
 
@@ -16,7 +16,7 @@ namespace {
 // a lock keeps a late registration from racing a report on another thread.
 struct SErrorDescriptions {
 	std::mutex mLock;
-	std::map<UInt64, CString> mDescriptions;
+	TKeyConvertibleDictionary<UInt64, CString> mDescriptions;
 };
 
 SErrorDescriptions& sErrorDescriptions()
@@ -42,7 +42,7 @@ void sRegisterErrorDescription(UInt64 error, const CString& description)
 {
 	SErrorDescriptions& table = sErrorDescriptions();
 	std::lock_guard<std::mutex> lock(table.mLock);
-	table.mDescriptions.insert_or_assign(error, description);
+	table.mDescriptions.set(error, description);
 }
 
 CString sGetErrorDescription(UInt64 error)
@@ -50,9 +50,9 @@ CString sGetErrorDescription(UInt64 error)
 	{
 		SErrorDescriptions& table = sErrorDescriptions();
 		std::lock_guard<std::mutex> lock(table.mLock);
-		auto found = table.mDescriptions.find(error);
-		if (found != table.mDescriptions.end())
-			return found->second;
+		const CString* description = table.mDescriptions.get(error);
+		if (description != nullptr)
+			return *description;
 	}
 	CString text = CString("Domain: ") + CString(sGetErrorDomain(error), true, CString::kOSType) +
 			CString(", Error: ");

@@ -5,8 +5,8 @@
 #include "CFileWriter.h"
 #include "CLock.h"
 #include "CString.h"
-#include "TReferenceCountable.h"
 #include "SDateTime.h"
+#include "TReferenceCountable.h"
 
 #include <cstdio>
 #include <memory>
@@ -27,29 +27,25 @@ struct SProcLists {
 	std::vector<SLogProcInfo> mLists[3];
 };
 
-SProcLists& sProcLists()
-{
+SProcLists& sProcLists() {
 	static SProcLists* sLists = new SProcLists;
 	return *sLists;
 }
 
-std::vector<SLogProcInfo> sGetProcs(EProcKind kind)
-{
+std::vector<SLogProcInfo> sGetProcs(EProcKind kind) {
 	SProcLists& lists = sProcLists();
 	std::lock_guard<std::mutex> lock(lists.mLock);
 	return lists.mLists[kind];
 }
 
-void sAddProc(EProcKind kind, CLogProc proc, void* userData)
-{
+void sAddProc(EProcKind kind, CLogProc proc, void* userData) {
 	SProcLists& lists = sProcLists();
 	std::lock_guard<std::mutex> lock(lists.mLock);
 	lists.mLists[kind].push_back({proc, userData});
 }
 
 // The text for the procs is built only when there is a proc to receive it.
-void sCallProcs(EProcKind kind, const CString& timeStamp, const CString& text)
-{
+void sCallProcs(EProcKind kind, const CString& timeStamp, const CString& text) {
 	std::vector<SLogProcInfo> procs = sGetProcs(kind);
 	if (procs.empty())
 		return;
@@ -63,8 +59,7 @@ void sCallProcs(EProcKind kind, const CString& timeStamp, const CString& text)
 // whose lock the thread holds: it goes to standard error instead.
 thread_local bool sIsWritingLogLine = false;
 
-void sEchoToStandardError(const CString& text)
-{
+void sEchoToStandardError(const CString& text) {
 	CStringBuffer bytes = text.getCString(CString::kEncodingUTF8);
 	std::fwrite(bytes.getChars(), 1, bytes.getLength(), stderr);
 	std::fputc('\n', stderr);
@@ -75,15 +70,13 @@ struct SDefaultLogFile {
 	std::shared_ptr<CLogFile> mLogFile;
 };
 
-SDefaultLogFile& sDefaultLogFile()
-{
+SDefaultLogFile& sDefaultLogFile() {
 	// Never destroyed: entries may be logged from static destructors.
 	static SDefaultLogFile* sDefault = new SDefaultLogFile;
 	return *sDefault;
 }
 
-void sLogFlagged(EProcKind kind, const char* flag, const CString& text)
-{
+void sLogFlagged(EProcKind kind, const char* flag, const CString& text) {
 	CString timeStamp = sGetLogTimeStamp();
 	if (sIsWritingLogLine) {
 		sEchoToStandardError(timeStamp + CString(": ") + CString(flag));
@@ -119,26 +112,26 @@ public:
 	UInt64 mOpenError = 0;
 };
 
-CLogFile::CLogFile(const CFile& file) : mInternals(new CLogFileInternals(file))
-{
+CLogFile::CLogFile(const CFile& file) : mInternals(new CLogFileInternals(file)) {
 	// A log always starts empty; the unbuffered writer creates its file
 	// exclusively and would refuse an existing one.
 	if (file.doesExist())
-		(void) file.remove();
+		(void)file.remove();
 	mInternals->mOpenError = mInternals->mFileWriter.open(false, false, false);
 	if (mInternals->mOpenError != 0) {
 		CStringBuffer path =
-				file.getFilesystemPath().getString(CFilesystemPath::kStylePOSIX).getCString(CString::kEncodingUTF8);
+		    file.getFilesystemPath().getString(CFilesystemPath::kStylePOSIX).getCString(CString::kEncodingUTF8);
 		std::fprintf(stderr, "Unable to open log file at %s\n", path.getChars());
 	}
 }
 
 CLogFile::CLogFile(const CLogFile& other) : mInternals(other.mInternals->addReference()) {}
 
-CLogFile::~CLogFile() { mInternals->removeReference(); }
+CLogFile::~CLogFile() {
+	mInternals->removeReference();
+}
 
-CLogFile& CLogFile::operator=(const CLogFile& other)
-{
+CLogFile& CLogFile::operator=(const CLogFile& other) {
 	if (this != &other) {
 		CLogFileInternals* internals = other.mInternals->addReference();
 		mInternals->removeReference();
@@ -147,8 +140,7 @@ CLogFile& CLogFile::operator=(const CLogFile& other)
 	return *this;
 }
 
-void CLogFile::logMessage(const CString& message) const
-{
+void CLogFile::logMessage(const CString& message) const {
 	if (mInternals->mOpenError != 0)
 		return;
 
@@ -158,54 +150,49 @@ void CLogFile::logMessage(const CString& message) const
 	CStringBuffer bytes = line.getCString(CString::kEncodingUTF8);
 	// Failures are reported by the writer; their entries go to standard error.
 	if (mInternals->mFileWriter.write(bytes.getChars(), bytes.getLength()) == 0)
-		(void) mInternals->mFileWriter.flush();
+		(void)mInternals->mFileWriter.flush();
 	sIsWritingLogLine = false;
 	mInternals->mLock.unlock();
 }
 
-void CLogFile::logWarning(const CString& text) const
-{
+void CLogFile::logWarning(const CString& text) const {
 	logMessage(CString("*** WARNING ***"));
 	logMessage(text);
 }
 
-void CLogFile::logError(const CString& text) const
-{
+void CLogFile::logError(const CString& text) const {
 	logMessage(CString("*** ERROR ***"));
 	logMessage(text);
 }
 
 void CLogFile::logWarning(const CString& message, const CString& what, const char* file, const char* function,
-		UInt32 line) const
-{
+                          UInt32 line) const {
 	logWarning(sComposeReportText(true, message, what, file, function, line));
 }
 
 void CLogFile::logError(const CString& message, const CString& what, const char* file, const char* function,
-		UInt32 line) const
-{
+                        UInt32 line) const {
 	logError(sComposeReportText(false, message, what, file, function, line));
 }
 
-const CFile& CLogFile::getFile() const { return mInternals->mFile; }
+const CFile& CLogFile::getFile() const {
+	return mInternals->mFile;
+}
 
-void sSetDefaultLogFile(const CLogFile& logFile)
-{
+void sSetDefaultLogFile(const CLogFile& logFile) {
 	std::shared_ptr<CLogFile> holder = std::make_shared<CLogFile>(logFile);
 	SDefaultLogFile& defaultLogFile = sDefaultLogFile();
 	std::lock_guard<std::mutex> lock(defaultLogFile.mLock);
 	defaultLogFile.mLogFile.swap(holder);
 }
 
-std::shared_ptr<CLogFile> sGetDefaultLogFile()
-{
+std::shared_ptr<CLogFile> sGetDefaultLogFile() {
 	SDefaultLogFile& defaultLogFile = sDefaultLogFile();
 	std::lock_guard<std::mutex> lock(defaultLogFile.mLock);
 	return defaultLogFile.mLogFile;
 }
 
-void sLogMessageToDefaultLogFile(const CString& message)
-{
+void sLogMessageToDefaultLogFile(const CString& message) {
 	std::shared_ptr<CLogFile> logFile = sGetDefaultLogFile();
 	if (logFile)
 		logFile->logMessage(message);
@@ -213,21 +200,18 @@ void sLogMessageToDefaultLogFile(const CString& message)
 
 // MARK: Log entries
 
-CString sGetLogTimeStamp()
-{
+CString sGetLogTimeStamp() {
 	return SDateTime(sGetCurrentTime()).getString(kDateTimeStyleMedium, kDateTimeStyleShort);
 }
 
-void sEchoToStandardOutput(const CString& text)
-{
+void sEchoToStandardOutput(const CString& text) {
 	CStringBuffer bytes = text.getCString(CString::kEncodingUTF8);
 	std::fwrite(bytes.getChars(), 1, bytes.getLength(), stdout);
 	std::fputc('\n', stdout);
 	std::fflush(stdout);
 }
 
-void sLogMessage(const CString& message)
-{
+void sLogMessage(const CString& message) {
 	CString timeStamp = sGetLogTimeStamp();
 	if (sIsWritingLogLine) {
 		sEchoToStandardError(timeStamp + CString(": ") + message);
@@ -241,12 +225,22 @@ void sLogMessage(const CString& message)
 	sCallProcs(kLog, timeStamp, message);
 }
 
-void sLogWarning(const CString& text) { sLogFlagged(kWarning, "*** WARNING ***", text); }
+void sLogWarning(const CString& text) {
+	sLogFlagged(kWarning, "*** WARNING ***", text);
+}
 
-void sLogError(const CString& text) { sLogFlagged(kError, "*** ERROR ***", text); }
+void sLogError(const CString& text) {
+	sLogFlagged(kError, "*** ERROR ***", text);
+}
 
-void sAddLogProc(CLogProc proc, void* userData) { sAddProc(kLog, proc, userData); }
+void sAddLogProc(CLogProc proc, void* userData) {
+	sAddProc(kLog, proc, userData);
+}
 
-void sAddWarningProc(CLogProc proc, void* userData) { sAddProc(kWarning, proc, userData); }
+void sAddWarningProc(CLogProc proc, void* userData) {
+	sAddProc(kWarning, proc, userData);
+}
 
-void sAddErrorProc(CLogProc proc, void* userData) { sAddProc(kError, proc, userData); }
+void sAddErrorProc(CLogProc proc, void* userData) {
+	sAddProc(kError, proc, userData);
+}

@@ -31,9 +31,9 @@ public:
 	// The report text composed as the report functions do, written to this log
 	// only (no procs).
 	void logWarning(const CString& message, const CString& what, const char* file, const char* function,
-			UInt32 line) const;
+	                UInt32 line) const;
 	void logError(const CString& message, const CString& what, const char* file, const char* function,
-			UInt32 line) const;
+	              UInt32 line) const;
 
 	const CFile& getFile() const;
 

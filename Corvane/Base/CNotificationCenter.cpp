@@ -16,16 +16,14 @@ public:
 
 namespace {
 
-bool sIsSameRegistration(const SNotificationObserverFullInfo& info1, const SNotificationObserverFullInfo& info2)
-{
+bool sIsSameRegistration(const SNotificationObserverFullInfo& info1, const SNotificationObserverFullInfo& info2) {
 	return (info1.mSenderRef == info2.mSenderRef) &&
-			(info1.mObserverInfo.mObserverRef == info2.mObserverInfo.mObserverRef) &&
-			(info1.mObserverInfo.mProc == info2.mObserverInfo.mProc) &&
-			(info1.mObserverInfo.mUserData == info2.mObserverInfo.mUserData);
+	       (info1.mObserverInfo.mObserverRef == info2.mObserverInfo.mObserverRef) &&
+	       (info1.mObserverInfo.mProc == info2.mObserverInfo.mProc) &&
+	       (info1.mObserverInfo.mUserData == info2.mObserverInfo.mUserData);
 }
 
-void sRemoveObserver(TDictionary<CObserverArray>& observersByName, const CString& name, const void* observerRef)
-{
+void sRemoveObserver(TDictionary<CObserverArray>& observersByName, const CString& name, const void* observerRef) {
 	CObserverArray* observers = observersByName.get(name);
 	if (observers == nullptr)
 		return;
@@ -42,11 +40,12 @@ CNotificationCenter CNotificationCenter::mStandard;
 
 CNotificationCenter::CNotificationCenter() : mInternals(new CNotificationCenterInternals) {}
 
-CNotificationCenter::~CNotificationCenter() { delete mInternals; }
+CNotificationCenter::~CNotificationCenter() {
+	delete mInternals;
+}
 
 void CNotificationCenter::addObserver(const CString& name, const void* senderRef,
-		const SNotificationObserverInfo& observerInfo)
-{
+                                      const SNotificationObserverInfo& observerInfo) {
 	SNotificationObserverFullInfo fullInfo{senderRef, observerInfo};
 	CObserverArray* observers = mInternals->mObserversByName.get(name);
 	if (observers != nullptr)
@@ -55,18 +54,15 @@ void CNotificationCenter::addObserver(const CString& name, const void* senderRef
 		mInternals->mObserversByName.set(name, CObserverArray(fullInfo));
 }
 
-void CNotificationCenter::addObserver(const CString& name, const SNotificationObserverInfo& observerInfo)
-{
+void CNotificationCenter::addObserver(const CString& name, const SNotificationObserverInfo& observerInfo) {
 	addObserver(name, nullptr, observerInfo);
 }
 
-void CNotificationCenter::removeObserver(const CString& name, const void* observerRef)
-{
+void CNotificationCenter::removeObserver(const CString& name, const void* observerRef) {
 	sRemoveObserver(mInternals->mObserversByName, name, observerRef);
 }
 
-void CNotificationCenter::removeObserver(const void* observerRef)
-{
+void CNotificationCenter::removeObserver(const void* observerRef) {
 	TSet<CString> names = mInternals->mObserversByName.getKeys();
 	for (const CString& name : names) {
 		// Every listed name has its registrations.
@@ -76,8 +72,7 @@ void CNotificationCenter::removeObserver(const void* observerRef)
 	}
 }
 
-void CNotificationCenter::postNotification(const CString& name, const void* senderRef, const CDictionary& info)
-{
+void CNotificationCenter::postNotification(const CString& name, const void* senderRef, const CDictionary& info) {
 	// Observers may register or unregister (themselves or others) from their
 	// procs, which changes or deletes the live array: walk a snapshot, and
 	// call a registration only while it is still registered.

@@ -10,8 +10,7 @@ class CDictionary;
 class CNotificationCenterInternals;
 class CString;
 
-using CNotificationProc = void (*)(const CString& name, const void* senderRef, const CDictionary& info,
-		void* userData);
+using CNotificationProc = void (*)(const CString& name, const void* senderRef, const CDictionary& info, void* userData);
 
 // What the registering code gives: the observer reference identifies the
 // observer for later removal.

@@ -8,8 +8,7 @@ namespace {
 
 bool sRandomIsSeeded = false;
 
-int sGetNextRandom()
-{
+int sGetNextRandom() {
 	if (!sRandomIsSeeded) {
 		std::srand(UInt32(std::time(nullptr)));
 		sRandomIsSeeded = true;
@@ -20,8 +19,7 @@ int sGetNextRandom()
 
 } // namespace
 
-UInt16 sGetNextPowerOfTwo(UInt16 value)
-{
+UInt16 sGetNextPowerOfTwo(UInt16 value) {
 	UInt16 v = UInt16(value - 1);
 	v = UInt16(v | ((v >> 8) & 0xFF));
 	v = UInt16(v | (v >> 4));
@@ -31,10 +29,11 @@ UInt16 sGetNextPowerOfTwo(UInt16 value)
 	return UInt16(v + 1);
 }
 
-bool sGetRandomBool() { return (sGetNextRandom() % 2) == 0; }
+bool sGetRandomBool() {
+	return (sGetNextRandom() % 2) == 0;
+}
 
-Float32 sGetRandomFloat32(Float32 minimum, Float32 maximum)
-{
+Float32 sGetRandomFloat32(Float32 minimum, Float32 maximum) {
 	// Below one whole step there is nothing to choose, and the modulo would
 	// divide by zero.
 	Float64 width = std::trunc(Float64(maximum) - Float64(minimum));
@@ -45,16 +44,14 @@ Float32 sGetRandomFloat32(Float32 minimum, Float32 maximum)
 	return Float32(Float64(minimum) + std::fmod(Float64(sGetNextRandom()), width));
 }
 
-UInt32 sGetRandomUInt32(UInt32 minimum, UInt32 maximum)
-{
+UInt32 sGetRandomUInt32(UInt32 minimum, UInt32 maximum) {
 	if (minimum == maximum)
 		return maximum;
 
 	return minimum + (UInt32(sGetNextRandom()) % (maximum - minimum));
 }
 
-SInt32 compareUInt32(UInt32 a, UInt32 b)
-{
+SInt32 compareUInt32(UInt32 a, UInt32 b) {
 	if (a < b)
 		return -1;
 

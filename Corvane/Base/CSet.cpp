@@ -21,9 +21,8 @@ public:
 	// The private copy of copy on write. Owned items cannot be shared by two
 	// records, so copying a non-empty owning set fails the check (and, should
 	// the check return, the copy starts empty).
-	CSetInternals(const CSetInternals& other) :
-		TCopyOnWriteReferenceCountable<CSetInternals>(other), mOwnsItems(other.mOwnsItems)
-	{
+	CSetInternals(const CSetInternals& other)
+	    : TCopyOnWriteReferenceCountable<CSetInternals>(other), mOwnsItems(other.mOwnsItems) {
 		if (AssertFailIf(mOwnsItems && (other.mCount > 0)))
 			return;
 		for (UInt32 bucket = 0; bucket < kBucketCount; bucket++) {
@@ -37,22 +36,19 @@ public:
 	}
 	~CSetInternals() override { deleteEntries(); }
 
-	SSetEntry* find(const CHashable& item, UInt32 hash) const
-	{
+	SSetEntry* find(const CHashable& item, UInt32 hash) const {
 		for (SSetEntry* entry = mBuckets[hash & (kBucketCount - 1)]; entry != nullptr; entry = entry->mNext)
 			if ((entry->mHash == hash) && item.equals(*entry->mItem))
 				return entry;
 		return nullptr;
 	}
-	const SSetEntry* firstEntryFrom(UInt32& bucket) const
-	{
+	const SSetEntry* firstEntryFrom(UInt32& bucket) const {
 		for (; bucket < kBucketCount; bucket++)
 			if (mBuckets[bucket] != nullptr)
 				return mBuckets[bucket];
 		return nullptr;
 	}
-	void deleteEntries()
-	{
+	void deleteEntries() {
 		for (SSetEntry*& head : mBuckets) {
 			while (head != nullptr) {
 				SSetEntry* entry = head;
@@ -74,10 +70,8 @@ namespace {
 
 class CSetIteratorInfo : public CIteratorInfo {
 public:
-	CSetIteratorInfo(const CSetInternals& internals, UInt32 bucket, const SSetEntry* entry) :
-		mInternals(internals), mChangeCount(internals.mChangeCount), mBucket(bucket), mEntry(entry)
-	{
-	}
+	CSetIteratorInfo(const CSetInternals& internals, UInt32 bucket, const SSetEntry* entry)
+	    : mInternals(internals), mChangeCount(internals.mChangeCount), mBucket(bucket), mEntry(entry) {}
 	CIteratorInfo* copy() const override { return new CSetIteratorInfo(*this); }
 
 	const CSetInternals& mInternals;
@@ -86,8 +80,7 @@ public:
 	const SSetEntry* mEntry;
 };
 
-void* iteratorAdvance(CIteratorInfo& iteratorInfo)
-{
+void* iteratorAdvance(CIteratorInfo& iteratorInfo) {
 	auto& info = static_cast<CSetIteratorInfo&>(iteratorInfo);
 	if (AssertFailIf(info.mInternals.mChangeCount != info.mChangeCount) || (info.mEntry == nullptr))
 		return nullptr;
@@ -105,10 +98,11 @@ CSet::CSet(bool ownsItems) : mInternals(new CSetInternals(ownsItems)) {}
 
 CSet::CSet(const CSet& other) : mInternals(other.mInternals->addReference()) {}
 
-CSet::~CSet() { mInternals->removeReference(); }
+CSet::~CSet() {
+	mInternals->removeReference();
+}
 
-CSet& CSet::operator=(const CSet& other)
-{
+CSet& CSet::operator=(const CSet& other) {
 	if (other.mInternals != mInternals) {
 		CSetInternals* internals = other.mInternals->addReference();
 		mInternals->removeReference();
@@ -117,26 +111,27 @@ CSet& CSet::operator=(const CSet& other)
 	return *this;
 }
 
-UInt32 CSet::getCount() const { return mInternals->mCount; }
+UInt32 CSet::getCount() const {
+	return mInternals->mCount;
+}
 
-bool CSet::contains(const CHashable& item) const { return mInternals->find(item, item.getHash()) != nullptr; }
+bool CSet::contains(const CHashable& item) const {
+	return mInternals->find(item, item.getHash()) != nullptr;
+}
 
-TIterator CSet::getIterator() const
-{
+TIterator CSet::getIterator() const {
 	UInt32 bucket = 0;
 	const SSetEntry* entry = mInternals->firstEntryFrom(bucket);
 	return TIterator((entry != nullptr) ? entry->mItem : nullptr, iteratorAdvance,
-			new CSetIteratorInfo(*mInternals, bucket, entry));
+	                 new CSetIteratorInfo(*mInternals, bucket, entry));
 }
 
-void CSet::apply(CSetApplyProc applyProc, void* userData) const
-{
+void CSet::apply(CSetApplyProc applyProc, void* userData) const {
 	for (TIterator iterator = getIterator(); iterator.hasValue(); iterator.advance())
 		applyProc(*static_cast<CHashable*>(iterator.getValue()), userData);
 }
 
-CSet& CSet::add(CHashable* item)
-{
+CSet& CSet::add(CHashable* item) {
 	if (AssertFailIfNil(item))
 		return *this;
 	prepareForWrite();
@@ -155,12 +150,11 @@ CSet& CSet::add(CHashable* item)
 	return *this;
 }
 
-CSet& CSet::remove(const CHashable& item)
-{
+CSet& CSet::remove(const CHashable& item) {
 	prepareForWrite();
 	UInt32 hash = item.getHash();
 	for (SSetEntry** link = &mInternals->mBuckets[hash & (kBucketCount - 1)]; *link != nullptr;
-			link = &(*link)->mNext) {
+	     link = &(*link)->mNext) {
 		SSetEntry* entry = *link;
 		if ((entry->mHash == hash) && item.equals(*entry->mItem)) {
 			*link = entry->mNext;
@@ -175,8 +169,7 @@ CSet& CSet::remove(const CHashable& item)
 	return *this;
 }
 
-CSet& CSet::removeAll()
-{
+CSet& CSet::removeAll() {
 	prepareForWrite();
 	mInternals->deleteEntries();
 	mInternals->mCount = 0;
@@ -184,6 +177,10 @@ CSet& CSet::removeAll()
 	return *this;
 }
 
-UInt32 CSet::getChangeCount() const { return mInternals->mChangeCount; }
+UInt32 CSet::getChangeCount() const {
+	return mInternals->mChangeCount;
+}
 
-void CSet::prepareForWrite() { mInternals = mInternals->prepareForWrite(); }
+void CSet::prepareForWrite() {
+	mInternals = mInternals->prepareForWrite();
+}

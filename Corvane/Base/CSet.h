@@ -52,8 +52,7 @@ public:
 	TSet(const TSet& other) = default;
 	TSet& operator=(const TSet& other) = default;
 
-	TSet& add(const T& value)
-	{
+	TSet& add(const T& value) {
 		CSet::add(new T(value));
 		return *this;
 	}
@@ -63,8 +62,7 @@ public:
 	public:
 		explicit Iterator(const TIterator& iterator) : mIterator(iterator) {}
 		const T& operator*() const { return *static_cast<const T*>(static_cast<CHashable*>(mIterator.getValue())); }
-		Iterator& operator++()
-		{
+		Iterator& operator++() {
 			mIterator.advance();
 			return *this;
 		}

@@ -14,10 +14,11 @@ CURL::CURL(const CString& string) : mInternals(new CURLInternals(string)) {}
 
 CURL::CURL(const CURL& other) : mInternals(other.mInternals->addReference()) {}
 
-CURL::~CURL() { mInternals->removeReference(); }
+CURL::~CURL() {
+	mInternals->removeReference();
+}
 
-CURL& CURL::operator=(const CURL& other)
-{
+CURL& CURL::operator=(const CURL& other) {
 	if (other.mInternals != mInternals) {
 		CURLInternals* internals = other.mInternals->addReference();
 		mInternals->removeReference();
@@ -26,4 +27,6 @@ CURL& CURL::operator=(const CURL& other)
 	return *this;
 }
 
-CString CURL::getString() const { return mInternals->mString; }
+CString CURL::getString() const {
+	return mInternals->mString;
+}

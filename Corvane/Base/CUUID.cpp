@@ -13,8 +13,7 @@
 namespace {
 
 // A version 4 (random) UUID, as the platform's UUID maker gives.
-CUUID::SBytes sRandomBytes()
-{
+CUUID::SBytes sRandomBytes() {
 	CUUID::SBytes bytes;
 	UInt8* next = bytes.mBytes;
 	std::size_t remaining = sizeof(bytes.mBytes);
@@ -39,23 +38,22 @@ CUUID::SBytes sRandomBytes()
 class CUUIDInternals : public TReferenceCountable<CUUIDInternals> {
 public:
 	explicit CUUIDInternals(const CUUID::SBytes& bytes) : mBytes(bytes) {}
+	// The data must hold exactly the 16 bytes; else a random UUID.
+	explicit CUUIDInternals(const CData& data) {
+		if (AssertFailIf(data.getLength() != 16)) {
+			mBytes = sRandomBytes();
+			return;
+		}
+		data.copyBytes(mBytes.mBytes, 0, 16);
+	}
 
-	const CUUID::SBytes mBytes;
+	// Never changed after construction.
+	CUUID::SBytes mBytes;
 };
 
 namespace {
 
-CUUIDInternals* sInternalsFromData(const CData& data)
-{
-	if (AssertFailIf(data.getLength() != 16))
-		return new CUUIDInternals(sRandomBytes());
-	CUUID::SBytes bytes;
-	data.copyBytes(bytes.mBytes, 0, 16);
-	return new CUUIDInternals(bytes);
-}
-
-CUUIDInternals* sInternalsFromText(const CString& text)
-{
+CUUIDInternals* sInternalsFromText(const CString& text) {
 	const std::u16string& units = text.getUnits();
 	if (units.size() != 36)
 		return new CUUIDInternals(sRandomBytes());
@@ -82,16 +80,17 @@ CUUID::CUUID() : mInternals(new CUUIDInternals(sRandomBytes())) {}
 
 CUUID::CUUID(const SBytes& bytes) : mInternals(new CUUIDInternals(bytes)) {}
 
-CUUID::CUUID(const CData& data) : mInternals(sInternalsFromData(data)) {}
+CUUID::CUUID(const CData& data) : mInternals(new CUUIDInternals(data)) {}
 
 CUUID::CUUID(const CString& text) : mInternals(sInternalsFromText(text)) {}
 
 CUUID::CUUID(const CUUID& other) : CHashable(other), mInternals(other.mInternals->addReference()) {}
 
-CUUID::~CUUID() { mInternals->removeReference(); }
+CUUID::~CUUID() {
+	mInternals->removeReference();
+}
 
-CUUID& CUUID::operator=(const CUUID& other)
-{
+CUUID& CUUID::operator=(const CUUID& other) {
 	if (other.mInternals != mInternals) {
 		CUUIDInternals* internals = other.mInternals->addReference();
 		mInternals->removeReference();
@@ -100,21 +99,25 @@ CUUID& CUUID::operator=(const CUUID& other)
 	return *this;
 }
 
-bool CUUID::equals(const CEquatable& other) const
-{
+bool CUUID::equals(const CEquatable& other) const {
 	const auto* uuid = dynamic_cast<const CUUID*>(&other);
 	return (uuid != nullptr) && (uuid->mInternals->mBytes == mInternals->mBytes);
 }
 
-void CUUID::addToHash(CHasher& hasher) const { getData().getBase64String().addToHash(hasher); }
-
-CString CUUID::getString() const
-{
-	const UInt8* b = mInternals->mBytes.mBytes;
-	return CString::format("%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1], b[2],
-			b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+void CUUID::addToHash(CHasher& hasher) const {
+	getData().getBase64String().addToHash(hasher);
 }
 
-CData CUUID::getData() const { return CData(mInternals->mBytes.mBytes, 16); }
+CString CUUID::getString() const {
+	const UInt8* b = mInternals->mBytes.mBytes;
+	return CString::format("%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1], b[2],
+	                       b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+}
 
-CUUID::SBytes CUUID::getBytes() const { return mInternals->mBytes; }
+CData CUUID::getData() const {
+	return CData(mInternals->mBytes.mBytes, 16);
+}
+
+CUUID::SBytes CUUID::getBytes() const {
+	return mInternals->mBytes;
+}

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -16,38 +17,34 @@ CFAbsoluteTime sClockOffset = 0.0;
 // Seconds from 1 January 1904 (the classic UTC epoch) to 1 January 2001.
 constexpr Float64 kSecondsFrom1904To2001 = 3061152000.0;
 
-const char* const kAbbreviatedMonthNames[] = {
-		"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kMonthNames[] = {"January", "February", "March", "April", "May", "June", "July", "August",
-		"September", "October", "November", "December"};
-const char* const kDayOfWeekNames[] = {
-		"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const kAbbreviatedMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+const char* const kDayOfWeekNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 // Empty outside 1 to 12 (or 1 to 7).
-const char* sGetName(const char* const names[], UInt32 count, UInt32 number)
-{
+const char* sGetName(const char* const names[], UInt32 count, UInt32 number) {
 	return ((number >= 1) && (number <= count)) ? names[number - 1] : "";
 }
 
-Platform::DateStyle sGetPlatformStyle(UInt32 style)
-{
+Platform::DateStyle sGetPlatformStyle(UInt32 style) {
 	switch (style) {
-		case kDateTimeStyleShort:
-			return Platform::DateStyle::kShort;
-		case kDateTimeStyleMedium:
-			return Platform::DateStyle::kMedium;
-		case kDateTimeStyleLong:
-			return Platform::DateStyle::kLong;
-		case kDateTimeStyleFull:
-			return Platform::DateStyle::kFull;
-		default:
-			return Platform::DateStyle::kNone;
+	case kDateTimeStyleShort:
+		return Platform::DateStyle::kShort;
+	case kDateTimeStyleMedium:
+		return Platform::DateStyle::kMedium;
+	case kDateTimeStyleLong:
+		return Platform::DateStyle::kLong;
+	case kDateTimeStyleFull:
+		return Platform::DateStyle::kFull;
+	default:
+		return Platform::DateStyle::kNone;
 	}
 }
 
 // Whole seconds that fit the calendar's 32-bit field.
-SInt32 sClampSeconds(Float64 seconds)
-{
+SInt32 sClampSeconds(Float64 seconds) {
 	constexpr Float64 kLimit = Float64(std::numeric_limits<SInt32>::max());
 
 	return SInt32(std::fmax(-kLimit, std::fmin(kLimit, seconds)));
@@ -55,8 +52,7 @@ SInt32 sClampSeconds(Float64 seconds)
 
 // The absolute time of fields given as 32-bit sums, normalised by the
 // calendar, plus the fraction of the seconds.
-CFAbsoluteTime sCompose(SInt32 year, SInt32 month, SInt32 day, SInt32 hour, SInt32 minute, Float64 second)
-{
+CFAbsoluteTime sCompose(SInt32 year, SInt32 month, SInt32 day, SInt32 hour, SInt32 minute, Float64 second) {
 	Float64 wholeSeconds = std::floor(second);
 	Platform::CalendarFields fields;
 	fields.year = year;
@@ -70,8 +66,7 @@ CFAbsoluteTime sCompose(SInt32 year, SInt32 month, SInt32 day, SInt32 hour, SInt
 }
 
 // Sums in 64 bits, clamped to 32: the calendar carries over any value.
-SInt32 sAdd(SInt32 a, SInt32 b)
-{
+SInt32 sAdd(SInt32 a, SInt32 b) {
 	SInt64 sum = SInt64(a) + SInt64(b);
 	if (sum > std::numeric_limits<SInt32>::max())
 		return std::numeric_limits<SInt32>::max();
@@ -81,15 +76,22 @@ SInt32 sAdd(SInt32 a, SInt32 b)
 	return SInt32(sum);
 }
 
-} // namespace
+// The parsed time, or the current time when the text does not parse; fields
+// the text leaves out come from the current time.
+CFAbsoluteTime sParse(const CString& text, UInt32 dateStyle, UInt32 timeStyle) {
+	CFAbsoluteTime now = sGetCurrentTime();
+	std::optional<Float64> parsed =
+	    Platform::parseLocalDate(text.getUnits(), sGetPlatformStyle(dateStyle), sGetPlatformStyle(timeStyle), now);
 
-SDateTime::SDateTime(SInt32 year, UInt8 month, UInt8 day, UInt8 hour, UInt8 minute, Float32 second) :
-	mYear(year), mMonth(month), mDay(day), mHour(hour), mMinute(minute), mSecond(second)
-{
+	return parsed.value_or(now);
 }
 
-SDateTime::SDateTime(CFAbsoluteTime time)
-{
+} // namespace
+
+SDateTime::SDateTime(SInt32 year, UInt8 month, UInt8 day, UInt8 hour, UInt8 minute, Float32 second)
+    : mYear(year), mMonth(month), mDay(day), mHour(hour), mMinute(minute), mSecond(second) {}
+
+SDateTime::SDateTime(CFAbsoluteTime time) {
 	Platform::CalendarFields fields = Platform::decomposeAbsoluteTime(time);
 	mYear = fields.year;
 	mMonth = UInt8(fields.month);
@@ -100,52 +102,43 @@ SDateTime::SDateTime(CFAbsoluteTime time)
 	mDayOfWeek = UInt8(fields.dayOfWeek);
 }
 
-SDateTime::SDateTime(const CString& text, UInt32 dateStyle, UInt32 timeStyle) : SDateTime(sGetCurrentTime())
-{
-	CFAbsoluteTime now = getAbsoluteTime();
-	auto parsed = Platform::parseLocalDate(
-			text.getUnits(), sGetPlatformStyle(dateStyle), sGetPlatformStyle(timeStyle), now);
-	if (parsed)
-		*this = SDateTime(*parsed);
-}
+SDateTime::SDateTime(const CString& text, UInt32 dateStyle, UInt32 timeStyle)
+    : SDateTime(sParse(text, dateStyle, timeStyle)) {}
 
-CFAbsoluteTime SDateTime::getAbsoluteTime() const
-{
+CFAbsoluteTime SDateTime::getAbsoluteTime() const {
 	return sCompose(mYear, mMonth, mDay, mHour, mMinute, mSecond);
 }
 
-SDateTime SDateTime::operator+(const SDateTimeDelta& delta) const
-{
+SDateTime SDateTime::operator+(const SDateTimeDelta& delta) const {
 	return SDateTime(sCompose(sAdd(mYear, delta.mYears), sAdd(mMonth, delta.mMonths), sAdd(mDay, delta.mDays),
-			sAdd(mHour, delta.mHours), sAdd(mMinute, delta.mMinutes), Float64(mSecond) + Float64(delta.mSeconds)));
+	                          sAdd(mHour, delta.mHours), sAdd(mMinute, delta.mMinutes),
+	                          Float64(mSecond) + Float64(delta.mSeconds)));
 }
 
-SDateTime& SDateTime::operator+=(const SDateTimeDelta& delta)
-{
+SDateTime& SDateTime::operator+=(const SDateTimeDelta& delta) {
 	*this = *this + delta;
 
 	return *this;
 }
 
-CString SDateTime::getString(UInt32 dateStyle, UInt32 timeStyle) const
-{
+CString SDateTime::getString(UInt32 dateStyle, UInt32 timeStyle) const {
 	CString text;
 	switch (dateStyle) {
-		case kDateTimeStyleShort:
-			text = CString::format("%u/%u/%d", UInt32(mMonth), UInt32(mDay), mYear);
-			break;
-		case kDateTimeStyleMedium:
-			text = CString::format("%s %u, %d", sGetName(kAbbreviatedMonthNames, 12, mMonth), UInt32(mDay), mYear);
-			break;
-		case kDateTimeStyleLong:
-			text = CString::format("%s %u, %d", sGetName(kMonthNames, 12, mMonth), UInt32(mDay), mYear);
-			break;
-		case kDateTimeStyleFull:
-			text = CString::format("%s, %s %u, %d", sGetName(kDayOfWeekNames, 7, mDayOfWeek),
-					sGetName(kMonthNames, 12, mMonth), UInt32(mDay), mYear);
-			break;
-		default:
-			break;
+	case kDateTimeStyleShort:
+		text = CString::format("%u/%u/%d", UInt32(mMonth), UInt32(mDay), mYear);
+		break;
+	case kDateTimeStyleMedium:
+		text = CString::format("%s %u, %d", sGetName(kAbbreviatedMonthNames, 12, mMonth), UInt32(mDay), mYear);
+		break;
+	case kDateTimeStyleLong:
+		text = CString::format("%s %u, %d", sGetName(kMonthNames, 12, mMonth), UInt32(mDay), mYear);
+		break;
+	case kDateTimeStyleFull:
+		text = CString::format("%s, %s %u, %d", sGetName(kDayOfWeekNames, 7, mDayOfWeek),
+		                       sGetName(kMonthNames, 12, mMonth), UInt32(mDay), mYear);
+		break;
+	default:
+		break;
 	}
 
 	if ((timeStyle < kDateTimeStyleShort) || (timeStyle > kDateTimeStyleFull))
@@ -158,17 +151,20 @@ CString SDateTime::getString(UInt32 dateStyle, UInt32 timeStyle) const
 		time = CString::format("%u:%02u%s", hour12, UInt32(mMinute), meridiem);
 	else
 		time = CString::format("%u:%02u:%02u%s%s", hour12, UInt32(mMinute), UInt32(mSecond), meridiem,
-				(timeStyle == kDateTimeStyleFull) ? " GMT" : "");
+		                       (timeStyle == kDateTimeStyleFull) ? " GMT" : "");
 
 	return (text.getLength() > 0) ? (text + CString::mSpace + time) : time;
 }
 
-CFAbsoluteTime sGetCurrentTime() { return Platform::currentAbsoluteTime() + sClockOffset; }
+CFAbsoluteTime sGetCurrentTime() {
+	return Platform::currentAbsoluteTime() + sClockOffset;
+}
 
-void sSetCurrentTime(CFAbsoluteTime time) { sClockOffset = time - Platform::currentAbsoluteTime(); }
+void sSetCurrentTime(CFAbsoluteTime time) {
+	sClockOffset = time - Platform::currentAbsoluteTime();
+}
 
-CFAbsoluteTime sConvertUTCDateTime(const UTCDateTime& dateTime)
-{
+CFAbsoluteTime sConvertUTCDateTime(const UTCDateTime& dateTime) {
 	UInt64 seconds = (UInt64(dateTime.highSeconds) << 32) | UInt64(dateTime.lowSeconds);
 
 	return (Float64(seconds) - kSecondsFrom1904To2001) + (Float64(dateTime.fraction) / 65536.0);

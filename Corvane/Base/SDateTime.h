@@ -67,12 +67,12 @@ struct SDateTime {
 	CString getString(UInt32 dateStyle, UInt32 timeStyle) const;
 
 	SInt32 mYear = 2001;
-	UInt8 mMonth = 1; // 1 to 12
-	UInt8 mDay = 1; // 1 to 31
-	UInt8 mHour = 0; // 0 to 23
-	UInt8 mMinute = 0; // 0 to 59
+	UInt8 mMonth = 1;       // 1 to 12
+	UInt8 mDay = 1;         // 1 to 31
+	UInt8 mHour = 0;        // 0 to 23
+	UInt8 mMinute = 0;      // 0 to 59
 	Float32 mSecond = 0.0f; // whole seconds plus fraction
-	UInt8 mDayOfWeek = 0; // 1 = Sunday to 7 = Saturday; 0 when not known
+	UInt8 mDayOfWeek = 0;   // 1 = Sunday to 7 = Saturday; 0 when not known
 };
 
 // The platform's current time plus the process's clock offset (0 at start).

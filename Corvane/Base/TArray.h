@@ -28,8 +28,7 @@ public:
 
 	TArrayIndexIterator(const A* array, UInt32 index) : mArray(array), mIndex(index) {}
 	R operator*() const { return mArray->getAt(mIndex); }
-	TArrayIndexIterator& operator++()
-	{
+	TArrayIndexIterator& operator++() {
 		mIndex++;
 		return *this;
 	}
@@ -48,13 +47,11 @@ struct STypedSortInfo {
 	SInt32 (*mCompareProc)(V item1, V item2, U* userData);
 	U* mUserData;
 
-	static SInt32 sCompare(CArrayItemRef item1, CArrayItemRef item2, void* userData)
-	{
+	static SInt32 sCompare(CArrayItemRef item1, CArrayItemRef item2, void* userData) {
 		auto* info = static_cast<STypedSortInfo*>(userData);
 		return info->mCompareProc(sValue(item1), sValue(item2), info->mUserData);
 	}
-	static V sValue(CArrayItemRef item)
-	{
+	static V sValue(CArrayItemRef item) {
 		if constexpr (std::is_pointer_v<V>)
 			return static_cast<V>(item);
 		else
@@ -76,21 +73,18 @@ public:
 	T& getLastValue() const { return *static_cast<T*>(getLast()); }
 
 	// Adds a copy of the value through the array's copy proc.
-	TArray<T>& add(const T& value)
-	{
+	TArray<T>& add(const T& value) {
 		CArray::add(copyItem(&value));
 		return *this;
 	}
 	// Appends a copy of each value of the other array.
-	TArray<T>& addFrom(const TArray<T>& other)
-	{
+	TArray<T>& addFrom(const TArray<T>& other) {
 		TArray<T> source(other);
 		for (UInt32 i = 0; i < source.getCount(); i++)
 			add(source.getAt(i));
 		return *this;
 	}
-	TArray<T>& insertAtIndex(const T& value, UInt32 index)
-	{
+	TArray<T>& insertAtIndex(const T& value, UInt32 index) {
 		if (index > getCount()) {
 			// Fails the check without leaking a copy.
 			CArray::insertAtIndex(&value, index);
@@ -102,8 +96,7 @@ public:
 
 	// Sorts the values with a typed compare proc.
 	template <typename U>
-	TArray<T>& sort(SInt32 (*compareProc)(const T& value1, const T& value2, U* userData), U* userData = nullptr)
-	{
+	TArray<T>& sort(SInt32 (*compareProc)(const T& value1, const T& value2, U* userData), U* userData = nullptr) {
 		STypedSortInfo<const T&, U> info{compareProc, userData};
 		CArray::sort(STypedSortInfo<const T&, U>::sCompare, &info);
 		return *this;
@@ -114,10 +107,8 @@ public:
 	Iterator end() const { return Iterator(this, getCount()); }
 
 protected:
-	TArray(UInt32 initialCapacity, CArrayItemCopyProc copyProc, CArrayItemDisposeProc disposeProc) :
-		CArray(initialCapacity, copyProc, disposeProc)
-	{
-	}
+	TArray(UInt32 initialCapacity, CArrayItemCopyProc copyProc, CArrayItemDisposeProc disposeProc)
+	    : CArray(initialCapacity, copyProc, disposeProc) {}
 };
 
 template <typename T>
@@ -153,20 +144,17 @@ public:
 	T getFirst() const { return getAt(0); }
 	T getLastValue() const { return static_cast<T>(getLast()); }
 
-	TPtrArray& add(T item, bool onlyIfAbsent = false)
-	{
+	TPtrArray& add(T item, bool onlyIfAbsent = false) {
 		CArray::add(item, onlyIfAbsent);
 		return *this;
 	}
-	TPtrArray& insertAtIndex(T item, UInt32 index)
-	{
+	TPtrArray& insertAtIndex(T item, UInt32 index) {
 		CArray::insertAtIndex(item, index);
 		return *this;
 	}
 
 	template <typename U>
-	TPtrArray& sort(SInt32 (*compareProc)(T item1, T item2, U* userData), U* userData = nullptr)
-	{
+	TPtrArray& sort(SInt32 (*compareProc)(T item1, T item2, U* userData), U* userData = nullptr) {
 		STypedSortInfo<T, U> info{compareProc, userData};
 		CArray::sort(STypedSortInfo<T, U>::sCompare, &info);
 		return *this;
@@ -194,13 +182,11 @@ public:
 	T operator[](UInt32 index) const { return getAt(index); }
 	T getLastValue() const { return *static_cast<T*>(getLast()); }
 
-	TNumericArray& add(T value)
-	{
+	TNumericArray& add(T value) {
 		CArray::add(copyItem(&value));
 		return *this;
 	}
-	TNumericArray& insertAtIndex(T value, UInt32 index)
-	{
+	TNumericArray& insertAtIndex(T value, UInt32 index) {
 		if (index > getCount()) {
 			CArray::insertAtIndex(&value, index);
 			return *this;
@@ -210,15 +196,13 @@ public:
 	}
 
 	template <typename U>
-	TNumericArray& sort(SInt32 (*compareProc)(T value1, T value2, U* userData), U* userData = nullptr)
-	{
+	TNumericArray& sort(SInt32 (*compareProc)(T value1, T value2, U* userData), U* userData = nullptr) {
 		STypedSortInfo<T, U> info{compareProc, userData};
 		CArray::sort(sCompare<U>, &info);
 		return *this;
 	}
 	// Ascending order.
-	TNumericArray& sort()
-	{
+	TNumericArray& sort() {
 		CArray::sort(sCompareAscending);
 		return *this;
 	}
@@ -229,13 +213,11 @@ public:
 
 private:
 	template <typename U>
-	static SInt32 sCompare(CArrayItemRef item1, CArrayItemRef item2, void* userData)
-	{
+	static SInt32 sCompare(CArrayItemRef item1, CArrayItemRef item2, void* userData) {
 		auto* info = static_cast<STypedSortInfo<T, U>*>(userData);
 		return info->mCompareProc(*static_cast<T*>(item1), *static_cast<T*>(item2), info->mUserData);
 	}
-	static SInt32 sCompareAscending(CArrayItemRef item1, CArrayItemRef item2, void*)
-	{
+	static SInt32 sCompareAscending(CArrayItemRef item1, CArrayItemRef item2, void*) {
 		T value1 = *static_cast<T*>(item1);
 		T value2 = *static_cast<T*>(item2);
 		return (value1 < value2) ? -1 : ((value2 < value1) ? 1 : 0);
@@ -259,20 +241,17 @@ public:
 	T& getLastValue() const { return *static_cast<T*>(getLast()); }
 
 	// Takes ownership of the object.
-	TIArray& add(T* item)
-	{
+	TIArray& add(T* item) {
 		CArray::add(item);
 		return *this;
 	}
-	TIArray& insertAtIndex(T* item, UInt32 index)
-	{
+	TIArray& insertAtIndex(T* item, UInt32 index) {
 		CArray::insertAtIndex(item, index);
 		return *this;
 	}
 
 	template <typename U>
-	TIArray& sort(SInt32 (*compareProc)(const T& item1, const T& item2, U* userData), U* userData = nullptr)
-	{
+	TIArray& sort(SInt32 (*compareProc)(const T& item1, const T& item2, U* userData), U* userData = nullptr) {
 		STypedSortInfo<const T&, U> info{compareProc, userData};
 		CArray::sort(STypedSortInfo<const T&, U>::sCompare, &info);
 		return *this;

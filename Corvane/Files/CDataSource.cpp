@@ -3,8 +3,7 @@
 #include "CErrors.h"
 #include "CString.h"
 
-void CDataSource::registerErrorDescriptions()
-{
+void CDataSource::registerErrorDescriptions() {
 	sRegisterErrorDescription(kDataProviderReadBeyondEndError, CString("Read beyond end"));
 	sRegisterErrorDescription(kDataProviderSetPosBeforeStartError, CString("Set position before start"));
 	sRegisterErrorDescription(kDataProviderSetPosAfterEndError, CString("Set position after end"));

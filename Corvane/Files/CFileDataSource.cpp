@@ -11,11 +11,10 @@ public:
 	// The reader, opened unbuffered on first use. Later calls act on it
 	// whatever the open returned, so a failed open answers as a reader that is
 	// not open.
-	CFileReader& getReader()
-	{
+	CFileReader& getReader() {
 		if (!mReader) {
 			mReader = std::make_unique<CFileReader>(mFile);
-			(void) mReader->open(false);
+			(void)mReader->open(false);
 		}
 		return *mReader;
 	}
@@ -26,29 +25,35 @@ public:
 
 CFileDataSource::CFileDataSource(const CFile& file) : mInternals(new CFileDataSourceInternals(file)) {}
 
-CFileDataSource::~CFileDataSource() { delete mInternals; }
+CFileDataSource::~CFileDataSource() {
+	delete mInternals;
+}
 
-UInt64 CFileDataSource::getSize() { return mInternals->mFile.getSize(); }
+UInt64 CFileDataSource::getSize() {
+	return mInternals->mFile.getSize();
+}
 
-UInt64 CFileDataSource::readData(void* buffer, UInt64 byteCount)
-{
+UInt64 CFileDataSource::readData(void* buffer, UInt64 byteCount) {
 	return mInternals->getReader().readData(buffer, byteCount);
 }
 
-UInt64 CFileDataSource::getPos() { return UInt64(mInternals->getReader().getPos()); }
+UInt64 CFileDataSource::getPos() {
+	return UInt64(mInternals->getReader().getPos());
+}
 
-UInt64 CFileDataSource::setPos(SInt32 position, SInt64 offset)
-{
+UInt64 CFileDataSource::setPos(SInt32 position, SInt64 offset) {
 	CFileReader& reader = mInternals->getReader();
 	switch (position) {
-		case kPositionFromCurrent:
-			return reader.setPos(CFileReader::kPositionFromCurrent, offset);
-		case kPositionFromEnd:
-			// The offset counts back from the end.
-			return reader.setPos(CFileReader::kPositionFromBeginning, SInt64(getSize()) - offset);
-		default:
-			return reader.setPos(CFileReader::kPositionFromBeginning, offset);
+	case kPositionFromCurrent:
+		return reader.setPos(CFileReader::kPositionFromCurrent, offset);
+	case kPositionFromEnd:
+		// The offset counts back from the end.
+		return reader.setPos(CFileReader::kPositionFromBeginning, SInt64(getSize()) - offset);
+	default:
+		return reader.setPos(CFileReader::kPositionFromBeginning, offset);
 	}
 }
 
-void CFileDataSource::close() { mInternals->mReader.reset(); }
+void CFileDataSource::close() {
+	mInternals->mReader.reset();
+}

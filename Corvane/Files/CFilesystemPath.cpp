@@ -15,20 +15,20 @@ constexpr char16_t kUnderscore = u'_';
 constexpr std::u16string_view kNamedForkComponent = u"..namedfork";
 constexpr std::u16string_view kResourceForkComponent = u"rsrc";
 
-char16_t sSeparator(CFilesystemPath::Style style)
-{
+char16_t sSeparator(CFilesystemPath::Style style) {
 	SInt32 index = SInt32(style);
 	return (index >= 0 && index < SInt32(std::size(kSeparators))) ? kSeparators[index] : kSeparators[0];
 }
 
 // The length of the last component: the units after the last separator.
-std::size_t sLastComponentLength(const std::u16string& units, char16_t separator)
-{
+std::size_t sLastComponentLength(const std::u16string& units, char16_t separator) {
 	std::size_t position = units.rfind(separator);
 	return (position == std::u16string::npos) ? units.size() : units.size() - position - 1;
 }
 
-CString sMake(std::u16string units) { return CString(Platform::Text::make(std::move(units))); }
+CString sMake(std::u16string units) {
+	return CString(Platform::Text::make(std::move(units)));
+}
 
 } // namespace
 
@@ -40,17 +40,16 @@ public:
 	const CFilesystemPath::Style mStyle;
 };
 
-CFilesystemPath::CFilesystemPath(const CString& string, Style style) :
-	mInternals(new CFilesystemPathInternals(string, style))
-{
-}
+CFilesystemPath::CFilesystemPath(const CString& string, Style style)
+    : mInternals(new CFilesystemPathInternals(string, style)) {}
 
 CFilesystemPath::CFilesystemPath(const CFilesystemPath& other) : mInternals(other.mInternals->addReference()) {}
 
-CFilesystemPath::~CFilesystemPath() { mInternals->removeReference(); }
+CFilesystemPath::~CFilesystemPath() {
+	mInternals->removeReference();
+}
 
-CFilesystemPath& CFilesystemPath::operator=(const CFilesystemPath& other)
-{
+CFilesystemPath& CFilesystemPath::operator=(const CFilesystemPath& other) {
 	if (mInternals != other.mInternals) {
 		CFilesystemPathInternals* previous = mInternals;
 		mInternals = other.mInternals->addReference();
@@ -59,20 +58,24 @@ CFilesystemPath& CFilesystemPath::operator=(const CFilesystemPath& other)
 	return *this;
 }
 
-bool CFilesystemPath::equals(const CEquatable& other) const
-{
+bool CFilesystemPath::equals(const CEquatable& other) const {
 	const CFilesystemPath* path = dynamic_cast<const CFilesystemPath*>(&other);
 	return path != nullptr && equals(*path);
 }
 
-bool CFilesystemPath::equals(const CFilesystemPath& other) const { return getString() == other.getString(); }
+bool CFilesystemPath::equals(const CFilesystemPath& other) const {
+	return getString() == other.getString();
+}
 
-void CFilesystemPath::addToHash(CHasher& hasher) const { getString().addToHash(hasher); }
+void CFilesystemPath::addToHash(CHasher& hasher) const {
+	getString().addToHash(hasher);
+}
 
-CFilesystemPath::Style CFilesystemPath::getStyle() const { return mInternals->mStyle; }
+CFilesystemPath::Style CFilesystemPath::getStyle() const {
+	return mInternals->mStyle;
+}
 
-CString CFilesystemPath::getString(Style style) const
-{
+CString CFilesystemPath::getString(Style style) const {
 	char16_t from = sSeparator(mInternals->mStyle);
 	char16_t to = sSeparator(style);
 	if (from == to)
@@ -84,8 +87,7 @@ CString CFilesystemPath::getString(Style style) const
 	return sMake(std::move(units));
 }
 
-TArray<CString> CFilesystemPath::getComponents() const
-{
+TArray<CString> CFilesystemPath::getComponents() const {
 	TNArray<CString> components;
 	const std::u16string& units = mInternals->mString.getUnits();
 	if (units.empty())
@@ -104,36 +106,31 @@ TArray<CString> CFilesystemPath::getComponents() const
 	return components;
 }
 
-CString CFilesystemPath::getName() const
-{
+CString CFilesystemPath::getName() const {
 	const std::u16string& units = mInternals->mString.getUnits();
 	return sMake(units.substr(units.size() - sLastComponentLength(units, sSeparator(mInternals->mStyle))));
 }
 
-CString CFilesystemPath::getExtension() const
-{
+CString CFilesystemPath::getExtension() const {
 	std::u16string name = getName().getUnits();
 	std::size_t position = name.rfind(u'.');
 	return (position == std::u16string::npos) ? CString::mEmpty : sMake(name.substr(position + 1));
 }
 
-CString CFilesystemPath::getNameWithoutExtension() const
-{
+CString CFilesystemPath::getNameWithoutExtension() const {
 	std::u16string name = getName().getUnits();
 	std::size_t position = name.rfind(u'.');
 	return (position == std::u16string::npos) ? sMake(std::move(name)) : sMake(name.substr(0, position));
 }
 
-CFilesystemPath CFilesystemPath::getByAppendingComponent(const CString& component) const
-{
+CFilesystemPath CFilesystemPath::getByAppendingComponent(const CString& component) const {
 	std::u16string units = mInternals->mString.getUnits();
 	units += sSeparator(mInternals->mStyle);
 	units += component.getUnits();
 	return CFilesystemPath(sMake(std::move(units)), mInternals->mStyle);
 }
 
-CFilesystemPath CFilesystemPath::getByDeletingLastComponent() const
-{
+CFilesystemPath CFilesystemPath::getByDeletingLastComponent() const {
 	const std::u16string& units = mInternals->mString.getUnits();
 	char16_t separator = sSeparator(mInternals->mStyle);
 	// Without a separator there is no parent in the text: the empty path, not
@@ -144,30 +141,27 @@ CFilesystemPath CFilesystemPath::getByDeletingLastComponent() const
 	return CFilesystemPath(sMake(units.substr(0, length)), mInternals->mStyle);
 }
 
-CFilesystemPath CFilesystemPath::getByAppendingExtension(const CString& extension) const
-{
+CFilesystemPath CFilesystemPath::getByAppendingExtension(const CString& extension) const {
 	std::u16string units = mInternals->mString.getUnits();
 	units += u'.';
 	units += extension.getUnits();
 	return CFilesystemPath(sMake(std::move(units)), mInternals->mStyle);
 }
 
-CFilesystemPath CFilesystemPath::getForResourceFork() const
-{
+CFilesystemPath CFilesystemPath::getForResourceFork() const {
 	const std::u16string& units = mInternals->mString.getUnits();
 	if (units.empty())
 		return *this;
 	TArray<CString> components = getComponents();
 	UInt32 count = components.getCount();
 	if (count >= 3 && components[count - 2] == sMake(std::u16string(kNamedForkComponent)) &&
-			components[count - 1] == sMake(std::u16string(kResourceForkComponent)))
+	    components[count - 1] == sMake(std::u16string(kResourceForkComponent)))
 		return *this;
 	return getByAppendingComponent(sMake(std::u16string(kNamedForkComponent)))
-			.getByAppendingComponent(sMake(std::u16string(kResourceForkComponent)));
+	    .getByAppendingComponent(sMake(std::u16string(kResourceForkComponent)));
 }
 
-CString CFilesystemPath::getSafeName(const CString& string, bool replaceSpaces)
-{
+CString CFilesystemPath::getSafeName(const CString& string, bool replaceSpaces) {
 	std::u16string units = string.getUnits();
 	// "/" and NUL would end or split the component; "", "." and ".." are not
 	// names at all.

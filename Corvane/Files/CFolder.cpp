@@ -4,6 +4,8 @@
 #include "CLogFile.h"
 #include "TReferenceCountable.h"
 
+#include <typeinfo>
+
 class CFolderInternals : public TCopyOnWriteReferenceCountable<CFolderInternals> {
 public:
 	explicit CFolderInternals(const CFilesystemPath& filesystemPath) : mFilesystemPath(filesystemPath) {}
@@ -15,10 +17,11 @@ CFolder::CFolder(const CFilesystemPath& filesystemPath) : mInternals(new CFolder
 
 CFolder::CFolder(const CFolder& other) : CHashable(), mInternals(other.mInternals->addReference()) {}
 
-CFolder::~CFolder() { mInternals->removeReference(); }
+CFolder::~CFolder() {
+	mInternals->removeReference();
+}
 
-CFolder& CFolder::operator=(const CFolder& other)
-{
+CFolder& CFolder::operator=(const CFolder& other) {
 	if (this != &other) {
 		CFolderInternals* internals = other.mInternals->addReference();
 		mInternals->removeReference();
@@ -27,42 +30,44 @@ CFolder& CFolder::operator=(const CFolder& other)
 	return *this;
 }
 
-bool CFolder::equals(const CEquatable& other) const
-{
-	const CFolder* file = dynamic_cast<const CFolder*>(&other);
-	return (file != nullptr) && mInternals->mFilesystemPath.equals(file->mInternals->mFilesystemPath);
+bool CFolder::equals(const CEquatable& other) const {
+	// The base is private, so a dynamic downcast would always fail.
+	if (typeid(other) != typeid(CFolder))
+		return false;
+	return mInternals->mFilesystemPath.equals(static_cast<const CFolder&>(other).mInternals->mFilesystemPath);
 }
 
-void CFolder::addToHash(CHasher& hasher) const { mInternals->mFilesystemPath.addToHash(hasher); }
+void CFolder::addToHash(CHasher& hasher) const {
+	mInternals->mFilesystemPath.addToHash(hasher);
+}
 
-const CFilesystemPath& CFolder::getFilesystemPath() const { return mInternals->mFilesystemPath; }
+const CFilesystemPath& CFolder::getFilesystemPath() const {
+	return mInternals->mFilesystemPath;
+}
 
-CString CFolder::getName() const { return mInternals->mFilesystemPath.getName(); }
+CString CFolder::getName() const {
+	return mInternals->mFilesystemPath.getName();
+}
 
-CFolder CFolder::getParentFolder() const
-{
+CFolder CFolder::getParentFolder() const {
 	return CFolder(mInternals->mFilesystemPath.getByDeletingLastComponent());
 }
 
-SInt32 CFolder::compareName(const CFolder& other) const
-{
+SInt32 CFolder::compareName(const CFolder& other) const {
 	return getName().compare(other.getName(), CString::kCompareNonLiteral | CString::kCompareLocalized);
 }
 
-void CFolder::logInstance(const CString& prefix) const
-{
+void CFolder::logInstance(const CString& prefix) const {
 	sLogError(prefix + CString("Folder: ") + mInternals->mFilesystemPath.getString(CFilesystemPath::kStylePOSIX));
 }
 
-void CFolder::setFilesystemPath(const CFilesystemPath& filesystemPath)
-{
+void CFolder::setFilesystemPath(const CFilesystemPath& filesystemPath) {
 	// Other copies of this handle keep the old path.
 	mInternals = mInternals->prepareForWrite();
 	mInternals->mFilesystemPath = filesystemPath;
 }
 
-void CFolder::registerErrorDescriptions()
-{
+void CFolder::registerErrorDescriptions() {
 	sRegisterErrorDescription(kFolderDoesNotExistError, CString("Folder Does Not Exist"));
 	sRegisterErrorDescription(kFolderAlreadyExistsError, CString("Folder Already Exists"));
 }

@@ -17,18 +17,15 @@ public:
 	UInt64 mPosition = 0;
 };
 
-CMappedFileDataSource::CMappedFileDataSource(const CFile& file) : mInternals(new CMappedFileDataSourceInternals(file))
-{
-}
+CMappedFileDataSource::CMappedFileDataSource(const CFile& file)
+    : mInternals(new CMappedFileDataSourceInternals(file)) {}
 
-CMappedFileDataSource::~CMappedFileDataSource()
-{
+CMappedFileDataSource::~CMappedFileDataSource() {
 	close();
 	delete mInternals;
 }
 
-void CMappedFileDataSource::prepare()
-{
+void CMappedFileDataSource::prepare() {
 	if (mInternals->mReader)
 		return;
 	mInternals->mReader = std::make_unique<CFileReader>(mInternals->mFile);
@@ -38,17 +35,15 @@ void CMappedFileDataSource::prepare()
 	if (mInternals->mError != 0)
 		return;
 	mInternals->mMap = std::make_unique<CFileMemoryMap>(
-			mInternals->mReader->getFileMemoryMap(0, mInternals->mFile.getSize(), mInternals->mError));
+	    mInternals->mReader->getFileMemoryMap(0, mInternals->mFile.getSize(), mInternals->mError));
 }
 
-UInt64 CMappedFileDataSource::getSize()
-{
+UInt64 CMappedFileDataSource::getSize() {
 	prepare();
 	return mInternals->mMap ? mInternals->mMap->getByteCount() : 0;
 }
 
-UInt64 CMappedFileDataSource::readData(void* buffer, UInt64 byteCount)
-{
+UInt64 CMappedFileDataSource::readData(void* buffer, UInt64 byteCount) {
 	if (mInternals->mError != 0)
 		return mInternals->mError;
 	prepare();
@@ -59,15 +54,16 @@ UInt64 CMappedFileDataSource::readData(void* buffer, UInt64 byteCount)
 		return kDataProviderReadBeyondEndError;
 	if (byteCount > 0)
 		std::memcpy(buffer, static_cast<const UInt8*>(mInternals->mMap->getBytes()) + mInternals->mPosition,
-				std::size_t(byteCount));
+		            std::size_t(byteCount));
 	mInternals->mPosition += byteCount;
 	return 0;
 }
 
-UInt64 CMappedFileDataSource::getPos() { return mInternals->mPosition; }
+UInt64 CMappedFileDataSource::getPos() {
+	return mInternals->mPosition;
+}
 
-UInt64 CMappedFileDataSource::setPos(SInt32 position, SInt64 offset)
-{
+UInt64 CMappedFileDataSource::setPos(SInt32 position, SInt64 offset) {
 	if (mInternals->mError != 0)
 		return mInternals->mError;
 	prepare();
@@ -82,7 +78,7 @@ UInt64 CMappedFileDataSource::setPos(SInt32 position, SInt64 offset)
 		overflow = __builtin_add_overflow(SInt64(mInternals->mPosition), offset, &newPosition);
 	if (overflow)
 		return (offset < 0) == (position == kPositionFromEnd) ? kDataProviderSetPosAfterEndError
-															   : kDataProviderSetPosBeforeStartError;
+		                                                      : kDataProviderSetPosBeforeStartError;
 	if (newPosition < 0)
 		return kDataProviderSetPosBeforeStartError;
 	if (newPosition >= size)
@@ -91,8 +87,7 @@ UInt64 CMappedFileDataSource::setPos(SInt32 position, SInt64 offset)
 	return 0;
 }
 
-void CMappedFileDataSource::close()
-{
+void CMappedFileDataSource::close() {
 	mInternals->mMap.reset();
 	mInternals->mReader.reset();
 	mInternals->mError = 0;

@@ -24,8 +24,7 @@ struct SColorComponents {
 	double mAlpha = 1.0;
 };
 
-SColorComponents sComponents(const CColor& color)
-{
+SColorComponents sComponents(const CColor& color) {
 	// The drawing model clamps colour components to 0 to 1.
 	auto clamp = [](Float32 value) { return std::isnan(value) ? 0.0 : std::clamp(double(value), 0.0, 1.0); };
 
@@ -46,8 +45,7 @@ struct SConvexPolygon {
 	double mMaxY = 0.0;
 
 	// False for a degenerate polygon (no area).
-	bool set(const double (*corners)[2], SInt32 count)
-	{
+	bool set(const double (*corners)[2], SInt32 count) {
 		double area = 0.0;
 		for (SInt32 i = 0; i < count; i++) {
 			const double* p = corners[i];
@@ -83,8 +81,7 @@ struct SConvexPolygon {
 		return true;
 	}
 
-	bool contains(double x, double y) const
-	{
+	bool contains(double x, double y) const {
 		for (SInt32 i = 0; i < mCount; i++)
 			if (mA[i] * x + mB[i] * y + mC[i] < 0.0)
 				return false;
@@ -101,11 +98,9 @@ struct SPoint2 {
 
 class CCoreGraphicsRendererInternals {
 public:
-	explicit CCoreGraphicsRendererInternals(CBitmap& bitmap) :
-		mBytes(bitmap.getPixelData().getMutableBytes()), mSize(bitmap.getSize()),
-		mBytesPerRow(bitmap.getBytesPerRow()), mPixelFormat(bitmap.getPixelFormat())
-	{
-	}
+	explicit CCoreGraphicsRendererInternals(CBitmap& bitmap)
+	    : mBytes(bitmap.getPixelData().getMutableBytes()), mSize(bitmap.getSize()),
+	      mBytesPerRow(bitmap.getBytesPerRow()), mPixelFormat(bitmap.getPixelFormat()) {}
 
 	// Draws the polyline through the points, given in drawing coordinates.
 	void stroke(const T2DPoint<double>* points, UInt32 count, bool antialias, double lineWidth);
@@ -128,15 +123,13 @@ private:
 	bool mAntialias = true;
 };
 
-void CCoreGraphicsRendererInternals::addPolygon(const double (*corners)[2], SInt32 count)
-{
+void CCoreGraphicsRendererInternals::addPolygon(const double (*corners)[2], SInt32 count) {
 	SConvexPolygon polygon;
 	if (polygon.set(corners, count))
 		mPolygons.push_back(polygon);
 }
 
-void CCoreGraphicsRendererInternals::addSegment(const SPoint2& point1, const SPoint2& point2, double halfWidth)
-{
+void CCoreGraphicsRendererInternals::addSegment(const SPoint2& point1, const SPoint2& point2, double halfWidth) {
 	double dx = point2.mX - point1.mX;
 	double dy = point2.mY - point1.mY;
 	double length = std::hypot(dx, dy);
@@ -146,14 +139,15 @@ void CCoreGraphicsRendererInternals::addSegment(const SPoint2& point1, const SPo
 
 	double nx = -dy / length * halfWidth;
 	double ny = dx / length * halfWidth;
-	double corners[4][2] = {{point1.mX + nx, point1.mY + ny}, {point2.mX + nx, point2.mY + ny},
-			{point2.mX - nx, point2.mY - ny}, {point1.mX - nx, point1.mY - ny}};
+	double corners[4][2] = {{point1.mX + nx, point1.mY + ny},
+	                        {point2.mX + nx, point2.mY + ny},
+	                        {point2.mX - nx, point2.mY - ny},
+	                        {point1.mX - nx, point1.mY - ny}};
 	addPolygon(corners, 4);
 }
 
-void CCoreGraphicsRendererInternals::addJoin(const SPoint2& point, const SPoint2& direction1,
-		const SPoint2& direction2, double halfWidth)
-{
+void CCoreGraphicsRendererInternals::addJoin(const SPoint2& point, const SPoint2& direction1, const SPoint2& direction2,
+                                             double halfWidth) {
 	double cross = direction1.mX * direction2.mY - direction1.mY * direction2.mX;
 	double dot = direction1.mX * direction2.mX + direction1.mY * direction2.mY;
 	if (std::fabs(cross) < 1e-12)
@@ -171,9 +165,11 @@ void CCoreGraphicsRendererInternals::addJoin(const SPoint2& point, const SPoint2
 	double halfTurnCosine = std::sqrt(std::max(0.0, (1.0 + dot) / 2.0));
 	if ((halfTurnCosine > 0.0) && (1.0 / halfTurnCosine <= kMiterLimit)) {
 		double scale = side * halfWidth / (1.0 + dot);
-		double corners[4][2] = {{point.mX, point.mY}, {outer1[0], outer1[1]},
-				{point.mX + scale * (normal1.mX + normal2.mX), point.mY + scale * (normal1.mY + normal2.mY)},
-				{outer2[0], outer2[1]}};
+		double corners[4][2] = {
+		    {point.mX, point.mY},
+		    {outer1[0], outer1[1]},
+		    {point.mX + scale * (normal1.mX + normal2.mX), point.mY + scale * (normal1.mY + normal2.mY)},
+		    {outer2[0], outer2[1]}};
 		addPolygon(corners, 4);
 	} else {
 		double corners[3][2] = {{point.mX, point.mY}, {outer1[0], outer1[1]}, {outer2[0], outer2[1]}};
@@ -181,8 +177,7 @@ void CCoreGraphicsRendererInternals::addJoin(const SPoint2& point, const SPoint2
 	}
 }
 
-void CCoreGraphicsRendererInternals::blend(SInt32 x, SInt32 y, double coverage)
-{
+void CCoreGraphicsRendererInternals::blend(SInt32 x, SInt32 y, double coverage) {
 	double alpha = mStrokeColor.mAlpha * coverage;
 	if (alpha <= 0.0)
 		return;
@@ -194,38 +189,37 @@ void CCoreGraphicsRendererInternals::blend(SInt32 x, SInt32 y, double coverage)
 	};
 	UInt8* pixel = mBytes + UInt64(y) * mBytesPerRow;
 	switch (mPixelFormat) {
-		case CBitmap::PixelFormat::RGB888:
-			pixel += UInt64(x) * 3;
-			pixel[0] = mix(pixel[0], mStrokeColor.mRed);
-			pixel[1] = mix(pixel[1], mStrokeColor.mGreen);
-			pixel[2] = mix(pixel[2], mStrokeColor.mBlue);
-			break;
-		case CBitmap::PixelFormat::RGBA8888:
-			pixel += UInt64(x) * 4;
-			pixel[0] = mix(pixel[0], mStrokeColor.mRed);
-			pixel[1] = mix(pixel[1], mStrokeColor.mGreen);
-			pixel[2] = mix(pixel[2], mStrokeColor.mBlue);
-			pixel[3] = mix(pixel[3], 1.0);
-			break;
-		case CBitmap::PixelFormat::ARGB8888:
-			pixel += UInt64(x) * 4;
-			pixel[0] = mix(pixel[0], 1.0);
-			pixel[1] = mix(pixel[1], mStrokeColor.mRed);
-			pixel[2] = mix(pixel[2], mStrokeColor.mGreen);
-			pixel[3] = mix(pixel[3], mStrokeColor.mBlue);
-			break;
-		default:
-			break;
+	case CBitmap::PixelFormat::RGB888:
+		pixel += UInt64(x) * 3;
+		pixel[0] = mix(pixel[0], mStrokeColor.mRed);
+		pixel[1] = mix(pixel[1], mStrokeColor.mGreen);
+		pixel[2] = mix(pixel[2], mStrokeColor.mBlue);
+		break;
+	case CBitmap::PixelFormat::RGBA8888:
+		pixel += UInt64(x) * 4;
+		pixel[0] = mix(pixel[0], mStrokeColor.mRed);
+		pixel[1] = mix(pixel[1], mStrokeColor.mGreen);
+		pixel[2] = mix(pixel[2], mStrokeColor.mBlue);
+		pixel[3] = mix(pixel[3], 1.0);
+		break;
+	case CBitmap::PixelFormat::ARGB8888:
+		pixel += UInt64(x) * 4;
+		pixel[0] = mix(pixel[0], 1.0);
+		pixel[1] = mix(pixel[1], mStrokeColor.mRed);
+		pixel[2] = mix(pixel[2], mStrokeColor.mGreen);
+		pixel[3] = mix(pixel[3], mStrokeColor.mBlue);
+		break;
+	default:
+		break;
 	}
 }
 
 void CCoreGraphicsRendererInternals::stroke(const T2DPoint<double>* points, UInt32 count, bool antialias,
-		double lineWidth)
-{
+                                            double lineWidth) {
 	if ((mBytes == nullptr) || (mSize.mWidth == 0) || !(lineWidth > 0.0))
 		return;
 	if ((mPixelFormat != CBitmap::PixelFormat::RGB888) && (mPixelFormat != CBitmap::PixelFormat::RGBA8888) &&
-			(mPixelFormat != CBitmap::PixelFormat::ARGB8888))
+	    (mPixelFormat != CBitmap::PixelFormat::ARGB8888))
 		return;
 
 	// To device coordinates: y down from the top row in memory. Repeated
@@ -251,7 +245,7 @@ void CCoreGraphicsRendererInternals::stroke(const T2DPoint<double>* points, UInt
 			double length1 = std::hypot(p1.mX - p0.mX, p1.mY - p0.mY);
 			double length2 = std::hypot(p2.mX - p1.mX, p2.mY - p1.mY);
 			addJoin(p1, {(p1.mX - p0.mX) / length1, (p1.mY - p0.mY) / length1},
-					{(p2.mX - p1.mX) / length2, (p2.mY - p1.mY) / length2}, halfWidth);
+			        {(p2.mX - p1.mX) / length2, (p2.mY - p1.mY) / length2}, halfWidth);
 		}
 	}
 	if (mPolygons.empty())
@@ -282,7 +276,7 @@ void CCoreGraphicsRendererInternals::stroke(const T2DPoint<double>* points, UInt
 	for (const SConvexPolygon& polygon : mPolygons) {
 		SInt32 x0, x1, y0, y1;
 		if (!pixelRange(polygon.mMinX, polygon.mMaxX, mSize.mWidth, &x0, &x1) ||
-				!pixelRange(polygon.mMinY, polygon.mMaxY, mSize.mHeight, &y0, &y1))
+		    !pixelRange(polygon.mMinY, polygon.mMaxY, mSize.mHeight, &y0, &y1))
 			continue;
 		for (SInt32 y = y0; y < y1; y++) {
 			UInt64* row = mCoverage.data() + std::size_t(y - top) * std::size_t(boxWidth) - left;
@@ -331,27 +325,29 @@ void CCoreGraphicsRendererInternals::stroke(const T2DPoint<double>* points, UInt
 	}
 }
 
-CCoreGraphicsRenderer::CCoreGraphicsRenderer(CBitmap& bitmap) :
-	mInternals(new CCoreGraphicsRendererInternals(bitmap))
-{
+CCoreGraphicsRenderer::CCoreGraphicsRenderer(CBitmap& bitmap)
+    : mInternals(new CCoreGraphicsRendererInternals(bitmap)) {}
+
+CCoreGraphicsRenderer::~CCoreGraphicsRenderer() {
+	delete mInternals;
 }
 
-CCoreGraphicsRenderer::~CCoreGraphicsRenderer() { delete mInternals; }
+void CCoreGraphicsRenderer::setFillColor(const CColor& color) {
+	mInternals->mFillColor = sComponents(color);
+}
 
-void CCoreGraphicsRenderer::setFillColor(const CColor& color) { mInternals->mFillColor = sComponents(color); }
-
-void CCoreGraphicsRenderer::setStrokeColor(const CColor& color) { mInternals->mStrokeColor = sComponents(color); }
+void CCoreGraphicsRenderer::setStrokeColor(const CColor& color) {
+	mInternals->mStrokeColor = sComponents(color);
+}
 
 void CCoreGraphicsRenderer::strokeLine(const T2DPoint<double>& point1, const T2DPoint<double>& point2, bool antialias,
-		double lineWidth)
-{
+                                       double lineWidth) {
 	T2DPoint<double> points[2] = {point1, point2};
 	mInternals->stroke(points, 2, antialias, lineWidth);
 }
 
 void CCoreGraphicsRenderer::strokeLines(const T2DPoint<double>* points, UInt32 count, bool antialias,
-		double lineWidth)
-{
+                                        double lineWidth) {
 	if (AssertFailIfNil(points))
 		return;
 	if (AssertFailIf(count < 2))

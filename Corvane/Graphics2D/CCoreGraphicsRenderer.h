@@ -26,7 +26,7 @@ public:
 	void setFillColor(const CColor& color) override;
 	void setStrokeColor(const CColor& color) override;
 	void strokeLine(const T2DPoint<double>& point1, const T2DPoint<double>& point2, bool antialias,
-			double lineWidth) override;
+	                double lineWidth) override;
 	void strokeLines(const T2DPoint<double>* points, UInt32 count, bool antialias, double lineWidth) override;
 
 private:

@@ -25,13 +25,11 @@ struct T2DAffineTransform {
 	T mTX = 0;
 	T mTY = 0;
 
-	T2DPoint<T> apply(const T2DPoint<T>& point) const
-	{
+	T2DPoint<T> apply(const T2DPoint<T>& point) const {
 		return {mA * point.mX + mC * point.mY + mTX, mB * point.mX + mD * point.mY + mTY};
 	}
 	// A vector (no translation).
-	T2DPoint<T> applyToVector(const T2DPoint<T>& vector) const
-	{
+	T2DPoint<T> applyToVector(const T2DPoint<T>& vector) const {
 		return {mA * vector.mX + mC * vector.mY, mB * vector.mX + mD * vector.mY};
 	}
 };
@@ -45,38 +43,33 @@ public:
 		void (*mLineToProc)(void* userData, const T2DPoint<T>& point) = nullptr;
 		void (*mQuadCurveToProc)(void* userData, const T2DPoint<T>& controlPoint, const T2DPoint<T>& point) = nullptr;
 		void (*mCurveToProc)(void* userData, const T2DPoint<T>& controlPoint1, const T2DPoint<T>& controlPoint2,
-				const T2DPoint<T>& point) = nullptr;
+		                     const T2DPoint<T>& point) = nullptr;
 		void (*mArcToProc)(void* userData, bool isLargeArc, bool isSweep, const T2DPoint<T>& point, T radiusX,
-				T radiusY, T rotation) = nullptr;
+		                   T radiusY, T rotation) = nullptr;
 		void* mUserData = nullptr;
 	};
 
 	// An empty path, then a move to the point.
 	explicit T2DPath(const T2DPoint<T>& point = T2DPoint<T>()) { moveTo(point); }
 
-	void moveTo(const T2DPoint<T>& point)
-	{
+	void moveTo(const T2DPoint<T>& point) {
 		addMoveTo(sPayload({point.mX, point.mY}));
 		mCurrentPoint = point;
 	}
-	void lineTo(const T2DPoint<T>& point)
-	{
+	void lineTo(const T2DPoint<T>& point) {
 		addLineTo(sPayload({point.mX, point.mY}));
 		mCurrentPoint = point;
 	}
-	void quadCurveTo(const T2DPoint<T>& controlPoint, const T2DPoint<T>& point)
-	{
+	void quadCurveTo(const T2DPoint<T>& controlPoint, const T2DPoint<T>& point) {
 		addQuadCurveTo(sPayload({controlPoint.mX, controlPoint.mY, point.mX, point.mY}));
 		mCurrentPoint = point;
 	}
-	void curveTo(const T2DPoint<T>& controlPoint1, const T2DPoint<T>& controlPoint2, const T2DPoint<T>& point)
-	{
-		addCurveTo(sPayload(
-				{controlPoint1.mX, controlPoint1.mY, controlPoint2.mX, controlPoint2.mY, point.mX, point.mY}));
+	void curveTo(const T2DPoint<T>& controlPoint1, const T2DPoint<T>& controlPoint2, const T2DPoint<T>& point) {
+		addCurveTo(
+		    sPayload({controlPoint1.mX, controlPoint1.mY, controlPoint2.mX, controlPoint2.mY, point.mX, point.mY}));
 		mCurrentPoint = point;
 	}
-	void arcTo(bool isLargeArc, bool isSweep, const T2DPoint<T>& point, T radiusX, T radiusY, T rotation)
-	{
+	void arcTo(bool isLargeArc, bool isSweep, const T2DPoint<T>& point, T radiusX, T radiusY, T rotation) {
 		CData payload = sPayload({radiusX, radiusY, rotation, point.mX, point.mY});
 		if (isLargeArc)
 			isSweep ? addArc11(payload) : addArc10(payload);
@@ -94,8 +87,7 @@ public:
 	void setTransform(const T2DAffineTransform<T>& transform) { mTransform = transform; }
 
 protected:
-	UInt32 handleMoveTo(bool flag, const CData& data) override
-	{
+	UInt32 handleMoveTo(bool flag, const CData& data) override {
 		T values[2];
 		if (!sRead(data, values))
 			return sizeof(values);
@@ -106,8 +98,7 @@ protected:
 			mProcs.mMoveToProc(mProcs.mUserData, point);
 		return sizeof(values);
 	}
-	UInt32 handleLineTo(bool flag, const CData& data) override
-	{
+	UInt32 handleLineTo(bool flag, const CData& data) override {
 		T values[2];
 		if (!sRead(data, values))
 			return sizeof(values);
@@ -118,8 +109,7 @@ protected:
 			mProcs.mLineToProc(mProcs.mUserData, point);
 		return sizeof(values);
 	}
-	UInt32 handleQuadCurveTo(bool flag, const CData& data) override
-	{
+	UInt32 handleQuadCurveTo(bool flag, const CData& data) override {
 		T values[4];
 		if (!sRead(data, values))
 			return sizeof(values);
@@ -131,8 +121,7 @@ protected:
 			mProcs.mQuadCurveToProc(mProcs.mUserData, controlPoint, point);
 		return sizeof(values);
 	}
-	UInt32 handleCurveTo(bool flag, const CData& data) override
-	{
+	UInt32 handleCurveTo(bool flag, const CData& data) override {
 		T values[6];
 		if (!sRead(data, values))
 			return sizeof(values);
@@ -152,23 +141,20 @@ protected:
 
 private:
 	template <std::size_t N>
-	static CData sPayload(const T (&values)[N])
-	{
+	static CData sPayload(const T (&values)[N]) {
 		return CData(values, UInt32(sizeof(values)));
 	}
 	// False when fewer bytes remain than the element needs (a truncated
 	// element at the end of the stream).
 	template <std::size_t N>
-	static bool sRead(const CData& data, T (&values)[N])
-	{
+	static bool sRead(const CData& data, T (&values)[N]) {
 		if (data.getLength() < sizeof(values))
 			return false;
 		std::memcpy(values, data.getBytes(), sizeof(values));
 		return true;
 	}
 
-	UInt32 handleArc(bool flag, bool isLargeArc, bool isSweep, const CData& data)
-	{
+	UInt32 handleArc(bool flag, bool isLargeArc, bool isSweep, const CData& data) {
 		T values[5];
 		if (!sRead(data, values))
 			return sizeof(values);

@@ -85,11 +85,8 @@ struct CEventInternals {
 	}
 	const SEventParameter* findMatching(UInt32 key, UInt32 type, UInt32 size) {
 		const SEventParameter* parameter = find(key);
-		if (parameter == nullptr || parameter->mType != type || parameter->mBytes.size() != size) {
-			CReportError(kEventParameterError, CString("getting event parameter"));
-			return nullptr;
-		}
-		return parameter;
+		return (parameter != nullptr && parameter->mType == type && parameter->mBytes.size() == size) ? parameter
+		                                                                                              : nullptr;
 	}
 };
 
@@ -146,8 +143,12 @@ UInt32 CEvent::getParameterSize(UInt32 key) const {
 }
 
 void CEvent::getParameter(UInt32 key, UInt32 type, UInt32 size, void* destination) const {
-	if (const SEventParameter* parameter = mInternals->findMatching(key, type, size))
-		std::memcpy(destination, parameter->mBytes.data(), size);
+	const SEventParameter* parameter = mInternals->findMatching(key, type, size);
+	if (parameter == nullptr) {
+		CReportError(kEventParameterError, CString("getting event parameter"));
+		return;
+	}
+	std::memcpy(destination, parameter->mBytes.data(), size);
 }
 
 UInt64 CEvent::getParameter(UInt32 key, UInt32 type, UInt32 size) const {

@@ -52,7 +52,7 @@ CEventHandler::~CEventHandler() {
 
 UInt64 CEventHandler::callNextEventHandler() {
 	// There is never a current platform event to pass on.
-	AssertFailIfNil(static_cast<void*>(nullptr));
+	sAssertionFailed(kNilValueError, __FILE__, __func__, __LINE__);
 	return kParamError;
 }
 

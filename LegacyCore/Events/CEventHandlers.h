@@ -2,10 +2,10 @@
 // posted to, in list order.
 #pragma once
 
+#include "CEventHandler.h"
 #include "TArray.h"
 
 class CEvent;
-class CEventHandler;
 
 class CEventHandlers : public TPtrArray<CEventHandler*> {
 public:

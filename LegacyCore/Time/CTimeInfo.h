@@ -57,6 +57,7 @@ public:
 	CTimeInfo(UInt32 format, UInt64 count, Float32 rate);
 	// From the keys of getAsDictionary; missing keys read as 0 (kind: seconds).
 	explicit CTimeInfo(const CDictionary& dictionary);
+	explicit CTimeInfo(const CDictionaryX& dictionary);
 	CTimeInfo(const CTimeInfo& other);
 	~CTimeInfo();
 
@@ -88,7 +89,12 @@ public:
 	// kParamError and gives 0 seconds.
 	void setTimeFromString(const CString& text, UInt32 format);
 
+	// "usingType" (UInt8), "sampleRate" and "frameRate" (Float32), and the
+	// count of the kind: "sampleCount", "frameCount" (64-bit integers) or
+	// "secondCount" (Float32).
 	CDictionary getAsDictionary() const;
+	// The same keys; counts as signed 64-bit numbers.
+	CDictionaryX getAsDictionaryX() const;
 
 	// Comparisons are by seconds, whatever the kinds.
 	bool operator==(const CTimeInfo& other) const;
@@ -107,7 +113,7 @@ public:
 
 	// Ranges that only touch do not overlap.
 	static bool doRangesOverlap(const CTimeInfo& start1, const CTimeInfo& duration1, const CTimeInfo& start2,
-			const CTimeInfo& duration2);
+	                            const CTimeInfo& duration2);
 
 	static const CTimeInfo kZero;
 	static const CTimeInfo kOneSecond;

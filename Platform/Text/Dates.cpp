@@ -2,11 +2,15 @@
 
 #include <unicode/datefmt.h>
 #include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <mutex>
+#include <string>
 
 namespace Platform {
 
@@ -16,17 +20,44 @@ namespace {
 constexpr double kSecondsFrom1970To2001 = 978307200.0;
 
 // ICU counts milliseconds from 1970.
-double sToICUDate(double time) { return (time + kSecondsFrom1970To2001) * 1000.0; }
-double sFromICUDate(UDate date) { return (date / 1000.0) - kSecondsFrom1970To2001; }
+double sToICUDate(double time) {
+	return (time + kSecondsFrom1970To2001) * 1000.0;
+}
+double sFromICUDate(UDate date) {
+	return (date / 1000.0) - kSecondsFrom1970To2001;
+}
 
-// A lenient Gregorian calendar in the zone of the environment. The zone is
-// detected per call (ICU caches its default otherwise), so a change of TZ is
-// honoured at once.
-std::unique_ptr<icu::Calendar> sMakeCalendar()
-{
+// The zone of the environment: TZ, else the host's setting. ICU's detection
+// is not thread-safe (and reads files), so it runs under a lock and only when
+// TZ has changed since the last call; ICU's own default zone would never see
+// such a change.
+icu::TimeZone* sCopyHostTimeZone() {
+	struct SHostZone {
+		std::mutex mLock;
+		bool mHasVariable = false;
+		std::string mVariable;
+		std::unique_ptr<icu::TimeZone> mZone;
+	};
+	static SHostZone* sHostZone = new SHostZone;
+
+	std::lock_guard<std::mutex> lock(sHostZone->mLock);
+	const char* variable = std::getenv("TZ");
+	bool hasVariable = variable != nullptr;
+	if (!sHostZone->mZone || (hasVariable != sHostZone->mHasVariable) ||
+	    (hasVariable && (sHostZone->mVariable != variable))) {
+		sHostZone->mZone.reset(icu::TimeZone::detectHostTimeZone());
+		sHostZone->mHasVariable = hasVariable;
+		sHostZone->mVariable = hasVariable ? variable : "";
+	}
+
+	return sHostZone->mZone->clone();
+}
+
+// A lenient Gregorian calendar in the zone of the environment.
+std::unique_ptr<icu::Calendar> sMakeCalendar() {
 	UErrorCode status = U_ZERO_ERROR;
 	std::unique_ptr<icu::Calendar> calendar(
-			new icu::GregorianCalendar(icu::TimeZone::detectHostTimeZone(), icu::Locale::getDefault(), status));
+	    new icu::GregorianCalendar(sCopyHostTimeZone(), icu::Locale::getDefault(), status));
 	if (U_FAILURE(status))
 		return nullptr;
 	calendar->setLenient(true);
@@ -34,36 +65,40 @@ std::unique_ptr<icu::Calendar> sMakeCalendar()
 	return calendar;
 }
 
-icu::DateFormat::EStyle sICUStyle(DateStyle style)
-{
+icu::DateFormat::EStyle sICUStyle(DateStyle style) {
 	switch (style) {
-		case DateStyle::kShort:
-			return icu::DateFormat::kShort;
-		case DateStyle::kMedium:
-			return icu::DateFormat::kMedium;
-		case DateStyle::kLong:
-			return icu::DateFormat::kLong;
-		case DateStyle::kFull:
-			return icu::DateFormat::kFull;
-		case DateStyle::kNone:
-			break;
+	case DateStyle::kShort:
+		return icu::DateFormat::kShort;
+	case DateStyle::kMedium:
+		return icu::DateFormat::kMedium;
+	case DateStyle::kLong:
+		return icu::DateFormat::kLong;
+	case DateStyle::kFull:
+		return icu::DateFormat::kFull;
+	case DateStyle::kNone:
+		break;
 	}
 
 	return icu::DateFormat::kNone;
 }
 
+// Recent locale data puts a narrow no-break space before "PM"; people type a
+// plain space. Both the pattern and the text get plain spaces.
+void sPlainSpaces(icu::UnicodeString& text) {
+	text.findAndReplace(icu::UnicodeString(char16_t(0x202F)), icu::UnicodeString(u' '));
+	text.findAndReplace(icu::UnicodeString(char16_t(0x00A0)), icu::UnicodeString(u' '));
+}
+
 } // namespace
 
-double currentAbsoluteTime()
-{
+double currentAbsoluteTime() {
 	timespec now{};
 	clock_gettime(CLOCK_REALTIME, &now);
 
 	return (double(now.tv_sec) - kSecondsFrom1970To2001) + (double(now.tv_nsec) / 1.0e9);
 }
 
-CalendarFields decomposeAbsoluteTime(double time)
-{
+CalendarFields decomposeAbsoluteTime(double time) {
 	CalendarFields fields;
 	std::unique_ptr<icu::Calendar> calendar = sMakeCalendar();
 	if (!calendar)
@@ -83,8 +118,7 @@ CalendarFields decomposeAbsoluteTime(double time)
 	return fields;
 }
 
-double composeAbsoluteTime(const CalendarFields& fields)
-{
+double composeAbsoluteTime(const CalendarFields& fields) {
 	std::unique_ptr<icu::Calendar> calendar = sMakeCalendar();
 	if (!calendar)
 		return 0.0;
@@ -103,21 +137,29 @@ double composeAbsoluteTime(const CalendarFields& fields)
 }
 
 std::optional<double> parseLocalDate(const std::u16string& text, DateStyle dateStyle, DateStyle timeStyle,
-		double defaultTime)
-{
+                                     double defaultTime) {
 	if ((dateStyle == DateStyle::kNone) && (timeStyle == DateStyle::kNone))
 		return std::nullopt;
 
-	std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
-			sICUStyle(dateStyle), sICUStyle(timeStyle), icu::Locale::getDefault()));
+	std::unique_ptr<icu::DateFormat> format(
+	    icu::DateFormat::createDateTimeInstance(sICUStyle(dateStyle), sICUStyle(timeStyle), icu::Locale::getDefault()));
 	std::unique_ptr<icu::Calendar> calendar = sMakeCalendar();
 	if (!format || !calendar)
 		return std::nullopt;
+	// Strict, so that a month 31 is an error rather than a date years away.
+	format->setLenient(false);
 	format->setTimeZone(calendar->getTimeZone());
+	if (auto* simpleFormat = dynamic_cast<icu::SimpleDateFormat*>(format.get())) {
+		icu::UnicodeString pattern;
+		simpleFormat->toPattern(pattern);
+		sPlainSpaces(pattern);
+		simpleFormat->applyPattern(pattern);
+	}
 
 	UErrorCode status = U_ZERO_ERROR;
 	calendar->setTime(sToICUDate(defaultTime), status);
-	icu::UnicodeString units(false, reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()));
+	icu::UnicodeString units(reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()));
+	sPlainSpaces(units);
 	icu::ParsePosition position(0);
 	format->parse(units, *calendar, position);
 	if ((position.getIndex() == 0) || (position.getErrorIndex() >= 0))

@@ -38,6 +38,6 @@ enum class DateStyle { kNone, kShort, kMedium, kLong, kFull };
 // Fields the text does not give keep those of defaultTime. Nothing when the
 // text does not parse or both styles are none.
 std::optional<double> parseLocalDate(const std::u16string& text, DateStyle dateStyle, DateStyle timeStyle,
-		double defaultTime);
+                                     double defaultTime);
 
 } // namespace Platform

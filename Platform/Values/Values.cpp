@@ -7,59 +7,57 @@ namespace Platform {
 
 namespace {
 
-std::u16string sFromASCII(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string sFromASCII(const std::string& text) {
+	return std::u16string(text.begin(), text.end());
+}
 
-bool sIsFloatType(NumberType type)
-{
+bool sIsFloatType(NumberType type) {
 	switch (type) {
-		case NumberType::kFloat32:
-		case NumberType::kFloat64:
-		case NumberType::kFloat:
-		case NumberType::kDouble:
-		case NumberType::kGraphicsFloat:
-			return true;
-		default:
-			return false;
+	case NumberType::kFloat32:
+	case NumberType::kFloat64:
+	case NumberType::kFloat:
+	case NumberType::kDouble:
+	case NumberType::kGraphicsFloat:
+		return true;
+	default:
+		return false;
 	}
 }
 
-std::size_t sByteSize(NumberType type)
-{
+std::size_t sByteSize(NumberType type) {
 	switch (type) {
-		case NumberType::kSInt8:
-		case NumberType::kChar:
-			return 1;
-		case NumberType::kSInt16:
-		case NumberType::kShort:
-			return 2;
-		case NumberType::kSInt32:
-		case NumberType::kInt:
-		case NumberType::kFloat32:
-		case NumberType::kFloat:
-			return 4;
-		default:
-			return 8;
+	case NumberType::kSInt8:
+	case NumberType::kChar:
+		return 1;
+	case NumberType::kSInt16:
+	case NumberType::kShort:
+		return 2;
+	case NumberType::kSInt32:
+	case NumberType::kInt:
+	case NumberType::kFloat32:
+	case NumberType::kFloat:
+		return 4;
+	default:
+		return 8;
 	}
 }
 
 // The low bits of value at the width, sign-extended back to 64 bits.
-std::int64_t sTruncate(std::int64_t value, std::size_t byteSize)
-{
+std::int64_t sTruncate(std::int64_t value, std::size_t byteSize) {
 	switch (byteSize) {
-		case 1:
-			return std::int8_t(value);
-		case 2:
-			return std::int16_t(value);
-		case 4:
-			return std::int32_t(value);
-		default:
-			return value;
+	case 1:
+		return std::int8_t(value);
+	case 2:
+		return std::int16_t(value);
+	case 4:
+		return std::int32_t(value);
+	default:
+		return value;
 	}
 }
 
 // C conversion without its undefined cases: toward zero, saturating, NaN 0.
-std::int64_t sSaturatingInteger(double value)
-{
+std::int64_t sSaturatingInteger(double value) {
 	if (std::isnan(value))
 		return 0;
 	if (value >= 9223372036854775807.0)
@@ -69,8 +67,7 @@ std::int64_t sSaturatingInteger(double value)
 	return std::int64_t(value);
 }
 
-std::int64_t sSaturate(std::int64_t value, std::size_t byteSize)
-{
+std::int64_t sSaturate(std::int64_t value, std::size_t byteSize) {
 	if (byteSize >= 8)
 		return value;
 	std::int64_t limit = std::int64_t(1) << (byteSize * 8 - 1);
@@ -82,8 +79,7 @@ std::int64_t sSaturate(std::int64_t value, std::size_t byteSize)
 }
 
 // Whether a double holds exactly the integer.
-bool sRealEqualsInteger(double real, std::int64_t integer)
-{
+bool sRealEqualsInteger(double real, std::int64_t integer) {
 	if (std::isnan(real) || std::trunc(real) != real)
 		return false;
 	if (real < -9223372036854775808.0 || real >= 9223372036854775808.0)
@@ -93,8 +89,7 @@ bool sRealEqualsInteger(double real, std::int64_t integer)
 
 } // namespace
 
-ValueKind getValueKind(const Object* object)
-{
+ValueKind getValueKind(const Object* object) {
 	if (object == nullptr)
 		return ValueKind::kOther;
 	if (dynamic_cast<const Text*>(object) != nullptr)
@@ -104,8 +99,7 @@ ValueKind getValueKind(const Object* object)
 	return ValueKind::kOther;
 }
 
-bool areValuesEqual(const Object* a, const Object* b)
-{
+bool areValuesEqual(const Object* a, const Object* b) {
 	if (a == b)
 		return true;
 	if (a == nullptr || b == nullptr)
@@ -121,41 +115,53 @@ bool areValuesEqual(const Object* a, const Object* b)
 	return valueA->getKind() == valueB->getKind() && valueA->isEqual(*valueB);
 }
 
-const Boolean* asBoolean(const Object* object) noexcept { return dynamic_cast<const Boolean*>(object); }
-const Number* asNumber(const Object* object) noexcept { return dynamic_cast<const Number*>(object); }
-const Text* asText(const Object* object) noexcept { return dynamic_cast<const Text*>(object); }
-const Data* asData(const Object* object) noexcept { return dynamic_cast<const Data*>(object); }
-const DateValue* asDate(const Object* object) noexcept { return dynamic_cast<const DateValue*>(object); }
-const Array* asArray(const Object* object) noexcept { return dynamic_cast<const Array*>(object); }
-const Dictionary* asDictionary(const Object* object) noexcept { return dynamic_cast<const Dictionary*>(object); }
+const Boolean* asBoolean(const Object* object) noexcept {
+	return dynamic_cast<const Boolean*>(object);
+}
+const Number* asNumber(const Object* object) noexcept {
+	return dynamic_cast<const Number*>(object);
+}
+const Text* asText(const Object* object) noexcept {
+	return dynamic_cast<const Text*>(object);
+}
+const Data* asData(const Object* object) noexcept {
+	return dynamic_cast<const Data*>(object);
+}
+const DateValue* asDate(const Object* object) noexcept {
+	return dynamic_cast<const DateValue*>(object);
+}
+const Array* asArray(const Object* object) noexcept {
+	return dynamic_cast<const Array*>(object);
+}
+const Dictionary* asDictionary(const Object* object) noexcept {
+	return dynamic_cast<const Dictionary*>(object);
+}
 
 // Boolean
 
-Ref<const Boolean> Boolean::getTrue()
-{
+Ref<const Boolean> Boolean::getTrue() {
 	// Never released: the shared instances outlive every holder.
 	static const Boolean* sTrue = new Boolean(true);
 	return Ref<const Boolean>::retain(sTrue);
 }
 
-Ref<const Boolean> Boolean::getFalse()
-{
+Ref<const Boolean> Boolean::getFalse() {
 	static const Boolean* sFalse = new Boolean(false);
 	return Ref<const Boolean>::retain(sFalse);
 }
 
-bool Boolean::isEqual(const Value& other) const
-{
+bool Boolean::isEqual(const Value& other) const {
 	const Boolean* boolean = dynamic_cast<const Boolean*>(&other);
 	return boolean != nullptr && boolean->mValue == mValue;
 }
 
-std::u16string Boolean::getDescription() const { return mValue ? u"true" : u"false"; }
+std::u16string Boolean::getDescription() const {
+	return mValue ? u"true" : u"false";
+}
 
 // Number
 
-Ref<const Number> Number::make(NumberType type, std::int64_t value)
-{
+Ref<const Number> Number::make(NumberType type, std::int64_t value) {
 	if (sIsFloatType(type)) {
 		double real = (sByteSize(type) == 4) ? double(float(value)) : double(value);
 		return Ref<const Number>::adopt(new Number(type, 0, real));
@@ -163,8 +169,7 @@ Ref<const Number> Number::make(NumberType type, std::int64_t value)
 	return Ref<const Number>::adopt(new Number(type, sTruncate(value, sByteSize(type)), 0.0));
 }
 
-Ref<const Number> Number::make(NumberType type, double value)
-{
+Ref<const Number> Number::make(NumberType type, double value) {
 	if (sIsFloatType(type)) {
 		double real = (sByteSize(type) == 4) ? double(float(value)) : value;
 		return Ref<const Number>::adopt(new Number(type, 0, real));
@@ -172,16 +177,23 @@ Ref<const Number> Number::make(NumberType type, double value)
 	return Ref<const Number>::adopt(new Number(type, sSaturate(sSaturatingInteger(value), sByteSize(type)), 0.0));
 }
 
-std::size_t Number::getByteSize() const noexcept { return sByteSize(mType); }
+std::size_t Number::getByteSize() const noexcept {
+	return sByteSize(mType);
+}
 
-bool Number::isFloatType() const noexcept { return sIsFloatType(mType); }
+bool Number::isFloatType() const noexcept {
+	return sIsFloatType(mType);
+}
 
-std::int64_t Number::getSInt64() const noexcept { return isFloatType() ? sSaturatingInteger(mReal) : mInteger; }
+std::int64_t Number::getSInt64() const noexcept {
+	return isFloatType() ? sSaturatingInteger(mReal) : mInteger;
+}
 
-double Number::getFloat64() const noexcept { return isFloatType() ? mReal : double(mInteger); }
+double Number::getFloat64() const noexcept {
+	return isFloatType() ? mReal : double(mInteger);
+}
 
-bool Number::isEqual(const Value& other) const
-{
+bool Number::isEqual(const Value& other) const {
 	const Number* number = dynamic_cast<const Number*>(&other);
 	if (number == nullptr)
 		return false;
@@ -195,8 +207,7 @@ bool Number::isEqual(const Value& other) const
 	return floatA ? sRealEqualsInteger(mReal, number->mInteger) : sRealEqualsInteger(number->mReal, mInteger);
 }
 
-std::u16string Number::getDescription() const
-{
+std::u16string Number::getDescription() const {
 	if (!isFloatType())
 		return sFromASCII(std::to_string(mInteger));
 	char buffer[64];
@@ -206,23 +217,22 @@ std::u16string Number::getDescription() const
 
 // Data
 
-Ref<const Data> Data::make(const void* bytes, std::size_t length)
-{
+Ref<const Data> Data::make(const void* bytes, std::size_t length) {
 	if (bytes == nullptr || length == 0)
 		return Ref<const Data>::adopt(new Data(std::string()));
 	return Ref<const Data>::adopt(new Data(std::string(static_cast<const char*>(bytes), length)));
 }
 
-Ref<const Data> Data::make(std::string bytes) { return Ref<const Data>::adopt(new Data(std::move(bytes))); }
+Ref<const Data> Data::make(std::string bytes) {
+	return Ref<const Data>::adopt(new Data(std::move(bytes)));
+}
 
-bool Data::isEqual(const Value& other) const
-{
+bool Data::isEqual(const Value& other) const {
 	const Data* data = dynamic_cast<const Data*>(&other);
 	return data != nullptr && data->mBytes == mBytes;
 }
 
-std::u16string Data::getDescription() const
-{
+std::u16string Data::getDescription() const {
 	static const char kHex[] = "0123456789abcdef";
 	std::u16string text = u"<";
 	for (std::size_t i = 0; i < mBytes.size(); i++) {
@@ -237,19 +247,16 @@ std::u16string Data::getDescription() const
 
 // DateValue
 
-Ref<const DateValue> DateValue::make(double absoluteTime)
-{
+Ref<const DateValue> DateValue::make(double absoluteTime) {
 	return Ref<const DateValue>::adopt(new DateValue(absoluteTime));
 }
 
-bool DateValue::isEqual(const Value& other) const
-{
+bool DateValue::isEqual(const Value& other) const {
 	const DateValue* date = dynamic_cast<const DateValue*>(&other);
 	return date != nullptr && date->mAbsoluteTime == mAbsoluteTime;
 }
 
-std::u16string DateValue::getDescription() const
-{
+std::u16string DateValue::getDescription() const {
 	char buffer[64];
 	std::snprintf(buffer, sizeof(buffer), "%.6f", mAbsoluteTime);
 	return sFromASCII(buffer);

@@ -1,13 +1,17 @@
 // Growth, copy on write, ownership, sorting and iteration of CArray and its
 // templates.
 #include "CArray.h"
+#include "InternalCheck.h"
 #include "CString.h"
 #include "TArray.h"
+#include "TILockingArray.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -17,17 +21,17 @@ namespace {
 int gDisposeCount = 0;
 int gCopyCount = 0;
 
-void sCountingDispose(CArrayItemRef) { gDisposeCount++; }
-CArrayItemRef sCountingCopy(CArrayItemRef item)
-{
+void sCountingDispose(CArrayItemRef) {
+	gDisposeCount++;
+}
+CArrayItemRef sCountingCopy(CArrayItemRef item) {
 	gCopyCount++;
 	return item;
 }
 
 class CArrayTest : public testing::Test {
 protected:
-	void SetUp() override
-	{
+	void SetUp() override {
 		gDisposeCount = 0;
 		gCopyCount = 0;
 	}
@@ -35,17 +39,20 @@ protected:
 	int mItems[64] = {};
 };
 
-std::string sUTF8(const CString& text) { return std::string(text.getCString(CString::kEncodingUTF8)); }
+std::string sUTF8(const CString& text) {
+	return std::string(text.getCString(CString::kEncodingUTF8));
+}
 
-std::vector<std::string> sStrings(const TArray<CString>& array)
-{
+std::vector<std::string> sStrings(const TArray<CString>& array) {
 	std::vector<std::string> strings;
 	for (const CString& text : array)
 		strings.push_back(sUTF8(text));
 	return strings;
 }
 
-SInt32 sCompareInts(const int& a, const int& b, void*) { return (a < b) ? -1 : ((a > b) ? 1 : 0); }
+SInt32 sCompareInts(const int& a, const int& b, void*) {
+	return (a < b) ? -1 : ((a > b) ? 1 : 0);
+}
 
 // A class with a virtual destructor, counting live objects.
 class CCounted {
@@ -55,16 +62,18 @@ public:
 	virtual ~CCounted() { sLive--; }
 
 	int mValue;
-	static int sLive;
+	// Atomic: the locking-array test makes and deletes them on several threads.
+	static std::atomic<int> sLive;
 };
-int CCounted::sLive = 0;
+std::atomic<int> CCounted::sLive{0};
 
-SInt32 sCompareCounted(CCounted* a, CCounted* b, void*) { return (a->mValue > b->mValue) ? -1 : (a->mValue < b->mValue); }
+SInt32 sCompareCounted(CCounted* a, CCounted* b, void*) {
+	return (a->mValue > b->mValue) ? -1 : (a->mValue < b->mValue);
+}
 
 } // namespace
 
-TEST_F(CArrayTest, InitialCapacityHasAMinimumOfTen)
-{
+TEST_F(CArrayTest, InitialCapacityHasAMinimumOfTen) {
 	struct SCase {
 		UInt32 mInitial;
 		UInt32 mCapacity;
@@ -78,8 +87,7 @@ TEST_F(CArrayTest, InitialCapacityHasAMinimumOfTen)
 	}
 }
 
-TEST_F(CArrayTest, GrowthDoublesOrFitsTheAppendedItems)
-{
+TEST_F(CArrayTest, GrowthDoublesOrFitsTheAppendedItems) {
 	CArray array;
 	for (int i = 0; i < 10; i++)
 		array.add(&mItems[i]);
@@ -100,8 +108,7 @@ TEST_F(CArrayTest, GrowthDoublesOrFitsTheAppendedItems)
 	EXPECT_EQ(five.getLast(), &mItems[59]);
 }
 
-TEST_F(CArrayTest, PrivateCopyHasExactlyAsManySlotsAsItems)
-{
+TEST_F(CArrayTest, PrivateCopyHasExactlyAsManySlotsAsItems) {
 	CArray array(0, sCountingCopy, nullptr);
 	for (int i = 0; i < 3; i++)
 		array.add(&mItems[i]);
@@ -123,30 +130,29 @@ TEST_F(CArrayTest, PrivateCopyHasExactlyAsManySlotsAsItems)
 	EXPECT_EQ(empty.getCount(), 0u);
 }
 
-TEST_F(CArrayTest, InsertAtTheCountAppends)
-{
+TEST_F(CArrayTest, InsertAtTheCountAppends) {
 	CArray array;
 	array.add(&mItems[0]).add(&mItems[1]);
 	array.insertAtIndex(&mItems[2], 2).insertAtIndex(&mItems[3], 0);
 	ASSERT_EQ(array.getCount(), 4u);
 	EXPECT_EQ(array.getItemAt(0), &mItems[3]);
 	EXPECT_EQ(array.getItemAt(3), &mItems[2]);
-	EXPECT_EXIT(array.insertAtIndex(&mItems[4], 5), testing::KilledBySignal(SIGABRT), "");
+	EXPECT_INTERNAL_CHECK("ASRT", "insertAtIndex", array.insertAtIndex(&mItems[4], 5));
 }
 
-TEST_F(CArrayTest, MisuseFailsTheInternalCheck)
-{
+TEST_F(CArrayTest, MisuseFailsTheInternalCheck) {
 	CArray array;
 	array.add(&mItems[0]);
-	EXPECT_EXIT(array.add(nullptr), testing::KilledBySignal(SIGABRT), "");
-	EXPECT_EXIT(array.contains(nullptr), testing::KilledBySignal(SIGABRT), "");
-	EXPECT_EXIT(array.getItemAt(1), testing::KilledBySignal(SIGABRT), "");
-	EXPECT_EXIT(array.removeAtIndex(1), testing::KilledBySignal(SIGABRT), "");
-	EXPECT_EXIT(CArray().getLast(), testing::KilledBySignal(SIGABRT), "");
+	EXPECT_INTERNAL_CHECK("nil!", "add", array.add(nullptr));
+	EXPECT_INTERNAL_CHECK("nil!", "contains", array.contains(nullptr));
+	EXPECT_INTERNAL_CHECK("nil!", "getIndexOf", array.getIndexOf(nullptr));
+	EXPECT_INTERNAL_CHECK("ASRT", "getItemAt", array.getItemAt(1));
+	EXPECT_INTERNAL_CHECK("ASRT", "removeAtIndex", array.removeAtIndex(1));
+	EXPECT_INTERNAL_CHECK("ASRT", "detachAtIndex", array.detachAtIndex(1));
+	EXPECT_INTERNAL_CHECK("ASRT", "getLast", CArray().getLast());
 }
 
-TEST_F(CArrayTest, OnlyIfAbsentAddSkipsButCountsAsAChange)
-{
+TEST_F(CArrayTest, OnlyIfAbsentAddSkipsButCountsAsAChange) {
 	CArray array;
 	array.add(&mItems[0]);
 	array.sort([](CArrayItemRef, CArrayItemRef, void*) { return SInt32(0); });
@@ -164,8 +170,7 @@ TEST_F(CArrayTest, OnlyIfAbsentAddSkipsButCountsAsAChange)
 	EXPECT_EQ(array.getItemAt(1), &mItems[1]);
 }
 
-TEST_F(CArrayTest, RemoveAllDisposesButKeepsCapacityAndSortedFlag)
-{
+TEST_F(CArrayTest, RemoveAllDisposesButKeepsCapacityAndSortedFlag) {
 	CArray array(0, nullptr, sCountingDispose);
 	array.removeAll();
 	EXPECT_EQ(array.getChangeCount(), 0u);
@@ -182,8 +187,7 @@ TEST_F(CArrayTest, RemoveAllDisposesButKeepsCapacityAndSortedFlag)
 	EXPECT_EQ(array.getChangeCount(), changeCount + 1);
 }
 
-TEST_F(CArrayTest, SortedFlagFollowsAddsNotRemovals)
-{
+TEST_F(CArrayTest, SortedFlagFollowsAddsNotRemovals) {
 	auto compare = [](CArrayItemRef a, CArrayItemRef b, void*) { return SInt32((a < b) ? -1 : (a > b)); };
 	CArray array;
 	EXPECT_TRUE(array.isSorted());
@@ -205,8 +209,7 @@ TEST_F(CArrayTest, SortedFlagFollowsAddsNotRemovals)
 	EXPECT_FALSE(array.isSorted());
 }
 
-TEST_F(CArrayTest, OnlyRemoveDisposes)
-{
+TEST_F(CArrayTest, OnlyRemoveDisposes) {
 	CArray array(0, nullptr, sCountingDispose);
 	array.add(&mItems[0]).add(&mItems[1]).add(&mItems[2]).add(&mItems[3]);
 	CArray target;
@@ -223,8 +226,7 @@ TEST_F(CArrayTest, OnlyRemoveDisposes)
 	EXPECT_EQ(array.getCount(), 0u);
 }
 
-TEST_F(CArrayTest, IteratorWalksTheRecordItWasMadeOn)
-{
+TEST_F(CArrayTest, IteratorWalksTheRecordItWasMadeOn) {
 	CArray empty;
 	EXPECT_FALSE(empty.getIterator().hasValue());
 
@@ -240,8 +242,7 @@ TEST_F(CArrayTest, IteratorWalksTheRecordItWasMadeOn)
 	EXPECT_EQ(seen, (std::vector<void*>{&mItems[0], &mItems[1], &mItems[2]}));
 }
 
-TEST_F(CArrayTest, FilteredAndSortedCopies)
-{
+TEST_F(CArrayTest, FilteredAndSortedCopies) {
 	CArray array;
 	for (int i : {5, 1, 4, 2, 3})
 		array.add(&mItems[i]);
@@ -253,15 +254,14 @@ TEST_F(CArrayTest, FilteredAndSortedCopies)
 	EXPECT_EQ(odd.getItemAt(0), &mItems[5]);
 	EXPECT_EQ(odd.getItemAt(2), &mItems[3]);
 
-	CArray sorted(array, [](CArrayItemRef a, CArrayItemRef b, void*) { return SInt32((a < b) ? -1 : (a > b)); },
-			nullptr);
+	CArray sorted(
+	    array, [](CArrayItemRef a, CArrayItemRef b, void*) { return SInt32((a < b) ? -1 : (a > b)); }, nullptr);
 	EXPECT_TRUE(sorted.isSorted());
 	EXPECT_EQ(sorted.getItemAt(0), &mItems[1]);
 	EXPECT_EQ(array.getItemAt(0), &mItems[5]); // the original keeps its order
 }
 
-TEST(TNArray, EqualityIsByItemPointer)
-{
+TEST(TNArray, EqualityIsByItemPointer) {
 	TNArray<CString> a;
 	a.add(CString("x")).add(CString("y"));
 	TNArray<CString> b;
@@ -277,8 +277,7 @@ TEST(TNArray, EqualityIsByItemPointer)
 	EXPECT_FALSE(a.equals(copy));
 }
 
-TEST(TNArray, OwnsValueCopiesAndSortsAndIterates)
-{
+TEST(TNArray, OwnsValueCopiesAndSortsAndIterates) {
 	TNArray<CString> array(CString("pear"));
 	CString apple("apple");
 	array.add(apple).add(CString("fig")).insertAtIndex(CString("kiwi"), 1);
@@ -296,8 +295,7 @@ TEST(TNArray, OwnsValueCopiesAndSortsAndIterates)
 	EXPECT_EQ(walked, sStrings(array));
 }
 
-TEST(TNArray, AddFromItselfCopiesEachValue)
-{
+TEST(TNArray, AddFromItselfCopiesEachValue) {
 	TNArray<CString> array;
 	array.add(CString("a")).add(CString("b"));
 	array.addFrom(array);
@@ -305,8 +303,7 @@ TEST(TNArray, AddFromItselfCopiesEachValue)
 	EXPECT_NE(&array.getAt(0), &array.getAt(2));
 }
 
-TEST(TPtrArray, OwningArrayDeletesItsObjectsOnce)
-{
+TEST(TPtrArray, OwningArrayDeletesItsObjectsOnce) {
 	CCounted::sLive = 0;
 	{
 		TPtrArray<CCounted*> owning(new CCounted(1), true);
@@ -317,28 +314,21 @@ TEST(TPtrArray, OwningArrayDeletesItsObjectsOnce)
 			values.push_back(item->mValue);
 		EXPECT_EQ(values, (std::vector<int>{3, 2, 1}));
 		owning.removeAtIndex(0);
-		EXPECT_EQ(CCounted::sLive, 2);
+		EXPECT_EQ(CCounted::sLive.load(), 2);
 
 		// Borrowing arrays never delete.
 		CCounted borrowed(7);
 		TPtrArray<CCounted*> borrowing;
 		borrowing.add(&borrowed).add(owning.getAt(0));
 		borrowing.removeAll();
-		EXPECT_EQ(CCounted::sLive, 3);
+		EXPECT_EQ(CCounted::sLive.load(), 3);
 	}
-	EXPECT_EQ(CCounted::sLive, 0);
+	EXPECT_EQ(CCounted::sLive.load(), 0);
 }
 
-TEST(TPtrArray, ChangingASharedOwningArrayFailsTheCheck)
-{
+TEST(TPtrArray, ChangingASharedOwningArrayFailsTheCheck) {
 	// Both records would delete the same objects.
-	EXPECT_EXIT(
-			{
-				TPtrArray<CCounted*> owning(new CCounted(1), true);
-				TPtrArray<CCounted*> copy(owning);
-				copy.add(new CCounted(2));
-			},
-			testing::KilledBySignal(SIGABRT), "");
+	EXPECT_INTERNAL_CHECK("ASRT", "CArrayInternals", TPtrArray<CCounted*> owning(new CCounted(1), true); TPtrArray<CCounted*> copy(owning); copy.add(new CCounted(2)););
 
 	// An empty owning array, or a borrowing one, may be copied and changed.
 	int items[2] = {};
@@ -352,28 +342,27 @@ TEST(TPtrArray, ChangingASharedOwningArrayFailsTheCheck)
 	EXPECT_EQ(borrowing.getCount(), 1u);
 }
 
-TEST(TIArray, OwnsItsObjectsAndCannotBeCopied)
-{
+TEST(TIArray, OwnsItsObjectsAndCannotBeCopied) {
 	static_assert(!std::is_copy_constructible_v<TIArray<CCounted>>);
 	static_assert(!std::is_copy_assignable_v<TIArray<CCounted>>);
 	CCounted::sLive = 0;
 	{
 		TIArray<CCounted> array;
 		array.add(new CCounted(2)).add(new CCounted(9)).insertAtIndex(new CCounted(4), 1);
-		array.sort([](const CCounted& a, const CCounted& b, void*) { return SInt32(a.mValue - b.mValue); },
-				static_cast<void*>(nullptr));
+		array.sort(
+		    +[](const CCounted& a, const CCounted& b, void*) { return SInt32(a.mValue - b.mValue); },
+		    static_cast<void*>(nullptr));
 		std::vector<int> values;
 		for (const CCounted& item : array)
 			values.push_back(item.mValue);
 		EXPECT_EQ(values, (std::vector<int>{2, 4, 9}));
 		array.remove(&array.getAt(1));
-		EXPECT_EQ(CCounted::sLive, 2);
+		EXPECT_EQ(CCounted::sLive.load(), 2);
 	}
-	EXPECT_EQ(CCounted::sLive, 0);
+	EXPECT_EQ(CCounted::sLive.load(), 0);
 }
 
-TEST(TNumericArray, HoldsHeapCopiesAndSorts)
-{
+TEST(TNumericArray, HoldsHeapCopiesAndSorts) {
 	TNumericArray<UInt32> array;
 	for (UInt32 value : {30u, 10u, 20u, 10u})
 		array.add(value);
@@ -385,14 +374,14 @@ TEST(TNumericArray, HoldsHeapCopiesAndSorts)
 
 	// Descending through a typed proc, on a copy; the original stays put.
 	TNumericArray<UInt32> copy(array);
-	copy.sort([](UInt32 a, UInt32 b, void*) { return SInt32((a > b) ? -1 : (a < b)); }, static_cast<void*>(nullptr));
+	copy.sort(
+	    +[](UInt32 a, UInt32 b, void*) { return SInt32((a > b) ? -1 : (a < b)); }, static_cast<void*>(nullptr));
 	EXPECT_EQ(copy.getAt(0), 30u);
 	EXPECT_EQ(array.getAt(0), 5u);
 	EXPECT_FALSE(copy.equals(array));
 }
 
-TEST(TArray, TypedSortOverAView)
-{
+TEST(TArray, TypedSortOverAView) {
 	TNArray<int> owner;
 	for (int value : {3, 1, 2})
 		owner.add(value);
@@ -402,4 +391,58 @@ TEST(TArray, TypedSortOverAView)
 	EXPECT_EQ(values, (std::vector<int>{1, 2, 3}));
 	// Sorting detached the view; the owner keeps its order.
 	EXPECT_EQ(owner.getAt(0), 3);
+}
+
+TEST(TILockingArray, ConcurrentAddsRemovesAndWalks) {
+	static_assert(!std::is_copy_constructible_v<TILockingArray<int>>);
+	CCounted::sLive = 0;
+	{
+		TILockingArray<CCounted> array;
+		constexpr int kThreads = 4;
+		constexpr int kItemsPerThread = 200;
+		std::atomic<bool> stop{false};
+		std::atomic<int> walks{0};
+		std::thread reader([&] {
+			while (!stop.load()) {
+				array.readLock();
+				int sum = 0;
+				for (UInt32 i = 0; i < array.getCount(); i++)
+					sum += array.getAt(i).mValue;
+				array.unlock();
+				EXPECT_GE(sum, 0);
+				walks++;
+			}
+		});
+		std::vector<std::thread> writers;
+		for (int t = 0; t < kThreads; t++)
+			writers.emplace_back([&array, t] {
+				std::vector<CCounted*> mine;
+				for (int i = 0; i < kItemsPerThread; i++) {
+					auto* item = new CCounted(t);
+					array.add(item);
+					mine.push_back(item);
+				}
+				// Remove every other one of this thread's items.
+				for (std::size_t i = 0; i < mine.size(); i += 2) {
+					EXPECT_TRUE(array.getIndexOf(mine[i]).hasValue());
+					array.remove(mine[i]);
+				}
+			});
+		for (std::thread& writer : writers)
+			writer.join();
+		stop = true;
+		reader.join();
+		EXPECT_GT(walks.load(), 0);
+		EXPECT_EQ(array.getCount(), UInt32(kThreads * kItemsPerThread / 2));
+		EXPECT_EQ(CCounted::sLive.load(), kThreads * kItemsPerThread / 2);
+
+		// The items stay in the order of adding within each thread; sort by
+		// value with the typed view of CArray's sort.
+		array.sort([](CArrayItemRef a, CArrayItemRef b, void*) {
+			return SInt32(static_cast<CCounted*>(a)->mValue - static_cast<CCounted*>(b)->mValue);
+		});
+		for (UInt32 i = 1; i < array.getCount(); i++)
+			EXPECT_LE(array.getAt(i - 1).mValue, array.getAt(i).mValue);
+	}
+	EXPECT_EQ(CCounted::sLive.load(), 0);
 }

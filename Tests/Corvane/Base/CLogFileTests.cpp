@@ -1,151 +1,184 @@
-// The log's time stamp, its standard-output forms without a log file, and the
-// proc lists.
+#include "CErrors.h"
+#include "CFile.h"
 #include "CLogFile.h"
 #include "CString.h"
-#include "SDateTime.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::string sUTF8(const CString& text) { return std::string(text.getCString(CString::kEncodingUTF8)); }
+std::string sLogUTF8(const CString& text) {
+	return text.getCString(CString::kEncodingUTF8).getChars();
+}
 
-std::string sStampNow() { return sUTF8(SDateTime(sGetCurrentTime()).getString(2, 1)); }
+CFile sLogTestFile(const std::string& path) {
+	return CFile(CFilesystemPath(CString(path.c_str())));
+}
 
-std::vector<std::string> sLines(const std::string& text)
-{
+std::string sLogTestPath(const std::string& name) {
+	std::string folder = sTestTemporaryFolder() + "/logs";
+	std::filesystem::create_directories(folder);
+	return folder + "/" + name;
+}
+
+std::vector<std::string> sLines(const std::string& text) {
 	std::vector<std::string> lines;
-	size_t start = 0;
-	for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+	for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
 		lines.push_back(text.substr(start, end - start));
-	EXPECT_EQ(start, text.size()) << "the output ends with a line feed";
-
 	return lines;
 }
 
-// The stamp of an entry made between two readings of the clock (a minute may
-// turn in between).
-struct SStampWindow {
-	std::string mBefore;
-	std::string mAfter;
+// A line is the time stamp, a space and the text. The minute may turn between
+// writing and checking, so either stamp will do.
+bool sIsLogLine(const std::string& line, const std::string& stampBefore, const std::string& text) {
+	std::string stampAfter = sLogUTF8(sGetLogTimeStamp());
+	return (line == stampBefore + " " + text) || (line == stampAfter + " " + text);
+}
 
-	bool holds(const std::string& stamp) const { return (stamp == mBefore) || (stamp == mAfter); }
-};
+void sCollect(const CString& text, void* userData) {
+	static_cast<std::vector<std::string>*>(userData)->push_back(sLogUTF8(text));
+}
 
-// What a proc received, in order, with the user data it came with.
-struct SReceived {
-	std::vector<std::pair<std::string, int>> mEntries;
-};
+// Checks in a child process (the default log cannot be unset): prints what
+// differs and exits 1, or exits 0.
+[[noreturn]] void sExitWith(const std::vector<std::string>& problems) {
+	for (const std::string& problem : problems)
+		std::fprintf(stderr, "PROBLEM: %s\n", problem.c_str());
+	std::exit(problems.empty() ? 0 : 1);
+}
 
-struct SProcTag {
-	SReceived* mReceived;
-	int mNumber;
-};
+void sDefaultLogTakesEntries(const std::string& path) {
+	std::vector<std::string> problems;
+	static std::vector<std::string> sWarnings;
+	static std::vector<std::string> sMessages;
+	sAddWarningProc(sCollect, &sWarnings);
+	sAddLogProc(sCollect, &sMessages);
+	std::string stamp = sLogUTF8(sGetLogTimeStamp());
 
-void sRecordingProc(const CString& text, void* userData)
-{
-	SProcTag* tag = static_cast<SProcTag*>(userData);
-	tag->mReceived->mEntries.emplace_back(sUTF8(text), tag->mNumber);
+	sSetDefaultLogFile(CLogFile(sLogTestFile(path)));
+	testing::internal::CaptureStdout();
+	sLogMessage(CString("hello"));
+	sLogWarning(CString("careful"));
+	sLogMessageToDefaultLogFile(CString("quiet"));
+	std::string output = testing::internal::GetCapturedStdout();
+
+	if (!output.empty())
+		problems.push_back("standard output got: " + output);
+	std::vector<std::string> lines = sLines(sReadFile(path));
+	const char* const kExpected[] = {"hello", "*** WARNING ***", "careful", "quiet"};
+	if (lines.size() != 4)
+		problems.push_back("lines in the log: " + std::to_string(lines.size()));
+	else
+		for (int i = 0; i < 4; i++)
+			if (!sIsLogLine(lines[i], stamp, kExpected[i]))
+				problems.push_back("line: " + lines[i]);
+	if ((sWarnings.size() != 1) || !sIsLogLine(sWarnings[0], stamp, "careful"))
+		problems.push_back("warning procs got " + std::to_string(sWarnings.size()));
+	if (sMessages.size() != 1) // the quiet line reaches no proc
+		problems.push_back("log procs got " + std::to_string(sMessages.size()));
+	if (!sGetDefaultLogFile() || (sGetDefaultLogFile()->getFile() != sLogTestFile(path)))
+		problems.push_back("default log file not kept");
+	sExitWith(problems);
+}
+
+void sUnusableDefaultLogStillCallsProcs(const std::string& path) {
+	std::vector<std::string> problems;
+	static std::vector<std::string> sErrors;
+	sSetDefaultLogFile(CLogFile(sLogTestFile(path)));
+	sAddErrorProc(sCollect, &sErrors);
+	testing::internal::CaptureStdout();
+	sLogError(CString("boom"));
+	std::string output = testing::internal::GetCapturedStdout();
+	if (!output.empty())
+		problems.push_back("standard output got: " + output);
+	if ((sErrors.size() != 1) || !sErrors[0].ends_with(" boom"))
+		problems.push_back("error procs got " + std::to_string(sErrors.size()));
+	if (std::filesystem::exists(path))
+		problems.push_back("a file was made");
+	sExitWith(problems);
+}
+
+// The writer reports its own failure; that entry used to come back into the
+// log whose lock the thread held.
+void sFailingLogWriteGoesToStandardError(const std::string& path) {
+	struct rlimit limit = {100, 100};
+	std::signal(SIGXFSZ, SIG_IGN);
+	if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+		std::exit(2);
+	// Standard error into a pipe: a file would fall under the same limit.
+	int pipeEnds[2];
+	if ((pipe(pipeEnds) != 0) || (dup2(pipeEnds[1], STDERR_FILENO) == -1))
+		std::exit(3);
+	sSetDefaultLogFile(CLogFile(sLogTestFile(path)));
+	for (int i = 0; i < 5; i++)
+		sLogMessage(CString("a line of some forty characters or so"));
+	std::fflush(stderr);
+	close(STDERR_FILENO);
+	close(pipeEnds[1]);
+	std::string output;
+	char buffer[4096];
+	for (ssize_t count; (count = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
+		output.append(buffer, std::size_t(count));
+	std::fprintf(stdout, "%s", output.c_str());
+	std::exit(
+	    ((output.find("*** ERROR ***") != std::string::npos) && (output.find("when writing") != std::string::npos))
+	        ? 0
+	        : 1);
 }
 
 } // namespace
 
-TEST(CLogFile, TimeStampIsMediumDateAndShortTime)
-{
-	SStampWindow window;
-	window.mBefore = sStampNow();
-	std::string stamp = sUTF8(sGetLogTimeStamp());
-	window.mAfter = sStampNow();
-	EXPECT_TRUE(window.holds(stamp)) << stamp;
-	// "Dec 3, 2026 9:05pm"
-	EXPECT_TRUE(testing::internal::RE::FullMatch(stamp, "[A-Z][a-z][a-z] [0-9]+, [0-9]+ [0-9]+:[0-9][0-9][ap]m"))
-			<< stamp;
+TEST(CLogFile, ReplacesAnOlderFileAndPutsEachLineOnDiskAtOnce) {
+	const std::string path = sLogTestPath("replace.log");
+	sWriteFile(path, "an older log\n");
+	std::string stamp = sLogUTF8(sGetLogTimeStamp());
+
+	CLogFile log(sLogTestFile(path));
+	EXPECT_EQ(sReadFile(path), ""); // replaced, not appended to
+	EXPECT_EQ(log.getFile(), sLogTestFile(path));
+
+	log.logMessage(CString("first"));
+	std::vector<std::string> lines = sLines(sReadFile(path));
+	ASSERT_EQ(lines.size(), 1u);
+	EXPECT_TRUE(sIsLogLine(lines[0], stamp, "first")) << lines[0];
+
+	CLogFile copy = log; // copies share the file
+	copy.logWarning(CString("careful"));
+	log.logError(CString("Broken"), CString("testing"), "/src/x.cpp", "run", 9);
+	lines = sLines(sReadFile(path));
+	const std::string kExpected[] = {"first", "*** WARNING ***", "careful", "*** ERROR ***",
+	                                 "x.cpp - error \"Broken\" when testing, in run(), line: 9"};
+	ASSERT_EQ(lines.size(), 5u);
+	for (std::size_t i = 0; i < 5; i++)
+		EXPECT_TRUE(sIsLogLine(lines[i], stamp, kExpected[i])) << lines[i];
 }
 
-TEST(CLogFile, MessageWithoutLogFileGoesToStandardOutput)
-{
-	SStampWindow window;
-	window.mBefore = sStampNow();
-	testing::internal::CaptureStdout();
-	sLogMessage(CString("hello"));
-	std::string output = testing::internal::GetCapturedStdout();
-	window.mAfter = sStampNow();
+TEST(CLogFile, UnopenableLogSaysSoOnStandardErrorAndWritesNothing) {
+	const std::string path = sLogTestPath("no such folder/x.log");
+	testing::internal::CaptureStderr();
+	CLogFile log(sLogTestFile(path));
+	std::string output = testing::internal::GetCapturedStderr();
+	EXPECT_NE(output.find("Unable to open log file at " + path + "\n"), std::string::npos) << output;
+	log.logMessage(CString("lost"));
+	EXPECT_FALSE(std::filesystem::exists(path));
 
-	std::vector<std::string> lines = sLines(output);
-	ASSERT_EQ(lines.size(), 1u) << output;
-	size_t separator = lines[0].find(": ");
-	ASSERT_NE(separator, std::string::npos) << lines[0];
-	EXPECT_TRUE(window.holds(lines[0].substr(0, separator))) << lines[0];
-	EXPECT_EQ(lines[0].substr(separator), ": hello");
+	EXPECT_EXIT(sUnusableDefaultLogStillCallsProcs(path), testing::ExitedWithCode(0), "");
 }
 
-TEST(CLogFile, WarningsAndErrorsWithoutLogFileTakeFourLines)
-{
-	const struct {
-		void (*mLog)(const CString& text);
-		const char* mFlag;
-	} cases[] = {{sLogWarning, "*** WARNING ***"}, {sLogError, "*** ERROR ***"}};
-	for (const auto& testCase : cases) {
-		SCOPED_TRACE(testCase.mFlag);
-		SStampWindow window;
-		window.mBefore = sStampNow();
-		testing::internal::CaptureStdout();
-		testCase.mLog(CString("disk full \xC3\xA9t\xC3\xA9"));
-		std::string output = testing::internal::GetCapturedStdout();
-		window.mAfter = sStampNow();
-
-		std::vector<std::string> lines = sLines(output);
-		ASSERT_EQ(lines.size(), 4u) << output;
-		EXPECT_EQ(lines[0], "");
-		EXPECT_EQ(lines[3], "");
-		std::string stamp = lines[1].substr(0, lines[1].find(": "));
-		EXPECT_TRUE(window.holds(stamp)) << lines[1];
-		EXPECT_EQ(lines[1], stamp + ": " + testCase.mFlag);
-		EXPECT_EQ(lines[2], stamp + ": disk full \xC3\xA9t\xC3\xA9");
-	}
+TEST(CLogFile, DefaultLogTakesEntriesInsteadOfStandardOutput) {
+	EXPECT_EXIT(sDefaultLogTakesEntries(sLogTestPath("default.log")), testing::ExitedWithCode(0), "");
 }
 
-TEST(CLogFile, ProcsReceiveStampSpaceAndTextInRegistrationOrder)
-{
-	static SReceived sMessages, sWarnings, sErrors;
-	static SProcTag sTags[] = {{&sMessages, 1}, {&sMessages, 2}, {&sWarnings, 3}, {&sErrors, 4}, {&sErrors, 5},
-			{&sErrors, 6}};
-	sAddLogProc(sRecordingProc, &sTags[0]);
-	sAddLogProc(sRecordingProc, &sTags[1]);
-	sAddWarningProc(sRecordingProc, &sTags[2]);
-	sAddErrorProc(sRecordingProc, &sTags[3]);
-	sAddErrorProc(sRecordingProc, &sTags[4]);
-	sAddErrorProc(sRecordingProc, &sTags[5]);
-
-	SStampWindow window;
-	window.mBefore = sStampNow();
-	testing::internal::CaptureStdout();
-	sLogMessage(CString("message"));
-	sLogWarning(CString("warning"));
-	sLogError(CString("error"));
-	testing::internal::GetCapturedStdout();
-	window.mAfter = sStampNow();
-
-	struct SExpected {
-		SReceived* mReceived;
-		const char* mText;
-		std::vector<int> mNumbers;
-	};
-	const SExpected expectations[] = {
-			{&sMessages, "message", {1, 2}}, {&sWarnings, "warning", {3}}, {&sErrors, "error", {4, 5, 6}}};
-	for (const SExpected& expected : expectations) {
-		SCOPED_TRACE(expected.mText);
-		ASSERT_EQ(expected.mReceived->mEntries.size(), expected.mNumbers.size());
-		for (size_t i = 0; i < expected.mNumbers.size(); i++) {
-			const auto& [text, number] = expected.mReceived->mEntries[i];
-			EXPECT_EQ(number, expected.mNumbers[i]);
-			size_t space = text.rfind(' ');
-			ASSERT_NE(space, std::string::npos) << text;
-			EXPECT_TRUE(window.holds(text.substr(0, space))) << text;
-			EXPECT_EQ(text.substr(space + 1), expected.mText);
-		}
-	}
+TEST(CLogFile, FailingLogWriteIsReportedOnStandardError) {
+	EXPECT_EXIT(sFailingLogWriteGoesToStandardError(sLogTestPath("full.log")), testing::ExitedWithCode(0), "");
 }

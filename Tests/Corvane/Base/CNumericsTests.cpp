@@ -5,19 +5,17 @@
 
 #include <set>
 
-TEST(CNumerics, NextPowerOfTwo)
-{
+TEST(CNumerics, NextPowerOfTwo) {
 	const struct {
 		UInt16 mValue;
 		UInt16 mExpected;
-	} cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {255, 256}, {256, 256}, {257, 512}, {1024, 1024},
-			{1025, 2048}, {32767, 32768}, {32768, 32768}, {32769, 0}, {65535, 0}};
+	} cases[] = {{0, 0},     {1, 1},       {2, 2},       {3, 4},         {5, 8},         {255, 256}, {256, 256},
+	             {257, 512}, {1024, 1024}, {1025, 2048}, {32767, 32768}, {32768, 32768}, {32769, 0}, {65535, 0}};
 	for (const auto& testCase : cases)
 		EXPECT_EQ(sGetNextPowerOfTwo(testCase.mValue), testCase.mExpected) << "of " << testCase.mValue;
 }
 
-TEST(CNumerics, RandomUInt32StaysBelowTheMaximum)
-{
+TEST(CNumerics, RandomUInt32StaysBelowTheMaximum) {
 	EXPECT_EQ(sGetRandomUInt32(3, 3), 3u);
 	std::set<UInt32> seen;
 	for (int i = 0; i < 1000; i++) {
@@ -28,8 +26,7 @@ TEST(CNumerics, RandomUInt32StaysBelowTheMaximum)
 	EXPECT_EQ(seen.size(), 2u);
 }
 
-TEST(CNumerics, RandomFloat32MovesInWholeSteps)
-{
+TEST(CNumerics, RandomFloat32MovesInWholeSteps) {
 	EXPECT_EQ(sGetRandomFloat32(2.0f, 2.0f), 2.0f);
 	std::set<Float32> seen;
 	for (int i = 0; i < 1000; i++) {
@@ -40,8 +37,7 @@ TEST(CNumerics, RandomFloat32MovesInWholeSteps)
 	EXPECT_EQ(seen.size(), 3u);
 }
 
-TEST(CNumerics, RandomFloat32BelowOneStepGivesTheMinimum)
-{
+TEST(CNumerics, RandomFloat32BelowOneStepGivesTheMinimum) {
 	// These used to divide by zero: the width truncates to 0.
 	const struct {
 		Float32 mMinimum;
@@ -52,8 +48,7 @@ TEST(CNumerics, RandomFloat32BelowOneStepGivesTheMinimum)
 			EXPECT_EQ(sGetRandomFloat32(testCase.mMinimum, testCase.mMaximum), testCase.mMinimum);
 }
 
-TEST(CNumerics, RandomBoolGivesBoth)
-{
+TEST(CNumerics, RandomBoolGivesBoth) {
 	int trues = 0;
 	for (int i = 0; i < 1000; i++)
 		trues += sGetRandomBool() ? 1 : 0;
@@ -61,8 +56,7 @@ TEST(CNumerics, RandomBoolGivesBoth)
 	EXPECT_LT(trues, 1000);
 }
 
-TEST(CNumerics, CompareUInt32)
-{
+TEST(CNumerics, CompareUInt32) {
 	EXPECT_EQ(compareUInt32(1, 2), -1);
 	EXPECT_EQ(compareUInt32(2, 1), 1);
 	EXPECT_EQ(compareUInt32(7, 7), 0);

@@ -16,8 +16,7 @@ class CFileTests : public CFileTestFolder {};
 
 // Each failing operation reports once, with its step, and names the object on
 // the indented line below.
-TEST_F(CFileTests, FailuresReportTheStepAndThePath)
-{
+TEST_F(CFileTests, FailuresReportTheStepAndThePath) {
 	std::filesystem::create_directories(path("full"));
 	sWriteFile(path("full/x"), "x");
 	sWriteFile(path("plain"), "x");
@@ -31,50 +30,50 @@ TEST_F(CFileTests, FailuresReportTheStepAndThePath)
 		const char* mObjectName;
 	};
 	const SCase kCases[] = {
-			{"rename missing file",
-					[](CFileTests& t) {
-						CFile f = t.file("missing");
-						return f.rename(CString("other"));
-					},
-					sMakePOSIXError(ENOENT), "renaming file", "File: ", "missing"},
-			{"size of missing file",
-					[](CFileTests& t) {
-						EXPECT_EQ(t.file("missing").getSize(), 0u);
-						return sMakePOSIXError(ENOENT);
-					},
-					sMakePOSIXError(ENOENT), "getting size", "File: ", "missing"},
-			{"remove missing file", [](CFileTests& t) { return t.file("missing").remove(); }, sMakePOSIXError(ENOENT),
-					"removing file", "File: ", "missing"},
-			{"lock missing file", [](CFileTests& t) { return t.file("missing").setLocked(true); },
-					sMakePOSIXError(ENOENT), "getting flags when setting locked", "File: ", "missing"},
-			{"permissions of missing file", [](CFileTests& t) { return t.file("missing").setPermissions(0644); },
-					sMakePOSIXError(ENOENT), "setting permissions", "File: ", "missing"},
-			{"creation date of missing file",
-					[](CFileTests& t) {
-						EXPECT_EQ(t.file("missing").getCreationDate(), 0.0);
-						return sMakePOSIXError(ENOENT);
-					},
-					sMakePOSIXError(ENOENT), "getting creation date", "File: ", "missing"},
-			{"modification date of missing file",
-					[](CFileTests& t) {
-						EXPECT_EQ(t.file("missing").getModificationDate(), 0.0);
-						return sMakePOSIXError(ENOENT);
-					},
-					sMakePOSIXError(ENOENT), "getting modification date", "File: ", "missing"},
-			{"create existing folder", [](CFileTests& t) { return t.folder("full").create(); },
-					sMakePOSIXError(EEXIST), "creating", "Folder: ", "full"},
-			{"create folder in missing parent", [](CFileTests& t) { return t.folder("none/sub").create(); },
-					sMakePOSIXError(ENOENT), "creating", "Folder: ", "none/sub"},
-			{"rename missing folder",
-					[](CFileTests& t) {
-						CFolder f = t.folder("none");
-						return f.rename(CString("other"));
-					},
-					sMakePOSIXError(ENOENT), "renaming", "Folder: ", "none"},
-			{"remove folder that is not empty", [](CFileTests& t) { return t.folder("full").remove(); },
-					sMakePOSIXError(ENOTEMPTY), "removing", "Folder: ", "full"},
-			{"remove a file as a folder", [](CFileTests& t) { return t.folder("plain").remove(); },
-					sMakePOSIXError(ENOTDIR), "removing", "Folder: ", "plain"},
+	    {"rename missing file",
+	     [](CFileTests& t) {
+		     CFile f = t.file("missing");
+		     return f.rename(CString("other"));
+	     },
+	     sMakePOSIXError(ENOENT), "renaming file", "File: ", "missing"},
+	    {"size of missing file",
+	     [](CFileTests& t) {
+		     EXPECT_EQ(t.file("missing").getSize(), 0u);
+		     return sMakePOSIXError(ENOENT);
+	     },
+	     sMakePOSIXError(ENOENT), "getting size", "File: ", "missing"},
+	    {"remove missing file", [](CFileTests& t) { return t.file("missing").remove(); }, sMakePOSIXError(ENOENT),
+	     "removing file", "File: ", "missing"},
+	    {"lock missing file", [](CFileTests& t) { return t.file("missing").setLocked(true); }, sMakePOSIXError(ENOENT),
+	     "getting flags when setting locked", "File: ", "missing"},
+	    {"permissions of missing file", [](CFileTests& t) { return t.file("missing").setPermissions(0644); },
+	     sMakePOSIXError(ENOENT), "setting permissions", "File: ", "missing"},
+	    {"creation date of missing file",
+	     [](CFileTests& t) {
+		     EXPECT_EQ(t.file("missing").getCreationDate(), 0.0);
+		     return sMakePOSIXError(ENOENT);
+	     },
+	     sMakePOSIXError(ENOENT), "getting creation date", "File: ", "missing"},
+	    {"modification date of missing file",
+	     [](CFileTests& t) {
+		     EXPECT_EQ(t.file("missing").getModificationDate(), 0.0);
+		     return sMakePOSIXError(ENOENT);
+	     },
+	     sMakePOSIXError(ENOENT), "getting modification date", "File: ", "missing"},
+	    {"create existing folder", [](CFileTests& t) { return t.folder("full").create(); }, sMakePOSIXError(EEXIST),
+	     "creating", "Folder: ", "full"},
+	    {"create folder in missing parent", [](CFileTests& t) { return t.folder("none/sub").create(); },
+	     sMakePOSIXError(ENOENT), "creating", "Folder: ", "none/sub"},
+	    {"rename missing folder",
+	     [](CFileTests& t) {
+		     CFolder f = t.folder("none");
+		     return f.rename(CString("other"));
+	     },
+	     sMakePOSIXError(ENOENT), "renaming", "Folder: ", "none"},
+	    {"remove folder that is not empty", [](CFileTests& t) { return t.folder("full").remove(); },
+	     sMakePOSIXError(ENOTEMPTY), "removing", "Folder: ", "full"},
+	    {"remove a file as a folder", [](CFileTests& t) { return t.folder("plain").remove(); },
+	     sMakePOSIXError(ENOTDIR), "removing", "Folder: ", "plain"},
 	};
 	for (const SCase& c : kCases) {
 		SCOPED_TRACE(c.mName);
@@ -86,8 +85,7 @@ TEST_F(CFileTests, FailuresReportTheStepAndThePath)
 
 // A name must stay one component of the same folder: "/" used to move the
 // file into another folder and ".." to replace the parent's entry.
-TEST_F(CFileTests, RenameRefusesNamesThatAreNotOneComponent)
-{
+TEST_F(CFileTests, RenameRefusesNamesThatAreNotOneComponent) {
 	std::filesystem::create_directories(path("sub"));
 	const std::string kNames[] = {"", ".", "..", "sub/moved", "../up", std::string("a\0b", 3), "/"};
 	for (const std::string& name : kNames) {
@@ -97,7 +95,8 @@ TEST_F(CFileTests, RenameRefusesNamesThatAreNotOneComponent)
 		SErrorEntries::shared().clear();
 		// Units one by one, so that a NUL stays in the name.
 		std::vector<UInt16> units(name.begin(), name.end());
-		CString newName(units.data(), UInt32(units.size()), CString::kEncodingUnicode);
+		CString newName =
+		    units.empty() ? CString() : CString(units.data(), UInt32(units.size()), CString::kEncodingUnicode);
 		EXPECT_EQ(f.rename(newName), sMakePOSIXError(EINVAL));
 		expectReport(sMakePOSIXError(EINVAL), "renaming file", "    File: " + path("f"));
 		EXPECT_EQ(f, file("f"));
@@ -112,8 +111,7 @@ TEST_F(CFileTests, RenameRefusesNamesThatAreNotOneComponent)
 	}
 }
 
-TEST_F(CFileTests, RenameMovesOnlyThisCopyOfTheHandle)
-{
+TEST_F(CFileTests, RenameMovesOnlyThisCopyOfTheHandle) {
 	sWriteFile(path("old.txt"), "abc");
 	CFile original = file("old.txt");
 	CFile copy = original;
@@ -125,8 +123,7 @@ TEST_F(CFileTests, RenameMovesOnlyThisCopyOfTheHandle)
 	EXPECT_TRUE(errorEntries().empty());
 }
 
-TEST_F(CFileTests, RenameOverAnExistingFileReplacesIt)
-{
+TEST_F(CFileTests, RenameOverAnExistingFileReplacesIt) {
 	sWriteFile(path("a"), "new");
 	sWriteFile(path("b"), "old");
 	CFile a = file("a");
@@ -135,8 +132,7 @@ TEST_F(CFileTests, RenameOverAnExistingFileReplacesIt)
 	EXPECT_FALSE(std::filesystem::exists(path("a")));
 }
 
-TEST_F(CFileTests, FolderCreateRenameRemove)
-{
+TEST_F(CFileTests, FolderCreateRenameRemove) {
 	CFolder f = folder("made");
 	EXPECT_FALSE(f.doesExist());
 	EXPECT_EQ(f.create(), 0u);
@@ -149,8 +145,7 @@ TEST_F(CFileTests, FolderCreateRenameRemove)
 	EXPECT_TRUE(errorEntries().empty());
 }
 
-TEST_F(CFileTests, ExistenceOfFilesAndFolders)
-{
+TEST_F(CFileTests, ExistenceOfFilesAndFolders) {
 	sWriteFile(path("f"), "x");
 	std::filesystem::create_directories(path("d"));
 	EXPECT_TRUE(file("f").doesExist());
@@ -162,8 +157,7 @@ TEST_F(CFileTests, ExistenceOfFilesAndFolders)
 	EXPECT_TRUE(errorEntries().empty());
 }
 
-TEST_F(CFileTests, SizeRemoveAndPermissions)
-{
+TEST_F(CFileTests, SizeRemoveAndPermissions) {
 	sWriteFile(path("f"), std::string(1234, 'z'));
 	CFile f = file("f");
 	EXPECT_EQ(f.getSize(), 1234u);
@@ -176,8 +170,7 @@ TEST_F(CFileTests, SizeRemoveAndPermissions)
 }
 
 // Locked is the owner's write bit; every other bit survives lock and unlock.
-TEST_F(CFileTests, LockingClearsOnlyTheOwnerWriteBit)
-{
+TEST_F(CFileTests, LockingClearsOnlyTheOwnerWriteBit) {
 	sWriteFile(path("f"), "x");
 	CFile f = file("f");
 	ASSERT_EQ(f.setPermissions(04755), 0u);
@@ -191,8 +184,7 @@ TEST_F(CFileTests, LockingClearsOnlyTheOwnerWriteBit)
 	EXPECT_FALSE(file("none").isLocked());
 }
 
-TEST_F(CFileTests, HiddenAndAlias)
-{
+TEST_F(CFileTests, HiddenAndAlias) {
 	sWriteFile(path(".hidden"), "x");
 	sWriteFile(path("shown"), "x");
 	std::filesystem::create_symlink(path("shown"), path("link"));
@@ -207,8 +199,7 @@ TEST_F(CFileTests, HiddenAndAlias)
 	EXPECT_TRUE(errorEntries().empty());
 }
 
-TEST_F(CFileTests, DatesCountFromTheReferenceDate)
-{
+TEST_F(CFileTests, DatesCountFromTheReferenceDate) {
 	sWriteFile(path("f"), "x");
 	// 1 January 2021 00:00:00 UTC: 20 years after the reference date.
 	const struct timespec kTimes[2] = {{1609459200, 0}, {1609459200, 500000000}};
@@ -217,15 +208,16 @@ TEST_F(CFileTests, DatesCountFromTheReferenceDate)
 
 	Float64 now = Float64(time(nullptr)) - 978307200.0;
 	Float64 created = file("f").getCreationDate();
-	if (errorEntries().empty())
+	if (errorEntries().empty()) {
 		EXPECT_NEAR(created, now, 60.0);
-	else
+	} else {
 		// The file system keeps no birth time: reported, and 0.
 		EXPECT_EQ(created, 0.0);
+		expectReport(sMakePOSIXError(ENODATA), "getting creation date", "    File: " + path("f"));
+	}
 }
 
-TEST_F(CFileTests, HandlesCompareAndHashByPath)
-{
+TEST_F(CFileTests, HandlesCompareAndHashByPath) {
 	CFile a = file("x.tar.gz");
 	EXPECT_EQ(a, CFile(CFilesystemPath(CString(path("x.tar.gz").c_str()))));
 	EXPECT_NE(a, file("X.tar.gz"));

@@ -18,28 +18,27 @@ struct SPathCase {
 
 // Written in the POSIX style; the other styles swap the separator.
 const SPathCase kPathCases[] = {
-		{"/a/b.txt", {"", "a", "b.txt"}, "b.txt", "txt", "b", "/a"},
-		{"/a/b.tar.gz", {"", "a", "b.tar.gz"}, "b.tar.gz", "gz", "b.tar", "/a"},
-		{"/a/b/", {"", "a", "b", ""}, "", "", "", "/a/b"},
-		{"/a/.profile", {"", "a", ".profile"}, ".profile", "profile", "", "/a"},
-		{"/a/b.", {"", "a", "b."}, "b.", "", "b", "/a"},
-		{"/a", {"", "a"}, "a", "", "a", ""},
-		{"/", {"", ""}, "", "", "", ""},
-		{"", {}, "", "", "", ""},
-		{"a//b", {"a", "", "b"}, "b", "", "b", "a/"},
-		// No separator at all: the parent is the empty path (the length rule
-		// used to come out one below zero here).
-		{"name.txt", {"name.txt"}, "name.txt", "txt", "name", ""},
+    {"/a/b.txt", {"", "a", "b.txt"}, "b.txt", "txt", "b", "/a"},
+    {"/a/b.tar.gz", {"", "a", "b.tar.gz"}, "b.tar.gz", "gz", "b.tar", "/a"},
+    {"/a/b/", {"", "a", "b", ""}, "", "", "", "/a/b"},
+    {"/a/.profile", {"", "a", ".profile"}, ".profile", "profile", "", "/a"},
+    {"/a/b.", {"", "a", "b."}, "b.", "", "b", "/a"},
+    {"/a", {"", "a"}, "a", "", "a", ""},
+    {"/", {"", ""}, "", "", "", ""},
+    {"", {}, "", "", "", ""},
+    {"a//b", {"a", "", "b"}, "b", "", "b", "a/"},
+    // No separator at all: the parent is the empty path (the length rule
+    // used to come out one below zero here).
+    {"name.txt", {"name.txt"}, "name.txt", "txt", "name", ""},
 };
 
-const CFilesystemPath::Style kStyles[] = {
-		CFilesystemPath::kStylePOSIX, CFilesystemPath::kStyleWindows, CFilesystemPath::kStyleClassicMacOS};
+const CFilesystemPath::Style kStyles[] = {CFilesystemPath::kStylePOSIX, CFilesystemPath::kStyleWindows,
+                                          CFilesystemPath::kStyleClassicMacOS};
 
-std::string sInStyle(const std::string& posixText, CFilesystemPath::Style style)
-{
-	const char separator = (style == CFilesystemPath::kStyleWindows) ? '\\' :
-			(style == CFilesystemPath::kStyleClassicMacOS)          ? ':' :
-																	  '/';
+std::string sInStyle(const std::string& posixText, CFilesystemPath::Style style) {
+	const char separator = (style == CFilesystemPath::kStyleWindows)        ? '\\'
+	                       : (style == CFilesystemPath::kStyleClassicMacOS) ? ':'
+	                                                                        : '/';
 	std::string text = posixText;
 	for (char& c : text)
 		if (c == '/')
@@ -47,10 +46,11 @@ std::string sInStyle(const std::string& posixText, CFilesystemPath::Style style)
 	return text;
 }
 
-std::string sUTF8(const CString& string) { return string.getCString().getChars(); }
+std::string sUTF8(const CString& string) {
+	return string.getCString().getChars();
+}
 
-TEST(CFilesystemPath, DerivesComponentsNameExtensionAndParentInEveryStyle)
-{
+TEST(CFilesystemPath, DerivesComponentsNameExtensionAndParentInEveryStyle) {
 	for (CFilesystemPath::Style style : kStyles)
 		for (const SPathCase& testCase : kPathCases) {
 			SCOPED_TRACE(std::string("style ") + std::to_string(style) + ", text \"" + testCase.mText + "\"");
@@ -70,8 +70,7 @@ TEST(CFilesystemPath, DerivesComponentsNameExtensionAndParentInEveryStyle)
 		}
 }
 
-TEST(CFilesystemPath, AppendsWithoutCollapsingAnything)
-{
+TEST(CFilesystemPath, AppendsWithoutCollapsingAnything) {
 	for (CFilesystemPath::Style style : kStyles) {
 		SCOPED_TRACE(style);
 		auto make = [style](const char* posixText) {
@@ -84,8 +83,7 @@ TEST(CFilesystemPath, AppendsWithoutCollapsingAnything)
 	}
 }
 
-TEST(CFilesystemPath, ConvertsOnlyTheSeparator)
-{
+TEST(CFilesystemPath, ConvertsOnlyTheSeparator) {
 	CFilesystemPath windows(CString("E:\\x\\y"), CFilesystemPath::kStyleWindows);
 	EXPECT_EQ(sUTF8(windows.getString(CFilesystemPath::kStylePOSIX)), "E:/x/y");
 	EXPECT_EQ(sUTF8(windows.getString(CFilesystemPath::kStyleWindows)), "E:\\x\\y");
@@ -97,8 +95,7 @@ TEST(CFilesystemPath, ConvertsOnlyTheSeparator)
 	EXPECT_EQ(sUTF8(classic.getString(CFilesystemPath::kStylePOSIX)), "Disk/a/b/c");
 }
 
-TEST(CFilesystemPath, ComparesAndHashesThePOSIXText)
-{
+TEST(CFilesystemPath, ComparesAndHashesThePOSIXText) {
 	CFilesystemPath windows(CString("E:\\x\\y"), CFilesystemPath::kStyleWindows);
 	CFilesystemPath posix(CString("E:/x/y"));
 	EXPECT_TRUE(windows == posix);
@@ -115,20 +112,19 @@ TEST(CFilesystemPath, ComparesAndHashesThePOSIXText)
 	EXPECT_EQ(sUTF8(assigned.getString(CFilesystemPath::kStyleWindows)), "E:\\x\\y");
 }
 
-TEST(CFilesystemPath, ResourceForkPathIsAppendedOnce)
-{
+TEST(CFilesystemPath, ResourceForkPathIsAppendedOnce) {
 	struct SCase {
 		const char* mText;
 		const char* mExpected;
 	};
 	const SCase kCases[] = {
-			{"/a/b", "/a/b/..namedfork/rsrc"},
-			{"/a/b/..namedfork/rsrc", "/a/b/..namedfork/rsrc"},
-			{"/a/b/..namedfork/rsrc/c", "/a/b/..namedfork/rsrc/c/..namedfork/rsrc"},
-			// Only two components: not yet a fork path.
-			{"..namedfork/rsrc", "..namedfork/rsrc/..namedfork/rsrc"},
-			{"/a/..NamedFork/rsrc", "/a/..NamedFork/rsrc/..namedfork/rsrc"},
-			{"", ""},
+	    {"/a/b", "/a/b/..namedfork/rsrc"},
+	    {"/a/b/..namedfork/rsrc", "/a/b/..namedfork/rsrc"},
+	    {"/a/b/..namedfork/rsrc/c", "/a/b/..namedfork/rsrc/c/..namedfork/rsrc"},
+	    // Only two components: not yet a fork path.
+	    {"..namedfork/rsrc", "..namedfork/rsrc/..namedfork/rsrc"},
+	    {"/a/..NamedFork/rsrc", "/a/..NamedFork/rsrc/..namedfork/rsrc"},
+	    {"", ""},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mText);
@@ -137,35 +133,34 @@ TEST(CFilesystemPath, ResourceForkPathIsAppendedOnce)
 	}
 	CFilesystemPath classic(CString("Disk:a"), CFilesystemPath::kStyleClassicMacOS);
 	EXPECT_EQ(sUTF8(classic.getForResourceFork().getString(CFilesystemPath::kStyleClassicMacOS)),
-			"Disk:a:..namedfork:rsrc");
+	          "Disk:a:..namedfork:rsrc");
 }
 
-TEST(CFilesystemPath, SafeNameReplacesEveryUnsafeUnit)
-{
+TEST(CFilesystemPath, SafeNameReplacesEveryUnsafeUnit) {
 	struct SCase {
 		std::u16string mText;
 		bool mReplaceSpaces;
 		std::u16string mExpected;
 	};
 	const SCase kCases[] = {
-			// "/" used to pass through and split the name into two components.
-			{u":\t/ ", false, u"___ "},
-			{u":\t/ ", true, u"____"},
-			{std::u16string(u"a\0b", 3), false, u"a_b"},
-			{u"x\x7Fy\x1F", false, u"x_y_"},
-			{u"Caf\u00E9 \U0001F600.wav", false, u"Caf\u00E9 \U0001F600.wav"},
-			{u"back\\slash", false, u"back\\slash"},
-			// Never an empty or dot name.
-			{u"", false, u"_"},
-			{u".", false, u"_"},
-			{u"..", true, u"__"},
-			{u"...", false, u"..."},
-			{u".hidden", false, u".hidden"},
+	    // "/" used to pass through and split the name into two components.
+	    {u":\t/ ", false, u"___ "},
+	    {u":\t/ ", true, u"____"},
+	    {std::u16string(u"a\0b", 3), false, u"a_b"},
+	    {u"x\x7Fy\x1F", false, u"x_y_"},
+	    {u"Caf\u00E9 \U0001F600.wav", false, u"Caf\u00E9 \U0001F600.wav"},
+	    {u"back\\slash", false, u"back\\slash"},
+	    // Never an empty or dot name.
+	    {u"", false, u"_"},
+	    {u".", false, u"_"},
+	    {u"..", true, u"__"},
+	    {u"...", false, u"..."},
+	    {u".hidden", false, u".hidden"},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(Platform::toUTF8(testCase.mText));
-		CString safe = CFilesystemPath::getSafeName(CString(Platform::Text::make(testCase.mText)),
-				testCase.mReplaceSpaces);
+		CString safe =
+		    CFilesystemPath::getSafeName(CString(Platform::Text::make(testCase.mText)), testCase.mReplaceSpaces);
 		EXPECT_EQ(safe.getUnits(), testCase.mExpected);
 	}
 }

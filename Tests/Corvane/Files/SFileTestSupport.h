@@ -18,8 +18,7 @@
 // Every error entry since the last clear, without its time stamp.
 class SErrorEntries {
 public:
-	static SErrorEntries& shared()
-	{
+	static SErrorEntries& shared() {
 		static SErrorEntries* sEntries = [] {
 			SErrorEntries* entries = new SErrorEntries;
 			sAddErrorProc(&SErrorEntries::add, entries);
@@ -34,24 +33,24 @@ public:
 private:
 	// The proc receives the stamp, a space and the text; the stamp itself
 	// holds spaces, so cut after its "am" or "pm".
-	static void add(const CString& text, void* userData)
-	{
+	static void add(const CString& text, void* userData) {
 		std::string entry(text.getCString(CString::kEncodingUTF8).getChars());
 		std::size_t end = entry.find("m ");
-		static_cast<SErrorEntries*>(userData)->mEntries.push_back(
-				(end == std::string::npos) ? entry : entry.substr(end + 2));
+		static_cast<SErrorEntries*>(userData)->mEntries.push_back((end == std::string::npos) ? entry
+		                                                                                     : entry.substr(end + 2));
 	}
 
 	std::vector<std::string> mEntries;
 };
 
-inline std::string sUTF8Text(const CString& text) { return text.getCString(CString::kEncodingUTF8).getChars(); }
+inline std::string sUTF8Text(const CString& text) {
+	return text.getCString(CString::kEncodingUTF8).getChars();
+}
 
 // A fixture with an empty folder of its own and a clear list of entries.
 class CFileTestFolder : public testing::Test {
 public:
-	void SetUp() override
-	{
+	void SetUp() override {
 		const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
 		std::string name = std::string(info->test_suite_name()) + "-" + info->name();
 		for (char& c : name)
@@ -70,8 +69,7 @@ public:
 
 	// The two entries of a failed operation: the report naming the step and
 	// the error's text, then the indented object line.
-	void expectReport(UInt64 error, const std::string& what, const std::string& objectLine)
-	{
+	void expectReport(UInt64 error, const std::string& what, const std::string& objectLine) {
 		const std::vector<std::string>& entries = errorEntries();
 		ASSERT_EQ(entries.size(), 2u) << (entries.empty() ? std::string() : entries[0]);
 		std::string description = sUTF8Text(sGetErrorDescription(error));

@@ -9,39 +9,38 @@
 namespace Platform {
 namespace {
 
-Ref<const Text> sKey(const char16_t* units) { return Text::make(std::u16string_view(units)); }
+Ref<const Text> sKey(const char16_t* units) {
+	return Text::make(std::u16string_view(units));
+}
 
 // A tree with every kind and the edges of each.
-Ref<const Dictionary> sSampleTree()
-{
+Ref<const Dictionary> sSampleTree() {
 	return Dictionary::make({
-			{sKey(u"yes"), Boolean::getTrue()},
-			{sKey(u"no"), Boolean::getFalse()},
-			{sKey(u"minimum"), Number::makeSInt64(std::numeric_limits<std::int64_t>::min())},
-			{sKey(u"maximum"), Number::makeSInt64(std::numeric_limits<std::int64_t>::max())},
-			{sKey(u"minusOne"), Number::make(NumberType::kSInt32, std::int64_t(-1))},
-			{sKey(u"real"), Number::makeFloat64(0.1)},
-			{sKey(u"float"), Number::makeFloat32(0.1f)},
-			{sKey(u"text"), Text::make(std::u16string_view(u"a<b&c \u00E9 \U0001F600"))},
-			{sKey(u"empty"), Text::empty()},
-			{sKey(u"data"), Data::make(std::string("\0\x01\xFFxyz", 6))},
-			{sKey(u"date"), DateValue::make(86400.0 * 365)},
-			{sKey(u"list"), Array::make({Number::makeSInt64(1), Text::make(std::u16string_view(u"two")),
-									Array::make(), Dictionary::make()})},
-			{sKey(u"\u00FCber key"), Dictionary::make({{sKey(u"inner"), Boolean::getTrue()}})},
+	    {sKey(u"yes"), Boolean::getTrue()},
+	    {sKey(u"no"), Boolean::getFalse()},
+	    {sKey(u"minimum"), Number::makeSInt64(std::numeric_limits<std::int64_t>::min())},
+	    {sKey(u"maximum"), Number::makeSInt64(std::numeric_limits<std::int64_t>::max())},
+	    {sKey(u"minusOne"), Number::make(NumberType::kSInt32, std::int64_t(-1))},
+	    {sKey(u"real"), Number::makeFloat64(0.1)},
+	    {sKey(u"float"), Number::makeFloat32(0.1f)},
+	    {sKey(u"text"), Text::make(std::u16string_view(u"a<b&c \u00E9 \U0001F600"))},
+	    {sKey(u"empty"), Text::empty()},
+	    {sKey(u"data"), Data::make(std::string("\0\x01\xFFxyz", 6))},
+	    {sKey(u"date"), DateValue::make(86400.0 * 365)},
+	    {sKey(u"list"), Array::make({Number::makeSInt64(1), Text::make(std::u16string_view(u"two")), Array::make(),
+	                                 Dictionary::make()})},
+	    {sKey(u"\u00FCber key"), Dictionary::make({{sKey(u"inner"), Boolean::getTrue()}})},
 	});
 }
 
-std::string sWrite(const Object& value, PropertyListFormat format)
-{
+std::string sWrite(const Object& value, PropertyListFormat format) {
 	std::string bytes;
 	std::string error;
 	EXPECT_TRUE(writePropertyList(value, format, bytes, &error)) << error;
 	return bytes;
 }
 
-TEST(PropertyList, RoundTripsEveryKindInBothFormats)
-{
+TEST(PropertyList, RoundTripsEveryKindInBothFormats) {
 	Ref<const Dictionary> tree = sSampleTree();
 	for (PropertyListFormat format : {PropertyListFormat::kXML, PropertyListFormat::kBinary}) {
 		SCOPED_TRACE(format == PropertyListFormat::kXML ? "XML" : "binary");
@@ -49,7 +48,7 @@ TEST(PropertyList, RoundTripsEveryKindInBothFormats)
 		PropertyListFormat readFormat = PropertyListFormat::kXML;
 		std::string error;
 		Ref<const Object> back =
-				readPropertyList(bytes.data(), bytes.size(), PropertyListMutability::kImmutable, &readFormat, &error);
+		    readPropertyList(bytes.data(), bytes.size(), PropertyListMutability::kImmutable, &readFormat, &error);
 		ASSERT_TRUE(back) << error;
 		EXPECT_EQ(readFormat, format);
 		EXPECT_TRUE(areValuesEqual(back.get(), tree.get()));
@@ -69,11 +68,10 @@ TEST(PropertyList, RoundTripsEveryKindInBothFormats)
 	}
 }
 
-TEST(PropertyList, MutableContainersOnRequest)
-{
+TEST(PropertyList, MutableContainersOnRequest) {
 	std::string bytes = sWrite(*sSampleTree(), PropertyListFormat::kBinary);
 	Ref<const Object> back =
-			readPropertyList(bytes.data(), bytes.size(), PropertyListMutability::kMutableContainers, nullptr, nullptr);
+	    readPropertyList(bytes.data(), bytes.size(), PropertyListMutability::kMutableContainers, nullptr, nullptr);
 	MutableDictionary* root = MutableDictionary::cast(back.get());
 	ASSERT_NE(root, nullptr);
 	ASSERT_NE(MutableArray::cast(root->get(u"list")), nullptr);
@@ -82,15 +80,14 @@ TEST(PropertyList, MutableContainersOnRequest)
 	EXPECT_TRUE(root->contains(u"added"));
 }
 
-TEST(PropertyList, DatesKeepSecondsInXMLAndMicrosecondsInBinary)
-{
+TEST(PropertyList, DatesKeepWholeSecondsInXMLAndMicrosecondsInBinary) {
 	Ref<const DateValue> date = DateValue::make(-12345.25);
 	for (PropertyListFormat format : {PropertyListFormat::kXML, PropertyListFormat::kBinary}) {
 		std::string bytes = sWrite(*Array::make({date}), format);
 		Ref<const Object> back =
-				readPropertyList(bytes.data(), bytes.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
+		    readPropertyList(bytes.data(), bytes.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
 		ASSERT_TRUE(back);
-		double expected = (format == PropertyListFormat::kXML) ? -12346.0 : -12345.25;
+		double expected = (format == PropertyListFormat::kXML) ? -12345.0 : -12345.25;
 		EXPECT_EQ(asDate(asArray(back.get())->getAt(0))->getAbsoluteTime(), expected);
 	}
 	std::string bytes;
@@ -99,8 +96,7 @@ TEST(PropertyList, DatesKeepSecondsInXMLAndMicrosecondsInBinary)
 	EXPECT_FALSE(error.empty());
 }
 
-TEST(PropertyList, BadInputGivesNullAndAReason)
-{
+TEST(PropertyList, BadInputGivesNullAndAReason) {
 	std::string good = sWrite(*sSampleTree(), PropertyListFormat::kBinary);
 	std::string goodXML = sWrite(*sSampleTree(), PropertyListFormat::kXML);
 	struct SCase {
@@ -108,20 +104,20 @@ TEST(PropertyList, BadInputGivesNullAndAReason)
 		std::string mBytes;
 	};
 	const SCase kCases[] = {
-			{"empty", ""},
-			{"binary header only", "bplist00"},
-			{"truncated binary", good.substr(0, good.size() / 2)},
-			{"binary without its trailer", good.substr(0, good.size() - 10)},
-			{"truncated XML", goodXML.substr(0, goodXML.size() / 2)},
-			{"not a property list", "hello, world"},
-			{"unknown element", "<plist version=\"1.0\"><dict><key>a</key><banana/></dict></plist>"},
-			{"integer out of range", "<plist version=\"1.0\"><integer>999999999999999999999999</integer></plist>"},
+	    {"empty", ""},
+	    {"binary header only", "bplist00"},
+	    {"truncated binary", good.substr(0, good.size() / 2)},
+	    {"binary without its trailer", good.substr(0, good.size() - 10)},
+	    {"truncated XML", goodXML.substr(0, goodXML.size() / 2)},
+	    {"not a property list", "hello, world"},
+	    {"unknown element", "<plist version=\"1.0\"><dict><key>a</key><banana/></dict></plist>"},
+	    {"integer out of range", "<plist version=\"1.0\"><integer>999999999999999999999999</integer></plist>"},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mName);
 		std::string error;
 		Ref<const Object> value = readPropertyList(testCase.mBytes.data(), testCase.mBytes.size(),
-				PropertyListMutability::kImmutable, nullptr, &error);
+		                                           PropertyListMutability::kImmutable, nullptr, &error);
 		if (value)
 			// Tolerated by the reader: it must at least be a sound value.
 			EXPECT_NE(getValueKind(value.get()), ValueKind::kOther);
@@ -131,15 +127,14 @@ TEST(PropertyList, BadInputGivesNullAndAReason)
 	EXPECT_FALSE(readPropertyList(nullptr, 0, PropertyListMutability::kImmutable, nullptr, nullptr));
 }
 
-TEST(PropertyList, XMLEntitiesAndDTDsAreNeverResolved)
-{
+TEST(PropertyList, XMLEntitiesAndDTDsAreNeverResolved) {
 	std::string secretPath = sTestTemporaryFolder() + "/secret.txt";
 	sWriteFile(secretPath, "SECRET");
 	std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY leak SYSTEM \"file://" + secretPath +
-			"\"> <!ENTITY word \"expanded\">]>\n<plist version=\"1.0\"><array><string>&leak;</string>"
-			"<string>&word;</string><string>&amp;&lt;&#65;</string></array></plist>";
+	                  "\"> <!ENTITY word \"expanded\">]>\n<plist version=\"1.0\"><array><string>&leak;</string>"
+	                  "<string>&word;</string><string>&amp;&lt;&#65;</string></array></plist>";
 	Ref<const Object> value =
-			readPropertyList(xml.data(), xml.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
+	    readPropertyList(xml.data(), xml.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
 	if (value) {
 		std::u16string description = value->getDescription();
 		EXPECT_EQ(description.find(u"SECRET"), std::u16string::npos);
@@ -147,16 +142,15 @@ TEST(PropertyList, XMLEntitiesAndDTDsAreNeverResolved)
 	}
 
 	std::string plain = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-						"\"http://127.0.0.1:9/unreachable.dtd\">\n<plist version=\"1.0\"><string>&amp;&lt;&#65;"
-						"</string></plist>";
+	                    "\"http://127.0.0.1:9/unreachable.dtd\">\n<plist version=\"1.0\"><string>&amp;&lt;&#65;"
+	                    "</string></plist>";
 	Ref<const Object> text =
-			readPropertyList(plain.data(), plain.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
+	    readPropertyList(plain.data(), plain.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
 	ASSERT_TRUE(text);
 	EXPECT_EQ(asText(text.get())->getUnits(), u"&<A");
 }
 
-TEST(PropertyList, RefusesNestingBeyondTheLimit)
-{
+TEST(PropertyList, RefusesNestingBeyondTheLimit) {
 	std::string xml = "<plist version=\"1.0\">";
 	for (int i = 0; i < 600; i++)
 		xml += "<array>";
@@ -191,8 +185,7 @@ checks = [
 print(' '.join('1' if c else '0' for c in checks))
 )";
 
-TEST(PropertyList, WrittenFilesLoadInPythonWithTheirTypes)
-{
+TEST(PropertyList, WrittenFilesLoadInPythonWithTheirTypes) {
 	ASSERT_TRUE(sHasTool("python3")) << "python3 is needed to check property lists";
 	for (PropertyListFormat format : {PropertyListFormat::kXML, PropertyListFormat::kBinary}) {
 		SCOPED_TRACE(format == PropertyListFormat::kXML ? "XML" : "binary");
@@ -202,20 +195,19 @@ TEST(PropertyList, WrittenFilesLoadInPythonWithTheirTypes)
 	}
 }
 
-TEST(PropertyList, ReadsWhatPythonWrites)
-{
+TEST(PropertyList, ReadsWhatPythonWrites) {
 	ASSERT_TRUE(sHasTool("python3")) << "python3 is needed to write property lists";
 	for (const char* format : {"FMT_XML", "FMT_BINARY"}) {
 		SCOPED_TRACE(format);
 		std::string script = std::string("import plistlib, sys, datetime\n"
-										 "sys.stdout.buffer.write(plistlib.dumps({'i': -5, 'big': 2**62, 'r': 2.5,"
-										 " 's': 'caf\\u00e9', 'b': True, 'd': b'\\x00\\x02', 'a': [1, {'k': 'v'}],"
-										 " 't': datetime.datetime(2001, 1, 2)}, fmt=plistlib.") +
-				format + "))\n";
+		                                 "sys.stdout.buffer.write(plistlib.dumps({'i': -5, 'big': 2**62, 'r': 2.5,"
+		                                 " 's': 'caf\\u00e9', 'b': True, 'd': b'\\x00\\x02', 'a': [1, {'k': 'v'}],"
+		                                 " 't': datetime.datetime(2001, 1, 2)}, fmt=plistlib.") +
+		                     format + "))\n";
 		std::string bytes;
 		ASSERT_EQ(sRunTool({"python3", "-c", script}, "", &bytes), 0);
 		Ref<const Object> value =
-				readPropertyList(bytes.data(), bytes.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
+		    readPropertyList(bytes.data(), bytes.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
 		const Dictionary* dictionary = asDictionary(value.get());
 		ASSERT_NE(dictionary, nullptr);
 		EXPECT_EQ(asNumber(dictionary->get(u"i"))->getSInt64(), -5);

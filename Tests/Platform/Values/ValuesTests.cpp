@@ -18,22 +18,21 @@ struct SIntegerCase {
 };
 
 const SIntegerCase kIntegerCases[] = {
-		{"SInt8 keeps the low byte", NumberType::kSInt8, 300, 1, 44},
-		{"char is one byte", NumberType::kChar, -1, 1, -1},
-		{"SInt16 wraps", NumberType::kSInt16, 0x18000, 2, -32768},
-		{"short", NumberType::kShort, 12, 2, 12},
-		{"SInt32 wraps", NumberType::kSInt32, 0x100000001, 4, 1},
-		{"int", NumberType::kInt, -7, 4, -7},
-		{"SInt64 keeps everything", NumberType::kSInt64, std::numeric_limits<std::int64_t>::min(), 8,
-				std::numeric_limits<std::int64_t>::min()},
-		{"long is 8 bytes", NumberType::kLong, 1, 8, 1},
-		{"long long", NumberType::kLongLong, 2, 8, 2},
-		{"index", NumberType::kIndex, 3, 8, 3},
-		{"integer", NumberType::kInteger, 4, 8, 4},
+    {"SInt8 keeps the low byte", NumberType::kSInt8, 300, 1, 44},
+    {"char is one byte", NumberType::kChar, -1, 1, -1},
+    {"SInt16 wraps", NumberType::kSInt16, 0x18000, 2, -32768},
+    {"short", NumberType::kShort, 12, 2, 12},
+    {"SInt32 wraps", NumberType::kSInt32, 0x100000001, 4, 1},
+    {"int", NumberType::kInt, -7, 4, -7},
+    {"SInt64 keeps everything", NumberType::kSInt64, std::numeric_limits<std::int64_t>::min(), 8,
+     std::numeric_limits<std::int64_t>::min()},
+    {"long is 8 bytes", NumberType::kLong, 1, 8, 1},
+    {"long long", NumberType::kLongLong, 2, 8, 2},
+    {"index", NumberType::kIndex, 3, 8, 3},
+    {"integer", NumberType::kInteger, 4, 8, 4},
 };
 
-TEST(Number, IntegerTypesKeepTheirTagAndWidth)
-{
+TEST(Number, IntegerTypesKeepTheirTagAndWidth) {
 	for (const SIntegerCase& testCase : kIntegerCases) {
 		SCOPED_TRACE(testCase.mName);
 		Ref<const Number> number = Number::make(testCase.mType, testCase.mValue);
@@ -45,8 +44,7 @@ TEST(Number, IntegerTypesKeepTheirTagAndWidth)
 	}
 }
 
-TEST(Number, FloatingPointTypesRoundAtTheirWidth)
-{
+TEST(Number, FloatingPointTypesRoundAtTheirWidth) {
 	Ref<const Number> float32 = Number::make(NumberType::kFloat32, 0.1);
 	EXPECT_EQ(float32->getByteSize(), 4u);
 	EXPECT_TRUE(float32->isFloatType());
@@ -60,20 +58,19 @@ TEST(Number, FloatingPointTypesRoundAtTheirWidth)
 	EXPECT_EQ(Number::make(NumberType::kFloat, std::int64_t(3))->getFloat64(), 3.0);
 }
 
-TEST(Number, ConversionsBetweenIntegerAndFloatAreDefined)
-{
+TEST(Number, ConversionsBetweenIntegerAndFloatAreDefined) {
 	struct SCase {
 		double mValue;
 		NumberType mType;
 		std::int64_t mExpected;
 	};
 	const SCase kCases[] = {
-			{3.9, NumberType::kSInt32, 3},
-			{-3.9, NumberType::kSInt32, -3},
-			{1e10, NumberType::kSInt8, 127},
-			{-1e10, NumberType::kSInt16, -32768},
-			{1e30, NumberType::kSInt64, std::numeric_limits<std::int64_t>::max()},
-			{std::nan(""), NumberType::kSInt32, 0},
+	    {3.9, NumberType::kSInt32, 3},
+	    {-3.9, NumberType::kSInt32, -3},
+	    {1e10, NumberType::kSInt8, 127},
+	    {-1e10, NumberType::kSInt16, -32768},
+	    {1e30, NumberType::kSInt64, std::numeric_limits<std::int64_t>::max()},
+	    {std::nan(""), NumberType::kSInt32, 0},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mValue);
@@ -84,11 +81,14 @@ TEST(Number, ConversionsBetweenIntegerAndFloatAreDefined)
 	EXPECT_EQ(Number::makeSInt64(0x1FF)->getSInt8(), -1);
 }
 
-Ref<const Object> sText(const char16_t* units) { return Text::make(std::u16string_view(units)); }
-Ref<const Text> sKey(const char16_t* units) { return Text::make(std::u16string_view(units)); }
+Ref<const Object> sText(const char16_t* units) {
+	return Text::make(std::u16string_view(units));
+}
+Ref<const Text> sKey(const char16_t* units) {
+	return Text::make(std::u16string_view(units));
+}
 
-TEST(Values, EqualityIsByKindAndContent)
-{
+TEST(Values, EqualityIsByKindAndContent) {
 	struct SCase {
 		const char* mName;
 		Ref<const Object> mA;
@@ -96,34 +96,29 @@ TEST(Values, EqualityIsByKindAndContent)
 		bool mEqual;
 	};
 	const SCase kCases[] = {
-			{"same number in two types", Number::make(NumberType::kSInt8, std::int64_t(1)), Number::makeFloat64(1.0),
-					true},
-			{"integer and fraction", Number::makeSInt64(1), Number::makeFloat64(1.5), false},
-			{"float32 and float64 of 0.1", Number::makeFloat32(0.1f), Number::makeFloat64(0.1), false},
-			{"NaN is itself", Number::makeFloat64(std::nan("")), Number::makeFloat64(std::nan("")), true},
-			{"large integer and its nearest double", Number::makeSInt64((std::int64_t(1) << 53) + 1),
-					Number::makeFloat64(double(std::int64_t(1) << 53)), false},
-			{"boolean and number", Boolean::getTrue(), Number::makeSInt64(1), false},
-			{"booleans", Boolean::make(true), Boolean::getTrue(), true},
-			{"texts literally", sText(u"abc"), sText(u"abc"), true},
-			{"composed and decomposed text", sText(u"\u00E9"), sText(u"e\u0301"), false},
-			{"text and data", sText(u"a"), Data::make("a"), false},
-			{"data", Data::make("a\0b", 3), Data::make(std::string("a\0b", 3)), true},
-			{"dates", DateValue::make(1.5), DateValue::make(1.5), true},
-			{"arrays deep", Array::make({Number::makeSInt64(1), Array::make({sText(u"x")})}),
-					MutableArray::make({Number::makeFloat64(1.0), Array::make({sText(u"x")})}), true},
-			{"arrays in another order", Array::make({Number::makeSInt64(1), Number::makeSInt64(2)}),
-					Array::make({Number::makeSInt64(2), Number::makeSInt64(1)}), false},
-			{"dictionaries in any order",
-					Dictionary::make({{sKey(u"a"), Number::makeSInt64(1)}, {sKey(u"b"), sText(u"t")}}),
-					MutableDictionary::make(
-							{{sKey(u"b"), sText(u"t")}, {sKey(u"a"), Number::makeSInt64(1)}}),
-					true},
-			{"dictionaries with a different value",
-					Dictionary::make({{sKey(u"a"), Dictionary::make({{sKey(u"n"), Boolean::getTrue()}})}}),
-					Dictionary::make(
-							{{sKey(u"a"), Dictionary::make({{sKey(u"n"), Boolean::getFalse()}})}}),
-					false},
+	    {"same number in two types", Number::make(NumberType::kSInt8, std::int64_t(1)), Number::makeFloat64(1.0), true},
+	    {"integer and fraction", Number::makeSInt64(1), Number::makeFloat64(1.5), false},
+	    {"float32 and float64 of 0.1", Number::makeFloat32(0.1f), Number::makeFloat64(0.1), false},
+	    {"NaN is itself", Number::makeFloat64(std::nan("")), Number::makeFloat64(std::nan("")), true},
+	    {"large integer and its nearest double", Number::makeSInt64((std::int64_t(1) << 53) + 1),
+	     Number::makeFloat64(double(std::int64_t(1) << 53)), false},
+	    {"boolean and number", Boolean::getTrue(), Number::makeSInt64(1), false},
+	    {"booleans", Boolean::make(true), Boolean::getTrue(), true},
+	    {"texts literally", sText(u"abc"), sText(u"abc"), true},
+	    {"composed and decomposed text", sText(u"\u00E9"), sText(u"e\u0301"), false},
+	    {"text and data", sText(u"a"), Data::make("a"), false},
+	    {"data", Data::make("a\0b", 3), Data::make(std::string("a\0b", 3)), true},
+	    {"dates", DateValue::make(1.5), DateValue::make(1.5), true},
+	    {"arrays deep", Array::make({Number::makeSInt64(1), Array::make({sText(u"x")})}),
+	     MutableArray::make({Number::makeFloat64(1.0), Array::make({sText(u"x")})}), true},
+	    {"arrays in another order", Array::make({Number::makeSInt64(1), Number::makeSInt64(2)}),
+	     Array::make({Number::makeSInt64(2), Number::makeSInt64(1)}), false},
+	    {"dictionaries in any order",
+	     Dictionary::make({{sKey(u"a"), Number::makeSInt64(1)}, {sKey(u"b"), sText(u"t")}}),
+	     MutableDictionary::make({{sKey(u"b"), sText(u"t")}, {sKey(u"a"), Number::makeSInt64(1)}}), true},
+	    {"dictionaries with a different value",
+	     Dictionary::make({{sKey(u"a"), Dictionary::make({{sKey(u"n"), Boolean::getTrue()}})}}),
+	     Dictionary::make({{sKey(u"a"), Dictionary::make({{sKey(u"n"), Boolean::getFalse()}})}}), false},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mName);
@@ -134,8 +129,7 @@ TEST(Values, EqualityIsByKindAndContent)
 	EXPECT_FALSE(areValuesEqual(Boolean::getTrue().get(), nullptr));
 }
 
-TEST(Values, ShallowCopiesShareNestedContainers)
-{
+TEST(Values, ShallowCopiesShareNestedContainers) {
 	Ref<MutableDictionary> nested = MutableDictionary::make();
 	nested->set(u"inner", Number::makeSInt64(1));
 	Ref<MutableArray> list = MutableArray::make({sText(u"first")});
@@ -174,8 +168,7 @@ TEST(Values, ShallowCopiesShareNestedContainers)
 	EXPECT_EQ(mutableList->getCount(), 2u);
 }
 
-TEST(Dictionary, KeepsFirstInsertionOrderThroughReplaceAndRemove)
-{
+TEST(Dictionary, KeepsFirstInsertionOrderThroughReplaceAndRemove) {
 	Ref<MutableDictionary> dictionary = MutableDictionary::make();
 	for (const char16_t* key : {u"c", u"a", u"b", u"d"})
 		dictionary->set(key, sText(key));
@@ -204,8 +197,7 @@ TEST(Dictionary, KeepsFirstInsertionOrderThroughReplaceAndRemove)
 	EXPECT_TRUE(dictionary->contains(u"x"));
 }
 
-TEST(Array, IgnoresNullValuesAndOutOfRangeIndexes)
-{
+TEST(Array, IgnoresNullValuesAndOutOfRangeIndexes) {
 	Ref<MutableArray> array = MutableArray::make({sText(u"a"), Ref<const Object>()});
 	EXPECT_EQ(array->getCount(), 1u);
 	array->append(Ref<const Object>());
@@ -221,8 +213,7 @@ TEST(Array, IgnoresNullValuesAndOutOfRangeIndexes)
 	EXPECT_EQ(asText(array->getAt(0))->getUnits(), u"a");
 }
 
-TEST(Values, KindsAndTypedViews)
-{
+TEST(Values, KindsAndTypedViews) {
 	EXPECT_EQ(getValueKind(nullptr), ValueKind::kOther);
 	EXPECT_EQ(getValueKind(sText(u"").get()), ValueKind::kText);
 	EXPECT_EQ(getValueKind(Boolean::getFalse().get()), ValueKind::kBoolean);

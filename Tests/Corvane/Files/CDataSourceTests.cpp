@@ -1,0 +1,113 @@
+#include "SFileTestSupport.h"
+
+#include "CFileDataSource.h"
+#include "CFileReader.h"
+#include "CMappedFileDataSource.h"
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+class CDataSourceTests : public CFileTestFolder {
+public:
+	void SetUp() override {
+		CFileTestFolder::SetUp();
+		for (int i = 0; i < 100; i++)
+			mContent.push_back(char('A' + i % 26));
+		sWriteFile(path("data"), mContent);
+	}
+
+	std::string read(CDataSource& source, UInt64 count, UInt64 expectedError = 0) {
+		std::string bytes(count, '\0');
+		EXPECT_EQ(source.readData(bytes.data(), count), expectedError);
+		return bytes;
+	}
+
+	std::string mContent;
+};
+
+} // namespace
+
+TEST_F(CDataSourceTests, BothSourcesReadAndPositionAlike) {
+	// One at a time: each holds the file's exclusive lock while open.
+	for (bool mapped : {false, true}) {
+		SCOPED_TRACE(mapped ? "mapped" : "file");
+		std::unique_ptr<CDataSource> source;
+		if (mapped)
+			source = std::make_unique<CMappedFileDataSource>(file("data"));
+		else
+			source = std::make_unique<CFileDataSource>(file("data"));
+		EXPECT_EQ(source->getSize(), 100u);
+		EXPECT_EQ(read(*source, 10), mContent.substr(0, 10));
+		EXPECT_EQ(source->getPos(), 10u);
+
+		// From the end, the offset counts back.
+		EXPECT_EQ(source->setPos(CDataSource::kPositionFromEnd, 32), 0u);
+		EXPECT_EQ(source->getPos(), 68u);
+		EXPECT_EQ(read(*source, 32), mContent.substr(68));
+		EXPECT_EQ(source->setPos(CDataSource::kPositionFromCurrent, -50), 0u);
+		EXPECT_EQ(read(*source, 5), mContent.substr(50, 5));
+
+		// Closed, then used again from the start.
+		source->close();
+		EXPECT_EQ(read(*source, 3), mContent.substr(0, 3));
+	}
+	EXPECT_TRUE(errorEntries().empty());
+}
+
+TEST_F(CDataSourceTests, FileSourceReadsPastTheEndAsEndOfData) {
+	CFileDataSource source(file("data"));
+	ASSERT_EQ(source.setPos(CDataSource::kPositionFromBeginning, 90), 0u);
+	EXPECT_EQ(read(source, 20, kFileEndOfDataError).substr(0, 10), mContent.substr(90));
+	EXPECT_TRUE(errorEntries().empty());
+}
+
+TEST_F(CDataSourceTests, MappedSourceBoundsEveryReadAndPosition) {
+	CMappedFileDataSource source(file("data"));
+	EXPECT_EQ(read(source, 100), mContent); // exactly up to the end
+	EXPECT_EQ(read(source, 0), "");
+	EXPECT_EQ(source.setPos(CDataSource::kPositionFromBeginning, 99), 0u);
+	read(source, 2, kDataProviderReadBeyondEndError);
+	EXPECT_EQ(source.getPos(), 99u);
+
+	struct SCase {
+		const char* mName;
+		SInt32 mPosition;
+		SInt64 mOffset;
+		UInt64 mError;
+		UInt64 mPositionAfter;
+	};
+	const SCase kCases[] = {
+	    {"the end itself", CDataSource::kPositionFromBeginning, 100, kDataProviderSetPosAfterEndError, 99},
+	    {"before the start", CDataSource::kPositionFromCurrent, -100, kDataProviderSetPosBeforeStartError, 99},
+	    {"last byte from the end", CDataSource::kPositionFromEnd, 1, 0, 99},
+	    {"zero from the end", CDataSource::kPositionFromEnd, 0, kDataProviderSetPosAfterEndError, 99},
+	    {"too far back from the end", CDataSource::kPositionFromEnd, 101, kDataProviderSetPosBeforeStartError, 99},
+	    {"start", 9, 0, 0, 0},
+	    {"overflowing offset", CDataSource::kPositionFromEnd, INT64_MIN, kDataProviderSetPosAfterEndError, 0},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		EXPECT_EQ(source.setPos(c.mPosition, c.mOffset), c.mError);
+		EXPECT_EQ(source.getPos(), c.mPositionAfter);
+	}
+	EXPECT_TRUE(errorEntries().empty());
+}
+
+TEST_F(CDataSourceTests, MissingFilesGiveErrorValues) {
+	CFileDataSource fileSource(file("missing"));
+	// A failed open answers as a reader that is not open.
+	std::string byte(1, '\0');
+	EXPECT_EQ(fileSource.readData(byte.data(), 1), kFileIsNotOpenError);
+
+	CMappedFileDataSource mapped(file("missing"));
+	EXPECT_EQ(mapped.getSize(), 0u);
+	EXPECT_EQ(mapped.readData(byte.data(), 1), sMakePOSIXError(ENOENT));
+	EXPECT_EQ(mapped.setPos(CDataSource::kPositionFromBeginning, 0), sMakePOSIXError(ENOENT));
+
+	// An empty file cannot be mapped.
+	sWriteFile(path("empty"), "");
+	CMappedFileDataSource empty(file("empty"));
+	EXPECT_EQ(empty.readData(byte.data(), 0), sMakePOSIXError(EINVAL));
+}
