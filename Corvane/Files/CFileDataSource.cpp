@@ -46,9 +46,14 @@ UInt64 CFileDataSource::setPos(SInt32 position, SInt64 offset) {
 	switch (position) {
 	case kPositionFromCurrent:
 		return reader.setPos(CFileReader::kPositionFromCurrent, offset);
-	case kPositionFromEnd:
-		// The offset counts back from the end.
-		return reader.setPos(CFileReader::kPositionFromBeginning, SInt64(getSize()) - offset);
+	case kPositionFromEnd: {
+		// The offset counts back from the end; one beyond any position gives a
+		// negative position, which the reader refuses.
+		SInt64 start = -1;
+		if (__builtin_sub_overflow(SInt64(getSize()), offset, &start))
+			start = -1;
+		return reader.setPos(CFileReader::kPositionFromBeginning, start);
+	}
 	default:
 		return reader.setPos(CFileReader::kPositionFromBeginning, offset);
 	}

@@ -115,6 +115,29 @@ bool areValuesEqual(const Object* a, const Object* b) {
 	return valueA->getKind() == valueB->getKind() && valueA->isEqual(*valueB);
 }
 
+Ref<const Object> copyDeep(const Object* object, bool mutableContainers)
+{
+	if (const Array* array = asArray(object)) {
+		std::vector<Ref<const Object>> items;
+		items.reserve(array->getCount());
+		for (const Ref<const Object>& item : array->getItems())
+			items.push_back(copyDeep(item.get(), mutableContainers));
+		if (mutableContainers)
+			return MutableArray::make(std::move(items));
+		return Array::make(std::move(items));
+	}
+	if (const Dictionary* dictionary = asDictionary(object)) {
+		std::vector<Dictionary::Entry> entries;
+		entries.reserve(dictionary->getCount());
+		for (const Dictionary::Entry& entry : dictionary->getEntries())
+			entries.emplace_back(entry.first, copyDeep(entry.second.get(), mutableContainers));
+		if (mutableContainers)
+			return MutableDictionary::make(std::move(entries));
+		return Dictionary::make(std::move(entries));
+	}
+	return Ref<const Object>::retain(object);
+}
+
 const Boolean* asBoolean(const Object* object) noexcept {
 	return dynamic_cast<const Boolean*>(object);
 }

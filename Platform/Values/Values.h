@@ -115,6 +115,11 @@ public:
 	float getFloat32() const noexcept { return float(getFloat64()); }
 	double getFloat64() const noexcept;
 
+	// -1, 0 or 1 by numeric value, exactly (an integer and a float are
+	// compared without rounding either); NaN equals NaN and is below every
+	// other number.
+	int compare(const Number& other) const noexcept;
+
 	ValueKind getKind() const override { return ValueKind::kNumber; }
 	bool isEqual(const Value& other) const override;
 	std::u16string getDescription() const override;
@@ -271,6 +276,11 @@ public:
 private:
 	explicit MutableDictionary(std::vector<Entry> entries) : Dictionary(std::move(entries), true) {}
 };
+
+// A copy in which every array and dictionary, at every depth, is a new one
+// (mutable with kMutableContainers); booleans, numbers, texts, data and dates
+// are shared, since they never change. Null for null.
+Ref<const Object> copyDeep(const Object* object, bool mutableContainers);
 
 // Typed views of an object: null when it is of another kind (or null).
 const Boolean* asBoolean(const Object* object) noexcept;

@@ -1,8 +1,8 @@
 // Growth, copy on write, ownership, sorting and iteration of CArray and its
 // templates.
 #include "CArray.h"
-#include "InternalCheck.h"
 #include "CString.h"
+#include "InternalCheck.h"
 #include "TArray.h"
 #include "TILockingArray.h"
 
@@ -328,7 +328,8 @@ TEST(TPtrArray, OwningArrayDeletesItsObjectsOnce) {
 
 TEST(TPtrArray, ChangingASharedOwningArrayFailsTheCheck) {
 	// Both records would delete the same objects.
-	EXPECT_INTERNAL_CHECK("ASRT", "CArrayInternals", TPtrArray<CCounted*> owning(new CCounted(1), true); TPtrArray<CCounted*> copy(owning); copy.add(new CCounted(2)););
+	EXPECT_INTERNAL_CHECK("ASRT", "CArrayInternals", TPtrArray<CCounted*> owning(new CCounted(1), true);
+	                      TPtrArray<CCounted*> copy(owning); copy.add(new CCounted(2)););
 
 	// An empty owning array, or a borrowing one, may be copied and changed.
 	int items[2] = {};

@@ -3,6 +3,7 @@
 // dictionary templates.
 #include "CDictionary.h"
 #include "CSet.h"
+#include "InternalCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -144,20 +145,26 @@ TEST(CDictionary, AWrongItemTypeFailsTheCheck) {
 	CDictionary dictionary;
 	dictionary.set("string", "text").set("f32", 1.0f).set("u8", UInt8(1)).set("bool", true);
 	struct SCase {
-		const char* mName;
+		const char* mGetter;
 		std::function<void()> mCall;
 	};
 	const SCase cases[] = {
-	    {"getFloat32 on a string", [&] { (void)dictionary.getFloat32("string"); }},
-	    {"getBool on a Float32", [&] { (void)dictionary.getBool("f32"); }},
-	    {"getSInt32 on a Float32", [&] { (void)dictionary.getSInt32("f32"); }},
-	    {"getItemRef on a number", [&] { (void)dictionary.getItemRef("u8"); }},
-	    {"getString on a bool", [&] { (void)dictionary.getString("bool"); }},
-	    {"getUInt8 on a bool", [&] { (void)dictionary.getUInt8("bool"); }},
-	    {"getDictionary on a string", [&] { (void)dictionary.getDictionary("string"); }},
+	    {"getFloat32", [&] { (void)dictionary.getFloat32("string"); }},
+	    {"getBool", [&] { (void)dictionary.getBool("f32"); }},
+	    {"getSInt32", [&] { (void)dictionary.getSInt32("f32"); }},
+	    {"getItemRef", [&] { (void)dictionary.getItemRef("u8"); }},
+	    {"getString", [&] { (void)dictionary.getString("bool"); }},
+	    {"getUInt8", [&] { (void)dictionary.getUInt8("bool"); }},
+	    {"getDictionary", [&] { (void)dictionary.getDictionary("string"); }},
 	};
 	for (const SCase& c : cases)
-		EXPECT_EXIT(c.mCall(), testing::KilledBySignal(SIGABRT), "") << c.mName;
+		EXPECT_EXIT(
+		    {
+			    sEchoErrorsToStandardError();
+			    c.mCall();
+		    },
+		    testing::KilledBySignal(SIGABRT), std::string("Error: 'ASRT'.*, in ") + c.mGetter + "\\(\\)")
+		    << c.mGetter;
 }
 
 TEST(CDictionary, ReplacingKeepsPlaceAndIteratorsAddingBreaksThem) {
@@ -315,14 +322,14 @@ TEST(CDictionary, ProcsDictionaryIsReadOnly) {
 		EXPECT_TRUE(copy.containsKey("s"));
 		EXPECT_FALSE(copy.containsKey("t"));
 
-		EXPECT_EXIT(copy.set("n", true), testing::KilledBySignal(SIGABRT), "");
-		EXPECT_EXIT(copy.remove("n"), testing::KilledBySignal(SIGABRT), "");
-		EXPECT_EXIT(copy.removeAll(), testing::KilledBySignal(SIGABRT), "");
-		EXPECT_EXIT(copy.getIterator(), testing::KilledBySignal(SIGABRT), "");
-		EXPECT_EXIT(copy.getKeys(), testing::KilledBySignal(SIGABRT), "");
+		EXPECT_INTERNAL_CHECK("!imp", "set", copy.set("n", true));
+		EXPECT_INTERNAL_CHECK("!imp", "remove", copy.remove("n"));
+		EXPECT_INTERNAL_CHECK("!imp", "removeAll", copy.removeAll());
+		EXPECT_INTERNAL_CHECK("!imp", "getIterator", copy.getIterator());
+		EXPECT_INTERNAL_CHECK("!imp", "getIterator", copy.getKeys());
 		CDictionary other;
 		other.set("n", SInt16(-2)).set("s", "served");
-		EXPECT_EXIT((void)copy.equals(other), testing::KilledBySignal(SIGABRT), "");
+		EXPECT_INTERNAL_CHECK("!imp", "getIterator", (void)copy.equals(other));
 		EXPECT_EQ(disposed, 0);
 	}
 	// The user data goes with the last copy.
@@ -331,7 +338,10 @@ TEST(CDictionary, ProcsDictionaryIsReadOnly) {
 
 TEST(CDictionary, SharedOwnedReferencesWithoutCopyProcCannotBeChanged) {
 	// Both records would dispose the same pointer.
-	EXPECT_INTERNAL_CHECK("ASRT", "CStandardDictionaryInternals", CDictionary owning(nullptr, [](CDictionaryItemRef itemRef) { delete static_cast<int*>(itemRef); }); owning.setItemRef("p", new int(1)); CDictionary copy(owning); copy.set("q", true););
+	EXPECT_INTERNAL_CHECK(
+	    "ASRT", "CStandardDictionaryInternals",
+	    CDictionary owning(nullptr, [](CDictionaryItemRef itemRef) { delete static_cast<int*>(itemRef); });
+	    owning.setItemRef("p", new int(1)); CDictionary copy(owning); copy.set("q", true););
 }
 
 TEST(TDictionary, OwnsCopiesOfItsValues) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -161,6 +162,34 @@ TEST(CLogFile, ReplacesAnOlderFileAndPutsEachLineOnDiskAtOnce) {
 	ASSERT_EQ(lines.size(), 5u);
 	for (std::size_t i = 0; i < 5; i++)
 		EXPECT_TRUE(sIsLogLine(lines[i], stamp, kExpected[i])) << lines[i];
+}
+
+// One line is written under the log's lock: lines of several threads never
+// mix within a line.
+TEST(CLogFile, LinesOfSeveralThreadsStayWhole) {
+	const std::string path = sLogTestPath("threads.log");
+	CLogFile log(sLogTestFile(path));
+	std::vector<std::thread> threads;
+	for (int t = 0; t < 4; t++)
+		threads.emplace_back([&log, t] {
+			for (int i = 0; i < 50; i++)
+				log.logMessage(CString(("thread " + std::to_string(t) + " line " + std::to_string(i)).c_str()));
+		});
+	for (std::thread& thread : threads)
+		thread.join();
+
+	std::vector<std::string> lines = sLines(sReadFile(path));
+	ASSERT_EQ(lines.size(), 200u);
+	int counts[4] = {};
+	for (const std::string& line : lines) {
+		std::size_t at = line.find(" thread ");
+		ASSERT_NE(at, std::string::npos) << line;
+		int t = line[at + 8] - '0';
+		ASSERT_TRUE(t >= 0 && t < 4) << line;
+		// Each thread's lines come in its own order.
+		EXPECT_EQ(line.substr(at + 1), "thread " + std::to_string(t) + " line " + std::to_string(counts[t]));
+		counts[t]++;
+	}
 }
 
 TEST(CLogFile, UnopenableLogSaysSoOnStandardErrorAndWritesNothing) {

@@ -102,8 +102,10 @@ TEST(CSet, ChangesDuringIterationFailTheNextAdvance) {
 
 	TSet<CString> set;
 	set.add(CString("a")).add(CString("b"));
-	EXPECT_INTERNAL_CHECK("ASRT", "iteratorAdvance", TIterator iterator = set.getIterator(); set.removeAll(); iterator.advance(););
-	EXPECT_INTERNAL_CHECK("ASRT", "iteratorAdvance", TIterator iterator = set.getIterator(); set.add(CString("c")); iterator.advance(););
+	EXPECT_INTERNAL_CHECK("ASRT", "iteratorAdvance", TIterator iterator = set.getIterator(); set.removeAll();
+	                      iterator.advance(););
+	EXPECT_INTERNAL_CHECK("ASRT", "iteratorAdvance", TIterator iterator = set.getIterator(); set.add(CString("c"));
+	                      iterator.advance(););
 	// A duplicate is no change.
 	TIterator iterator = set.getIterator();
 	set.add(CString("a"));
@@ -113,7 +115,8 @@ TEST(CSet, ChangesDuringIterationFailTheNextAdvance) {
 }
 
 TEST(CSet, SharedOwningSetCannotBeChanged) {
-	EXPECT_INTERNAL_CHECK("ASRT", "CSetInternals", TSet<CString> set; set.add(CString("a")); TSet<CString> copy(set); copy.add(CString("b")););
+	EXPECT_INTERNAL_CHECK("ASRT", "CSetInternals", TSet<CString> set; set.add(CString("a")); TSet<CString> copy(set);
+	                      copy.add(CString("b")););
 
 	// A borrowing set detaches and keeps the same item pointers.
 	CCountedKey a(1);

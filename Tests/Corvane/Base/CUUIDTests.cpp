@@ -4,6 +4,7 @@
 #include "CString.h"
 #include "CURL.h"
 #include "CUUID.h"
+#include "InternalCheck.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ TEST(CUUID, DataAndCopies) {
 	EXPECT_EQ(fromData.getHash(), uuid.getHash());
 	CUUID copy(uuid);
 	EXPECT_TRUE(copy == uuid);
-	EXPECT_EXIT(CUUID(CData(UInt32(15))), testing::KilledBySignal(SIGABRT), "");
+	EXPECT_INTERNAL_CHECK("ASRT", "CUUIDInternals", CUUID(CData(UInt32(15))));
 }
 
 TEST(CURL, KeepsItsText) {

@@ -11,17 +11,16 @@
 #include <csignal>
 #include <cstdio>
 
-inline void sEchoErrorsToStandardError()
-{
+inline void sEchoErrorsToStandardError() {
 	sAddErrorProc([](const CString& text, void*) { std::fprintf(stderr, "%s\n", text.getCString().getChars()); },
-			nullptr);
+	              nullptr);
 }
 
 // EXPECT_INTERNAL_CHECK("ASRT", "getItemAt", array.getItemAt(5));
-#define EXPECT_INTERNAL_CHECK(code, function, ...)                                                                 \
-	EXPECT_EXIT(                                                                                                   \
-			{                                                                                                      \
-				sEchoErrorsToStandardError();                                                                      \
-				__VA_ARGS__;                                                                                       \
-			},                                                                                                     \
-			testing::KilledBySignal(SIGABRT), "Error: '" code "'.*, in " function "\\(\\)")
+#define EXPECT_INTERNAL_CHECK(code, function, ...)                                                                     \
+	EXPECT_EXIT(                                                                                                       \
+	    {                                                                                                              \
+		    sEchoErrorsToStandardError();                                                                              \
+		    __VA_ARGS__;                                                                                               \
+	    },                                                                                                             \
+	    testing::KilledBySignal(SIGABRT), "Error: '" code "'.*, in " function "\\(\\)")

@@ -169,8 +169,10 @@ TEST(CCoreGraphicsRenderer, SharpTurnsAreBevelledBeyondTheMitreLimit) {
 	CBitmap mitred({24, 10}, PixelFormat::RGBA8888);
 	CCoreGraphicsRenderer mitreRenderer(mitred);
 	const T2DPoint<double> kGentle[] = {{2.0, 1.0}, {12.0, 5.0}, {2.0, 9.0}};
-	mitreRenderer.strokeLines(kGentle, 3, false, 2.0);
-	EXPECT_EQ(sAlphaRows(mitred)[5][13], 255);
+	mitreRenderer.strokeLines(kGentle, 3, false, 4.0);
+	// The segments' own corners end before x = 13; the tip is at x = 17.4.
+	EXPECT_EQ(sAlphaRows(mitred)[5][14], 255);
+	EXPECT_EQ(sAlphaRows(mitred)[5][18], 0);
 }
 
 TEST(CCoreGraphicsRenderer, StrokeLinesChecksItsArguments) {

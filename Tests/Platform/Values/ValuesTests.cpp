@@ -81,6 +81,36 @@ TEST(Number, ConversionsBetweenIntegerAndFloatAreDefined) {
 	EXPECT_EQ(Number::makeSInt64(0x1FF)->getSInt8(), -1);
 }
 
+TEST(Number, ComparesExactlyAcrossTypes)
+{
+	struct SCase {
+		const char* mName;
+		Ref<const Number> mA;
+		Ref<const Number> mB;
+		int mExpected;
+	};
+	const double kNaN = std::nan("");
+	const SCase kCases[] = {
+			{"integers", Number::makeSInt64(-5), Number::make(NumberType::kSInt8, std::int64_t(3)), -1},
+			{"integer and equal float", Number::makeSInt64(2), Number::makeFloat32(2.0f), 0},
+			{"integer below a fraction", Number::makeSInt64(2), Number::makeFloat64(2.5), -1},
+			{"integer above a negative fraction", Number::makeSInt64(-2), Number::makeFloat64(-2.5), 1},
+			{"2^53 + 1 above its nearest double", Number::makeSInt64((std::int64_t(1) << 53) + 1),
+					Number::makeFloat64(9007199254740992.0), 1},
+			{"maximum integer below 2^63", Number::makeSInt64(std::numeric_limits<std::int64_t>::max()),
+					Number::makeFloat64(9223372036854775808.0), -1},
+			{"float above integer", Number::makeFloat64(1e300), Number::makeSInt64(1), 1},
+			{"NaN below integer", Number::makeFloat64(kNaN), Number::makeSInt64(-1000), -1},
+			{"NaN below infinity", Number::makeFloat64(kNaN), Number::makeFloat64(-INFINITY), -1},
+			{"NaN equals NaN", Number::makeFloat32(kNaN), Number::makeFloat64(kNaN), 0},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		EXPECT_EQ(testCase.mA->compare(*testCase.mB), testCase.mExpected);
+		EXPECT_EQ(testCase.mB->compare(*testCase.mA), -testCase.mExpected);
+	}
+}
+
 Ref<const Object> sText(const char16_t* units) {
 	return Text::make(std::u16string_view(units));
 }
@@ -166,6 +196,28 @@ TEST(Values, ShallowCopiesShareNestedContainers) {
 	Ref<MutableArray> mutableList = Array::make({sText(u"a")})->mutableCopy();
 	mutableList->append(sText(u"b"));
 	EXPECT_EQ(mutableList->getCount(), 2u);
+}
+
+TEST(Values, DeepCopiesShareNoContainer)
+{
+	Ref<MutableDictionary> nested = MutableDictionary::make({{sKey(u"n"), Number::makeSInt64(1)}});
+	Ref<const Object> original = Array::make({nested, Data::make("x")});
+
+	Ref<const Object> frozen = copyDeep(original.get(), false);
+	Ref<const Object> thawed = copyDeep(original.get(), true);
+	EXPECT_TRUE(areValuesEqual(frozen.get(), original.get()));
+	EXPECT_TRUE(areValuesEqual(thawed.get(), original.get()));
+	EXPECT_EQ(MutableArray::cast(frozen.get()), nullptr);
+	EXPECT_EQ(MutableDictionary::cast(asArray(frozen.get())->getAt(0)), nullptr);
+	MutableDictionary* thawedNested = MutableDictionary::cast(asArray(thawed.get())->getAt(0));
+	ASSERT_NE(thawedNested, nullptr);
+	EXPECT_NE(thawedNested, nested.get());
+
+	thawedNested->set(u"added", Boolean::getTrue());
+	EXPECT_FALSE(nested->contains(u"added"));
+	// Leaves never change, so they are shared.
+	EXPECT_EQ(asArray(thawed.get())->getAt(1), asArray(original.get())->getAt(1));
+	EXPECT_FALSE(copyDeep(nullptr, true));
 }
 
 TEST(Dictionary, KeepsFirstInsertionOrderThroughReplaceAndRemove) {
