@@ -6,8 +6,8 @@
 #include "Preferences.h"
 
 #include <atomic>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 

@@ -78,13 +78,27 @@ std::int64_t sSaturate(std::int64_t value, std::size_t byteSize) {
 	return value;
 }
 
-// Whether a double holds exactly the integer.
-bool sRealEqualsInteger(double real, std::int64_t integer) {
-	if (std::isnan(real) || std::trunc(real) != real)
-		return false;
-	if (real < -9223372036854775808.0 || real >= 9223372036854775808.0)
-		return false;
-	return std::int64_t(real) == integer;
+int sCompareReals(double a, double b) {
+	bool aIsNaN = std::isnan(a);
+	bool bIsNaN = std::isnan(b);
+	if (aIsNaN || bIsNaN)
+		return (aIsNaN && bIsNaN) ? 0 : (aIsNaN ? -1 : 1);
+	return (a < b) ? -1 : ((a > b) ? 1 : 0);
+}
+
+// The integer against the double, without rounding either.
+int sCompareIntegerToReal(std::int64_t integer, double real) {
+	if (std::isnan(real))
+		return 1;
+	if (real < -9223372036854775808.0)
+		return 1;
+	if (real >= 9223372036854775808.0)
+		return -1;
+	double whole = std::trunc(real);
+	std::int64_t truncated = std::int64_t(whole);
+	if (integer != truncated)
+		return (integer < truncated) ? -1 : 1;
+	return (real > whole) ? -1 : ((real < whole) ? 1 : 0);
 }
 
 } // namespace
@@ -115,8 +129,7 @@ bool areValuesEqual(const Object* a, const Object* b) {
 	return valueA->getKind() == valueB->getKind() && valueA->isEqual(*valueB);
 }
 
-Ref<const Object> copyDeep(const Object* object, bool mutableContainers)
-{
+Ref<const Object> copyDeep(const Object* object, bool mutableContainers) {
 	if (const Array* array = asArray(object)) {
 		std::vector<Ref<const Object>> items;
 		items.reserve(array->getCount());
@@ -216,18 +229,20 @@ double Number::getFloat64() const noexcept {
 	return isFloatType() ? mReal : double(mInteger);
 }
 
-bool Number::isEqual(const Value& other) const {
-	const Number* number = dynamic_cast<const Number*>(&other);
-	if (number == nullptr)
-		return false;
+int Number::compare(const Number& other) const noexcept {
 	bool floatA = isFloatType();
-	bool floatB = number->isFloatType();
+	bool floatB = other.isFloatType();
 	if (!floatA && !floatB)
-		return mInteger == number->mInteger;
+		return (mInteger < other.mInteger) ? -1 : ((mInteger > other.mInteger) ? 1 : 0);
 	if (floatA && floatB)
-		// NaN equals NaN, so that equality stays reflexive.
-		return (mReal == number->mReal) || (std::isnan(mReal) && std::isnan(number->mReal));
-	return floatA ? sRealEqualsInteger(mReal, number->mInteger) : sRealEqualsInteger(number->mReal, mInteger);
+		return sCompareReals(mReal, other.mReal);
+	return floatA ? -sCompareIntegerToReal(other.mInteger, mReal) : sCompareIntegerToReal(mInteger, other.mReal);
+}
+
+bool Number::isEqual(const Value& other) const {
+	// NaN equals NaN, so that equality stays reflexive.
+	const Number* number = dynamic_cast<const Number*>(&other);
+	return number != nullptr && compare(*number) == 0;
 }
 
 std::u16string Number::getDescription() const {

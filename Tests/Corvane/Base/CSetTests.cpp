@@ -3,6 +3,7 @@
 #include "CBits.h"
 #include "CDictionary.h"
 #include "CSet.h"
+#include "InternalCheck.h"
 
 #include <gtest/gtest.h>
 

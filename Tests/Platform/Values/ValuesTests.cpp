@@ -81,8 +81,7 @@ TEST(Number, ConversionsBetweenIntegerAndFloatAreDefined) {
 	EXPECT_EQ(Number::makeSInt64(0x1FF)->getSInt8(), -1);
 }
 
-TEST(Number, ComparesExactlyAcrossTypes)
-{
+TEST(Number, ComparesExactlyAcrossTypes) {
 	struct SCase {
 		const char* mName;
 		Ref<const Number> mA;
@@ -91,18 +90,18 @@ TEST(Number, ComparesExactlyAcrossTypes)
 	};
 	const double kNaN = std::nan("");
 	const SCase kCases[] = {
-			{"integers", Number::makeSInt64(-5), Number::make(NumberType::kSInt8, std::int64_t(3)), -1},
-			{"integer and equal float", Number::makeSInt64(2), Number::makeFloat32(2.0f), 0},
-			{"integer below a fraction", Number::makeSInt64(2), Number::makeFloat64(2.5), -1},
-			{"integer above a negative fraction", Number::makeSInt64(-2), Number::makeFloat64(-2.5), 1},
-			{"2^53 + 1 above its nearest double", Number::makeSInt64((std::int64_t(1) << 53) + 1),
-					Number::makeFloat64(9007199254740992.0), 1},
-			{"maximum integer below 2^63", Number::makeSInt64(std::numeric_limits<std::int64_t>::max()),
-					Number::makeFloat64(9223372036854775808.0), -1},
-			{"float above integer", Number::makeFloat64(1e300), Number::makeSInt64(1), 1},
-			{"NaN below integer", Number::makeFloat64(kNaN), Number::makeSInt64(-1000), -1},
-			{"NaN below infinity", Number::makeFloat64(kNaN), Number::makeFloat64(-INFINITY), -1},
-			{"NaN equals NaN", Number::makeFloat32(kNaN), Number::makeFloat64(kNaN), 0},
+	    {"integers", Number::makeSInt64(-5), Number::make(NumberType::kSInt8, std::int64_t(3)), -1},
+	    {"integer and equal float", Number::makeSInt64(2), Number::makeFloat32(2.0f), 0},
+	    {"integer below a fraction", Number::makeSInt64(2), Number::makeFloat64(2.5), -1},
+	    {"integer above a negative fraction", Number::makeSInt64(-2), Number::makeFloat64(-2.5), 1},
+	    {"2^53 + 1 above its nearest double", Number::makeSInt64((std::int64_t(1) << 53) + 1),
+	     Number::makeFloat64(9007199254740992.0), 1},
+	    {"maximum integer below 2^63", Number::makeSInt64(std::numeric_limits<std::int64_t>::max()),
+	     Number::makeFloat64(9223372036854775808.0), -1},
+	    {"float above integer", Number::makeFloat64(1e300), Number::makeSInt64(1), 1},
+	    {"NaN below integer", Number::makeFloat64(kNaN), Number::makeSInt64(-1000), -1},
+	    {"NaN below infinity", Number::makeFloat64(kNaN), Number::makeFloat64(-INFINITY), -1},
+	    {"NaN equals NaN", Number::makeFloat32(kNaN), Number::makeFloat64(kNaN), 0},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mName);
@@ -198,8 +197,7 @@ TEST(Values, ShallowCopiesShareNestedContainers) {
 	EXPECT_EQ(mutableList->getCount(), 2u);
 }
 
-TEST(Values, DeepCopiesShareNoContainer)
-{
+TEST(Values, DeepCopiesShareNoContainer) {
 	Ref<MutableDictionary> nested = MutableDictionary::make({{sKey(u"n"), Number::makeSInt64(1)}});
 	Ref<const Object> original = Array::make({nested, Data::make("x")});
 
