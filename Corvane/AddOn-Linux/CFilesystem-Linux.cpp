@@ -28,11 +28,13 @@ UInt64 sError(int result)
 	return (result > 0) ? sMakePOSIXError(result) : kMemFailedError;
 }
 
-UInt64 sList(const CFolder& folder, const char* what, std::vector<Platform::Workspace::SFolderEntry>& entries)
+// The report names the listing operation that asked.
+UInt64 sList(const CFolder& folder, const char* function, const char* what,
+		std::vector<Platform::Workspace::SFolderEntry>& entries)
 {
 	UInt64 error = sError(Platform::Workspace::listFolder(sPath(folder.getFilesystemPath()), entries));
 	if (error != 0) {
-		CReportError(error, CString(what));
+		sReportError(error, CString(what), __FILE__, function, __LINE__);
 		folder.logInstance(CString::mSpaceX4);
 	}
 	return error;
@@ -56,7 +58,7 @@ std::string sAppended(const CFolder& folder, const char* components)
 UInt64 CFilesystem::getFolders(const CFolder& folder, TArray<CFolder>& folders)
 {
 	std::vector<Platform::Workspace::SFolderEntry> entries;
-	UInt64 error = sList(folder, "getting folders", entries);
+	UInt64 error = sList(folder, "getFolders", "getting folders", entries);
 	if (error != 0)
 		return error;
 	for (const auto& entry : entries)
@@ -68,7 +70,7 @@ UInt64 CFilesystem::getFolders(const CFolder& folder, TArray<CFolder>& folders)
 UInt64 CFilesystem::getFiles(const CFolder& folder, TArray<CFile>& files)
 {
 	std::vector<Platform::Workspace::SFolderEntry> entries;
-	UInt64 error = sList(folder, "getting files", entries);
+	UInt64 error = sList(folder, "getFiles", "getting files", entries);
 	if (error != 0)
 		return error;
 	for (const auto& entry : entries)
@@ -80,7 +82,7 @@ UInt64 CFilesystem::getFiles(const CFolder& folder, TArray<CFile>& files)
 UInt64 CFilesystem::getFoldersFiles(const CFolder& folder, TArray<CFolder>& folders, TArray<CFile>& files)
 {
 	std::vector<Platform::Workspace::SFolderEntry> entries;
-	UInt64 error = sList(folder, "getting folders and files", entries);
+	UInt64 error = sList(folder, "getFoldersFiles", "getting folders and files", entries);
 	if (error != 0)
 		return error;
 	for (const auto& entry : entries) {

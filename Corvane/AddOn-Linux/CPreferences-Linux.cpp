@@ -128,9 +128,7 @@ Ref<const Platform::Object> CPreferences::copyPlatformValue(const SPref& pref, c
 	const std::u16string& domain = applicationID.getUnits();
 	if (!domain.empty()) {
 		// A read: a domain that cannot be synchronised reads as it is.
-		std::string ignored;
-		if (!Platform::Preferences::synchronize(domain, &ignored, nullptr))
-			ignored.clear();
+		[[maybe_unused]] bool synchronized = Platform::Preferences::synchronize(domain, nullptr, nullptr);
 	}
 	Ref<const Platform::Object> value = Platform::Preferences::copyValue(key, domain);
 	if (!value && useFallback) {

@@ -66,7 +66,7 @@ void CNotificationCenter::removeObserver(const void* observerRef) {
 	TSet<CString> names = mInternals->mObserversByName.getKeys();
 	for (const CString& name : names) {
 		// Every listed name has its registrations.
-		if (AssertFailIfNil(mInternals->mObserversByName.get(name)))
+		if (AssertFailIf(mInternals->mObserversByName.get(name) == nullptr))
 			continue;
 		sRemoveObserver(mInternals->mObserversByName, name, observerRef);
 	}

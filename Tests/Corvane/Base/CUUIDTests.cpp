@@ -64,11 +64,12 @@ TEST(CUUID, RandomUUIDsAreVersion4) {
 	ASSERT_TRUE(sHasTool("python3")) << "python3 is needed to check UUID versions";
 	CUUID uuid;
 	std::string output;
-	ASSERT_EQ(sRunTool({"python3", "-c", "import sys, uuid; u = uuid.UUID(sys.argv[1]); print(u.version, u.variant)",
+	ASSERT_EQ(sRunTool({"python3", "-c",
+	                    "import sys, uuid; u = uuid.UUID(sys.argv[1]); print(u.version, u.variant == uuid.RFC_4122)",
 	                    sUTF8(uuid.getString())},
 	                   "", &output),
 	          0);
-	EXPECT_EQ(output, "4 specified in RFC 4122\n");
+	EXPECT_EQ(output, "4 True\n");
 	EXPECT_FALSE(CUUID() == CUUID());
 }
 
