@@ -177,7 +177,11 @@ void* Bundle::getFunctionPointer(const std::string& name) const
 	if (!mCodeLoadTried) {
 		mCodeLoadTried = true;
 		std::optional<std::string> executable = getExecutablePath();
-		if (executable.has_value())
+		// The running program is already loaded (and a program cannot be
+		// opened a second time as a library).
+		if (executable.has_value() && *executable == sRunningExecutablePath())
+			mCodeHandle = dlopen(nullptr, RTLD_LAZY);
+		else if (executable.has_value())
 			mCodeHandle = dlopen(executable->c_str(), RTLD_LAZY | RTLD_LOCAL);
 	}
 	return (mCodeHandle != nullptr) ? dlsym(mCodeHandle, name.c_str()) : nullptr;
