@@ -1,5 +1,7 @@
 #include "CLegacyCore.h"
 
+#include "CURLX.h"
+
 namespace {
 
 using SRegisterProc = void (*)();
@@ -7,7 +9,7 @@ using SRegisterProc = void (*)();
 // One row per source file that owns error texts or other registrations, in
 // the order they run.
 const SRegisterProc kRegisterProcs[] = {
-		nullptr,
+		CURLX::registerErrorDescriptions,
 };
 
 } // namespace

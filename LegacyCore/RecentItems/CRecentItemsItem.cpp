@@ -3,77 +3,40 @@
 #include "CFilesystem.h"
 #include "CFolder.h"
 #include "CLogFile.h"
-#include "CPlatformValues.h"
+#include "CURLX.h"
 #include "CUUID.h"
-#include "PropertyList.h"
-
-#include <optional>
-#include <string>
-
-#include <sys/stat.h>
 
 namespace {
 
 const CString kBookmarkDataKey("bookmarkData");
 const CString kAliasKey("alias");
 
-// The bookmark record: a binary property list {"path", "device", "inode"}
-// naming the file by its absolute path and, for a later resolution by inode,
-// its file system identity. It is resolved by its path.
-const CString kPathKey("path");
-const CString kDeviceKey("device");
-const CString kInodeKey("inode");
-
 CData sMakeBookmarkData(const CFile& file) {
-	CString path = file.getFilesystemPath().getString();
-	CDictionary record;
-	record.set(kPathKey, path);
-	struct stat status = {};
-	if (stat(path.getCString(), &status) == 0) {
-		record.set(kDeviceKey, SInt64(status.st_dev));
-		record.set(kInodeKey, SInt64(status.st_ino));
-	}
-	std::string bytes;
-	if (!Platform::writePropertyList(*sCreateCFDictionary(record), Platform::PropertyListFormat::kBinary, bytes,
-	                                 nullptr))
-		return CData::mEmpty;
-
-	return CData(bytes.data(), UInt32(bytes.size()), true);
+	return CURLX(file.getFilesystemPath().getString(), false, CURLX::kPathStylePOSIX).getFilesystemBookmarkData();
 }
 
-// The file the record names, or nothing for data that is no record.
-std::optional<CFile> sResolveBookmarkData(const CData& data) {
-	if (data.getLength() == 0)
-		return std::nullopt;
-	std::string error;
-	Platform::Ref<const Platform::Object> value = Platform::readPropertyList(
-	    data.getBytes(), data.getLength(), Platform::PropertyListMutability::kImmutable, nullptr, &error);
-	const Platform::Dictionary* dictionary = Platform::asDictionary(value.get());
-	if (dictionary == nullptr)
-		return std::nullopt;
-	CDictionary record = sCreateDictionary(*dictionary);
-	const SDictionaryItem* pathItem = record.getItem(kPathKey);
-	if ((pathItem == nullptr) || (pathItem->mType != SDictionaryItem::kString) ||
-	    !record.getString(kPathKey).hasPrefix(CString("/")))
-		return std::nullopt;
-
-	return std::optional<CFile>(CFile(CFilesystemPath(record.getString(kPathKey))));
-}
-
+// The file the item's data names, or the no-file value. "alias" data of older
+// preference files is resolved as alias data; data that names nothing any
+// more is dropped later, silently.
 CFile sResolveItemInfo(const CDictionary& info) {
-	for (const CString* key : {&kBookmarkDataKey, &kAliasKey}) {
-		const SDictionaryItem* item = info.getItem(*key);
-		if (item == nullptr)
-			continue;
-		if (item->mType != SDictionaryItem::kData)
-			break;
-		std::optional<CFile> file = sResolveBookmarkData(info.getData(*key));
-		if (file.has_value())
-			return *file;
-		break;
-	}
+	const SDictionaryItem* bookmarkItem = info.getItem(kBookmarkDataKey);
+	const SDictionaryItem* aliasItem = info.getItem(kAliasKey);
+	UInt64 error = 0;
+	CURLX url((const Platform::URL*)nullptr);
+	if (bookmarkItem != nullptr) {
+		if (bookmarkItem->mType != SDictionaryItem::kData)
+			return CRecentItemsItem::sGetNoFile();
+		url = CURLX::getFilesystemURLFromBookmarkData(info.getData(kBookmarkDataKey), false, &error);
+	} else if (aliasItem != nullptr) {
+		if (aliasItem->mType != SDictionaryItem::kData)
+			return CRecentItemsItem::sGetNoFile();
+		url = CURLX::getFilesystemURLFromAliasData(info.getData(kAliasKey), false, &error);
+	} else
+		return CRecentItemsItem::sGetNoFile();
+	if (error != 0)
+		return CRecentItemsItem::sGetNoFile();
 
-	return CRecentItemsItem::sGetNoFile();
+	return CFile(CFilesystemPath(url.getFilesystemPath()));
 }
 
 } // namespace

@@ -26,47 +26,47 @@ namespace {
 
 using Platform::Ref;
 
-const Platform::Object* sAsObject(const void* item) { return static_cast<const Platform::Object*>(item); }
+const Platform::Object* sAsObject(const void* item) {
+	return static_cast<const Platform::Object*>(item);
+}
 
-UInt32 sElementTypeOf(const Platform::Object* object)
-{
+UInt32 sElementTypeOf(const Platform::Object* object) {
 	switch (Platform::getValueKind(object)) {
-		case Platform::ValueKind::kArray:
-			return CArrayX::kElementTypeArray;
-		case Platform::ValueKind::kData:
-			return CArrayX::kElementTypeData;
-		case Platform::ValueKind::kDictionary:
-			return CArrayX::kElementTypeDictionary;
-		case Platform::ValueKind::kNumber:
-			return CArrayX::kElementTypeNumber;
-		case Platform::ValueKind::kText:
-			return CArrayX::kElementTypeString;
-		default:
-			return CArrayX::kElementTypeNone;
+	case Platform::ValueKind::kArray:
+		return CArrayX::kElementTypeArray;
+	case Platform::ValueKind::kData:
+		return CArrayX::kElementTypeData;
+	case Platform::ValueKind::kDictionary:
+		return CArrayX::kElementTypeDictionary;
+	case Platform::ValueKind::kNumber:
+		return CArrayX::kElementTypeNumber;
+	case Platform::ValueKind::kText:
+		return CArrayX::kElementTypeString;
+	default:
+		return CArrayX::kElementTypeNone;
 	}
 }
 
 // An element of another kind than its array's element type can only come
 // from outside data (a preference file, a parsed property list): it reads as
 // the empty value, with a warning.
-void sWarnWrongElement(const char* expected, UInt32 index)
-{
+void sWarnWrongElement(const char* expected, UInt32 index) {
 	sLogWarning(CString::format("Array element %u is not %s; reading an empty value", index, expected));
 }
 
-Ref<const Platform::Object> sMakeData(const CData& data)
-{
+Ref<const Platform::Object> sMakeData(const CData& data) {
 	if (data.getLength() == 0)
 		return Platform::Data::make(std::string());
 	return Platform::Data::make(data.getBytes(), data.getLength());
 }
 
-Ref<const Platform::Object> sMakeText(const CString& string) { return Platform::Text::make(string.getUnits()); }
+Ref<const Platform::Object> sMakeText(const CString& string) {
+	return Platform::Text::make(string.getUnits());
+}
 
 // The platform dictionary to store for a dictionary: its own one when it is
 // platform-backed (shared), else a platform-backed copy of its values.
-Ref<const Platform::Object> sMakeDictionaryItem(const CDictionaryX& dictionary)
-{
+Ref<const Platform::Object> sMakeDictionaryItem(const CDictionaryX& dictionary) {
 	const Platform::Dictionary* platformDictionary = dictionary.getCFDictionaryRef();
 	if (platformDictionary != nullptr)
 		return Ref<const Platform::Object>::retain(platformDictionary);
@@ -75,22 +75,19 @@ Ref<const Platform::Object> sMakeDictionaryItem(const CDictionaryX& dictionary)
 	return Ref<const Platform::Object>::retain(copy.getCFDictionaryRef());
 }
 
-Ref<const Platform::Object> sMakeNumberItem(const CNumber& number)
-{
+Ref<const Platform::Object> sMakeNumberItem(const CNumber& number) {
 	return Ref<const Platform::Object>::retain(number.getCFNumberRef());
 }
 
 } // namespace
 
-CArrayCFImplementation::CArrayCFImplementation(UInt32 capacity) : mInternals(new CArrayCFImplementationInternals)
-{
+CArrayCFImplementation::CArrayCFImplementation(UInt32 capacity) : mInternals(new CArrayCFImplementationInternals) {
 	mInternals->mItems.reserve(capacity);
 }
 
 CArrayCFImplementation::CArrayCFImplementation(const Platform::Array* array, UInt32* elementType,
-		bool detectElementType) :
-	mInternals(new CArrayCFImplementationInternals)
-{
+                                               bool detectElementType)
+    : mInternals(new CArrayCFImplementationInternals) {
 	UInt32 type = CArrayX::kElementTypeNone;
 	if (array != nullptr) {
 		mInternals->mArray = array->mutableCopy();
@@ -103,12 +100,15 @@ CArrayCFImplementation::CArrayCFImplementation(const Platform::Array* array, UIn
 		*elementType = type;
 }
 
-CArrayCFImplementation::~CArrayCFImplementation() { delete mInternals; }
+CArrayCFImplementation::~CArrayCFImplementation() {
+	delete mInternals;
+}
 
-bool CArrayCFImplementation::isTyped() const { return mInternals->mTyped; }
+bool CArrayCFImplementation::isTyped() const {
+	return mInternals->mTyped;
+}
 
-void CArrayCFImplementation::startTypedStore()
-{
+void CArrayCFImplementation::startTypedStore() {
 	if (mInternals->mTyped)
 		return;
 	mInternals->mTyped = true;
@@ -116,8 +116,7 @@ void CArrayCFImplementation::startTypedStore()
 	mInternals->mItems.clear();
 }
 
-void CArrayCFImplementation::setItem(UInt32 index, Ref<const Platform::Object> item)
-{
+void CArrayCFImplementation::setItem(UInt32 index, Ref<const Platform::Object> item) {
 	if (mInternals->mArray)
 		mInternals->mArray->setAt(index, std::move(item));
 	else if (index < mInternals->mItems.size())
@@ -126,42 +125,38 @@ void CArrayCFImplementation::setItem(UInt32 index, Ref<const Platform::Object> i
 		sLogWarning(CString("Typed value set into an array of untyped pointers; ignored"));
 }
 
-void CArrayCFImplementation::add(const void* item)
-{
+void CArrayCFImplementation::add(const void* item) {
 	if (mInternals->mArray)
 		mInternals->mArray->append(Ref<const Platform::Object>::retain(sAsObject(item)));
 	else
 		mInternals->mItems.push_back(item);
 }
 
-void CArrayCFImplementation::addData(const CData& data)
-{
+void CArrayCFImplementation::addData(const CData& data) {
 	startTypedStore();
 	mInternals->mArray->append(sMakeData(data));
 }
 
-void CArrayCFImplementation::addDictionary(const CDictionaryX& dictionary)
-{
+void CArrayCFImplementation::addDictionary(const CDictionaryX& dictionary) {
 	startTypedStore();
 	mInternals->mArray->append(sMakeDictionaryItem(dictionary));
 }
 
-void CArrayCFImplementation::addNumber(const CNumber& number)
-{
+void CArrayCFImplementation::addNumber(const CNumber& number) {
 	startTypedStore();
 	mInternals->mArray->append(sMakeNumberItem(number));
 }
 
-void CArrayCFImplementation::addString(const CString& string)
-{
+void CArrayCFImplementation::addString(const CString& string) {
 	startTypedStore();
 	mInternals->mArray->append(sMakeText(string));
 }
 
-bool CArrayCFImplementation::contains(const void* item) const { return getIndexOf(item) != CArrayX::kNotFound; }
+bool CArrayCFImplementation::contains(const void* item) const {
+	return getIndexOf(item) != CArrayX::kNotFound;
+}
 
-CArrayX CArrayCFImplementation::getArrayAtIndex(UInt32 index) const
-{
+CArrayX CArrayCFImplementation::getArrayAtIndex(UInt32 index) const {
 	const Platform::Array* array = Platform::asArray(sAsObject(getItemAt(index)));
 	if (array == nullptr) {
 		sWarnWrongElement("an array", index);
@@ -172,8 +167,7 @@ CArrayX CArrayCFImplementation::getArrayAtIndex(UInt32 index) const
 	return CArrayX(implementation, elementType);
 }
 
-CData CArrayCFImplementation::getDataAtIndex(UInt32 index) const
-{
+CData CArrayCFImplementation::getDataAtIndex(UInt32 index) const {
 	const Platform::Data* data = Platform::asData(sAsObject(getItemAt(index)));
 	if (data == nullptr) {
 		sWarnWrongElement("data", index);
@@ -182,8 +176,7 @@ CData CArrayCFImplementation::getDataAtIndex(UInt32 index) const
 	return CData(data->getBytes(), UInt32(data->getLength()));
 }
 
-CDictionaryX CArrayCFImplementation::getDictionaryAtIndex(UInt32 index) const
-{
+CDictionaryX CArrayCFImplementation::getDictionaryAtIndex(UInt32 index) const {
 	const Platform::Dictionary* dictionary = Platform::asDictionary(sAsObject(getItemAt(index)));
 	if (dictionary == nullptr) {
 		sWarnWrongElement("a dictionary", index);
@@ -192,8 +185,7 @@ CDictionaryX CArrayCFImplementation::getDictionaryAtIndex(UInt32 index) const
 	return CDictionaryX(dictionary);
 }
 
-CNumber CArrayCFImplementation::getNumberAtIndex(UInt32 index) const
-{
+CNumber CArrayCFImplementation::getNumberAtIndex(UInt32 index) const {
 	const Platform::Number* number = Platform::asNumber(sAsObject(getItemAt(index)));
 	if (number == nullptr) {
 		sWarnWrongElement("a number", index);
@@ -202,8 +194,7 @@ CNumber CArrayCFImplementation::getNumberAtIndex(UInt32 index) const
 	return CNumber(number);
 }
 
-CString CArrayCFImplementation::getStringAtIndex(UInt32 index) const
-{
+CString CArrayCFImplementation::getStringAtIndex(UInt32 index) const {
 	const Platform::Text* text = Platform::asText(sAsObject(getItemAt(index)));
 	if (text == nullptr) {
 		sWarnWrongElement("a string", index);
@@ -212,8 +203,7 @@ CString CArrayCFImplementation::getStringAtIndex(UInt32 index) const
 	return CString(Ref<const Platform::Text>::retain(text));
 }
 
-UInt32 CArrayCFImplementation::getIndexOf(const void* item) const
-{
+UInt32 CArrayCFImplementation::getIndexOf(const void* item) const {
 	if (mInternals->mArray) {
 		// A store of platform objects compares by value, as the platform does.
 		const std::vector<Ref<const Platform::Object>>& items = mInternals->mArray->getItems();
@@ -226,74 +216,68 @@ UInt32 CArrayCFImplementation::getIndexOf(const void* item) const
 	return (found != mInternals->mItems.end()) ? UInt32(found - mInternals->mItems.begin()) : CArrayX::kNotFound;
 }
 
-const void* CArrayCFImplementation::getItemAt(UInt32 index) const
-{
+const void* CArrayCFImplementation::getItemAt(UInt32 index) const {
 	if (mInternals->mArray)
 		return mInternals->mArray->getAt(index);
 	return (index < mInternals->mItems.size()) ? mInternals->mItems[index] : nullptr;
 }
 
-UInt32 CArrayCFImplementation::getCount() const
-{
+UInt32 CArrayCFImplementation::getCount() const {
 	return UInt32(mInternals->mArray ? mInternals->mArray->getCount() : mInternals->mItems.size());
 }
 
-void CArrayCFImplementation::insertAtIndex(const void* item, UInt32 index)
-{
+void CArrayCFImplementation::insertAtIndex(const void* item, UInt32 index) {
 	if (mInternals->mArray)
 		mInternals->mArray->insertAt(index, Ref<const Platform::Object>::retain(sAsObject(item)));
 	else
 		mInternals->mItems.insert(mInternals->mItems.begin() + std::min<std::size_t>(index, mInternals->mItems.size()),
-				item);
+		                          item);
 }
 
-void CArrayCFImplementation::setAtIndex(const void* item, UInt32 index)
-{
+void CArrayCFImplementation::setAtIndex(const void* item, UInt32 index) {
 	if (mInternals->mArray)
 		mInternals->mArray->setAt(index, Ref<const Platform::Object>::retain(sAsObject(item)));
 	else if (index < mInternals->mItems.size())
 		mInternals->mItems[index] = item;
 }
 
-void CArrayCFImplementation::setAtIndex(const CData& data, UInt32 index) { setItem(index, sMakeData(data)); }
+void CArrayCFImplementation::setAtIndex(const CData& data, UInt32 index) {
+	setItem(index, sMakeData(data));
+}
 
-void CArrayCFImplementation::setAtIndex(const CDictionaryX& dictionary, UInt32 index)
-{
+void CArrayCFImplementation::setAtIndex(const CDictionaryX& dictionary, UInt32 index) {
 	setItem(index, sMakeDictionaryItem(dictionary));
 }
 
-void CArrayCFImplementation::setAtIndex(const CNumber& number, UInt32 index)
-{
+void CArrayCFImplementation::setAtIndex(const CNumber& number, UInt32 index) {
 	setItem(index, sMakeNumberItem(number));
 }
 
-void CArrayCFImplementation::setAtIndex(const CString& string, UInt32 index) { setItem(index, sMakeText(string)); }
+void CArrayCFImplementation::setAtIndex(const CString& string, UInt32 index) {
+	setItem(index, sMakeText(string));
+}
 
-void CArrayCFImplementation::removeAtIndex(UInt32 index)
-{
+void CArrayCFImplementation::removeAtIndex(UInt32 index) {
 	if (mInternals->mArray)
 		mInternals->mArray->removeAt(index);
 	else if (index < mInternals->mItems.size())
 		mInternals->mItems.erase(mInternals->mItems.begin() + index);
 }
 
-void CArrayCFImplementation::removeAll()
-{
+void CArrayCFImplementation::removeAll() {
 	if (mInternals->mArray)
 		mInternals->mArray->removeAll();
 	else
 		mInternals->mItems.clear();
 }
 
-void CArrayCFImplementation::apply(CArrayXApplyProc proc, void* context) const
-{
+void CArrayCFImplementation::apply(CArrayXApplyProc proc, void* context) const {
 	UInt32 count = getCount();
 	for (UInt32 i = 0; i < count; i++)
 		proc(getItemAt(i), context);
 }
 
-void CArrayCFImplementation::sort(CArrayXCompareProc proc, void* context)
-{
+void CArrayCFImplementation::sort(CArrayXCompareProc proc, void* context) {
 	auto less = [proc, context](const void* a, const void* b) { return proc(a, b, context) < 0; };
 	if (!mInternals->mArray) {
 		std::stable_sort(mInternals->mItems.begin(), mInternals->mItems.end(), less);
@@ -302,15 +286,14 @@ void CArrayCFImplementation::sort(CArrayXCompareProc proc, void* context)
 	// Sorted in place, so that containers sharing this store see the order.
 	std::vector<Ref<const Platform::Object>> items = mInternals->mArray->getItems();
 	std::stable_sort(items.begin(), items.end(),
-			[&less](const Ref<const Platform::Object>& a, const Ref<const Platform::Object>& b) {
-				return less(a.get(), b.get());
-			});
+	                 [&less](const Ref<const Platform::Object>& a, const Ref<const Platform::Object>& b) {
+		                 return less(a.get(), b.get());
+	                 });
 	for (std::size_t i = 0; i < items.size(); i++)
 		mInternals->mArray->setAt(i, items[i]);
 }
 
-void CArrayCFImplementation::sortCDictionaryArray(const CString& key)
-{
+void CArrayCFImplementation::sortCDictionaryArray(const CString& key) {
 	const std::u16string& keyUnits = key.getUnits();
 	struct SContext {
 		const std::u16string* mKey;
@@ -320,8 +303,7 @@ void CArrayCFImplementation::sortCDictionaryArray(const CString& key)
 		static const std::u16string sEmpty;
 		auto valueOf = [&sortKey](const void* item) -> const std::u16string& {
 			const Platform::Dictionary* dictionary = Platform::asDictionary(sAsObject(item));
-			const Platform::Text* text =
-					(dictionary != nullptr) ? Platform::asText(dictionary->get(sortKey)) : nullptr;
+			const Platform::Text* text = (dictionary != nullptr) ? Platform::asText(dictionary->get(sortKey)) : nullptr;
 			return (text != nullptr) ? text->getUnits() : sEmpty;
 		};
 		// Literal order of the UTF-16 units: "B" sorts before "a".
@@ -331,8 +313,7 @@ void CArrayCFImplementation::sortCDictionaryArray(const CString& key)
 	sort(compare, &sortContext);
 }
 
-CArrayImplementation* CArrayCFImplementation::copy() const
-{
+CArrayImplementation* CArrayCFImplementation::copy() const {
 	if (!mInternals->mArray) {
 		CArrayCFImplementation* implementation = new CArrayCFImplementation(0);
 		implementation->mInternals->mItems = mInternals->mItems;
@@ -341,11 +322,8 @@ CArrayImplementation* CArrayCFImplementation::copy() const
 	return new CArrayCFImplementation(mInternals->mArray.get(), nullptr, mInternals->mTyped);
 }
 
-void CArrayCFImplementation::addArray(const CArrayImplementation& other)
-{
-	const Platform::Array* array = const_cast<CArrayCFImplementation&>(
-			static_cast<const CArrayCFImplementation&>(other))
-										   .getCFArrayRef();
+void CArrayCFImplementation::addArray(const CArrayImplementation& other) {
+	const Platform::Array* array = static_cast<const CArrayCFImplementation&>(other).getCFArrayRef();
 	startTypedStore();
 	if (array != nullptr)
 		mInternals->mArray->append(Ref<const Platform::Object>::retain(array));
@@ -353,19 +331,15 @@ void CArrayCFImplementation::addArray(const CArrayImplementation& other)
 		sLogWarning(CString("An array of untyped pointers cannot be nested; nothing was added"));
 }
 
-void CArrayCFImplementation::setAtIndex(const CArrayImplementation& other, UInt32 index)
-{
-	const Platform::Array* array = const_cast<CArrayCFImplementation&>(
-			static_cast<const CArrayCFImplementation&>(other))
-										   .getCFArrayRef();
+void CArrayCFImplementation::setAtIndex(const CArrayImplementation& other, UInt32 index) {
+	const Platform::Array* array = static_cast<const CArrayCFImplementation&>(other).getCFArrayRef();
 	if (array != nullptr)
 		setItem(index, Ref<const Platform::Object>::retain(array));
 	else
 		sLogWarning(CString("An array of untyped pointers cannot be nested; nothing was set"));
 }
 
-void CArrayCFImplementation::addFrom(const CArrayImplementation& other)
-{
+void CArrayCFImplementation::addFrom(const CArrayImplementation& other) {
 	const CArrayCFImplementation& source = static_cast<const CArrayCFImplementation&>(other);
 	if ((getCount() == 0) && source.mInternals->mArray && !mInternals->mTyped) {
 		// An empty untyped store takes the other's kind of store: typed as for
@@ -389,45 +363,46 @@ void CArrayCFImplementation::addFrom(const CArrayImplementation& other)
 	} else if (source.mInternals->mArray) {
 		if (source.getCount() > 0)
 			sLogWarning(CString("Platform objects cannot be added to an array of untyped pointers; ignored"));
-	} else
-		mInternals->mItems.insert(mInternals->mItems.end(), source.mInternals->mItems.begin(),
-				source.mInternals->mItems.end());
+	} else {
+		// A copy first: the source may be this very store.
+		std::vector<const void*> items = source.mInternals->mItems;
+		mInternals->mItems.insert(mInternals->mItems.end(), items.begin(), items.end());
+	}
 }
 
-const Platform::Array* CArrayCFImplementation::getCFArrayRef()
-{
+const Platform::Array* CArrayCFImplementation::getCFArrayRef() const {
 	if (mInternals->mArray)
 		return mInternals->mArray.get();
-	if (mInternals->mItems.empty()) {
-		startTypedStore();
-		return mInternals->mArray.get();
-	}
-	return nullptr;
+	if (!mInternals->mItems.empty())
+		return nullptr;
+	// An empty untyped store becomes an empty typed one, which can be shared.
+	mInternals->mTyped = true;
+	mInternals->mArray = Platform::MutableArray::make();
+	return mInternals->mArray.get();
 }
 
-Ref<Platform::MutableArray> CArrayCFImplementation::makePlatformArray(const CArrayX& array)
-{
+Ref<Platform::MutableArray> CArrayCFImplementation::makePlatformArray(const CArrayX& array) {
 	Ref<Platform::MutableArray> result = Platform::MutableArray::make();
 	UInt32 count = array.getCount();
 	for (UInt32 i = 0; i < count; i++)
 		switch (array.getElementType()) {
-			case CArrayX::kElementTypeArray:
-				result->append(makePlatformArray(array.getArrayAtIndex(i)));
-				break;
-			case CArrayX::kElementTypeData:
-				result->append(sMakeData(array.getDataAtIndex(i)));
-				break;
-			case CArrayX::kElementTypeDictionary:
-				result->append(sMakeDictionaryItem(array.getDictionaryAtIndex(i)));
-				break;
-			case CArrayX::kElementTypeNumber:
-				result->append(sMakeNumberItem(array.getNumberAtIndex(i)));
-				break;
-			case CArrayX::kElementTypeString:
-				result->append(sMakeText(array.getStringAtIndex(i)));
-				break;
-			default:
-				return result;
+		case CArrayX::kElementTypeArray:
+			result->append(makePlatformArray(array.getArrayAtIndex(i)));
+			break;
+		case CArrayX::kElementTypeData:
+			result->append(sMakeData(array.getDataAtIndex(i)));
+			break;
+		case CArrayX::kElementTypeDictionary:
+			result->append(sMakeDictionaryItem(array.getDictionaryAtIndex(i)));
+			break;
+		case CArrayX::kElementTypeNumber:
+			result->append(sMakeNumberItem(array.getNumberAtIndex(i)));
+			break;
+		case CArrayX::kElementTypeString:
+			result->append(sMakeText(array.getStringAtIndex(i)));
+			break;
+		default:
+			return result;
 		}
 	return result;
 }

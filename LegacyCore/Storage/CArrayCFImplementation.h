@@ -66,7 +66,7 @@ public:
 	// The store as a platform array: a typed store as it is; an empty
 	// untyped store becomes a new typed one; null for a store of untyped
 	// pointers.
-	const Platform::Array* getCFArrayRef();
+	const Platform::Array* getCFArrayRef() const;
 
 	// A new platform array with the array's contents converted by its element
 	// type (nested arrays and dictionaries converted the same way); empty for

@@ -19,8 +19,7 @@ public:
 
 namespace {
 
-SInt32 sCompareAddresses(const void* item1, const void* item2, void*)
-{
+SInt32 sCompareAddresses(const void* item1, const void* item2, void*) {
 	return (item1 < item2) ? -1 : ((item1 > item2) ? 1 : 0);
 }
 
@@ -29,8 +28,8 @@ SInt32 sCompareAddresses(const void* item1, const void* item2, void*)
 // copy when this one is platform-backed and the other is not (an archive
 // view); null otherwise.
 const CArrayImplementation* sGetCompatibleImplementation(const CArrayImplementation& implementation,
-		const CArrayX& other, std::unique_ptr<CArrayImplementation>& holder)
-{
+                                                         const CArrayX& other,
+                                                         std::unique_ptr<CArrayImplementation>& holder) {
 	const CArrayImplementation* otherImplementation = other.getImplementation();
 	if (otherImplementation->getKind() == implementation.getKind())
 		return otherImplementation;
@@ -44,33 +43,28 @@ const CArrayImplementation* sGetCompatibleImplementation(const CArrayImplementat
 
 } // namespace
 
-CArrayX::CArrayX(UInt32 capacity) : mInternals(new CArrayInternalsX)
-{
+CArrayX::CArrayX(UInt32 capacity) : mInternals(new CArrayInternalsX) {
 	mInternals->mImplementation = new CArrayCFImplementation(capacity);
 	mInternals->mSorted = true;
 }
 
-CArrayX::CArrayX(CArrayImplementation* implementation, UInt32 elementType) : mInternals(new CArrayInternalsX)
-{
+CArrayX::CArrayX(CArrayImplementation* implementation, UInt32 elementType) : mInternals(new CArrayInternalsX) {
 	mInternals->mImplementation = implementation;
 	mInternals->mElementType = elementType;
 }
 
-CArrayX::CArrayX(const CArrayX& other) : mInternals(new CArrayInternalsX)
-{
+CArrayX::CArrayX(const CArrayX& other) : mInternals(new CArrayInternalsX) {
 	mInternals->mImplementation = other.mInternals->mImplementation->copy();
 	mInternals->mElementType = other.mInternals->mElementType;
 	mInternals->mSorted = other.mInternals->mSorted;
 }
 
-CArrayX::~CArrayX()
-{
+CArrayX::~CArrayX() {
 	delete mInternals->mImplementation;
 	delete mInternals;
 }
 
-CArrayX& CArrayX::operator=(const CArrayX& other)
-{
+CArrayX& CArrayX::operator=(const CArrayX& other) {
 	if (this == &other)
 		return *this;
 	CArrayImplementation* implementation = other.mInternals->mImplementation->copy();
@@ -81,16 +75,23 @@ CArrayX& CArrayX::operator=(const CArrayX& other)
 	return *this;
 }
 
-UInt32 CArrayX::getCount() const { return mInternals->mImplementation->getCount(); }
+UInt32 CArrayX::getCount() const {
+	return mInternals->mImplementation->getCount();
+}
 
-UInt32 CArrayX::getElementType() const { return mInternals->mElementType; }
+UInt32 CArrayX::getElementType() const {
+	return mInternals->mElementType;
+}
 
-bool CArrayX::isSorted() const { return mInternals->mSorted; }
+bool CArrayX::isSorted() const {
+	return mInternals->mSorted;
+}
 
-CArrayImplementation* CArrayX::getImplementation() const { return mInternals->mImplementation; }
+CArrayImplementation* CArrayX::getImplementation() const {
+	return mInternals->mImplementation;
+}
 
-void CArrayX::add(const void* item, bool unique)
-{
+void CArrayX::add(const void* item, bool unique) {
 	if (AssertFailIfNil(item))
 		return;
 	if (unique && mInternals->mImplementation->contains(item))
@@ -99,8 +100,7 @@ void CArrayX::add(const void* item, bool unique)
 	mInternals->mSorted = false;
 }
 
-void CArrayX::addFrom(const CArrayX& other, bool removeDuplicates)
-{
+void CArrayX::addFrom(const CArrayX& other, bool removeDuplicates) {
 	if (other.getCount() == 0)
 		return;
 	if (getCount() > 0) {
@@ -127,8 +127,7 @@ void CArrayX::addFrom(const CArrayX& other, bool removeDuplicates)
 		this->removeDuplicates();
 }
 
-void CArrayX::removeDuplicates()
-{
+void CArrayX::removeDuplicates() {
 	std::unique_ptr<CArrayImplementation> byAddress(mInternals->mImplementation->copy());
 	byAddress->sort(sCompareAddresses, nullptr);
 
@@ -147,70 +146,60 @@ void CArrayX::removeDuplicates()
 	}
 }
 
-const void* CArrayX::getItemAt(UInt32 index) const
-{
+const void* CArrayX::getItemAt(UInt32 index) const {
 	if (AssertFailIf(index >= getCount()))
 		return nullptr;
 	return mInternals->mImplementation->getItemAt(index);
 }
 
-bool CArrayX::contains(const void* item) const
-{
+bool CArrayX::contains(const void* item) const {
 	if (AssertFailIfNil(item))
 		return false;
 	return mInternals->mImplementation->contains(item);
 }
 
-CArrayX CArrayX::getArrayAtIndex(UInt32 index) const
-{
+CArrayX CArrayX::getArrayAtIndex(UInt32 index) const {
 	if (AssertFailIf((index >= getCount()) || (mInternals->mElementType != kElementTypeArray)))
 		return CArrayX();
 	return mInternals->mImplementation->getArrayAtIndex(index);
 }
 
-CData CArrayX::getDataAtIndex(UInt32 index) const
-{
+CData CArrayX::getDataAtIndex(UInt32 index) const {
 	if (AssertFailIf((index >= getCount()) || (mInternals->mElementType != kElementTypeData)))
 		return CData();
 	return mInternals->mImplementation->getDataAtIndex(index);
 }
 
-CDictionaryX CArrayX::getDictionaryAtIndex(UInt32 index) const
-{
+CDictionaryX CArrayX::getDictionaryAtIndex(UInt32 index) const {
 	if (AssertFailIf((index >= getCount()) || (mInternals->mElementType != kElementTypeDictionary)))
 		return CDictionaryX();
 	return mInternals->mImplementation->getDictionaryAtIndex(index);
 }
 
-CNumber CArrayX::getNumberAtIndex(UInt32 index) const
-{
+CNumber CArrayX::getNumberAtIndex(UInt32 index) const {
 	if (AssertFailIf((index >= getCount()) || (mInternals->mElementType != kElementTypeNumber)))
 		return CNumber::mZero;
 	return mInternals->mImplementation->getNumberAtIndex(index);
 }
 
-CString CArrayX::getStringAtIndex(UInt32 index) const
-{
+CString CArrayX::getStringAtIndex(UInt32 index) const {
 	if (AssertFailIf((index >= getCount()) || (mInternals->mElementType != kElementTypeString)))
 		return CString();
 	return mInternals->mImplementation->getStringAtIndex(index);
 }
 
-UInt32 CArrayX::getIndexOf(const void* item) const
-{
+UInt32 CArrayX::getIndexOf(const void* item) const {
 	if (AssertFailIfNil(item))
 		return kNotFound;
 	return mInternals->mImplementation->getIndexOf(item);
 }
 
-const void* CArrayX::getLastItem() const
-{
+const void* CArrayX::getLastItem() const {
 	UInt32 count = getCount();
 	return (count > 0) ? mInternals->mImplementation->getItemAt(count - 1) : nullptr;
 }
 
-UInt32 CArrayX::getDeepCount() const
-{
+UInt32 CArrayX::getDeepCount() const {
 	UInt32 count = getCount();
 	UInt32 deepCount = count;
 	if (mInternals->mElementType == kElementTypeArray)
@@ -222,23 +211,20 @@ UInt32 CArrayX::getDeepCount() const
 	return deepCount;
 }
 
-void CArrayX::insertAtIndex(const void* item, UInt32 index)
-{
+void CArrayX::insertAtIndex(const void* item, UInt32 index) {
 	if (AssertFailIfNil(item) || AssertFailIf(index > getCount()))
 		return;
 	mInternals->mImplementation->insertAtIndex(item, index);
 }
 
-void CArrayX::setAtIndex(const void* item, UInt32 index)
-{
+void CArrayX::setAtIndex(const void* item, UInt32 index) {
 	if (AssertFailIf(mInternals->mElementType != kElementTypeNone) || AssertFailIf(index >= getCount()))
 		return;
 	mInternals->mImplementation->setAtIndex(item, index);
 	mInternals->mSorted = false;
 }
 
-void CArrayX::setAtIndex(const CArrayX& array, UInt32 index)
-{
+void CArrayX::setAtIndex(const CArrayX& array, UInt32 index) {
 	if (AssertFailIf((mInternals->mElementType != kElementTypeArray) || (index >= getCount())))
 		return;
 	std::unique_ptr<CArrayImplementation> holder;
@@ -249,40 +235,35 @@ void CArrayX::setAtIndex(const CArrayX& array, UInt32 index)
 	mInternals->mSorted = false;
 }
 
-void CArrayX::setAtIndex(const CData& data, UInt32 index)
-{
+void CArrayX::setAtIndex(const CData& data, UInt32 index) {
 	if (AssertFailIf((mInternals->mElementType != kElementTypeData) || (index >= getCount())))
 		return;
 	mInternals->mImplementation->setAtIndex(data, index);
 	mInternals->mSorted = false;
 }
 
-void CArrayX::setAtIndex(const CDictionaryX& dictionary, UInt32 index)
-{
+void CArrayX::setAtIndex(const CDictionaryX& dictionary, UInt32 index) {
 	if (AssertFailIf((mInternals->mElementType != kElementTypeDictionary) || (index >= getCount())))
 		return;
 	mInternals->mImplementation->setAtIndex(dictionary, index);
 	mInternals->mSorted = false;
 }
 
-void CArrayX::setAtIndex(const CNumber& number, UInt32 index)
-{
+void CArrayX::setAtIndex(const CNumber& number, UInt32 index) {
 	if (AssertFailIf((mInternals->mElementType != kElementTypeNumber) || (index >= getCount())))
 		return;
 	mInternals->mImplementation->setAtIndex(number, index);
 	mInternals->mSorted = false;
 }
 
-void CArrayX::setAtIndex(const CString& string, UInt32 index)
-{
+void CArrayX::setAtIndex(const CString& string, UInt32 index) {
 	if (AssertFailIf((mInternals->mElementType != kElementTypeString) || (index >= getCount())))
 		return;
 	mInternals->mImplementation->setAtIndex(string, index);
 	mInternals->mSorted = false;
 }
 
-void CArrayX::remove(const void* item)
-{
+void CArrayX::remove(const void* item) {
 	if (AssertFailIfNil(item))
 		return;
 	UInt32 index = mInternals->mImplementation->getIndexOf(item);
@@ -290,15 +271,13 @@ void CArrayX::remove(const void* item)
 		mInternals->mImplementation->removeAtIndex(index);
 }
 
-void CArrayX::removeAtIndex(UInt32 index)
-{
+void CArrayX::removeAtIndex(UInt32 index) {
 	if (AssertFailIf(index >= getCount()))
 		return;
 	mInternals->mImplementation->removeAtIndex(index);
 }
 
-void CArrayX::removeFrom(const CArrayX& other)
-{
+void CArrayX::removeFrom(const CArrayX& other) {
 	UInt32 count = other.getCount();
 	for (UInt32 i = 0; i < count; i++) {
 		const void* item = other.mInternals->mImplementation->getItemAt(i);
@@ -308,33 +287,31 @@ void CArrayX::removeFrom(const CArrayX& other)
 	}
 }
 
-void CArrayX::removeAll() { mInternals->mImplementation->removeAll(); }
+void CArrayX::removeAll() {
+	mInternals->mImplementation->removeAll();
+}
 
-void CArrayX::apply(CArrayXApplyProc proc, void* context) const
-{
+void CArrayX::apply(CArrayXApplyProc proc, void* context) const {
 	if (AssertFailIfNil(proc))
 		return;
 	mInternals->mImplementation->apply(proc, context);
 }
 
-void CArrayX::sort(CArrayXCompareProc proc, void* context)
-{
+void CArrayX::sort(CArrayXCompareProc proc, void* context) {
 	if (AssertFailIfNil(proc))
 		return;
 	mInternals->mImplementation->sort(proc, context);
 	mInternals->mSorted = true;
 }
 
-void CArrayX::sortCDictionaryArray(const CString& key)
-{
+void CArrayX::sortCDictionaryArray(const CString& key) {
 	if (AssertFailIf(mInternals->mElementType != kElementTypeDictionary))
 		return;
 	mInternals->mImplementation->sortCDictionaryArray(key);
 	mInternals->mSorted = true;
 }
 
-bool CArrayX::operator==(const CArrayX& other) const
-{
+bool CArrayX::operator==(const CArrayX& other) const {
 	UInt32 count = getCount();
 	if (count != other.getCount())
 		return false;
@@ -344,8 +321,7 @@ bool CArrayX::operator==(const CArrayX& other) const
 	return true;
 }
 
-CArrayX& CArrayX::operator+=(const CArrayX& array)
-{
+CArrayX& CArrayX::operator+=(const CArrayX& array) {
 	if (AssertFailIf((getCount() > 0) && (mInternals->mElementType != kElementTypeArray)))
 		return *this;
 	std::unique_ptr<CArrayImplementation> holder;
@@ -358,8 +334,7 @@ CArrayX& CArrayX::operator+=(const CArrayX& array)
 	return *this;
 }
 
-CArrayX& CArrayX::operator+=(const CData& data)
-{
+CArrayX& CArrayX::operator+=(const CData& data) {
 	if (AssertFailIf((getCount() > 0) && (mInternals->mElementType != kElementTypeData)))
 		return *this;
 	mInternals->mImplementation->addData(data);
@@ -368,8 +343,7 @@ CArrayX& CArrayX::operator+=(const CData& data)
 	return *this;
 }
 
-CArrayX& CArrayX::operator+=(const CDictionaryX& dictionary)
-{
+CArrayX& CArrayX::operator+=(const CDictionaryX& dictionary) {
 	if (AssertFailIf((getCount() > 0) && (mInternals->mElementType != kElementTypeDictionary)))
 		return *this;
 	mInternals->mImplementation->addDictionary(dictionary);
@@ -378,8 +352,7 @@ CArrayX& CArrayX::operator+=(const CDictionaryX& dictionary)
 	return *this;
 }
 
-CArrayX& CArrayX::operator+=(const CNumber& number)
-{
+CArrayX& CArrayX::operator+=(const CNumber& number) {
 	if (AssertFailIf((getCount() > 0) && (mInternals->mElementType != kElementTypeNumber)))
 		return *this;
 	mInternals->mImplementation->addNumber(number);
@@ -388,8 +361,7 @@ CArrayX& CArrayX::operator+=(const CNumber& number)
 	return *this;
 }
 
-CArrayX& CArrayX::operator+=(const CString& string)
-{
+CArrayX& CArrayX::operator+=(const CString& string) {
 	if (AssertFailIf((getCount() > 0) && (mInternals->mElementType != kElementTypeString)))
 		return *this;
 	mInternals->mImplementation->addString(string);
@@ -398,9 +370,8 @@ CArrayX& CArrayX::operator+=(const CString& string)
 	return *this;
 }
 
-const Platform::Array* CArrayX::getCFArrayRef() const
-{
+const Platform::Array* CArrayX::getCFArrayRef() const {
 	if (mInternals->mImplementation->getKind() != CArrayCFImplementation::kKind)
 		return nullptr;
-	return static_cast<CArrayCFImplementation*>(mInternals->mImplementation)->getCFArrayRef();
+	return static_cast<const CArrayCFImplementation*>(mInternals->mImplementation)->getCFArrayRef();
 }

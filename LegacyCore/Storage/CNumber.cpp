@@ -15,8 +15,7 @@ public:
 namespace {
 
 template <typename T>
-Platform::Ref<const Platform::Number> sMakeNumber(Platform::NumberType type, T value)
-{
+Platform::Ref<const Platform::Number> sMakeNumber(Platform::NumberType type, T value) {
 	try {
 		return Platform::Number::make(type, value);
 	} catch (const std::bad_alloc&) {
@@ -25,8 +24,7 @@ Platform::Ref<const Platform::Number> sMakeNumber(Platform::NumberType type, T v
 	}
 }
 
-CNumberInternals* sMakeInternals(Platform::Ref<const Platform::Number> number)
-{
+CNumberInternals* sMakeInternals(Platform::Ref<const Platform::Number> number) {
 	CNumberInternals* internals = new CNumberInternals;
 	internals->mNumber = std::move(number);
 	return internals;
@@ -34,8 +32,7 @@ CNumberInternals* sMakeInternals(Platform::Ref<const Platform::Number> number)
 
 // -1, 0 or 1 for a real against an integer, exactly (no rounding of the
 // integer to a double). NaN orders below everything.
-SInt32 sCompareRealToInteger(Float64 real, SInt64 integer)
-{
+SInt32 sCompareRealToInteger(Float64 real, SInt64 integer) {
 	if (std::isnan(real))
 		return -1;
 	// 2^63 is exact as a double; every double from there up is above any SInt64.
@@ -54,8 +51,7 @@ SInt32 sCompareRealToInteger(Float64 real, SInt64 integer)
 	return 0;
 }
 
-SInt32 sCompareReals(Float64 a, Float64 b)
-{
+SInt32 sCompareReals(Float64 a, Float64 b) {
 	bool aIsNaN = std::isnan(a);
 	bool bIsNaN = std::isnan(b);
 	if (aIsNaN || bIsNaN)
@@ -67,52 +63,33 @@ SInt32 sCompareReals(Float64 a, Float64 b)
 
 const CNumber CNumber::mZero(UInt32(0));
 
-CNumber::CNumber(Float32 value) :
-	mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kFloat32, Float64(value))))
-{
-}
+CNumber::CNumber(Float32 value)
+    : mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kFloat32, Float64(value)))) {}
 
 CNumber::CNumber(Float64 value) : mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kFloat64, value))) {}
 
-CNumber::CNumber(SInt8 value) :
-	mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt8, SInt64(value))))
-{
-}
+CNumber::CNumber(SInt8 value) : mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt8, SInt64(value)))) {}
 
-CNumber::CNumber(SInt16 value) :
-	mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt16, SInt64(value))))
-{
-}
+CNumber::CNumber(SInt16 value)
+    : mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt16, SInt64(value)))) {}
 
-CNumber::CNumber(SInt32 value) :
-	mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt32, SInt64(value))))
-{
-}
+CNumber::CNumber(SInt32 value)
+    : mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt32, SInt64(value)))) {}
 
 CNumber::CNumber(SInt64 value) : mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt64, value))) {}
 
-CNumber::CNumber(UInt8 value) :
-	mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt64, SInt64(value))))
-{
-}
+CNumber::CNumber(UInt8 value) : mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt64, SInt64(value)))) {}
 
-CNumber::CNumber(UInt16 value) :
-	mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt64, SInt64(value))))
-{
-}
+CNumber::CNumber(UInt16 value)
+    : mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt64, SInt64(value)))) {}
 
-CNumber::CNumber(UInt32 value) :
-	mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt64, SInt64(value))))
-{
-}
+CNumber::CNumber(UInt32 value)
+    : mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt64, SInt64(value)))) {}
 
-CNumber::CNumber(UInt64 value) :
-	mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt64, SInt64(value))))
-{
-}
+CNumber::CNumber(UInt64 value)
+    : mInternals(sMakeInternals(sMakeNumber(Platform::NumberType::kSInt64, SInt64(value)))) {}
 
-CNumber::CNumber(const Platform::Number* number) : mInternals(new CNumberInternals)
-{
+CNumber::CNumber(const Platform::Number* number) : mInternals(new CNumberInternals) {
 	if (number == nullptr)
 		return;
 	// Never share the given object: callers may hand in a number they do not own.
@@ -124,71 +101,74 @@ CNumber::CNumber(const Platform::Number* number) : mInternals(new CNumberInterna
 
 CNumber::CNumber(const CNumber& other) : mInternals(sMakeInternals(other.mInternals->mNumber)) {}
 
-CNumber::~CNumber() { delete mInternals; }
+CNumber::~CNumber() {
+	delete mInternals;
+}
 
-CNumber& CNumber::operator=(const CNumber& other)
-{
+CNumber& CNumber::operator=(const CNumber& other) {
 	if (this != &other)
 		mInternals->mNumber = other.mInternals->mNumber;
 	return *this;
 }
 
-const Platform::Number* CNumber::getCFNumberRef() const { return mInternals->mNumber.get(); }
+const Platform::Number* CNumber::getCFNumberRef() const {
+	return mInternals->mNumber.get();
+}
 
-const Platform::Number* CNumber::getCheckedNumber(const char* function) const
-{
+const Platform::Number* CNumber::getCheckedNumber(const char* function) const {
 	const Platform::Number* number = mInternals->mNumber.get();
 	if (number == nullptr)
 		sAssertionFailed(kNilValueError, __FILE__, function, __LINE__);
 	return number;
 }
 
-Float32 CNumber::getFloat32() const
-{
+Float32 CNumber::getFloat32() const {
 	const Platform::Number* number = getCheckedNumber(__func__);
 	return (number != nullptr) ? number->getFloat32() : 0.0f;
 }
 
-Float64 CNumber::getFloat64() const
-{
+Float64 CNumber::getFloat64() const {
 	const Platform::Number* number = getCheckedNumber(__func__);
 	return (number != nullptr) ? number->getFloat64() : 0.0;
 }
 
-SInt8 CNumber::getSInt8() const
-{
+SInt8 CNumber::getSInt8() const {
 	const Platform::Number* number = getCheckedNumber(__func__);
 	return (number != nullptr) ? number->getSInt8() : 0;
 }
 
-SInt16 CNumber::getSInt16() const
-{
+SInt16 CNumber::getSInt16() const {
 	const Platform::Number* number = getCheckedNumber(__func__);
 	return (number != nullptr) ? number->getSInt16() : 0;
 }
 
-SInt32 CNumber::getSInt32() const
-{
+SInt32 CNumber::getSInt32() const {
 	const Platform::Number* number = getCheckedNumber(__func__);
 	return (number != nullptr) ? number->getSInt32() : 0;
 }
 
-SInt64 CNumber::getSInt64() const
-{
+SInt64 CNumber::getSInt64() const {
 	const Platform::Number* number = getCheckedNumber(__func__);
 	return (number != nullptr) ? number->getSInt64() : 0;
 }
 
-UInt8 CNumber::getUInt8() const { return UInt8(getSInt64()); }
+UInt8 CNumber::getUInt8() const {
+	return UInt8(getSInt64());
+}
 
-UInt16 CNumber::getUInt16() const { return UInt16(getSInt64()); }
+UInt16 CNumber::getUInt16() const {
+	return UInt16(getSInt64());
+}
 
-UInt32 CNumber::getUInt32() const { return UInt32(getSInt64()); }
+UInt32 CNumber::getUInt32() const {
+	return UInt32(getSInt64());
+}
 
-UInt64 CNumber::getUInt64() const { return UInt64(getSInt64()); }
+UInt64 CNumber::getUInt64() const {
+	return UInt64(getSInt64());
+}
 
-bool CNumber::getByteSizeAndIsFloat(UInt8& byteSize) const
-{
+bool CNumber::getByteSizeAndIsFloat(UInt8& byteSize) const {
 	const Platform::Number* number = getCheckedNumber(__func__);
 	if (number == nullptr) {
 		byteSize = 0;
@@ -198,8 +178,7 @@ bool CNumber::getByteSizeAndIsFloat(UInt8& byteSize) const
 	return number->isFloatType();
 }
 
-SInt32 CNumber::compare(const CNumber& other) const
-{
+SInt32 CNumber::compare(const CNumber& other) const {
 	const Platform::Number* a = getCheckedNumber(__func__);
 	const Platform::Number* b = other.getCheckedNumber(__func__);
 	if (a == nullptr || b == nullptr)
@@ -218,7 +197,6 @@ SInt32 CNumber::compare(const CNumber& other) const
 	return -sCompareRealToInteger(b->getFloat64(), a->getSInt64());
 }
 
-bool CNumber::operator==(const CNumber& other) const
-{
+bool CNumber::operator==(const CNumber& other) const {
 	return Platform::areValuesEqual(mInternals->mNumber.get(), other.mInternals->mNumber.get());
 }

@@ -11,15 +11,13 @@ namespace {
 
 using Platform::Ref;
 
-void sWarnWrongType(const SPref& pref, const char* expected)
-{
+void sWarnWrongType(const SPref& pref, const char* expected) {
 	sLogWarning(CString::format("The preference \"%s\" is not %s; reading an empty one", pref.mKeyString, expected));
 }
 
 // An immutable copy of the whole tree: the stored value must not follow later
 // changes of the caller's containers, which share their stores.
-Ref<const Platform::Object> sSnapshot(const Platform::Object* object)
-{
+Ref<const Platform::Object> sSnapshot(const Platform::Object* object) {
 	if (const Platform::Array* array = Platform::asArray(object)) {
 		std::vector<Ref<const Platform::Object>> items;
 		items.reserve(array->getCount());
@@ -39,8 +37,7 @@ Ref<const Platform::Object> sSnapshot(const Platform::Object* object)
 
 } // namespace
 
-CArrayX CPreferencesX::getArrayX(const SPref& pref, const CString& applicationID)
-{
+CArrayX CPreferencesX::getArrayX(const SPref& pref, const CString& applicationID) {
 	Ref<const Platform::Object> value = copyPlatformValue(pref, applicationID, false);
 	if (!value)
 		return CArrayX();
@@ -54,8 +51,7 @@ CArrayX CPreferencesX::getArrayX(const SPref& pref, const CString& applicationID
 	return CArrayX(implementation, elementType);
 }
 
-CDictionaryX CPreferencesX::getDictionaryX(const SPref& pref, const CString& applicationID)
-{
+CDictionaryX CPreferencesX::getDictionaryX(const SPref& pref, const CString& applicationID) {
 	Ref<const Platform::Object> value = copyPlatformValue(pref, applicationID, false);
 	if (!value)
 		return CDictionaryX();
@@ -67,23 +63,21 @@ CDictionaryX CPreferencesX::getDictionaryX(const SPref& pref, const CString& app
 	return CDictionaryX(dictionary);
 }
 
-UInt64 CPreferencesX::set(const SPref& pref, const CArrayX& value)
-{
+UInt64 CPreferencesX::set(const SPref& pref, const CArrayX& value) {
 	if (pref.mKeyString == nullptr)
 		return 0;
 	const Platform::Array* array = value.getCFArrayRef();
 	Ref<const Platform::Object> snapshot =
-			(array != nullptr) ? sSnapshot(array) : sSnapshot(CArrayCFImplementation::makePlatformArray(value).get());
+	    (array != nullptr) ? sSnapshot(array) : sSnapshot(CArrayCFImplementation::makePlatformArray(value).get());
 	return setPlatformValue(pref, snapshot.get(), true);
 }
 
-UInt64 CPreferencesX::set(const SPref& pref, const CDictionaryX& value)
-{
+UInt64 CPreferencesX::set(const SPref& pref, const CDictionaryX& value) {
 	if (pref.mKeyString == nullptr)
 		return 0;
 	const Platform::Dictionary* dictionary = value.getCFDictionaryRef();
-	Ref<const Platform::Object> snapshot = (dictionary != nullptr)
-			? sSnapshot(dictionary)
-			: sSnapshot(CDictionaryCFImplementation::makePlatformDictionary(value).get());
+	Ref<const Platform::Object> snapshot =
+	    (dictionary != nullptr) ? sSnapshot(dictionary)
+	                            : sSnapshot(CDictionaryCFImplementation::makePlatformDictionary(value).get());
 	return setPlatformValue(pref, snapshot.get(), true);
 }

@@ -220,6 +220,16 @@ int openWithDefaultApplication(const std::string& path)
 	return launched ? 0 : sErrnoOfGError(error);
 }
 
+int openURLWithDefaultApplication(const std::string& url, std::string* message)
+{
+	GError* error = nullptr;
+	if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error))
+		return 0;
+	if (message != nullptr)
+		*message = (error != nullptr) ? error->message : "no application could be started";
+	return sErrnoOfGError(error);
+}
+
 int revealItems(const std::vector<std::string>& paths)
 {
 	if (paths.empty())

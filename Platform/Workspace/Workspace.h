@@ -48,6 +48,10 @@ int openWithApplication(const std::vector<std::string>& paths, const std::string
 // Opens the item with its default application. Returns ENOENT or
 // kServiceFailed.
 int openWithDefaultApplication(const std::string& path);
+// Opens the URL ("file:", "https:", ...) with the default application for
+// its scheme or content. Returns 0, ENOENT or kServiceFailed; *message, when
+// given, receives the desktop's description of a failure.
+int openURLWithDefaultApplication(const std::string& url, std::string* message = nullptr);
 
 // Shows the items selected in the file manager (org.freedesktop.FileManager1
 // over the session bus), else opens the folder of the first item. Returns 0

@@ -172,12 +172,14 @@ TEST(CRecentItemsRegistry, RemovingAnnouncesTheCategory) {
 TEST(CRecentItemsRegistry, UnknownCategoriesChangeNothing) {
 	CBroadcastReceiver receiver;
 	CRecentItemsRegistry::addCategory(kDocs, CString::mEmpty);
-	CDictionary before = CPreferences::getDictionary(kRecentItemsPref);
+	// (Arrays in dictionaries compare by identity: compare the stored file.)
+	std::string preferencesPath = sTestTemporaryFolder() + "/XDG_CONFIG_HOME/Orvalis/Orvalis.plist";
+	std::string before = sReadFile(preferencesPath);
 
 	CRecentItemsRegistry::addItem(kOther, sMakeFile("a.session"));
 	CRecentItemsRegistry::removeAllItems(kOther);
 	EXPECT_TRUE(receiver.mCategories.empty());
-	EXPECT_TRUE(CPreferences::getDictionary(kRecentItemsPref) == before);
+	EXPECT_EQ(sReadFile(preferencesPath), before);
 	EXPECT_EQ(CRecentItemsRegistry::getItemCount(kOther), 0u);
 	EXPECT_EQ(sUTF8(CRecentItemsRegistry::getItemNameAtIndex(kOther, 0)), "");
 	CFile noFile = CRecentItemsRegistry::getItemFileAtIndex(kOther, 0);

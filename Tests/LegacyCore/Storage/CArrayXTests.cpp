@@ -8,8 +8,7 @@
 
 namespace {
 
-CArrayX sMakeStrings(std::initializer_list<const char*> texts)
-{
+CArrayX sMakeStrings(std::initializer_list<const char*> texts) {
 	CArrayX array;
 	for (const char* text : texts)
 		array += CString(text);
@@ -18,8 +17,7 @@ CArrayX sMakeStrings(std::initializer_list<const char*> texts)
 
 } // namespace
 
-TEST(CArrayX, NewArrayAndFirstTypedAppend)
-{
+TEST(CArrayX, NewArrayAndFirstTypedAppend) {
 	CArrayX array;
 	EXPECT_EQ(array.getElementType(), CArrayX::kElementTypeNone);
 	EXPECT_EQ(array.getCount(), 0u);
@@ -32,8 +30,7 @@ TEST(CArrayX, NewArrayAndFirstTypedAppend)
 	EXPECT_EQ(array.getStringAtIndex(0), CString("one"));
 }
 
-TEST(CArrayX, TypedAppendsMustMatchTheElementType)
-{
+TEST(CArrayX, TypedAppendsMustMatchTheElementType) {
 	CCheckCatcher catcher;
 	CArrayX strings = sMakeStrings({"a", "b"});
 	strings += CNumber(SInt32(3));
@@ -53,8 +50,7 @@ TEST(CArrayX, TypedAppendsMustMatchTheElementType)
 	EXPECT_EQ(strings.getNumberAtIndex(0).getSInt32(), 3);
 }
 
-TEST(CArrayX, TypedReadersCheckIndexAndElementType)
-{
+TEST(CArrayX, TypedReadersCheckIndexAndElementType) {
 	CCheckCatcher catcher;
 	CArrayX strings = sMakeStrings({"a"});
 	EXPECT_EQ(strings.getStringAtIndex(1), CString());
@@ -66,8 +62,7 @@ TEST(CArrayX, TypedReadersCheckIndexAndElementType)
 	EXPECT_EQ(catcher.getCheckCount(), 6);
 }
 
-TEST(CArrayX, SetAtIndexChecksTypeAndIndex)
-{
+TEST(CArrayX, SetAtIndexChecksTypeAndIndex) {
 	CCheckCatcher catcher;
 	CArrayX strings = sMakeStrings({"a", "b"});
 	strings.sort([](const void*, const void*, void*) -> SInt32 { return 0; }, nullptr);
@@ -84,8 +79,7 @@ TEST(CArrayX, SetAtIndexChecksTypeAndIndex)
 	EXPECT_EQ(strings.getCount(), 2u);
 }
 
-TEST(CArrayX, IndexOfRemoveAndInsertOfRawItems)
-{
+TEST(CArrayX, IndexOfRemoveAndInsertOfRawItems) {
 	CCheckCatcher catcher;
 	int a = 1, b = 2, c = 3, absent = 4;
 	CArrayX array;
@@ -113,8 +107,7 @@ TEST(CArrayX, IndexOfRemoveAndInsertOfRawItems)
 	EXPECT_EQ(catcher.getCheckCount(), 3);
 }
 
-TEST(CArrayX, RemoveDuplicatesKeepsTheLastOccurrence)
-{
+TEST(CArrayX, RemoveDuplicatesKeepsTheLastOccurrence) {
 	int a = 1, b = 2;
 	CArrayX array;
 	for (const void* item : {(const void*)&a, (const void*)&b, (const void*)&a, (const void*)&a})
@@ -125,8 +118,7 @@ TEST(CArrayX, RemoveDuplicatesKeepsTheLastOccurrence)
 	EXPECT_EQ(array.getItemAt(1), &a);
 }
 
-TEST(CArrayX, RemoveDuplicatesGoesByIdentityInPlatformStores)
-{
+TEST(CArrayX, RemoveDuplicatesGoesByIdentityInPlatformStores) {
 	// Two equal texts that are different objects both stay.
 	CArrayX array = sMakeStrings({"x", "x"});
 	const void* first = array.getItemAt(0);
@@ -137,8 +129,7 @@ TEST(CArrayX, RemoveDuplicatesGoesByIdentityInPlatformStores)
 	EXPECT_EQ(array.getItemAt(1), first);
 }
 
-TEST(CArrayX, AddFromTakesTypeAndFlagsOrChecksThem)
-{
+TEST(CArrayX, AddFromTakesTypeAndFlagsOrChecksThem) {
 	CCheckCatcher catcher;
 	CArrayX target;
 	CArrayX source = sMakeStrings({"a", "b", "a"});
@@ -166,8 +157,7 @@ TEST(CArrayX, AddFromTakesTypeAndFlagsOrChecksThem)
 	EXPECT_EQ(copy.getItemAt(0), target.getItemAt(0));
 }
 
-TEST(CArrayX, SortDictionaryArrayInLiteralOrder)
-{
+TEST(CArrayX, SortDictionaryArrayInLiteralOrder) {
 	const char* const values[] = {"b", nullptr, "a", "B"};
 	CArrayX array;
 	for (const char* value : values) {
@@ -186,24 +176,22 @@ TEST(CArrayX, SortDictionaryArrayInLiteralOrder)
 	EXPECT_EQ(order, (std::vector<CString>{CString("missing"), CString("B"), CString("a"), CString("b")}));
 }
 
-TEST(CArrayX, SortWithAProc)
-{
+TEST(CArrayX, SortWithAProc) {
 	CArrayX array;
 	for (SInt32 value : {3, 1, 2})
 		array += CNumber(value);
 	array.sort(
-			[](const void* a, const void* b, void*) -> SInt32 {
-				CNumber x(static_cast<const Platform::Number*>(static_cast<const Platform::Object*>(a)));
-				CNumber y(static_cast<const Platform::Number*>(static_cast<const Platform::Object*>(b)));
-				return x.compare(y);
-			},
-			nullptr);
+	    [](const void* a, const void* b, void*) -> SInt32 {
+		    CNumber x(static_cast<const Platform::Number*>(static_cast<const Platform::Object*>(a)));
+		    CNumber y(static_cast<const Platform::Number*>(static_cast<const Platform::Object*>(b)));
+		    return x.compare(y);
+	    },
+	    nullptr);
 	for (UInt32 i = 0; i < 3; i++)
 		EXPECT_EQ(array.getNumberAtIndex(i).getSInt32(), SInt32(i + 1));
 }
 
-TEST(CArrayX, EqualityIsItemIdentity)
-{
+TEST(CArrayX, EqualityIsItemIdentity) {
 	CArrayX a = sMakeStrings({"x", "y"});
 	CArrayX copy(a);
 	EXPECT_TRUE(copy == a);
@@ -212,8 +200,7 @@ TEST(CArrayX, EqualityIsItemIdentity)
 	EXPECT_TRUE(separate != a);
 }
 
-TEST(CArrayX, CopiesAreShallowAndIndependent)
-{
+TEST(CArrayX, CopiesAreShallowAndIndependent) {
 	CArrayX a = sMakeStrings({"x"});
 	CArrayX copy(a);
 	copy += CString("y");
@@ -227,8 +214,7 @@ TEST(CArrayX, CopiesAreShallowAndIndependent)
 	EXPECT_TRUE(assigned == a);
 }
 
-TEST(CArrayX, AppendedDictionaryIsSharedAndReadBackAsACopy)
-{
+TEST(CArrayX, AppendedDictionaryIsSharedAndReadBackAsACopy) {
 	CDictionaryX dictionary;
 	dictionary.set(CString("a"), SInt32(1));
 	CArrayX array;
@@ -242,8 +228,7 @@ TEST(CArrayX, AppendedDictionaryIsSharedAndReadBackAsACopy)
 	EXPECT_FALSE(dictionary.containsKey(CString("c")));
 }
 
-TEST(CArrayX, NestedArrayIsSharedAndDeepCountIncludesIt)
-{
+TEST(CArrayX, NestedArrayIsSharedAndDeepCountIncludesIt) {
 	CArrayX inner;
 	inner += CNumber(SInt32(1));
 	CArrayX outer;
@@ -263,8 +248,7 @@ TEST(CArrayX, NestedArrayIsSharedAndDeepCountIncludesIt)
 	EXPECT_EQ(dictionaries.getDeepCount(), 2u + 2u + 2u);
 }
 
-TEST(CArrayX, StoredEmptyPlatformArrayReadsUntypedAndTakesNumbers)
-{
+TEST(CArrayX, StoredEmptyPlatformArrayReadsUntypedAndTakesNumbers) {
 	CDictionaryX dictionary;
 	dictionary.set(CString("list"), CArrayX());
 	CArrayX array = dictionary.getArray(CString("list"));
@@ -276,8 +260,7 @@ TEST(CArrayX, StoredEmptyPlatformArrayReadsUntypedAndTakesNumbers)
 	EXPECT_TRUE(implementation->isTyped());
 }
 
-TEST(CArrayX, ElementTypeDetection)
-{
+TEST(CArrayX, ElementTypeDetection) {
 	struct SCase {
 		const char* mName;
 		Platform::Ref<const Platform::Object> mFirst;
@@ -285,13 +268,13 @@ TEST(CArrayX, ElementTypeDetection)
 		bool mTyped;
 	};
 	const SCase cases[] = {
-			{"array", Platform::Array::make(), CArrayX::kElementTypeArray, true},
-			{"data", Platform::Data::make(std::string("x")), CArrayX::kElementTypeData, true},
-			{"dictionary", Platform::Dictionary::make(), CArrayX::kElementTypeDictionary, true},
-			{"number", Platform::Number::makeSInt64(1), CArrayX::kElementTypeNumber, true},
-			{"string", Platform::Text::make(std::u16string(u"s")), CArrayX::kElementTypeString, true},
-			{"boolean", Platform::Boolean::getTrue(), CArrayX::kElementTypeNone, false},
-			{"date", Platform::DateValue::make(0.0), CArrayX::kElementTypeNone, false},
+	    {"array", Platform::Array::make(), CArrayX::kElementTypeArray, true},
+	    {"data", Platform::Data::make(std::string("x")), CArrayX::kElementTypeData, true},
+	    {"dictionary", Platform::Dictionary::make(), CArrayX::kElementTypeDictionary, true},
+	    {"number", Platform::Number::makeSInt64(1), CArrayX::kElementTypeNumber, true},
+	    {"string", Platform::Text::make(std::u16string(u"s")), CArrayX::kElementTypeString, true},
+	    {"boolean", Platform::Boolean::getTrue(), CArrayX::kElementTypeNone, false},
+	    {"date", Platform::DateValue::make(0.0), CArrayX::kElementTypeNone, false},
 	};
 	for (const SCase& c : cases) {
 		SCOPED_TRACE(c.mName);
@@ -309,13 +292,12 @@ TEST(CArrayX, ElementTypeDetection)
 	}
 }
 
-TEST(CArrayX, ElementOfAnotherKindFromOutsideReadsEmpty)
-{
+TEST(CArrayX, ElementOfAnotherKindFromOutsideReadsEmpty) {
 	CCheckCatcher catcher;
 	// An array whose first item is a string but which holds a number too, as
 	// a damaged preference file could.
 	Platform::Ref<const Platform::Array> mixed =
-			Platform::Array::make({Platform::Text::make(std::u16string(u"s")), Platform::Number::makeSInt64(5)});
+	    Platform::Array::make({Platform::Text::make(std::u16string(u"s")), Platform::Number::makeSInt64(5)});
 	UInt32 elementType = CArrayX::kElementTypeNone;
 	CArrayCFImplementation* implementation = new CArrayCFImplementation(mixed.get(), &elementType, true);
 	CArrayX array(implementation, elementType);
@@ -323,8 +305,7 @@ TEST(CArrayX, ElementOfAnotherKindFromOutsideReadsEmpty)
 	EXPECT_EQ(catcher.getCheckCount(), 0);
 }
 
-TEST(CArrayX, PlatformArrayOfViewsAndUntypedStores)
-{
+TEST(CArrayX, PlatformArrayOfViewsAndUntypedStores) {
 	CArrayX strings = sMakeStrings({"a"});
 	EXPECT_NE(strings.getCFArrayRef(), nullptr);
 
@@ -343,8 +324,7 @@ TEST(CArrayX, PlatformArrayOfViewsAndUntypedStores)
 	EXPECT_EQ(pointers.getCFArrayRef(), nullptr);
 }
 
-TEST(CArrayX, ViewsAreCopiedIntoPlatformArraysWhenNested)
-{
+TEST(CArrayX, ViewsAreCopiedIntoPlatformArraysWhenNested) {
 	CArrayX inner = sMakeStrings({"p", "q"});
 	CArrayX view = sMakeReadOnlyArray(inner);
 	CArrayX outer;
@@ -360,23 +340,22 @@ TEST(CArrayX, ViewsAreCopiedIntoPlatformArraysWhenNested)
 	EXPECT_EQ(target.getStringAtIndex(0), CString("p"));
 }
 
-TEST(CArrayX, ApplyVisitsItemsInOrder)
-{
+TEST(CArrayX, ApplyVisitsItemsInOrder) {
 	CCheckCatcher catcher;
 	int a = 1, b = 2;
 	CArrayX array;
 	array.add(&a);
 	array.add(&b);
 	std::vector<const void*> seen;
-	array.apply([](const void* item, void* context) { static_cast<std::vector<const void*>*>(context)->push_back(item); },
-			&seen);
+	array.apply(
+	    [](const void* item, void* context) { static_cast<std::vector<const void*>*>(context)->push_back(item); },
+	    &seen);
 	EXPECT_EQ(seen, (std::vector<const void*>{&a, &b}));
 	array.apply(nullptr, nullptr);
 	EXPECT_EQ(catcher.getCheckCount(), 1);
 }
 
-TEST(CArrayX, RemoveFromAndContains)
-{
+TEST(CArrayX, RemoveFromAndContains) {
 	CArrayX a = sMakeStrings({"x", "y", "z"});
 	CArrayX some;
 	some.add(a.getItemAt(0));
@@ -388,4 +367,20 @@ TEST(CArrayX, RemoveFromAndContains)
 	Platform::Ref<const Platform::Text> equal = Platform::Text::make(std::u16string(u"y"));
 	EXPECT_TRUE(a.contains(equal.get()));
 	EXPECT_EQ(a.getIndexOf(equal.get()), 0u);
+}
+
+TEST(CArrayX, AddFromItself) {
+	int a = 1, b = 2;
+	CArrayX pointers;
+	pointers.add(&a);
+	pointers.add(&b);
+	pointers.addFrom(pointers);
+	ASSERT_EQ(pointers.getCount(), 4u);
+	EXPECT_EQ(pointers.getItemAt(3), &b);
+
+	CArrayX strings;
+	strings += CString("x");
+	strings.addFrom(strings);
+	ASSERT_EQ(strings.getCount(), 2u);
+	EXPECT_EQ(strings.getItemAt(0), strings.getItemAt(1));
 }

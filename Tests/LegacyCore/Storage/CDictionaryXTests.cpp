@@ -12,8 +12,7 @@ const CString kKey("key");
 
 } // namespace
 
-TEST(CDictionaryX, AbsentKeysGiveTheDefaults)
-{
+TEST(CDictionaryX, AbsentKeysGiveTheDefaults) {
 	CCheckCatcher catcher;
 	CDictionaryX dictionary;
 	const CString missing("missing");
@@ -39,8 +38,7 @@ TEST(CDictionaryX, AbsentKeysGiveTheDefaults)
 	EXPECT_EQ(catcher.getCheckCount(), 0);
 }
 
-TEST(CDictionaryX, NumbersReadBackThroughEveryType)
-{
+TEST(CDictionaryX, NumbersReadBackThroughEveryType) {
 	CDictionaryX dictionary;
 	dictionary.set(CString("max"), std::numeric_limits<UInt64>::max());
 	dictionary.set(CString("u8"), UInt8(200));
@@ -64,8 +62,7 @@ TEST(CDictionaryX, NumbersReadBackThroughEveryType)
 	EXPECT_EQ(real, -1.25);
 }
 
-TEST(CDictionaryX, ValueTypes)
-{
+TEST(CDictionaryX, ValueTypes) {
 	CDictionaryX dictionary;
 	dictionary.set(CString("bool"), true);
 	dictionary.set(CString("array"), CArrayX());
@@ -75,14 +72,10 @@ TEST(CDictionaryX, ValueTypes)
 	dictionary.set(CString("string"), "text");
 	dictionary.setValue(CString("date"), Platform::DateValue::make(10.0).get());
 	const std::pair<const char*, UInt32> cases[] = {
-			{"bool", CDictionaryX::kValueTypeBool},
-			{"array", CDictionaryX::kValueTypeArray},
-			{"data", CDictionaryX::kValueTypeData},
-			{"dictionary", CDictionaryX::kValueTypeDictionary},
-			{"number", CDictionaryX::kValueTypeNumber},
-			{"string", CDictionaryX::kValueTypeString},
-			{"date", CDictionaryX::kValueTypeString},
-			{"absent", CDictionaryX::kValueTypeNone},
+	    {"bool", CDictionaryX::kValueTypeBool},     {"array", CDictionaryX::kValueTypeArray},
+	    {"data", CDictionaryX::kValueTypeData},     {"dictionary", CDictionaryX::kValueTypeDictionary},
+	    {"number", CDictionaryX::kValueTypeNumber}, {"string", CDictionaryX::kValueTypeString},
+	    {"date", CDictionaryX::kValueTypeString},   {"absent", CDictionaryX::kValueTypeNone},
 	};
 	for (const auto& [key, type] : cases)
 		EXPECT_EQ(dictionary.getValueType(CString(key)), type) << key;
@@ -90,8 +83,7 @@ TEST(CDictionaryX, ValueTypes)
 	EXPECT_EQ(dictionary.getString(CString("string")), CString("text"));
 }
 
-TEST(CDictionaryX, ValuesOfTheWrongTypeGiveTheDefault)
-{
+TEST(CDictionaryX, ValuesOfTheWrongTypeGiveTheDefault) {
 	CCheckCatcher catcher;
 	CDictionaryX dictionary;
 	dictionary.set(CString("one"), SInt32(1));
@@ -111,8 +103,7 @@ TEST(CDictionaryX, ValuesOfTheWrongTypeGiveTheDefault)
 	EXPECT_EQ(catcher.getErrorCount(), 0);
 }
 
-TEST(CDictionaryX, StoredDictionaryIsSharedAndReadBackAsACopy)
-{
+TEST(CDictionaryX, StoredDictionaryIsSharedAndReadBackAsACopy) {
 	CDictionaryX inner;
 	CDictionaryX outer;
 	outer.set(kKey, inner);
@@ -125,8 +116,7 @@ TEST(CDictionaryX, StoredDictionaryIsSharedAndReadBackAsACopy)
 	EXPECT_FALSE(inner.containsKey(CString("other")));
 }
 
-TEST(CDictionaryX, ShallowCopiesShareNestedStores)
-{
+TEST(CDictionaryX, ShallowCopiesShareNestedStores) {
 	CDictionaryX inner;
 	CArrayX list;
 	CDictionaryX original;
@@ -158,8 +148,7 @@ TEST(CDictionaryX, ShallowCopiesShareNestedStores)
 	EXPECT_EQ(original.getSInt32(CString("top")), 1);
 }
 
-TEST(CDictionaryX, ReadOnlyViewBecomesPlatformBackedOnFirstChange)
-{
+TEST(CDictionaryX, ReadOnlyViewBecomesPlatformBackedOnFirstChange) {
 	CDictionaryX contents;
 	contents.set(CString("a"), "alpha");
 	contents.set(CString("n"), SInt32(3));
@@ -173,16 +162,16 @@ TEST(CDictionaryX, ReadOnlyViewBecomesPlatformBackedOnFirstChange)
 		UInt32 mCount;
 	};
 	const SCase cases[] = {
-			{"set", [](CDictionaryX& d) { d.set(CString("b"), true); }, 4},
-			{"removeKey", [](CDictionaryX& d) { d.removeKey(CString("a")); }, 2},
-			{"removeAll", [](CDictionaryX& d) { d.removeAll(); }, 0},
-			{"copyValueFrom",
-					[](CDictionaryX& d) {
-						CDictionaryX other;
-						other.set(CString("c"), SInt32(9));
-						d.copyValueFrom(CString("c"), other);
-					},
-					4},
+	    {"set", [](CDictionaryX& d) { d.set(CString("b"), true); }, 4},
+	    {"removeKey", [](CDictionaryX& d) { d.removeKey(CString("a")); }, 2},
+	    {"removeAll", [](CDictionaryX& d) { d.removeAll(); }, 0},
+	    {"copyValueFrom",
+	     [](CDictionaryX& d) {
+		     CDictionaryX other;
+		     other.set(CString("c"), SInt32(9));
+		     d.copyValueFrom(CString("c"), other);
+	     },
+	     4},
 	};
 	CCheckCatcher catcher;
 	for (const SCase& c : cases) {
@@ -203,8 +192,7 @@ TEST(CDictionaryX, ReadOnlyViewBecomesPlatformBackedOnFirstChange)
 	EXPECT_EQ(contents.getCount(), 3u);
 }
 
-TEST(CDictionaryX, MakeWritableCopiesNestedViewsIntoPlatformStores)
-{
+TEST(CDictionaryX, MakeWritableCopiesNestedViewsIntoPlatformStores) {
 	CDictionaryX nested;
 	nested.set(CString("deep"), 1.5);
 	CDictionaryX contents;
@@ -223,8 +211,7 @@ TEST(CDictionaryX, MakeWritableCopiesNestedViewsIntoPlatformStores)
 	EXPECT_TRUE(view == contents);
 }
 
-TEST(CDictionaryX, ObjectCounts)
-{
+TEST(CDictionaryX, ObjectCounts) {
 	CDictionaryX twoStrings;
 	twoStrings.set(CString("a"), "x");
 	twoStrings.set(CString("b"), "y");
@@ -245,10 +232,10 @@ TEST(CDictionaryX, ObjectCounts)
 	nestedTwice.set(CString("a"), numbers);
 
 	const std::pair<const CDictionaryX*, UInt32> cases[] = {
-			{&twoStrings, 4},
-			{&withArray, 5},
-			{&withDictionary, 4},
-			{&nestedTwice, 2 + 4 + 2 + 3},
+	    {&twoStrings, 4},
+	    {&withArray, 5},
+	    {&withDictionary, 4},
+	    {&nestedTwice, 2 + 4 + 2 + 3},
 	};
 	for (const auto& [dictionary, count] : cases) {
 		EXPECT_EQ(dictionary->getObjectCount(), count);
@@ -256,8 +243,7 @@ TEST(CDictionaryX, ObjectCounts)
 	}
 }
 
-TEST(CDictionaryX, Equality)
-{
+TEST(CDictionaryX, Equality) {
 	CDictionaryX a;
 	a.set(CString("s"), "text");
 	a.set(CString("n"), SInt32(5));
@@ -285,8 +271,7 @@ TEST(CDictionaryX, Equality)
 	EXPECT_TRUE(withList1 == CDictionaryX(withList1));
 }
 
-TEST(CDictionaryX, AddFromAcrossKinds)
-{
+TEST(CDictionaryX, AddFromAcrossKinds) {
 	CDictionaryX contents;
 	contents.set(CString("a"), SInt32(1));
 	contents.set(CString("b"), "two");
@@ -311,8 +296,7 @@ TEST(CDictionaryX, AddFromAcrossKinds)
 	EXPECT_NE(view.getCFDictionaryRef(), nullptr);
 }
 
-TEST(CDictionaryX, SetValueKeepsTheOtherValues)
-{
+TEST(CDictionaryX, SetValueKeepsTheOtherValues) {
 	CDictionaryX dictionary;
 	dictionary.set(CString("kept"), SInt32(1));
 	Platform::Ref<const Platform::Object> date = Platform::DateValue::make(5.0);
@@ -323,8 +307,7 @@ TEST(CDictionaryX, SetValueKeepsTheOtherValues)
 	EXPECT_FALSE(implementation->isTyped());
 }
 
-TEST(CDictionaryX, KeysAndValuesInInsertionOrder)
-{
+TEST(CDictionaryX, KeysAndValuesInInsertionOrder) {
 	CDictionaryX dictionary;
 	dictionary.set(CString("z"), SInt32(1));
 	dictionary.set(CString("a"), SInt32(2));
@@ -338,8 +321,7 @@ TEST(CDictionaryX, KeysAndValuesInInsertionOrder)
 	EXPECT_EQ(values[0], dictionary.getValue(CString("z")));
 }
 
-TEST(CDictionaryX, SharedEmptyDictionary)
-{
+TEST(CDictionaryX, SharedEmptyDictionary) {
 	EXPECT_EQ(CDictionaryX::mEmpty.getCount(), 0u);
 	EXPECT_NE(CDictionaryX::mEmpty.getCFDictionaryRef(), nullptr);
 }

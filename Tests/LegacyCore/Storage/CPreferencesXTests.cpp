@@ -16,31 +16,30 @@ const SPref kArrayPref("namingOptionsFactoryItems");
 const SPref kDictionaryPref("rapidConvertProcessSettings");
 const SPref kNullPref(nullptr);
 
-std::string sStoreFile() { return Platform::Preferences::getDomainFilePath(u""); }
+std::string sStoreFile() {
+	return Platform::Preferences::getDomainFilePath(u"");
+}
 
 // The current application's file as plistlib reads it, one JSON-like line.
-std::string sReadWithPlistlib(const char* expression)
-{
+std::string sReadWithPlistlib(const char* expression) {
 	std::string output;
 	int status = sRunTool({"python3", "-c",
-								  std::string("import plistlib,sys\nv=plistlib.load(open(sys.argv[1],'rb'))\n"
-											  "sys.stdout.write(repr(") +
-										  expression + "))",
-								  sStoreFile()},
-			"", &output);
+	                       std::string("import plistlib,sys\nv=plistlib.load(open(sys.argv[1],'rb'))\n"
+	                                   "sys.stdout.write(repr(") +
+	                           expression + "))",
+	                       sStoreFile()},
+	                      "", &output);
 	EXPECT_EQ(status, 0) << "python3 with plistlib is needed";
 	return output;
 }
 
 class CPreferencesXTest : public testing::Test {
 protected:
-	void SetUp() override
-	{
+	void SetUp() override {
 		Platform::Preferences::resetForTesting();
 		std::filesystem::remove_all(std::filesystem::path(sStoreFile()).parent_path());
 	}
-	void TearDown() override
-	{
+	void TearDown() override {
 		CPreferences::setFallbackApplicationID(CString());
 		Platform::Preferences::resetForTesting();
 	}
@@ -48,8 +47,7 @@ protected:
 
 } // namespace
 
-TEST_F(CPreferencesXTest, NothingStoredReadsEmpty)
-{
+TEST_F(CPreferencesXTest, NothingStoredReadsEmpty) {
 	CArrayX array = CPreferencesX::getArrayX(kArrayPref);
 	EXPECT_EQ(array.getCount(), 0u);
 	EXPECT_EQ(array.getElementType(), CArrayX::kElementTypeNone);
@@ -59,8 +57,7 @@ TEST_F(CPreferencesXTest, NothingStoredReadsEmpty)
 	EXPECT_FALSE(std::filesystem::exists(sStoreFile()));
 }
 
-TEST_F(CPreferencesXTest, ArraysReadBackWithTheirElementType)
-{
+TEST_F(CPreferencesXTest, ArraysReadBackWithTheirElementType) {
 	CDictionaryX item;
 	item.set(CString("name"), "preset");
 	CArrayX inner;
@@ -72,12 +69,12 @@ TEST_F(CPreferencesXTest, ArraysReadBackWithTheirElementType)
 		UInt32 mElementType;
 	};
 	SCase cases[] = {
-			{"strings", CArrayX(), CArrayX::kElementTypeString},
-			{"numbers", CArrayX(), CArrayX::kElementTypeNumber},
-			{"dictionaries", CArrayX(), CArrayX::kElementTypeDictionary},
-			{"data", CArrayX(), CArrayX::kElementTypeData},
-			{"arrays", CArrayX(), CArrayX::kElementTypeArray},
-			{"empty", CArrayX(), CArrayX::kElementTypeNone},
+	    {"strings", CArrayX(), CArrayX::kElementTypeString},
+	    {"numbers", CArrayX(), CArrayX::kElementTypeNumber},
+	    {"dictionaries", CArrayX(), CArrayX::kElementTypeDictionary},
+	    {"data", CArrayX(), CArrayX::kElementTypeData},
+	    {"arrays", CArrayX(), CArrayX::kElementTypeArray},
+	    {"empty", CArrayX(), CArrayX::kElementTypeNone},
 	};
 	cases[0].mArray += CString("wav");
 	cases[0].mArray += CString("aiff");
@@ -103,8 +100,7 @@ TEST_F(CPreferencesXTest, ArraysReadBackWithTheirElementType)
 	EXPECT_EQ(sReadWithPlistlib("v['namingOptionsFactoryItems']"), "['wav', 'aiff']");
 }
 
-TEST_F(CPreferencesXTest, DictionaryRoundTripAndPlistlibView)
-{
+TEST_F(CPreferencesXTest, DictionaryRoundTripAndPlistlibView) {
 	CDictionaryX settings;
 	settings.set(CString("format"), "FLAC");
 	settings.set(CString("bits"), UInt32(24));
@@ -119,11 +115,10 @@ TEST_F(CPreferencesXTest, DictionaryRoundTripAndPlistlibView)
 	EXPECT_TRUE(back == settings);
 	EXPECT_EQ(back.getDictionary(CString("resample")).getFloat64(CString("rate")), 44100.0);
 	EXPECT_EQ(sReadWithPlistlib("sorted(v['rapidConvertProcessSettings'].items())"),
-			"[('bits', 24), ('dither', True), ('format', 'FLAC'), ('resample', {'rate': 44100.0})]");
+	          "[('bits', 24), ('dither', True), ('format', 'FLAC'), ('resample', {'rate': 44100.0})]");
 }
 
-TEST_F(CPreferencesXTest, WrittenValueIsASnapshot)
-{
+TEST_F(CPreferencesXTest, WrittenValueIsASnapshot) {
 	CArrayX array;
 	array += CString("first");
 	ASSERT_EQ(CPreferencesX::set(kArrayPref, array), 0u);
@@ -131,8 +126,7 @@ TEST_F(CPreferencesXTest, WrittenValueIsASnapshot)
 	EXPECT_EQ(CPreferencesX::getArrayX(kArrayPref).getCount(), 1u);
 }
 
-TEST_F(CPreferencesXTest, WritesAreSynchronisedAtOnceInsideABatch)
-{
+TEST_F(CPreferencesXTest, WritesAreSynchronisedAtOnceInsideABatch) {
 	CArrayX array;
 	array += CString("wav");
 	CPreferences::beginBatch();
@@ -146,11 +140,11 @@ TEST_F(CPreferencesXTest, WritesAreSynchronisedAtOnceInsideABatch)
 	EXPECT_EQ(CPreferences::endBatch(), 0u);
 }
 
-TEST_F(CPreferencesXTest, FallbackDomainIsNotConsulted)
-{
+TEST_F(CPreferencesXTest, FallbackDomainIsNotConsulted) {
 	CPreferences::setFallbackApplicationID(CString("LegacyOrvalis"));
-	Ref<const Platform::Object> list = Platform::Array::make({Platform::Text::make(std::u16string(u"old"))});
-	Ref<const Platform::Object> settings = Platform::Dictionary::make({{Platform::Text::make(std::u16string(u"k")), list}});
+	Platform::Ref<const Platform::Object> list = Platform::Array::make({Platform::Text::make(std::u16string(u"old"))});
+	Platform::Ref<const Platform::Object> settings =
+	    Platform::Dictionary::make({{Platform::Text::make(std::u16string(u"k")), list}});
 	std::string error;
 	ASSERT_TRUE(Platform::Preferences::setValue(u"namingOptionsFactoryItems", list, u"LegacyOrvalis", &error));
 	ASSERT_TRUE(Platform::Preferences::setValue(u"rapidConvertProcessSettings", settings, u"LegacyOrvalis", &error));
@@ -164,8 +158,7 @@ TEST_F(CPreferencesXTest, FallbackDomainIsNotConsulted)
 	EXPECT_EQ(CPreferencesX::getArrayX(kArrayPref, CString("LegacyOrvalis")).getStringAtIndex(0), CString("old"));
 }
 
-TEST_F(CPreferencesXTest, ReadOnlyViewsAreWrittenInFull)
-{
+TEST_F(CPreferencesXTest, ReadOnlyViewsAreWrittenInFull) {
 	CDictionaryX contents;
 	contents.set(CString("a"), "alpha");
 	CArrayX list;
@@ -189,8 +182,7 @@ TEST_F(CPreferencesXTest, ReadOnlyViewsAreWrittenInFull)
 	EXPECT_EQ(CPreferencesX::getArrayX(kArrayPref).getStringAtIndex(0), CString("x"));
 }
 
-TEST_F(CPreferencesXTest, StoredValueOfAnotherTypeReadsEmpty)
-{
+TEST_F(CPreferencesXTest, StoredValueOfAnotherTypeReadsEmpty) {
 	CCheckCatcher catcher;
 	ASSERT_EQ(CPreferences::set(kArrayPref, CString("not an array")), 0u);
 	ASSERT_EQ(CPreferences::set(kDictionaryPref, CString("not a dictionary")), 0u);
@@ -199,8 +191,8 @@ TEST_F(CPreferencesXTest, StoredValueOfAnotherTypeReadsEmpty)
 
 	// A damaged file: an array whose later element is of another kind.
 	sWriteFile(sStoreFile(), "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-							 "<key>namingOptionsFactoryItems</key><array><string>a</string><integer>3</integer></array>"
-							 "</dict></plist>");
+	                         "<key>namingOptionsFactoryItems</key><array><string>a</string><integer>3</integer></array>"
+	                         "</dict></plist>");
 	Platform::Preferences::resetForTesting();
 	CArrayX mixed = CPreferencesX::getArrayX(kArrayPref);
 	EXPECT_EQ(mixed.getElementType(), CArrayX::kElementTypeString);

@@ -11,8 +11,7 @@
 namespace {
 
 // Writes one dictionary with plistlib in the format and prints it as Base64.
-CData sWriteWithPlistlib(const char* format)
-{
+CData sWriteWithPlistlib(const char* format) {
 	const std::string script = std::string(R"(
 import base64, datetime, plistlib, sys
 value = {
@@ -33,18 +32,18 @@ value = {
     "emptyList": [],
 }
 sys.stdout.write(base64.b64encode(plistlib.dumps(value, fmt=plistlib.)") +
-							 format + ", sort_keys=False)).decode())\n";
+	                           format + ", sort_keys=False)).decode())\n";
 	std::string output;
 	int status = sRunTool({"python3", "-c", script}, "", &output);
 	EXPECT_EQ(status, 0) << "python3 with plistlib is needed";
 	return CData(CString(output.c_str()));
 }
 
-void sExpectValues(const CDictionaryX& dictionary)
-{
+void sExpectValues(const CDictionaryX& dictionary) {
 	EXPECT_EQ(dictionary.getCount(), 15u);
 	EXPECT_EQ(dictionary.getString(CString("text")), CString("plain"));
-	EXPECT_EQ(dictionary.getString(CString("unicode")), CString("Gr\xC3\xBC\xC3\x9F" "e \xE2\x99\xAB \xF0\x9F\x8E\xB5"));
+	EXPECT_EQ(dictionary.getString(CString("unicode")), CString("Gr\xC3\xBC\xC3\x9F"
+	                                                            "e \xE2\x99\xAB \xF0\x9F\x8E\xB5"));
 	EXPECT_EQ(dictionary.getValueType(CString("empty")), CDictionaryX::kValueTypeString);
 	EXPECT_EQ(dictionary.getString(CString("empty"), CString("d")), CString());
 	EXPECT_EQ(dictionary.getSInt32(CString("int")), 42);
@@ -68,7 +67,7 @@ void sExpectValues(const CDictionaryX& dictionary)
 	EXPECT_EQ(dictionaries.getDictionaryAtIndex(1).getSInt32(CString("n")), 1);
 
 	EXPECT_EQ(dictionary.getDictionary(CString("nested")).getDictionary(CString("inner")).getFloat64(CString("deep")),
-			1.25);
+	          1.25);
 	CArrayX empty = dictionary.getArray(CString("emptyList"));
 	EXPECT_EQ(empty.getCount(), 0u);
 	EXPECT_EQ(empty.getElementType(), CArrayX::kElementTypeNone);
@@ -81,8 +80,7 @@ void sExpectValues(const CDictionaryX& dictionary)
 
 } // namespace
 
-TEST(PropertyListData, XMLFromPlistlib)
-{
+TEST(PropertyListData, XMLFromPlistlib) {
 	ASSERT_TRUE(sHasTool("python3")) << "python3 is needed";
 	CCheckCatcher catcher;
 	CData data = sWriteWithPlistlib("FMT_XML");
@@ -92,8 +90,7 @@ TEST(PropertyListData, XMLFromPlistlib)
 	EXPECT_EQ(catcher.getErrorCount(), 0);
 }
 
-TEST(PropertyListData, BinaryFromPlistlib)
-{
+TEST(PropertyListData, BinaryFromPlistlib) {
 	ASSERT_TRUE(sHasTool("python3")) << "python3 is needed";
 	CCheckCatcher catcher;
 	CData data = sWriteWithPlistlib("FMT_BINARY");
@@ -104,15 +101,14 @@ TEST(PropertyListData, BinaryFromPlistlib)
 	EXPECT_EQ(catcher.getErrorCount(), 0);
 }
 
-TEST(PropertyListData, UnreadableDataGivesAnEmptyDictionaryAndOneReport)
-{
+TEST(PropertyListData, UnreadableDataGivesAnEmptyDictionaryAndOneReport) {
 	const char* const inputs[] = {
-			"",
-			"not a property list",
-			"bplist00\x01\x02",
-			"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>",
-			// A top level that is not a dictionary.
-			"<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>a</string></array></plist>",
+	    "",
+	    "not a property list",
+	    "bplist00\x01\x02",
+	    "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>",
+	    // A top level that is not a dictionary.
+	    "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>a</string></array></plist>",
 	};
 	for (const char* input : inputs) {
 		SCOPED_TRACE(input);
@@ -126,18 +122,16 @@ TEST(PropertyListData, UnreadableDataGivesAnEmptyDictionaryAndOneReport)
 	}
 }
 
-TEST(PropertyListData, XMLEntitiesAndExternalReferencesAreNotExpanded)
-{
+TEST(PropertyListData, XMLEntitiesAndExternalReferencesAreNotExpanded) {
 	const std::string secretPath = sTestTemporaryFolder() + "/secret.txt";
 	sWriteFile(secretPath, "SECRET-CONTENTS");
 	const std::string inputs[] = {
-			"<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY x \"EXPANDED\">]>\n"
-			"<plist version=\"1.0\"><dict><key>k</key><string>&x;</string></dict></plist>",
-			"<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY x SYSTEM \"file://" +
-					secretPath +
-					"\">]>\n<plist version=\"1.0\"><dict><key>k</key><string>&x;</string></dict></plist>",
-			"<?xml version=\"1.0\"?>\n<!DOCTYPE plist SYSTEM \"file://" + secretPath +
-					"\">\n<plist version=\"1.0\"><dict><key>k</key><string>v</string></dict></plist>",
+	    "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY x \"EXPANDED\">]>\n"
+	    "<plist version=\"1.0\"><dict><key>k</key><string>&x;</string></dict></plist>",
+	    "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY x SYSTEM \"file://" + secretPath +
+	        "\">]>\n<plist version=\"1.0\"><dict><key>k</key><string>&x;</string></dict></plist>",
+	    "<?xml version=\"1.0\"?>\n<!DOCTYPE plist SYSTEM \"file://" + secretPath +
+	        "\">\n<plist version=\"1.0\"><dict><key>k</key><string>v</string></dict></plist>",
 	};
 	for (const std::string& input : inputs) {
 		SCOPED_TRACE(input);
@@ -150,7 +144,7 @@ TEST(PropertyListData, XMLEntitiesAndExternalReferencesAreNotExpanded)
 	}
 	// Predefined entities and character references are plain XML.
 	const std::string plain = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>"
-							  "<string>a &amp; b &#x263A;</string></dict></plist>";
+	                          "<string>a &amp; b &#x263A;</string></dict></plist>";
 	CDictionaryX dictionary(CData(plain.data(), UInt32(plain.size())));
 	EXPECT_EQ(dictionary.getString(CString("k")), CString("a & b \xE2\x98\xBA"));
 }

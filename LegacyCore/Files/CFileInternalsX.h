@@ -1,0 +1,28 @@
+// The private state of CFileX, shared by its portable and platform files, and
+// the one reporting function of its operations.
+#pragma once
+
+#include "CFileX.h"
+
+#include <cstdio>
+
+class CFileInternalsX {
+public:
+	CFileInternalsX(const CURLX& url, bool isProtected) : mURL(url), mIsProtected(isProtected) {}
+
+	CURLX mURL;
+	bool mIsProtected = false;
+	// The mode of the last open.
+	UInt32 mMode = 1;
+	// At most one of the stream and the descriptor is open.
+	std::FILE* mStream = nullptr;
+	int mDescriptor = -1;
+	// The mapping as made (its start is page-aligned), and where the caller's
+	// bytes begin in it.
+	void* mMapping = nullptr;
+	UInt64 mMappingLength = 0;
+};
+
+// Reports the error with the what-text followed by ` for file "<name>"`, the
+// operation's name as the function, then writes the file's instance line.
+void sLogFileError(const CFileX& file, UInt64 error, const char* function, const CString& what);

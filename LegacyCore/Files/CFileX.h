@@ -1,0 +1,155 @@
+// CFileX: the legacy core's file object, the base of every media file. It
+// names one file by a CURLX and can open it in one of eight modes:
+//
+//   mode  opened as                                 lock       removed when destroyed open
+//   0     descriptor, read only                     exclusive  no
+//   1     buffered stream, read ("rb")              none       no
+//   2     descriptor, read-write, new file only,    none       no
+//         permission bits 0000
+//   3     buffered stream, write ("wb")             none       no
+//   4     as 2                                      none       yes
+//   5     as 3                                      none       yes
+//   6     descriptor, read-write, append, existing  exclusive  no
+//   7     buffered stream, read and append ("ab+")  none       no
+//   >7    as 0                                      exclusive  no
+//
+// An exclusive lock never waits: a file locked elsewhere fails to open with
+// 'Posx' EWOULDBLOCK. Opening an open file only rewinds it (the access it was
+// opened with stays; the mode given is recorded).
+//
+// Every failing operation returns its error value and reports it once with
+// the what-text ` for file "<name>"` followed by the line "    File: <path>"
+// (except open, whose report names neither). 'Posx' carries errno, 'NSEr' the
+// code of a failed desktop service (errno, or 0 when it has none), 'OSSt' -39
+// the end of the file.
+#pragma once
+
+#include "CData.h"
+#include "CFile.h"
+#include "CString.h"
+#include "CURLX.h"
+#include "TArray.h"
+
+class CFileInternalsX;
+class CFolderX;
+
+// The end of a file's data.
+constexpr UInt64 kFileEndOfFileError = sMakeOSStatusError(-39);
+
+class CFileX {
+public:
+	// Mode 1, closed. A protected file is known only by a reference: its name
+	// reads "PROTECTED FILE".
+	explicit CFileX(const CURLX& url, bool isProtected = false);
+	// The folder's URL with the name appended, not a directory.
+	CFileX(const CFolderX& folder, const CString& name, bool isProtected = false);
+	// Same URL and protected flag; mode 1, closed (never the open state).
+	CFileX(const CFileX& other);
+	// Closes the file; a file still open in mode 4 or 5 is then removed, so
+	// an abandoned output leaves nothing behind.
+	virtual ~CFileX();
+
+	// While this file is open: 'FILE' 2 is reported and nothing changes.
+	// Otherwise takes the other's URL (protected flag and mode stay).
+	CFileX& operator=(const CFileX& other);
+	bool operator==(const CFileX& other) const;
+	bool operator!=(const CFileX& other) const { return !(*this == other); }
+
+	const CURLX& getURL() const;
+	CString getName() const;
+	CString getNameWithoutExtension() const;
+	// POSIX path.
+	CString getPath() const;
+	// Writes the log line "    File: " and the path.
+	void logInstance() const;
+	// Sort proc of TPtrArray<CFileX*>: names compared non-literally and
+	// localized.
+	static SInt32 compareByName(CFileX* file1, CFileX* file2, void* userData);
+
+	[[nodiscard]] UInt64 open(UInt32 mode);
+	bool isOpen() const;
+	// Closes the stream (flushing it), removes the mapping, closes the
+	// descriptor. The first error of these ('Posx' + errno), reported as
+	// "closing"; the file is closed either way.
+	UInt64 close();
+
+	// Reads exactly count bytes: 'OSSt' -39 (not reported) when the end of
+	// the file comes first, 'FILE' 6 for another short stream read, 'Posx' for
+	// a failed descriptor read, 'FILE' 3 when closed.
+	[[nodiscard]] UInt64 readData(void* buffer, UInt64 count);
+	// A new CData of count bytes; on any failure (the end included, which is
+	// reported here) an empty one.
+	CData readData(UInt64 count, UInt64& outError);
+	// The next line: CR, LF and runs of them end a line; bytes are UTF-8 up
+	// to a NUL. At the end: the empty text with 'OSSt' -39.
+	CString readLine(UInt64& outError);
+	// Writes all count bytes: 'FILE' 7 (stream) or 'Posx' (descriptor) when
+	// they cannot all be written, 'FILE' 3 when closed.
+	[[nodiscard]] UInt64 write(const void* bytes, UInt64 count);
+	[[nodiscard]] UInt64 write(const CData& data);
+	// The text's bytes in the encoding, without a terminator.
+	[[nodiscard]] UInt64 write(const CString& string, CString::Encoding encoding = CString::kEncodingUTF8);
+	// origin: 0 from the start, 1 from the current position, 2 from the end
+	// (any other value counts as 0).
+	[[nodiscard]] UInt64 setPos(UInt32 origin, SInt64 offset);
+	// 0 after a report when closed or when the position cannot be read.
+	UInt64 getPos() const;
+	// From the file system (bytes still in a stream's buffer are not
+	// counted); 0 after a report on failure.
+	UInt64 getSize() const;
+	// Truncates or extends the open file; a stream is flushed first.
+	[[nodiscard]] UInt64 setSize(UInt64 size);
+	// Maps min(size - offset, length) bytes read-only from offset; needs a
+	// descriptor (even modes), else 'FILE' 3. The mapping lives until the next
+	// map or close. Null on failure, with outError set.
+	const void* map(UInt64 offset, UInt64 length, UInt64& outError);
+
+	bool exists() const;
+	[[nodiscard]] UInt64 remove() const;
+	// A new name in the same folder; "", ".", "..", or a name holding "/" or
+	// NUL is refused with 'Posx' EINVAL. The URL changes only on success.
+	[[nodiscard]] UInt64 rename(const CString& name);
+	// Locked: the owner's write bit is clear.
+	bool isLocked() const;
+	[[nodiscard]] UInt64 setLocked(bool locked) const;
+	// The mode word (type and permission bits); 0 when it cannot be read.
+	UInt32 getPermissions() const;
+	[[nodiscard]] UInt64 setPermissions(UInt32 permissions) const;
+	// False for a hidden name (one that starts with ".") and for a file that
+	// cannot be examined.
+	bool isVisible() const;
+	// A symbolic link.
+	bool isAlias() const;
+	// Seconds since 1 January 2001 UTC; kUnknownDate after a report.
+	Float64 getCreationDate() const;
+	Float64 getModificationDate() const;
+	static constexpr Float64 kUnknownDate = -1.0e300;
+	// The comment of the extended attribute user.xdg.comment, or the empty
+	// text.
+	CString getComment() const;
+	// Writes the attribute directly (no script runs). On failure a line goes
+	// to standard error and 'Core' 'Parm' is returned.
+	[[nodiscard]] UInt64 setComment(const CString& comment) const;
+	// Copies the source over this file: an existing file is replaced only
+	// once the copy is complete; a copy onto the source itself is refused
+	// ('NSEr' EINVAL). The source's comment goes with it.
+	[[nodiscard]] UInt64 copyFrom(const CFileX& source);
+	// This file takes the other file's contents; the other one goes away.
+	[[nodiscard]] UInt64 replaceContentsWith(const CFileX& other);
+	// Selects the file in the file manager; always 0.
+	UInt64 revealInFinder() const;
+	// Opens the files with the application (a desktop-entry id or the path of
+	// a desktop-entry file).
+	[[nodiscard]] static UInt64 openFilesWithApp(const TPtrArray<CFileX*>& files, const CFolderX& application);
+	// The error of the last file that failed, 0 when none did; files that
+	// failed are added to failures when given.
+	[[nodiscard]] static UInt64 moveFilesToTrash(const TPtrArray<CFileX*>& files,
+	                                             TPtrArray<CFileX*>* failures = nullptr);
+
+	// The no-file value: a file named by a random UUID in the temporary
+	// folder, never created. Made on first use and kept.
+	static const CFileX& getTemporaryFile();
+
+private:
+	CFileInternalsX* mInternals;
+};

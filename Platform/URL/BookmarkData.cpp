@@ -1,0 +1,169 @@
+#include "BookmarkData.h"
+
+#include "PropertyList.h"
+#include "Values.h"
+
+#include <cerrno>
+#include <deque>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+const char16_t* const kMagicKey = u"magic";
+const char16_t* const kVersionKey = u"version";
+const char16_t* const kPathKey = u"path";
+const char16_t* const kDeviceKey = u"device";
+const char16_t* const kInodeKey = u"inode";
+const char16_t* const kDirectoryKey = u"directory";
+const char16_t* const kMagic = u"Orvalis bookmark";
+constexpr std::int64_t kLayoutVersion = 1;
+
+// Bounds of the search by inode: a stale record must not make resolution
+// walk a whole disk.
+constexpr std::size_t kSearchEntryLimit = 10000;
+constexpr std::size_t kSearchDepthLimit = 3;
+
+struct SRecord {
+	std::string mPath;
+	dev_t mDevice = 0;
+	ino_t mInode = 0;
+	bool mHasIdentity = false;
+};
+
+const Dictionary* sReadDictionary(const void* bytes, std::size_t length, Ref<const Object>& holder)
+{
+	holder = readPropertyList(bytes, length, PropertyListMutability::kImmutable, nullptr, nullptr);
+	const Dictionary* dictionary = asDictionary(holder.get());
+	if (dictionary == nullptr)
+		return nullptr;
+	const Text* magic = asText(dictionary->get(kMagicKey));
+	return ((magic != nullptr) && (magic->getUnits() == kMagic)) ? dictionary : nullptr;
+}
+
+std::string sAbsolutePath(const std::string& path)
+{
+	if (!path.empty() && (path[0] == '/'))
+		return path;
+	std::unique_ptr<char, void (*)(void*)> folder(::getcwd(nullptr, 0), ::free);
+	return (folder != nullptr) ? std::string(folder.get()) + "/" + path : path;
+}
+
+std::string sParentPath(const std::string& path)
+{
+	std::size_t slash = path.rfind('/');
+	if ((slash == std::string::npos) || (slash == 0))
+		return "/";
+	return path.substr(0, slash);
+}
+
+// Breadth first below the folder, entries of other devices and links not
+// entered. Empty when not found within the bounds.
+std::string sFindByIdentity(const std::string& folder, dev_t device, ino_t inode)
+{
+	std::deque<std::pair<std::string, std::size_t>> queue{{folder, 0}};
+	std::size_t visited = 0;
+	while (!queue.empty() && (visited < kSearchEntryLimit)) {
+		auto [path, depth] = queue.front();
+		queue.pop_front();
+		std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path.c_str()), ::closedir);
+		if (directory == nullptr)
+			continue;
+		while (struct dirent* entry = ::readdir(directory.get())) {
+			std::string name(entry->d_name);
+			if ((name == ".") || (name == ".."))
+				continue;
+			if (++visited > kSearchEntryLimit)
+				break;
+			std::string entryPath = ((path == "/") ? std::string() : path) + "/" + name;
+			struct stat status {};
+			if (::lstat(entryPath.c_str(), &status) != 0)
+				continue;
+			if ((status.st_dev == device) && (status.st_ino == inode))
+				return entryPath;
+			if (S_ISDIR(status.st_mode) && (status.st_dev == device) && (depth + 1 < kSearchDepthLimit))
+				queue.emplace_back(entryPath, depth + 1);
+		}
+	}
+	return std::string();
+}
+
+Ref<const URL> sMakeURL(const std::string& path)
+{
+	struct stat status {};
+	bool isDirectory = (::stat(path.c_str(), &status) == 0) && S_ISDIR(status.st_mode);
+	return URL::makeWithFilesystemPath(path, PathStyle::kPOSIX, isDirectory);
+}
+
+} // namespace
+
+int makeBookmarkData(const URL& url, std::string& data)
+{
+	std::optional<std::string> path = url.getFilesystemPath(PathStyle::kPOSIX);
+	if (!path)
+		return EINVAL;
+	std::string absolutePath = sAbsolutePath(*path);
+	struct stat status {};
+	if (::stat(absolutePath.c_str(), &status) != 0)
+		return errno;
+
+	Ref<MutableDictionary> dictionary = MutableDictionary::make();
+	dictionary->set(kMagicKey, Text::make(std::u16string_view(kMagic)));
+	dictionary->set(kVersionKey, Number::makeSInt64(kLayoutVersion));
+	dictionary->set(kPathKey, Text::make(fromUTF8(absolutePath)));
+	dictionary->set(kDeviceKey, Number::makeSInt64(std::int64_t(status.st_dev)));
+	dictionary->set(kInodeKey, Number::makeSInt64(std::int64_t(status.st_ino)));
+	dictionary->set(kDirectoryKey, Boolean::make(S_ISDIR(status.st_mode)));
+	if (!writePropertyList(*dictionary, PropertyListFormat::kBinary, data, nullptr))
+		return EINVAL;
+	return 0;
+}
+
+bool isBookmarkData(const void* bytes, std::size_t length)
+{
+	Ref<const Object> holder;
+	return sReadDictionary(bytes, length, holder) != nullptr;
+}
+
+Ref<const URL> resolveBookmarkData(const void* bytes, std::size_t length, int* error)
+{
+	int result = kBookmarkDataCorruptError;
+	Ref<const URL> url;
+	Ref<const Object> holder;
+	const Dictionary* dictionary = sReadDictionary(bytes, length, holder);
+	// Later versions keep these fields; a record without a path is unusable.
+	const Text* pathText = (dictionary != nullptr) ? asText(dictionary->get(kPathKey)) : nullptr;
+	if (pathText != nullptr) {
+		SRecord record;
+		record.mPath = toUTF8(pathText->getUnits());
+		const Number* device = asNumber(dictionary->get(kDeviceKey));
+		const Number* inode = asNumber(dictionary->get(kInodeKey));
+		if ((device != nullptr) && (inode != nullptr)) {
+			record.mDevice = dev_t(device->getSInt64());
+			record.mInode = ino_t(inode->getSInt64());
+			record.mHasIdentity = true;
+		}
+
+		struct stat status {};
+		if (!record.mPath.empty() && (record.mPath[0] == '/') && (::lstat(record.mPath.c_str(), &status) == 0))
+			url = sMakeURL(record.mPath);
+		else if (record.mHasIdentity && !record.mPath.empty() && (record.mPath[0] == '/')) {
+			std::string folder = sParentPath(record.mPath);
+			while ((folder != "/") && (::stat(folder.c_str(), &status) != 0))
+				folder = sParentPath(folder);
+			std::string found = sFindByIdentity(folder, record.mDevice, record.mInode);
+			if (!found.empty())
+				url = sMakeURL(found);
+		}
+		result = url ? 0 : kBookmarkItemNotFoundError;
+	}
+	if (error != nullptr)
+		*error = result;
+	return url;
+}
+
+} // namespace Platform

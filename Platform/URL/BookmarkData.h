@@ -1,0 +1,42 @@
+// Bookmark data: a stored reference to a file or folder that survives a
+// rename. Our own record, a binary property list dictionary:
+//   "magic"     text "Orvalis bookmark"
+//   "version"   integer, layout version (1)
+//   "path"      text, the absolute UTF-8 path
+//   "device"    integer, st_dev
+//   "inode"     integer, st_ino
+//   "directory" boolean
+// It is resolved by its path first; when nothing is there any more, by its
+// device and inode near where the item was (see resolveBookmarkData).
+#pragma once
+
+#include "URL.h"
+
+#include <cstddef>
+#include <string>
+
+namespace Platform {
+
+// Resolution errors, numbered as the platform's file errors are: the item no
+// longer exists, or the bytes are not a bookmark record of ours (foreign data
+// included).
+constexpr int kBookmarkItemNotFoundError = 4;
+constexpr int kBookmarkDataCorruptError = 259;
+
+// Makes bookmark data for a URL with a filesystem path (a relative path is
+// taken from the current folder). Returns 0, else errno of examining the item
+// (ENOENT when it does not exist) or EINVAL for a URL without a path.
+int makeBookmarkData(const URL& url, std::string& data);
+
+// Whether the bytes are a bookmark record of ours (of any version).
+bool isBookmarkData(const void* bytes, std::size_t length);
+
+// Resolves bookmark data to a file URL (a directory URL for a folder). The
+// recorded path wins when something exists there; else the item with the
+// recorded device and inode is looked for below the nearest existing folder
+// on the recorded path, breadth first, without following links or leaving
+// the device, over a bounded number of entries. Null with *error set to
+// kBookmarkItemNotFoundError or kBookmarkDataCorruptError on failure.
+Ref<const URL> resolveBookmarkData(const void* bytes, std::size_t length, int* error);
+
+} // namespace Platform

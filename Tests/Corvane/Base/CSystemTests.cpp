@@ -1,0 +1,69 @@
+#include "CSystem.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+volatile sig_atomic_t sTrapCount = 0;
+
+void sCountTrap(int) { sTrapCount = sTrapCount + 1; }
+
+std::string sRunningExecutable()
+{
+	char buffer[4096];
+	ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer));
+	return (length > 0) ? std::string(buffer, size_t(length)) : std::string();
+}
+
+} // namespace
+
+TEST(CSystem, ProcessorCountIsWhatNprocSays)
+{
+	ASSERT_TRUE(sHasTool("nproc")) << "needs nproc (coreutils)";
+	std::string output;
+	ASSERT_EQ(sRunTool({"nproc"}, "", &output), 0);
+	EXPECT_EQ(sGetProcessorCount(), UInt32(std::stoul(output)));
+}
+
+TEST(CSystem, InterruptSelfDoesNothingWithoutADebugger)
+{
+	ASSERT_FALSE(sIsDebuggerAttached());
+	struct sigaction counting = {};
+	struct sigaction previous = {};
+	counting.sa_handler = sCountTrap;
+	sigemptyset(&counting.sa_mask);
+	sigaction(SIGTRAP, &counting, &previous);
+	sTrapCount = 0;
+	sInterruptSelf();
+	sigaction(SIGTRAP, &previous, nullptr);
+	EXPECT_EQ(sTrapCount, 0);
+}
+
+// Guards a mended fault: the interrupt used to be raised whatever was
+// attached, and a tracer that passes the signal on ended the process.
+TEST(CSystem, InterruptSelfUnderATracerStopsThereAndContinues)
+{
+	if (std::getenv("ORVALIS_TEST_TRACED") != nullptr) {
+		ASSERT_TRUE(sIsDebuggerAttached());
+		sInterruptSelf();
+		SUCCEED();
+		return;
+	}
+	ASSERT_TRUE(sHasTool("strace")) << "needs strace";
+	setenv("ORVALIS_TEST_TRACED", "1", 1);
+	std::string trace = sTestTemporaryFolder() + "/interrupt.trace";
+	int status = sRunTool({"strace", "-f", "-e", "trace=none", "-o", trace, sRunningExecutable(),
+								  "--gtest_filter=CSystem.InterruptSelfUnderATracerStopsThereAndContinues"},
+			"");
+	unsetenv("ORVALIS_TEST_TRACED");
+	EXPECT_EQ(status, 0);
+	// strace saw the signal, that is, a debugger would have stopped there.
+	EXPECT_NE(sReadFile(trace).find("SIGTRAP"), std::string::npos);
+}
