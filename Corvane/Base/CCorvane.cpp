@@ -1,5 +1,6 @@
 #include "CCorvane.h"
 
+#include "CBinaryPropertyList.h"
 #include "CDataSource.h"
 #include "CFile.h"
 #include "CFolder.h"
@@ -16,6 +17,7 @@ const SRegisterProc kRegisterProcs[] = {
 		CFile::registerErrorDescriptions,
 		CFolder::registerErrorDescriptions,
 		CDataSource::registerErrorDescriptions,
+		CBinaryPropertyList::registerErrorDescriptions,
 		nullptr,
 };
 

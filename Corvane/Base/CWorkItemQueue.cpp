@@ -57,8 +57,13 @@ struct CWorkItemQueueInternals : public TReferenceCountable<CWorkItemQueueIntern
 	explicit CWorkItemQueueInternals(UInt32 maximumActive) : mMaximumActive(maximumActive) {}
 
 	std::atomic<bool> mPaused{false};
-	// Changed and read under the scheduler lock; none only for the root.
+	// Changed and read under the scheduler lock; none only for the root (and
+	// for a destroyed queue once its last item finished).
 	CWorkItemQueueInternals* mParent = nullptr;
+	// The queue object has gone; the record stays in the tree while items run
+	// so that they still count against the ancestors' limits. Under the
+	// scheduler lock.
+	bool mClosed = false;
 	const UInt32 mMaximumActive;
 	// Owned by the parent's children list.
 	SWorkItemQueueReference* mOwnReference = nullptr;
@@ -152,6 +157,26 @@ SWorkItemInfo* sNextEntry(CWorkItemQueueInternals& internals)
 
 void sRunScheduler();
 
+// Under the scheduler lock. The parent's list holds a reference on the child's
+// record.
+void sAttach(CWorkItemQueueInternals& internals, CWorkItemQueueInternals& parent)
+{
+	internals.mParent = &parent;
+	internals.mOwnReference = new SWorkItemQueueReference{internals.addReference()};
+	parent.mChildren.add(internals.mOwnReference);
+}
+
+// Under the scheduler lock; the caller holds a reference of its own.
+void sDetach(CWorkItemQueueInternals& internals)
+{
+	if (internals.mParent == nullptr)
+		return;
+	internals.mParent->mChildren.remove(internals.mOwnReference);
+	internals.mParent = nullptr;
+	internals.mOwnReference = nullptr;
+	internals.removeReference();
+}
+
 void sWorkerThreadProc(CThread&, void* userData)
 {
 	SWorkItemThreadInfo& worker = *static_cast<SWorkItemThreadInfo*>(userData);
@@ -177,12 +202,15 @@ void sWorkerThreadProc(CThread&, void* userData)
 		CWorkItemQueueInternals* queueInternals = entry->mQueueInternals->addReference();
 		queueInternals->mLock.lock();
 		queueInternals->mActive.remove(entry);
+		bool queueIsIdle = queueInternals->mActive.isEmpty();
 		queueInternals->mLock.unlock();
-		queueInternals->removeReference();
 
 		scheduler.mLock.lock();
+		if (queueIsIdle && queueInternals->mClosed)
+			sDetach(*queueInternals);
 		scheduler.mBusyWorkers.move(&worker, scheduler.mIdleWorkers);
 		scheduler.mLock.unlock();
+		queueInternals->removeReference();
 
 		sRunScheduler();
 	}
@@ -219,14 +247,6 @@ void sRunScheduler()
 		entry = sNextEntry(*root);
 	}
 	scheduler.mLock.unlock();
-}
-
-// Under the scheduler lock.
-void sAttach(CWorkItemQueueInternals& internals, CWorkItemQueueInternals& parent)
-{
-	internals.mParent = &parent;
-	internals.mOwnReference = new SWorkItemQueueReference{&internals};
-	parent.mChildren.add(internals.mOwnReference);
 }
 
 CWorkItemQueueInternals* sMakeChild(CWorkItemQueueInternals& parent, UInt32 maximumActive)
@@ -270,31 +290,30 @@ CWorkItemQueue::~CWorkItemQueue()
 {
 	SScheduler& scheduler = sScheduler();
 	scheduler.mLock.lock();
-	CWorkItemQueueInternals* parent = mInternals->mParent;
-	if (parent != nullptr)
-		parent->mChildren.remove(mInternals->mOwnReference);
-	mInternals->mOwnReference = nullptr;
-	mInternals->mParent = nullptr;
-
 	// Hand the children to the parent.
+	CWorkItemQueueInternals* parent = mInternals->mParent;
 	while (mInternals->mChildren.getCount() > 0) {
 		mInternals->mChildren.readLock();
-		SWorkItemQueueReference* reference = &mInternals->mChildren.getAt(0);
+		CWorkItemQueueInternals* child = mInternals->mChildren.getAt(0).mInternals;
 		mInternals->mChildren.unlock();
-		CWorkItemQueueInternals* child = reference->mInternals;
-		mInternals->mChildren.remove(reference);
-		child->mOwnReference = nullptr;
-		child->mParent = nullptr;
+		child->addReference();
+		sDetach(*child);
 		if (parent != nullptr)
 			sAttach(*child, *parent);
+		child->removeReference();
 	}
 
 	mInternals->mLock.lock();
 	mInternals->mPending.removeAll();
+	bool isIdle = mInternals->mActive.isEmpty();
 	mInternals->mLock.unlock();
+	// Running items keep the record in the tree until the last one finishes
+	// (see sWorkerThreadProc).
+	mInternals->mClosed = true;
+	if (isIdle)
+		sDetach(*mInternals);
 	scheduler.mLock.unlock();
 
-	// Running entries hold their own references.
 	mInternals->removeReference();
 	// The children moved up may now fit under the parent's limit.
 	sRunScheduler();

@@ -17,8 +17,9 @@ public:
 	// A child of the parent queue, which must outlive this constructor call.
 	CWorkItemQueue(CWorkItemQueue& parent, UInt32 maximumActive);
 	// Items still waiting are dropped without running (owned ones deleted);
-	// running items finish on their workers. Child queues move to this
-	// queue's parent, so their items still run.
+	// running items finish on their workers and count against the ancestors'
+	// limits until they do. Child queues move to this queue's parent, so
+	// their items still run.
 	virtual ~CWorkItemQueue();
 	CWorkItemQueue(const CWorkItemQueue&) = delete;
 	CWorkItemQueue& operator=(const CWorkItemQueue&) = delete;

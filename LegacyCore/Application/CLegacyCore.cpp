@@ -1,5 +1,6 @@
 #include "CLegacyCore.h"
 
+#include "CClipboard.h"
 #include "CURLX.h"
 
 namespace {
@@ -10,6 +11,7 @@ using SRegisterProc = void (*)();
 // the order they run.
 const SRegisterProc kRegisterProcs[] = {
 		CURLX::registerErrorDescriptions,
+		CClipboard::registerErrorDescriptions,
 };
 
 } // namespace

@@ -1,5 +1,4 @@
-// The private state of CFileX, shared by its portable and platform files, and
-// the one reporting function of its operations.
+// The private state of CFileX, shared by its portable and platform files.
 #pragma once
 
 #include "CFileX.h"
@@ -22,7 +21,3 @@ public:
 	void* mMapping = nullptr;
 	UInt64 mMappingLength = 0;
 };
-
-// Reports the error with the what-text followed by ` for file "<name>"`, the
-// operation's name as the function, then writes the file's instance line.
-void sLogFileError(const CFileX& file, UInt64 error, const char* function, const CString& what);

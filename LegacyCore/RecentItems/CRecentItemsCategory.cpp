@@ -40,7 +40,7 @@ CRecentItemsCategory::CRecentItemsCategory(const CDictionary& info) : mID(0), mI
 	if (sHasItemOfType(info, kItemsKey, SDictionaryItem::kArrayOfDictionaries, SDictionaryItem::kArrayOfDictionaries))
 		for (const CDictionary& itemInfo : info.getArrayOfDictionaries(kItemsKey, TNArray<CDictionary>())) {
 			auto* item = new CRecentItemsItem(itemInfo);
-			if (item->getFile().doesExist())
+			if (item->getFile().exists())
 				mItems.add(item);
 			else
 				delete item;
@@ -77,17 +77,17 @@ CString CRecentItemsCategory::getItemNameAtIndex(UInt32 index) {
 	return mItems[index]->getFile().getName();
 }
 
-CFile CRecentItemsCategory::getItemFileAtIndex(UInt32 index) {
+CFileX CRecentItemsCategory::getItemFileAtIndex(UInt32 index) {
 	removeMissingFiles();
 	if (index >= mItems.getCount()) {
 		sWarnIndexOutOfRange("getItemFileAtIndex", index, mItems.getCount());
-		return CRecentItemsItem::sGetNoFile();
+		return CFileX::getTemporaryFile();
 	}
 
 	return mItems[index]->getFile();
 }
 
-void CRecentItemsCategory::addFile(const CFile& file, UInt32 maxItemsCount) {
+void CRecentItemsCategory::addFile(const CFileX& file, UInt32 maxItemsCount) {
 	CRecentItemsItem* found = nullptr;
 	for (CRecentItemsItem* item : mItems)
 		if (item->getFile() == file) {
@@ -114,7 +114,7 @@ void CRecentItemsCategory::removeAllItems() {
 
 void CRecentItemsCategory::removeMissingFiles() {
 	for (UInt32 i = mItems.getCount(); i > 0; i--)
-		if (!mItems[i - 1]->getFile().doesExist())
+		if (!mItems[i - 1]->getFile().exists())
 			mItems.removeAtIndex(i - 1);
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CDictionary.h"
-#include "CFile.h"
+#include "CFileX.h"
 #include "CRecentItemsItem.h"
 #include "TArray.h"
 
@@ -24,14 +24,14 @@ public:
 	// After dropping missing files.
 	UInt32 getItemCount();
 	// After dropping missing files. An index out of range (a file can vanish
-	// between a count and a read) gives the empty text or the no-file value,
-	// with a warning.
+	// between a count and a read) gives the empty text or a copy of the no-file
+	// value (CFileX::getTemporaryFile), with a warning.
 	CString getItemNameAtIndex(UInt32 index);
-	CFile getItemFileAtIndex(UInt32 index);
+	CFileX getItemFileAtIndex(UInt32 index);
 
 	// Puts the file first (moving its item when the file is already listed),
 	// then trims to the maximum.
-	void addFile(const CFile& file, UInt32 maxItemsCount);
+	void addFile(const CFileX& file, UInt32 maxItemsCount);
 	// Deletes the oldest items beyond the maximum.
 	void trim(UInt32 maxItemsCount);
 	void removeAllItems();

@@ -4,22 +4,19 @@
 #pragma once
 
 #include "CDictionary.h"
-#include "CFile.h"
+#include "CFileX.h"
 
 class CRecentItemsItem {
 public:
-	explicit CRecentItemsItem(const CFile& file);
+	explicit CRecentItemsItem(const CFileX& file);
 	// From "bookmarkData", else "alias". Data that is missing or does not
-	// resolve gives the no-file value (sGetNoFile), which never exists.
+	// resolve gives a copy of the no-file value (CFileX::getTemporaryFile),
+	// which never exists.
 	explicit CRecentItemsItem(const CDictionary& info);
 
-	const CFile& getFile() const;
+	const CFileX& getFile() const;
 	CDictionary getInfo() const;
 
-	// The file that getters answer when they have none: a name made from a new
-	// UUID in the temporary folder, never created on disk.
-	static const CFile& sGetNoFile();
-
 private:
-	CFile mFile;
+	CFileX mFile;
 };

@@ -98,7 +98,7 @@ void CRecentItemsRegistry::addCategory(OSType id, const CString& name) {
 	sSave(registry);
 }
 
-void CRecentItemsRegistry::addItem(OSType id, const CFile& file) {
+void CRecentItemsRegistry::addItem(OSType id, const CFileX& file) {
 	SRegistry& registry = sLoad();
 	CRecentItemsCategory* category = sFindCategory(registry, id);
 	if (category == nullptr)
@@ -170,8 +170,8 @@ CString CRecentItemsRegistry::getItemNameAtIndex(OSType id, UInt32 index) {
 	return (category != nullptr) ? category->getItemNameAtIndex(index) : CString::mEmpty;
 }
 
-CFile CRecentItemsRegistry::getItemFileAtIndex(OSType id, UInt32 index) {
+CFileX CRecentItemsRegistry::getItemFileAtIndex(OSType id, UInt32 index) {
 	CRecentItemsCategory* category = sFindCategory(sLoad(), id);
 
-	return (category != nullptr) ? category->getItemFileAtIndex(index) : CRecentItemsItem::sGetNoFile();
+	return (category != nullptr) ? category->getItemFileAtIndex(index) : CFileX::getTemporaryFile();
 }

@@ -6,7 +6,7 @@
 // Main thread only.
 #pragma once
 
-#include "CFile.h"
+#include "CFileX.h"
 #include "CString.h"
 #include "PlatformDefinitions.h"
 
@@ -23,7 +23,7 @@ public:
 	static void addCategory(OSType id, const CString& name);
 	// Puts the file first in the category and trims it to the maximum; saves
 	// and broadcasts. Nothing for an id that no category has.
-	static void addItem(OSType id, const CFile& file);
+	static void addItem(OSType id, const CFileX& file);
 	// Saves and broadcasts; nothing for an id that no category has.
 	static void removeAllItems(OSType id);
 	// Saves and broadcasts '****'.
@@ -36,8 +36,8 @@ public:
 	static OSType getCategoryIDAtIndex(UInt32 index);
 	static CString getCategoryNameAtIndex(UInt32 index);
 	// After dropping the category's missing files; 0, the empty text or the
-	// no-file value for an id that no category has.
+	// no-file value (CFileX::getTemporaryFile) for an id that no category has.
 	static UInt32 getItemCount(OSType id);
 	static CString getItemNameAtIndex(OSType id, UInt32 index);
-	static CFile getItemFileAtIndex(OSType id, UInt32 index);
+	static CFileX getItemFileAtIndex(OSType id, UInt32 index);
 };

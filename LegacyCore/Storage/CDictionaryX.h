@@ -119,6 +119,11 @@ public:
 	// plus the deep counts of array values and the object counts of
 	// dictionary values.
 	UInt32 getObjectCount() const;
+	// Format 0: the whole dictionary as one binary property list
+	// ("bplist00"); any other format gives an empty CData. Keys are written
+	// once each, values never shared; values of no known type and the elements
+	// of arrays of element type none are left out. Only reads the dictionary.
+	CData getAsBinaryPropertyList(UInt32 format) const;
 
 	bool operator==(const CDictionaryX& other) const;
 	bool operator!=(const CDictionaryX& other) const { return !(*this == other); }

@@ -9,8 +9,7 @@
 namespace {
 
 // Every piece between separators, empty ones kept: "" gives one empty piece.
-std::vector<std::u16string> sSplit(const std::u16string& units, char16_t separator)
-{
+std::vector<std::u16string> sSplit(const std::u16string& units, char16_t separator) {
 	std::vector<std::u16string> pieces(1);
 	for (char16_t unit : units) {
 		if (unit == separator)
@@ -21,29 +20,24 @@ std::vector<std::u16string> sSplit(const std::u16string& units, char16_t separat
 	return pieces;
 }
 
-CString sText(const std::u16string& units)
-{
+CString sText(const std::u16string& units) {
 	return CString(Platform::Text::make(units));
 }
 
-CString sText(const std::string& utf8)
-{
+CString sText(const std::string& utf8) {
 	return sText(Platform::fromUTF8(utf8));
 }
 
-std::string sUTF8(const CString& text)
-{
+std::string sUTF8(const CString& text) {
 	return Platform::toUTF8(text.getUnits());
 }
 
-CURLX sRootURL()
-{
+CURLX sRootURL() {
 	return CURLX(CString("/"), true, CURLX::kPathStylePOSIX);
 }
 
 // The fallback of getters that must return a URL and have none.
-CURLX sUnknownPathURL()
-{
+CURLX sUnknownPathURL() {
 	return CURLX(CString("unknown path"));
 }
 
@@ -60,8 +54,8 @@ public:
 
 CURLX::CURLX(const CString& string, const CURLX* baseURL)
     : mInternals(new CURLInternalsX(
-          Platform::URL::makeWithString(sUTF8(string), (baseURL != nullptr) ? baseURL->getCFURLRef() : nullptr), true)) {
-}
+          Platform::URL::makeWithString(sUTF8(string), (baseURL != nullptr) ? baseURL->getCFURLRef() : nullptr),
+          true)) {}
 
 CURLX::CURLX(const CString& path, bool isDirectory, UInt32 pathStyle)
     : mInternals(new CURLInternalsX(Platform::Ref<const Platform::URL>(), false)) {
@@ -108,8 +102,7 @@ CString CURLX::getFilesystemPath(UInt32 pathStyle) const {
 	}
 	if (pathStyle > kPathStyleWindows)
 		return CString::mEmpty;
-	std::optional<std::string> path =
-	    mInternals->mURL->getFilesystemPath(static_cast<Platform::PathStyle>(pathStyle));
+	std::optional<std::string> path = mInternals->mURL->getFilesystemPath(static_cast<Platform::PathStyle>(pathStyle));
 	return path ? sText(*path) : CString::mEmpty;
 }
 
@@ -173,7 +166,7 @@ CURLX CURLX::getFilesystemURLByDeletingLastPathComponent() const {
 		CReportError(kURLNoURLError, CString("getting filesystem URL by deleting last path component"));
 		return sUnknownPathURL();
 	}
-	const std::u16string& path = getFilesystemPath().getUnits();
+	std::u16string path = getFilesystemPath().getUnits();
 	std::size_t slash = path.rfind(u'/');
 	if (slash == std::u16string::npos)
 		return sRootURL();
@@ -185,7 +178,7 @@ CURLX CURLX::getFilesystemURLForResourceFork() const {
 		CReportError(kURLNoURLError, CString("getting filesystem URL for resource fork"));
 		return CURLX(*this);
 	}
-	const std::u16string& path = getFilesystemPath().getUnits();
+	std::u16string path = getFilesystemPath().getUnits();
 	std::size_t slash = path.rfind(u'/');
 	std::size_t nameStart = (slash == std::u16string::npos) ? 0 : slash + 1;
 	if (path.compare(nameStart, 2, u"._") == 0)
@@ -211,7 +204,8 @@ CData CURLX::getFilesystemBookmarkData() const {
 	std::string data;
 	int result = Platform::makeBookmarkData(*mInternals->mURL, data);
 	if (result != 0) {
-		CReportError(sMakeError(kCoreFoundationErrorDomain, SInt32(result)), CString("getting filesystem bookmark data"));
+		CReportError(sMakeError(kCoreFoundationErrorDomain, SInt32(result)),
+		             CString("getting filesystem bookmark data"));
 		return CData();
 	}
 	return CData(data.data(), UInt32(data.size()));
@@ -242,8 +236,7 @@ CURLX CURLX::getFilesystemURLFromAliasData(const CData& data, bool report, UInt6
 	}
 
 	int result = 0;
-	Platform::Ref<const Platform::URL> url =
-	    Platform::resolveBookmarkData(data.getBytes(), data.getLength(), &result);
+	Platform::Ref<const Platform::URL> url = Platform::resolveBookmarkData(data.getBytes(), data.getLength(), &result);
 	if (!url) {
 		UInt64 error = sMakeError(kCoreFoundationErrorDomain, SInt32(result));
 		if (report)
@@ -259,8 +252,7 @@ CURLX CURLX::getFilesystemURLFromAliasData(const CData& data, bool report, UInt6
 
 CURLX CURLX::getFilesystemURLFromBookmarkData(const CData& data, bool report, UInt64* outError) {
 	int result = 0;
-	Platform::Ref<const Platform::URL> url =
-	    Platform::resolveBookmarkData(data.getBytes(), data.getLength(), &result);
+	Platform::Ref<const Platform::URL> url = Platform::resolveBookmarkData(data.getBytes(), data.getLength(), &result);
 	if (!url) {
 		UInt64 error = sMakeError(kCoreFoundationErrorDomain, SInt32(result));
 		// An item that is gone is an everyday outcome for stored references.

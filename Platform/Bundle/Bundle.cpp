@@ -74,7 +74,7 @@ Ref<const Dictionary> sReadInfoDictionary(const std::string& bundlePath)
 	return Dictionary::make();
 }
 
-std::string sRunningExecutablePath()
+std::string sReadRunningExecutablePath()
 {
 	std::vector<char> buffer(4096);
 	for (;;) {
@@ -100,10 +100,12 @@ Bundle::~Bundle()
 		dlclose(mCodeHandle);
 }
 
+std::string Bundle::getRunningExecutablePath() { return sReadRunningExecutablePath(); }
+
 Ref<const Bundle> Bundle::getMainBundle()
 {
 	// Made once and kept for the life of the process, like the executable.
-	static const Ref<const Bundle> sMainBundle = makeForExecutable(sRunningExecutablePath());
+	static const Ref<const Bundle> sMainBundle = makeForExecutable(getRunningExecutablePath());
 	return sMainBundle;
 }
 
@@ -179,7 +181,7 @@ void* Bundle::getFunctionPointer(const std::string& name) const
 		std::optional<std::string> executable = getExecutablePath();
 		// The running program is already loaded (and a program cannot be
 		// opened a second time as a library).
-		if (executable.has_value() && *executable == sRunningExecutablePath())
+		if (executable.has_value() && *executable == getRunningExecutablePath())
 			mCodeHandle = dlopen(nullptr, RTLD_LAZY);
 		else if (executable.has_value())
 			mCodeHandle = dlopen(executable->c_str(), RTLD_LAZY | RTLD_LOCAL);

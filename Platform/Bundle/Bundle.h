@@ -28,6 +28,8 @@ public:
 	// Contents/Info.plist. Null when the program is not in a bundle. Found
 	// once per process.
 	static Ref<const Bundle> getMainBundle();
+	// The running program's executable file ("" when it cannot be read).
+	static std::string getRunningExecutablePath();
 	// The bundle whose executable is at the path, by the same rule; null when
 	// the layout is not there.
 	static Ref<const Bundle> makeForExecutable(const std::string& executablePath);

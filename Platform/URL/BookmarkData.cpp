@@ -35,8 +35,7 @@ struct SRecord {
 	bool mHasIdentity = false;
 };
 
-const Dictionary* sReadDictionary(const void* bytes, std::size_t length, Ref<const Object>& holder)
-{
+const Dictionary* sReadDictionary(const void* bytes, std::size_t length, Ref<const Object>& holder) {
 	holder = readPropertyList(bytes, length, PropertyListMutability::kImmutable, nullptr, nullptr);
 	const Dictionary* dictionary = asDictionary(holder.get());
 	if (dictionary == nullptr)
@@ -45,16 +44,14 @@ const Dictionary* sReadDictionary(const void* bytes, std::size_t length, Ref<con
 	return ((magic != nullptr) && (magic->getUnits() == kMagic)) ? dictionary : nullptr;
 }
 
-std::string sAbsolutePath(const std::string& path)
-{
+std::string sAbsolutePath(const std::string& path) {
 	if (!path.empty() && (path[0] == '/'))
 		return path;
 	std::unique_ptr<char, void (*)(void*)> folder(::getcwd(nullptr, 0), ::free);
 	return (folder != nullptr) ? std::string(folder.get()) + "/" + path : path;
 }
 
-std::string sParentPath(const std::string& path)
-{
+std::string sParentPath(const std::string& path) {
 	std::size_t slash = path.rfind('/');
 	if ((slash == std::string::npos) || (slash == 0))
 		return "/";
@@ -63,8 +60,7 @@ std::string sParentPath(const std::string& path)
 
 // Breadth first below the folder, entries of other devices and links not
 // entered. Empty when not found within the bounds.
-std::string sFindByIdentity(const std::string& folder, dev_t device, ino_t inode)
-{
+std::string sFindByIdentity(const std::string& folder, dev_t device, ino_t inode) {
 	std::deque<std::pair<std::string, std::size_t>> queue{{folder, 0}};
 	std::size_t visited = 0;
 	while (!queue.empty() && (visited < kSearchEntryLimit)) {
@@ -92,8 +88,7 @@ std::string sFindByIdentity(const std::string& folder, dev_t device, ino_t inode
 	return std::string();
 }
 
-Ref<const URL> sMakeURL(const std::string& path)
-{
+Ref<const URL> sMakeURL(const std::string& path) {
 	struct stat status {};
 	bool isDirectory = (::stat(path.c_str(), &status) == 0) && S_ISDIR(status.st_mode);
 	return URL::makeWithFilesystemPath(path, PathStyle::kPOSIX, isDirectory);
@@ -101,8 +96,7 @@ Ref<const URL> sMakeURL(const std::string& path)
 
 } // namespace
 
-int makeBookmarkData(const URL& url, std::string& data)
-{
+int makeBookmarkData(const URL& url, std::string& data) {
 	std::optional<std::string> path = url.getFilesystemPath(PathStyle::kPOSIX);
 	if (!path)
 		return EINVAL;
@@ -123,14 +117,12 @@ int makeBookmarkData(const URL& url, std::string& data)
 	return 0;
 }
 
-bool isBookmarkData(const void* bytes, std::size_t length)
-{
+bool isBookmarkData(const void* bytes, std::size_t length) {
 	Ref<const Object> holder;
 	return sReadDictionary(bytes, length, holder) != nullptr;
 }
 
-Ref<const URL> resolveBookmarkData(const void* bytes, std::size_t length, int* error)
-{
+Ref<const URL> resolveBookmarkData(const void* bytes, std::size_t length, int* error) {
 	int result = kBookmarkDataCorruptError;
 	Ref<const URL> url;
 	Ref<const Object> holder;

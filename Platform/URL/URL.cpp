@@ -7,36 +7,31 @@ namespace Platform {
 
 namespace {
 
-bool sIsUnreserved(unsigned char c)
-{
+bool sIsUnreserved(unsigned char c) {
 	return std::isalnum(c) || (c == '-') || (c == '.') || (c == '_') || (c == '~');
 }
 
-bool sIsSubDelimiter(unsigned char c)
-{
+bool sIsSubDelimiter(unsigned char c) {
 	return std::string_view("!$&'()*+,;=").find(char(c)) != std::string_view::npos;
 }
 
 // What may stand in URL text unescaped: unreserved, reserved and "%".
-bool sIsURLCharacter(unsigned char c)
-{
-	return sIsUnreserved(c) || sIsSubDelimiter(c) || (std::string_view(":/?#[]@%").find(char(c)) != std::string_view::npos);
+bool sIsURLCharacter(unsigned char c) {
+	return sIsUnreserved(c) || sIsSubDelimiter(c) ||
+	       (std::string_view(":/?#[]@%").find(char(c)) != std::string_view::npos);
 }
 
-bool sIsHexDigit(char c)
-{
+bool sIsHexDigit(char c) {
 	return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-int sHexValue(char c)
-{
+int sHexValue(char c) {
 	if ((c >= '0') && (c <= '9'))
 		return c - '0';
 	return (std::tolower(static_cast<unsigned char>(c)) - 'a') + 10;
 }
 
-void sAppendEscape(std::string& out, unsigned char c)
-{
+void sAppendEscape(std::string& out, unsigned char c) {
 	static const char kDigits[] = "0123456789ABCDEF";
 	out += '%';
 	out += kDigits[c >> 4];
@@ -53,15 +48,13 @@ struct SURLParts {
 	std::optional<std::string> mFragment;
 };
 
-SURLParts sParse(std::string_view text)
-{
+SURLParts sParse(std::string_view text) {
 	SURLParts parts;
 	std::size_t index = 0;
 	if (!text.empty() && std::isalpha(static_cast<unsigned char>(text[0]))) {
 		std::size_t end = 1;
-		while ((end < text.size()) &&
-		       (std::isalnum(static_cast<unsigned char>(text[end])) || (text[end] == '+') || (text[end] == '-') ||
-		        (text[end] == '.')))
+		while ((end < text.size()) && (std::isalnum(static_cast<unsigned char>(text[end])) || (text[end] == '+') ||
+		                               (text[end] == '-') || (text[end] == '.')))
 			end++;
 		if ((end < text.size()) && (text[end] == ':')) {
 			parts.mScheme = std::string(text.substr(0, end));
@@ -93,8 +86,7 @@ SURLParts sParse(std::string_view text)
 	return parts;
 }
 
-std::string sCompose(const SURLParts& parts)
-{
+std::string sCompose(const SURLParts& parts) {
 	std::string text;
 	if (parts.mScheme)
 		text += *parts.mScheme + ":";
@@ -109,8 +101,7 @@ std::string sCompose(const SURLParts& parts)
 }
 
 // RFC 3986, 5.2.4.
-std::string sRemoveDotSegments(std::string input)
-{
+std::string sRemoveDotSegments(std::string input) {
 	std::string output;
 	while (!input.empty()) {
 		if (input.rfind("../", 0) == 0)
@@ -139,8 +130,7 @@ std::string sRemoveDotSegments(std::string input)
 }
 
 // RFC 3986, 5.2.2 (strict), with the merge of 5.2.3.
-std::string sResolve(const SURLParts& base, const SURLParts& reference)
-{
+std::string sResolve(const SURLParts& base, const SURLParts& reference) {
 	SURLParts target;
 	if (reference.mScheme) {
 		target = reference;
@@ -179,56 +169,55 @@ std::string sResolve(const SURLParts& base, const SURLParts& reference)
 }
 
 // The slash-separated form of a path in a style, or nothing for an empty one.
-std::string sPOSIXFormOfPath(std::string_view path, PathStyle style)
-{
+std::string sPOSIXFormOfPath(std::string_view path, PathStyle style) {
 	switch (style) {
-		case PathStyle::kPOSIX: return std::string(path);
+	case PathStyle::kPOSIX:
+		return std::string(path);
 
-		case PathStyle::kWindows: {
-			std::string result(path);
-			for (char& c : result)
-				if (c == '\\')
-					c = '/';
-			// "C:/x" names a drive: absolute.
-			if ((result.size() >= 2) && std::isalpha(static_cast<unsigned char>(result[0])) && (result[1] == ':'))
-				result.insert(0, "/");
-			return result;
-		}
+	case PathStyle::kWindows: {
+		std::string result(path);
+		for (char& c : result)
+			if (c == '\\')
+				c = '/';
+		// "C:/x" names a drive: absolute.
+		if ((result.size() >= 2) && std::isalpha(static_cast<unsigned char>(result[0])) && (result[1] == ':'))
+			result.insert(0, "/");
+		return result;
+	}
 
-		case PathStyle::kClassic: {
-			// Split at ":"; "/" inside a classic name is ":" in a POSIX name.
-			std::vector<std::string> pieces(1);
-			for (char c : path) {
-				if (c == ':')
-					pieces.emplace_back();
-				else
-					pieces.back() += (c == '/') ? ':' : c;
-			}
-			if (pieces.size() == 1)
-				return pieces[0];
-			bool isRelative = path.front() == ':';
-			std::string result = isRelative ? std::string() : std::string("/");
-			bool first = true;
-			for (std::size_t index = 1; index < pieces.size(); index++) {
-				// A trailing ":" marks a folder; an inner empty piece ("::")
-				// is the parent.
-				if (pieces[index].empty() && (index == pieces.size() - 1))
-					break;
-				if (!first)
-					result += "/";
-				result += pieces[index].empty() ? std::string("..") : pieces[index];
-				first = false;
-			}
-			return result;
+	case PathStyle::kClassic: {
+		// Split at ":"; "/" inside a classic name is ":" in a POSIX name.
+		std::vector<std::string> pieces(1);
+		for (char c : path) {
+			if (c == ':')
+				pieces.emplace_back();
+			else
+				pieces.back() += (c == '/') ? ':' : c;
 		}
+		if (pieces.size() == 1)
+			return pieces[0];
+		bool isRelative = path.front() == ':';
+		std::string result = isRelative ? std::string() : std::string("/");
+		bool first = true;
+		for (std::size_t index = 1; index < pieces.size(); index++) {
+			// A trailing ":" marks a folder; an inner empty piece ("::")
+			// is the parent.
+			if (pieces[index].empty() && (index == pieces.size() - 1))
+				break;
+			if (!first)
+				result += "/";
+			result += pieces[index].empty() ? std::string("..") : pieces[index];
+			first = false;
+		}
+		return result;
+	}
 	}
 	return std::string();
 }
 
 } // namespace
 
-std::string escapeURLPath(std::string_view bytes)
-{
+std::string escapeURLPath(std::string_view bytes) {
 	std::string result;
 	for (char c : bytes) {
 		unsigned char byte = static_cast<unsigned char>(c);
@@ -240,8 +229,7 @@ std::string escapeURLPath(std::string_view bytes)
 	return result;
 }
 
-std::string unescapeURLText(std::string_view text)
-{
+std::string unescapeURLText(std::string_view text) {
 	std::string result;
 	for (std::size_t index = 0; index < text.size(); index++) {
 		if ((text[index] == '%') && (index + 2 < text.size()) && sIsHexDigit(text[index + 1]) &&
@@ -254,8 +242,7 @@ std::string unescapeURLText(std::string_view text)
 	return result;
 }
 
-Ref<const URL> URL::makeWithString(std::string_view text, const URL* base)
-{
+Ref<const URL> URL::makeWithString(std::string_view text, const URL* base) {
 	std::string escaped;
 	for (char c : text) {
 		unsigned char byte = static_cast<unsigned char>(c);
@@ -267,8 +254,7 @@ Ref<const URL> URL::makeWithString(std::string_view text, const URL* base)
 	return Ref<const URL>::adopt(new URL(std::move(escaped), Ref<const URL>::retain(base)));
 }
 
-Ref<const URL> URL::makeWithBytes(const void* bytes, std::size_t length)
-{
+Ref<const URL> URL::makeWithBytes(const void* bytes, std::size_t length) {
 	std::string_view text(static_cast<const char*>(bytes), length);
 	for (std::size_t index = 0; index < text.size(); index++) {
 		if (!sIsURLCharacter(static_cast<unsigned char>(text[index])))
@@ -280,8 +266,7 @@ Ref<const URL> URL::makeWithBytes(const void* bytes, std::size_t length)
 	return Ref<const URL>::adopt(new URL(std::string(text), Ref<const URL>()));
 }
 
-Ref<const URL> URL::makeWithFilesystemPath(std::string_view path, PathStyle style, bool isDirectory)
-{
+Ref<const URL> URL::makeWithFilesystemPath(std::string_view path, PathStyle style, bool isDirectory) {
 	std::string posixPath = sPOSIXFormOfPath(path, style);
 	if (posixPath.empty())
 		return Ref<const URL>();
@@ -306,15 +291,13 @@ Ref<const URL> URL::makeWithFilesystemPath(std::string_view path, PathStyle styl
 	return Ref<const URL>::adopt(new URL(std::move(text), Ref<const URL>()));
 }
 
-std::string URL::getAbsoluteString() const
-{
+std::string URL::getAbsoluteString() const {
 	if (!mBase)
 		return mString;
 	return sResolve(sParse(mBase->getAbsoluteString()), sParse(mString));
 }
 
-bool URL::isEqual(const URL& other) const
-{
+bool URL::isEqual(const URL& other) const {
 	if (mString != other.mString)
 		return false;
 	if (!mBase || !other.mBase)
@@ -322,8 +305,7 @@ bool URL::isEqual(const URL& other) const
 	return mBase->isEqual(*other.mBase);
 }
 
-std::optional<std::string> URL::getFilesystemPath(PathStyle style) const
-{
+std::optional<std::string> URL::getFilesystemPath(PathStyle style) const {
 	if (style == PathStyle::kClassic)
 		return std::nullopt;
 	std::string path = unescapeURLText(sParse(getAbsoluteString()).mPath);
@@ -342,14 +324,12 @@ std::optional<std::string> URL::getFilesystemPath(PathStyle style) const
 	return path;
 }
 
-bool URL::hasDirectoryPath() const
-{
+bool URL::hasDirectoryPath() const {
 	std::string path = sParse(mString).mPath;
 	return !path.empty() && (path.back() == '/');
 }
 
-std::u16string URL::getDescription() const
-{
+std::u16string URL::getDescription() const {
 	std::u16string description(mString.begin(), mString.end());
 	if (mBase)
 		description += u" -- " + mBase->getDescription();

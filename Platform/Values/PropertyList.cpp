@@ -2,11 +2,14 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace Platform {
 
@@ -15,6 +18,10 @@ namespace {
 // Deeper trees than this are refused rather than recursed into, so that a
 // hostile document cannot exhaust the stack.
 constexpr int kMaximumDepth = 512;
+// Trees larger than this are refused: no property list the program reads
+// comes near it, and a small binary document whose objects share children
+// could otherwise stand for billions of them.
+constexpr std::uint64_t kMaximumExpandedObjects = 1000000;
 
 constexpr char kBinaryHeader[] = "bplist00";
 
@@ -181,6 +188,187 @@ plist_t sMakeNode(const Object& object, int depth, std::string* error) {
 	}
 }
 
+// libplist builds and frees trees recursively: a hostile document nested a
+// hundred thousand levels deep overflows the stack inside it. The nesting is
+// therefore measured before libplist sees the bytes. Both checks answer true
+// for bytes they cannot make sense of, which libplist then rejects.
+
+std::uint64_t sReadBigEndian(const std::uint8_t* bytes, std::size_t count) {
+	std::uint64_t value = 0;
+	for (std::size_t i = 0; i < count; i++)
+		value = (value << 8) | bytes[i];
+	return value;
+}
+
+// Objects of a binary property list: the trailer's tables, bounds-checked.
+class SBinaryObjects {
+public:
+	SBinaryObjects(const std::uint8_t* bytes, std::size_t length) : mBytes(bytes), mLength(length) {
+		// The trailer: 6 unused bytes, offset size, reference size, then
+		// object count, top object and offset table position (64-bit each).
+		constexpr std::size_t kTrailerSize = 32;
+		if (length < 8 + kTrailerSize)
+			return;
+		const std::uint8_t* trailer = bytes + length - kTrailerSize;
+		mOffsetSize = trailer[6];
+		mReferenceSize = trailer[7];
+		mObjectCount = sReadBigEndian(trailer + 8, 8);
+		mTopObject = sReadBigEndian(trailer + 16, 8);
+		mOffsetTable = sReadBigEndian(trailer + 24, 8);
+		std::size_t end = length - kTrailerSize;
+		mValid = mOffsetSize >= 1 && mOffsetSize <= 8 && mReferenceSize >= 1 && mReferenceSize <= 8 &&
+		         mObjectCount <= end && mTopObject < mObjectCount && mOffsetTable <= end &&
+		         mObjectCount <= (end - mOffsetTable) / mOffsetSize;
+	}
+
+	bool isValid() const { return mValid; }
+	std::uint64_t getObjectCount() const { return mObjectCount; }
+	std::uint64_t getTopObject() const { return mTopObject; }
+
+	// The references of a container object: their position and count; false
+	// when the object is not a container or does not fit.
+	bool getReferences(std::uint64_t object, std::size_t& position, std::uint64_t& count) const {
+		std::uint64_t offset = sReadBigEndian(mBytes + mOffsetTable + object * mOffsetSize, mOffsetSize);
+		if (offset >= mOffsetTable)
+			return false;
+		std::uint8_t marker = mBytes[offset];
+		std::uint8_t type = marker >> 4;
+		// Arrays, sets and dictionaries.
+		if (type != 0xA && type != 0xC && type != 0xD)
+			return false;
+		position = std::size_t(offset) + 1;
+		count = marker & 0x0F;
+		if (count == 0x0F) {
+			// The count follows as an integer object of 2^n bytes.
+			if (position >= mOffsetTable || (mBytes[position] >> 4) != 0x1)
+				return false;
+			std::size_t size = std::size_t(1) << (mBytes[position] & 0x0F);
+			if (size > 8 || position + 1 + size > mOffsetTable)
+				return false;
+			count = sReadBigEndian(mBytes + position + 1, size);
+			position += 1 + size;
+		}
+		if (type == 0xD) {
+			if (count > mLength)
+				return false;
+			count *= 2;
+		}
+		return count <= (mOffsetTable - position) / mReferenceSize;
+	}
+	std::uint64_t getReference(std::size_t position, std::uint64_t index) const {
+		return sReadBigEndian(mBytes + position + index * mReferenceSize, mReferenceSize);
+	}
+
+private:
+	const std::uint8_t* mBytes;
+	std::size_t mLength;
+	bool mValid = false;
+	std::size_t mOffsetSize = 0;
+	std::size_t mReferenceSize = 0;
+	std::uint64_t mObjectCount = 0;
+	std::uint64_t mTopObject = 0;
+	std::uint64_t mOffsetTable = 0;
+};
+
+// False when a path from the top object is deeper than the limit, comes
+// back to an object on it (a cycle), or when the tree, with every shared
+// object counted each time it is referenced (libplist copies it each time),
+// would exceed kMaximumExpandedObjects. Each object is walked once.
+bool sIsBinaryStructureWithinLimits(const std::uint8_t* bytes, std::size_t length) {
+	SBinaryObjects objects(bytes, length);
+	if (!objects.isValid())
+		return true;
+	enum : std::uint8_t { kUnvisited, kOnPath, kDone };
+	std::size_t objectCount = std::size_t(objects.getObjectCount());
+	std::vector<std::uint8_t> states(objectCount, kUnvisited);
+	// For each finished object: the levels below it and its expanded size.
+	std::vector<std::uint16_t> depths(objectCount, 0);
+	std::vector<std::uint32_t> sizes(objectCount, 0);
+	struct SFrame {
+		std::uint64_t mObject;
+		std::size_t mPosition;
+		std::uint64_t mCount;
+		std::uint64_t mNext;
+		std::uint16_t mDepth;
+		std::uint64_t mSize;
+	};
+	std::vector<SFrame> path;
+	auto enter = [&](std::uint64_t object) {
+		SFrame frame{object, 0, 0, 0, 0, 1};
+		if (!objects.getReferences(object, frame.mPosition, frame.mCount))
+			frame.mCount = 0;
+		states[object] = kOnPath;
+		path.push_back(frame);
+	};
+	auto finishChild = [&](SFrame& frame, std::uint64_t child) {
+		frame.mDepth = std::max<std::uint16_t>(frame.mDepth, std::uint16_t(depths[child] + 1));
+		frame.mSize += sizes[child];
+		return path.size() + frame.mDepth <= std::size_t(kMaximumDepth) && frame.mSize <= kMaximumExpandedObjects;
+	};
+	enter(objects.getTopObject());
+	while (!path.empty()) {
+		if (path.size() > std::size_t(kMaximumDepth))
+			return false;
+		SFrame& frame = path.back();
+		if (frame.mNext < frame.mCount) {
+			std::uint64_t child = objects.getReference(frame.mPosition, frame.mNext++);
+			if (child >= objects.getObjectCount())
+				return true;
+			if (states[child] == kOnPath)
+				return false;
+			if (states[child] == kUnvisited)
+				enter(child);
+			else if (!finishChild(frame, child))
+				return false;
+			continue;
+		}
+		std::uint64_t object = frame.mObject;
+		states[object] = kDone;
+		depths[object] = frame.mDepth;
+		sizes[object] = std::uint32_t(frame.mSize);
+		path.pop_back();
+		if (!path.empty() && !finishChild(path.back(), object))
+			return false;
+	}
+	return true;
+}
+
+// False when elements nest deeper than the limit (with room for the plist
+// element and a scalar inside the innermost container).
+bool sIsXMLNestingWithinLimit(const char* chars, std::size_t length) {
+	std::string_view text(chars, length);
+	std::size_t depth = 0;
+	for (std::size_t position = text.find('<'); position != std::string_view::npos;
+	     position = text.find('<', position)) {
+		std::size_t end;
+		if (text.compare(position, 4, "<!--") == 0)
+			end = text.find("-->", position + 4);
+		else if (text.compare(position, 9, "<![CDATA[") == 0)
+			end = text.find("]]>", position + 9);
+		else if (text.compare(position, 2, "<!") == 0) {
+			// A document type with an internal subset ends at "]>".
+			std::size_t close = text.find('>', position);
+			std::size_t open = text.find('[', position);
+			end = (open != std::string_view::npos && open < close) ? text.find("]>", open) : close;
+		} else {
+			end = text.find('>', position);
+			if (end == std::string_view::npos)
+				return true;
+			if (text.compare(position, 2, "</") == 0) {
+				if (depth > 0)
+					depth--;
+			} else if (text[position + 1] != '?' && text[end - 1] != '/') {
+				if (++depth > std::size_t(kMaximumDepth) + 2)
+					return false;
+			}
+		}
+		if (end == std::string_view::npos)
+			return true;
+		position = end + 1;
+	}
+	return true;
+}
+
 } // namespace
 
 Ref<const Object> readPropertyList(const void* bytes, std::size_t length, PropertyListMutability mutability,
@@ -195,6 +383,12 @@ Ref<const Object> readPropertyList(const void* bytes, std::size_t length, Proper
 	}
 	const char* chars = static_cast<const char*>(bytes);
 	bool isBinary = length >= 8 && std::memcmp(chars, kBinaryHeader, 8) == 0;
+	bool withinLimit = isBinary ? sIsBinaryStructureWithinLimits(reinterpret_cast<const std::uint8_t*>(chars), length)
+	                            : sIsXMLNestingWithinLimit(chars, length);
+	if (!withinLimit) {
+		sSetError(error, "nesting too deep or too many objects");
+		return {};
+	}
 	plist_t root = nullptr;
 	// libplist's own XML reader knows only the predefined and numeric
 	// entities: it fetches nothing and loads no DTD.

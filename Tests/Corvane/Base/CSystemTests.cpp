@@ -58,12 +58,23 @@ TEST(CSystem, InterruptSelfUnderATracerStopsThereAndContinues)
 	}
 	ASSERT_TRUE(sHasTool("strace")) << "needs strace";
 	setenv("ORVALIS_TEST_TRACED", "1", 1);
+	// The leak checker cannot run under a tracer; the traced child skips it.
+	const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+	bool hadOptions = sanitizerOptions != nullptr;
+	std::string savedOptions = hadOptions ? sanitizerOptions : "";
+	setenv("ASAN_OPTIONS", (savedOptions.empty() ? "detect_leaks=0" : savedOptions + ":detect_leaks=0").c_str(), 1);
 	std::string trace = sTestTemporaryFolder() + "/interrupt.trace";
+	std::string output;
 	int status = sRunTool({"strace", "-f", "-e", "trace=none", "-o", trace, sRunningExecutable(),
 								  "--gtest_filter=CSystem.InterruptSelfUnderATracerStopsThereAndContinues"},
-			"");
+			"", &output);
 	unsetenv("ORVALIS_TEST_TRACED");
-	EXPECT_EQ(status, 0);
+	if (hadOptions)
+		setenv("ASAN_OPTIONS", savedOptions.c_str(), 1);
+	else
+		unsetenv("ASAN_OPTIONS");
+	EXPECT_EQ(status, 0) << output;
+	EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 	// strace saw the signal, that is, a debugger would have stopped there.
 	EXPECT_NE(sReadFile(trace).find("SIGTRAP"), std::string::npos);
 }

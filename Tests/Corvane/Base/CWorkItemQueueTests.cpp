@@ -270,9 +270,11 @@ TEST(CWorkItemQueue, SharedQueueRunsItemsOnAOneProcessorMachine)
 	}
 	ASSERT_TRUE(sHasTool("taskset")) << "needs taskset (util-linux)";
 	setenv("ORVALIS_TEST_ONE_PROCESSOR", "1", 1);
+	std::string output;
 	int status = sRunTool({"taskset", "-c", "0", sRunningExecutable(),
 								  "--gtest_filter=CWorkItemQueue.SharedQueueRunsItemsOnAOneProcessorMachine"},
-			"");
+			"", &output);
 	unsetenv("ORVALIS_TEST_ONE_PROCESSOR");
-	EXPECT_EQ(status, 0);
+	EXPECT_EQ(status, 0) << output;
+	EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }

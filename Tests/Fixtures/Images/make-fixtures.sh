@@ -5,8 +5,8 @@ set -eu
 cd "$(dirname "$0")"
 
 ffmpeg="ffmpeg -hide_banner -loglevel error -y"
-# 21 x 9: odd sizes catch row-length mistakes; 1-bit rows end mid-byte.
-source="testsrc2=size=21x9:rate=1"
+# 22 x 10: rows of 22 one-bit pixels end mid-byte.
+source="testsrc2=size=22x10:rate=1:duration=1"
 # The same pattern with a horizontal alpha ramp (0 at the left, 240 at the right).
 alpha="format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='X*12'"
 
@@ -35,3 +35,26 @@ head -c $((size / 2)) rgb.jpg >truncated.jpg
 # An APP0 segment that is not JFIF (as an Exif camera picture has): the
 # signature test misses it, the decoder does not care.
 { head -c 6 rgb.jpg; printf 'Exif'; tail -c +11 rgb.jpg; } >not-jfif.jpg
+# Headers that claim sizes past the decoder's limits (the pixel data stays
+# that of the small picture): a PNG 70000 pixels wide, whose RGB rows would
+# not fit a bitmap row either, a PNG of 10000 × 10000 pixels and a JPEG of
+# 20000 × 20000 pixels.
+python3 - <<'PYTHON'
+import struct, zlib
+
+def png_with_size(source, target, width, height):
+    data = bytearray(open(source, "rb").read())
+    # IHDR: length at 8, type at 12, width and height at 16 and 20, CRC at 29.
+    data[16:24] = struct.pack(">II", width, height)
+    data[29:33] = struct.pack(">I", zlib.crc32(bytes(data[12:29])))
+    open(target, "wb").write(data)
+
+png_with_size("rgb24.png", "too-wide.png", 70000, 10)
+png_with_size("rgb24.png", "too-many-pixels.png", 10000, 10000)
+
+data = bytearray(open("rgb.jpg", "rb").read())
+# Baseline frame header: marker FF C0, length, precision, then height and width.
+sof = data.index(b"\xff\xc0")
+data[sof + 5:sof + 9] = struct.pack(">HH", 20000, 20000)
+open("too-large.jpg", "wb").write(data)
+PYTHON

@@ -5,6 +5,7 @@
 #include "CEvent.h"
 #include "CEventBroadcastRegistry.h"
 #include "CEventHandler.h"
+#include "CFileX.h"
 #include "CPreferences.h"
 #include "CRecentItemsItem.h"
 #include "CRecentItemsRegistry.h"
@@ -28,16 +29,16 @@ std::string sUTF8(const CString& text) {
 }
 
 // A file that exists, in the test's own folder.
-CFile sMakeFile(const std::string& name) {
+CFileX sMakeFile(const std::string& name) {
 	std::string folder = sTestTemporaryFolder() + "/documents";
 	std::filesystem::create_directories(folder);
 	std::string path = folder + "/" + name;
 	sWriteFile(path, "session");
-	return CFile(CFilesystemPath(CString(path.c_str())));
+	return CFileX(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX));
 }
 
-void sDeleteFile(const CFile& file) {
-	std::remove(file.getFilesystemPath().getString().getCString());
+void sDeleteFile(const CFileX& file) {
+	std::remove(file.getPath().getCString());
 }
 
 std::vector<std::string> sItemNames(OSType id) {
@@ -69,14 +70,14 @@ public:
 TEST(CRecentItemsRegistry, AddingPutsTheFileFirstOnce) {
 	CBroadcastReceiver receiver;
 	CRecentItemsRegistry::addCategory(kDocs, CString::mEmpty);
-	CFile a = sMakeFile("a.session");
-	CFile b = sMakeFile("b.session");
+	CFileX a = sMakeFile("a.session");
+	CFileX b = sMakeFile("b.session");
 	CRecentItemsRegistry::addItem(kDocs, a);
 	CRecentItemsRegistry::addItem(kDocs, b);
 	EXPECT_EQ(sItemNames(kDocs), (std::vector<std::string>{"b.session", "a.session"}));
 
 	// The same document again: one item, moved to the front.
-	CRecentItemsRegistry::addItem(kDocs, CFile(a));
+	CRecentItemsRegistry::addItem(kDocs, CFileX(a));
 	EXPECT_EQ(sItemNames(kDocs), (std::vector<std::string>{"a.session", "b.session"}));
 	EXPECT_TRUE(CRecentItemsRegistry::getItemFileAtIndex(kDocs, 0) == a);
 	EXPECT_EQ(receiver.mCategories, (std::vector<OSType>{kDocs, kDocs, kDocs}));
@@ -105,8 +106,8 @@ TEST(CRecentItemsRegistry, TrimmedToTheMaximum) {
 
 TEST(CRecentItemsRegistry, MissingFilesAreDropped) {
 	CRecentItemsRegistry::addCategory(kDocs, CString("Documents"));
-	CFile a = sMakeFile("a.session");
-	CFile b = sMakeFile("b.session");
+	CFileX a = sMakeFile("a.session");
+	CFileX b = sMakeFile("b.session");
 	CRecentItemsRegistry::addItem(kDocs, a);
 	CRecentItemsRegistry::addItem(kDocs, b);
 	sDeleteFile(b);
@@ -126,7 +127,7 @@ TEST(CRecentItemsRegistry, MissingFilesAreDropped) {
 
 	// A file that vanishes between a count and a read gives the fallbacks.
 	EXPECT_EQ(sUTF8(CRecentItemsRegistry::getItemNameAtIndex(kDocs, 5)), "");
-	EXPECT_FALSE(CRecentItemsRegistry::getItemFileAtIndex(kDocs, 5).doesExist());
+	EXPECT_FALSE(CRecentItemsRegistry::getItemFileAtIndex(kDocs, 5).exists());
 }
 
 TEST(CRecentItemsRegistry, CategoriesAreRenamedInPlace) {
@@ -182,17 +183,17 @@ TEST(CRecentItemsRegistry, UnknownCategoriesChangeNothing) {
 	EXPECT_EQ(sReadFile(preferencesPath), before);
 	EXPECT_EQ(CRecentItemsRegistry::getItemCount(kOther), 0u);
 	EXPECT_EQ(sUTF8(CRecentItemsRegistry::getItemNameAtIndex(kOther, 0)), "");
-	CFile noFile = CRecentItemsRegistry::getItemFileAtIndex(kOther, 0);
-	EXPECT_TRUE(noFile == CRecentItemsItem::sGetNoFile());
-	EXPECT_FALSE(noFile.doesExist());
+	CFileX noFile = CRecentItemsRegistry::getItemFileAtIndex(kOther, 0);
+	EXPECT_TRUE(noFile == CFileX::getTemporaryFile());
+	EXPECT_FALSE(noFile.exists());
 }
 
 // A preference as an earlier run wrote it: item data under "bookmarkData" or
 // the older "alias", one of them naming a file that is gone.
 TEST(CRecentItemsRegistry, LoadsThePreference) {
-	CFile a = sMakeFile("a.session");
-	CFile b = sMakeFile("b.session");
-	CFile gone = sMakeFile("gone.session");
+	CFileX a = sMakeFile("a.session");
+	CFileX b = sMakeFile("b.session");
+	CFileX gone = sMakeFile("gone.session");
 	CDictionary aliasItem;
 	aliasItem.set(CString("alias"), CRecentItemsItem(b).getInfo().getData(CString("bookmarkData")));
 	TNArray<CDictionary> items;

@@ -1,5 +1,7 @@
 // The plug-in base: its life cycle with a test plug-in, presets and the fade
 // menu tags.
+#include "CFileX.h"
+#include "CFolderX.h"
 #include "CPlugin.h"
 #include "CPluginPreset.h"
 
@@ -254,4 +256,40 @@ TEST(CPlugin, FadeMenuTags) {
 	EXPECT_EQ(sGetFadeTypeForCode(sFourCharCode("FaX1"), &isFadeIn, &fadeType), kParamError);
 	EXPECT_TRUE(isFadeIn);
 	EXPECT_EQ(fadeType, 7u);
+}
+
+namespace {
+
+UInt32 sWriteCount = 0;
+
+UInt64 sWritePreset(const CPluginPreset& preset) {
+	sWriteCount++;
+	return preset.getFile().exists() ? 0 : kTestError;
+}
+
+} // namespace
+
+TEST(CPluginPreset, FileForm) {
+	CFolderX folder(CFolderX::getTemporaryFolder(), CString("presets"));
+	CFileX file(folder, CString("Loud.preset"));
+	CPluginPreset preset(CPluginPreset::kKindRegistry, file, folder, sWritePreset);
+	ASSERT_TRUE(preset.hasFile());
+	EXPECT_TRUE(preset.getFile() == file);
+	EXPECT_TRUE(preset.getTopFolder() == folder);
+	EXPECT_EQ(preset.getAsDictionary().getDictionary(CString("settings")).getCount(), 0u);
+
+	sWriteCount = 0;
+	EXPECT_EQ(preset.writeToFile(), kTestError);
+	EXPECT_EQ(sWriteCount, 1u);
+
+	CPluginPreset withoutProc(CPluginPreset::kKindRegistry, file, folder, nullptr);
+	EXPECT_DEATH((void)withoutProc.writeToFile(), "");
+}
+
+TEST(CPluginPreset, WithoutAFileTheInternalCheckFails) {
+	CPluginPreset preset(CPluginPreset::kKindRegistry, CDictionaryX());
+	EXPECT_FALSE(preset.hasFile());
+	EXPECT_DEATH(preset.getFile(), "");
+	EXPECT_DEATH(preset.getTopFolder(), "");
+	EXPECT_DEATH((void)preset.writeToFile(), "");
 }

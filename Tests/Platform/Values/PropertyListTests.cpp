@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -165,6 +166,74 @@ TEST(PropertyList, RefusesNestingBeyondTheLimit) {
 		deep = Array::make({deep});
 	std::string bytes;
 	EXPECT_FALSE(writePropertyList(*deep, PropertyListFormat::kBinary, bytes, &error));
+}
+
+// A binary property list of count arrays, each holding refsPerArray
+// references to the next one, the last empty; with cycle, the last refers
+// back to the first instead.
+std::string sBinaryChain(std::uint32_t count, int refsPerArray, bool cycle) {
+	auto appendBigEndian = [](std::string& bytes, std::uint64_t value, int size) {
+		for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
+			bytes.push_back(char((value >> shift) & 0xFF));
+	};
+	std::string bytes = "bplist00";
+	std::vector<std::uint32_t> offsets;
+	for (std::uint32_t i = 0; i <= count; i++) {
+		offsets.push_back(std::uint32_t(bytes.size()));
+		bool last = (i == count);
+		if (last && !cycle) {
+			bytes.push_back(char(0xA0));
+			continue;
+		}
+		bytes.push_back(char(0xA0 | refsPerArray));
+		for (int r = 0; r < refsPerArray; r++)
+			appendBigEndian(bytes, last ? 0 : i + 1, 4);
+	}
+	std::uint64_t table = bytes.size();
+	for (std::uint32_t offset : offsets)
+		appendBigEndian(bytes, offset, 4);
+	bytes.append(6, '\0');
+	bytes.push_back(4);
+	bytes.push_back(4);
+	appendBigEndian(bytes, offsets.size(), 8);
+	appendBigEndian(bytes, 0, 8);
+	appendBigEndian(bytes, table, 8);
+	return bytes;
+}
+
+TEST(PropertyList, HostileStructuresAreRefusedBeforeParsing) {
+	std::string deepXML = "<plist version=\"1.0\">";
+	for (int i = 0; i < 200000; i++)
+		deepXML += "<array>";
+	for (int i = 0; i < 200000; i++)
+		deepXML += "</array>";
+	deepXML += "</plist>";
+	struct SCase {
+		const char* mName;
+		std::string mBytes;
+	};
+	// Each of these used to crash or exhaust memory inside libplist.
+	const SCase kCases[] = {
+	    {"binary chain 200000 deep", sBinaryChain(200000, 1, false)},
+	    {"binary arrays sharing children, 2^40 paths", sBinaryChain(40, 2, false)},
+	    {"binary array containing itself", sBinaryChain(0, 1, true)},
+	    {"binary cycle through three arrays", sBinaryChain(2, 1, true)},
+	    {"XML 200000 deep", deepXML},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		std::string error;
+		EXPECT_FALSE(readPropertyList(testCase.mBytes.data(), testCase.mBytes.size(),
+		                              PropertyListMutability::kImmutable, nullptr, &error));
+		EXPECT_FALSE(error.empty());
+	}
+
+	// Sharing within the limits is fine: 2^10 leaves.
+	std::string shared = sBinaryChain(10, 2, false);
+	Ref<const Object> value =
+	    readPropertyList(shared.data(), shared.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
+	ASSERT_TRUE(value);
+	EXPECT_EQ(asArray(value.get())->getCount(), 2u);
 }
 
 const char* const kPythonCheck = R"(

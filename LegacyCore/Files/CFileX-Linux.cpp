@@ -1,0 +1,129 @@
+// The desktop-bound half of CFileX: dates, comments and the file services of
+// Platform::Workspace.
+#include "CFileX.h"
+
+#include "CFolderX.h"
+#include "SFileReportingX.h"
+#include "Workspace.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <vector>
+
+namespace {
+
+// Where comments live, so that the desktop's file managers show them too.
+const char* const kCommentAttributeName = "user.xdg.comment";
+
+// Seconds between 1 January 1970 and 1 January 2001, both UTC.
+constexpr Float64 kUnixToReferenceDateOffset = 978307200.0;
+
+std::string sPath(const CFileX& file) {
+	return std::string(file.getPath().getCString(CString::kEncodingUTF8).getChars());
+}
+
+// A file system that keeps no time of the kind gives ENODATA.
+Float64 sGetDate(const CFileX& file, unsigned int mask, const char* function, const char* what) {
+	struct statx status {};
+	int error = 0;
+	if (::statx(AT_FDCWD, sPath(file).c_str(), 0, mask, &status) != 0)
+		error = errno;
+	else if ((status.stx_mask & mask) != mask)
+		error = ENODATA;
+	if (error != 0) {
+		sLogFileError(file, sMakePlatformError(error), function, CString(what));
+		return CFileX::kUnknownDate;
+	}
+	const struct statx_timestamp& timestamp = (mask == STATX_BTIME) ? status.stx_btime : status.stx_mtime;
+	return Float64(timestamp.tv_sec) - kUnixToReferenceDateOffset + Float64(timestamp.tv_nsec) / 1.0e9;
+}
+
+} // namespace
+
+Float64 CFileX::getCreationDate() const {
+	return sGetDate(*this, STATX_BTIME, "getCreationDate", "getting creation date of file");
+}
+
+Float64 CFileX::getModificationDate() const {
+	return sGetDate(*this, STATX_MTIME, "getModificationDate", "getting modification date of file");
+}
+
+CString CFileX::getComment() const {
+	return CFile(CFilesystemPath(getPath())).getComment();
+}
+
+UInt64 CFileX::setComment(const CString& comment) const {
+	// Written as the attribute's bytes: nothing is ever run with the path or
+	// the comment.
+	CStringBuffer bytes = comment.getCString(CString::kEncodingUTF8);
+	if (::setxattr(sPath(*this).c_str(), kCommentAttributeName, bytes.getChars(), bytes.getLength(), 0) == 0)
+		return 0;
+	std::fprintf(stderr, "Error when setting file comment: %s\n", std::strerror(errno));
+	return kParamError;
+}
+
+UInt64 CFileX::copyFrom(const CFileX& source) {
+	if (!source.exists()) {
+		sLogFileError(source, kFileDoesNotExistError, "copyFrom", CString("checking source file"));
+		return kFileDoesNotExistError;
+	}
+	// The destination is not removed first: the copy replaces it only once it
+	// is complete, so a failed copy loses nothing. A copy onto the source
+	// itself is refused there.
+	int result = Platform::Workspace::copyFile(sPath(source), sPath(*this));
+	if (result != 0) {
+		UInt64 error = sMakePlatformError(result);
+		sLogFileError(*this, error, "copyFrom", CString("copying file"));
+		return error;
+	}
+	CString comment = source.getComment();
+	if (comment.getLength() > 0)
+		(void)setComment(comment);
+	return 0;
+}
+
+UInt64 CFileX::replaceContentsWith(const CFileX& other) {
+	int result = Platform::Workspace::replaceItem(sPath(other), sPath(*this));
+	if (result == 0)
+		return 0;
+	UInt64 error = sMakePlatformError(result);
+	sLogFileError(*this, error, "replaceContentsWith", CString("replacing contents of file"));
+	return error;
+}
+
+UInt64 CFileX::revealInFinder() const {
+	(void)Platform::Workspace::revealItems({sPath(*this)});
+	return 0;
+}
+
+UInt64 CFileX::openFilesWithApp(const TPtrArray<CFileX*>& files, const CFolderX& application) {
+	std::vector<std::string> paths;
+	for (CFileX* file : files)
+		paths.push_back(sPath(*file));
+	int result = Platform::Workspace::openWithApplication(
+	    paths, std::string(application.getPath().getCString(CString::kEncodingUTF8).getChars()));
+	if (result == 0)
+		return 0;
+	UInt64 error = sMakePlatformError(result);
+	sLogFolderError(application, error, "openFilesWithApp", CString("opening files with app"));
+	return error;
+}
+
+UInt64 CFileX::moveFilesToTrash(const TPtrArray<CFileX*>& files, TPtrArray<CFileX*>* failures) {
+	UInt64 lastError = 0;
+	for (CFileX* file : files) {
+		int result = Platform::Workspace::moveToTrash(sPath(*file));
+		if (result != 0) {
+			lastError = sMakePlatformError(result);
+			sLogFileError(*file, lastError, "moveFilesToTrash", CString("moving file to trash"));
+			if (failures != nullptr)
+				failures->add(file);
+		}
+	}
+	return lastError;
+}

@@ -1,0 +1,357 @@
+#include "CFileX.h"
+
+#include "CFileInternalsX.h"
+#include "SFileReportingX.h"
+#include "SPOSIXFilesystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+CStringBuffer sPath(const CFileX& file) {
+	return file.getPath().getCString(CString::kEncodingUTF8);
+}
+
+bool sIsStreamMode(UInt32 mode) {
+	return (mode == 1) || (mode == 3) || (mode == 5) || (mode == 7);
+}
+
+int sWhence(UInt32 origin) {
+	switch (origin) {
+	case 1:
+		return SEEK_CUR;
+	case 2:
+		return SEEK_END;
+	default:
+		return SEEK_SET;
+	}
+}
+
+// Read and write calls move at most this much at once.
+constexpr UInt64 kMaxTransfer = SSIZE_MAX;
+
+} // namespace
+
+UInt64 CFileX::open(UInt32 mode) {
+	CFileInternalsX& internals = *mInternals;
+	internals.mMode = mode;
+	CStringBuffer path = sPath(*this);
+	int error = 0;
+	if (sIsStreamMode(mode)) {
+		if (internals.mDescriptor != -1) {
+			if (internals.mMapping != nullptr)
+				::munmap(internals.mMapping, internals.mMappingLength);
+			internals.mMapping = nullptr;
+			::close(internals.mDescriptor);
+			internals.mDescriptor = -1;
+		}
+		if (internals.mStream != nullptr)
+			return setPos(0, 0);
+		const char* modeString = (mode == 1) ? "rb" : ((mode == 7) ? "ab+" : "wb");
+		internals.mStream = std::fopen(path, modeString);
+		if (internals.mStream == nullptr)
+			error = errno;
+	} else {
+		if (internals.mStream != nullptr) {
+			std::fclose(internals.mStream);
+			internals.mStream = nullptr;
+		}
+		if (internals.mDescriptor != -1)
+			return setPos(0, 0);
+		int flags = O_RDONLY;
+		bool lock = true;
+		if ((mode == 2) || (mode == 4)) {
+			flags = O_RDWR | O_CREAT | O_EXCL;
+			lock = false;
+		} else if (mode == 6)
+			flags = O_RDWR | O_APPEND;
+		// Created with no permission bits: only this descriptor may use it.
+		int descriptor;
+		do
+			descriptor = ::open(path, flags, 0);
+		while ((descriptor == -1) && (errno == EINTR));
+		if (descriptor == -1)
+			error = errno;
+		// The exclusive lock never waits: a file another user holds fails
+		// at once instead of hanging its caller.
+		else if (lock && (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)) {
+			error = errno;
+			::close(descriptor);
+		} else
+			internals.mDescriptor = descriptor;
+	}
+	if (error == 0)
+		return 0;
+	UInt64 result = sMakePOSIXError(error);
+	sReportError(result, CString("opening"), __FILE__, "open", __LINE__);
+	return result;
+}
+
+UInt64 CFileX::close() {
+	CFileInternalsX& internals = *mInternals;
+	UInt64 error = 0;
+	if (internals.mStream != nullptr) {
+		// fclose flushes: a failure here means written bytes were lost.
+		if (std::fclose(internals.mStream) != 0)
+			error = sMakePOSIXError(errno);
+		internals.mStream = nullptr;
+	}
+	if (internals.mMapping != nullptr) {
+		::munmap(internals.mMapping, internals.mMappingLength);
+		internals.mMapping = nullptr;
+		internals.mMappingLength = 0;
+	}
+	if (internals.mDescriptor != -1) {
+		if ((::close(internals.mDescriptor) != 0) && (error == 0))
+			error = sMakePOSIXError(errno);
+		internals.mDescriptor = -1;
+	}
+	if (error != 0)
+		sLogFileError(*this, error, "close", CString("closing"));
+	return error;
+}
+
+UInt64 CFileX::readData(void* buffer, UInt64 count) {
+	CFileInternalsX& internals = *mInternals;
+	UInt64 error = 0;
+	if (internals.mStream != nullptr) {
+		if (std::fread(buffer, 1, count, internals.mStream) < count)
+			error = std::feof(internals.mStream) ? kFileEndOfFileError : kFileUnableToReadError;
+	} else if (internals.mDescriptor != -1) {
+		// A descriptor may return fewer bytes than asked before the end;
+		// read on so that callers get exactly what they asked for.
+		UInt8* bytes = static_cast<UInt8*>(buffer);
+		UInt64 total = 0;
+		while (total < count) {
+			ssize_t result =
+			    ::read(internals.mDescriptor, bytes + total, std::size_t(std::min(count - total, kMaxTransfer)));
+			if (result < 0) {
+				if (errno == EINTR)
+					continue;
+				error = sMakePOSIXError(errno);
+				break;
+			}
+			if (result == 0) {
+				error = kFileEndOfFileError;
+				break;
+			}
+			total += UInt64(result);
+		}
+	} else
+		error = kFileIsNotOpenError;
+	// The end of the data is the readers' normal end signal.
+	if ((error != 0) && (error != kFileEndOfFileError))
+		sLogFileError(*this, error, "readData", CString("reading data"));
+	return error;
+}
+
+UInt64 CFileX::write(const void* bytes, UInt64 count) {
+	CFileInternalsX& internals = *mInternals;
+	UInt64 error = 0;
+	if (internals.mStream != nullptr) {
+		if (std::fwrite(bytes, 1, count, internals.mStream) < count)
+			error = kFileUnableToWriteError;
+	} else if (internals.mDescriptor != -1) {
+		// A partial write is not the end: write on until all is out.
+		const UInt8* data = static_cast<const UInt8*>(bytes);
+		UInt64 total = 0;
+		while (total < count) {
+			ssize_t result =
+			    ::write(internals.mDescriptor, data + total, std::size_t(std::min(count - total, kMaxTransfer)));
+			if (result < 0) {
+				if (errno == EINTR)
+					continue;
+				error = sMakePOSIXError(errno);
+				break;
+			}
+			if (result == 0) {
+				error = kFileUnableToWriteError;
+				break;
+			}
+			total += UInt64(result);
+		}
+	} else
+		error = kFileIsNotOpenError;
+	if (error != 0)
+		sLogFileError(*this, error, "write", CString("writing data"));
+	return error;
+}
+
+UInt64 CFileX::setPos(UInt32 origin, SInt64 offset) {
+	CFileInternalsX& internals = *mInternals;
+	UInt64 error = 0;
+	if (internals.mStream != nullptr) {
+		if (::fseeko(internals.mStream, off_t(offset), sWhence(origin)) != 0)
+			error = sMakePOSIXError(errno);
+	} else if (internals.mDescriptor != -1) {
+		if (::lseek(internals.mDescriptor, off_t(offset), sWhence(origin)) == -1)
+			error = sMakePOSIXError(errno);
+	} else
+		error = kFileIsNotOpenError;
+	if (error != 0)
+		sLogFileError(*this, error, "setPos", CString("setting position"));
+	return error;
+}
+
+UInt64 CFileX::getPos() const {
+	const CFileInternalsX& internals = *mInternals;
+	if ((internals.mStream == nullptr) && (internals.mDescriptor == -1)) {
+		sLogFileError(*this, kFileIsNotOpenError, "getPos", CString("getting position"));
+		return 0;
+	}
+	off_t position =
+	    (internals.mStream != nullptr) ? ::ftello(internals.mStream) : ::lseek(internals.mDescriptor, 0, SEEK_CUR);
+	if (position == -1) {
+		sLogFileError(*this, sMakePOSIXError(errno), "getPos", CString("getting file position"));
+		return 0;
+	}
+	return UInt64(position);
+}
+
+UInt64 CFileX::getSize() const {
+	struct stat status {};
+	if (::stat(sPath(*this), &status) != 0) {
+		sLogFileError(*this, sMakePOSIXError(errno), "getSize", CString("getting size"));
+		return 0;
+	}
+	return UInt64(status.st_size);
+}
+
+UInt64 CFileX::setSize(UInt64 size) {
+	CFileInternalsX& internals = *mInternals;
+	UInt64 error = 0;
+	int descriptor = internals.mDescriptor;
+	if (internals.mStream != nullptr) {
+		// Bytes still buffered would land after the cut and undo it.
+		if (std::fflush(internals.mStream) != 0)
+			error = sMakePOSIXError(errno);
+		descriptor = ::fileno(internals.mStream);
+	}
+	if (descriptor == -1)
+		error = kFileIsNotOpenError;
+	else if ((error == 0) && (::ftruncate(descriptor, off_t(size)) != 0))
+		error = sMakePOSIXError(errno);
+	if (error != 0)
+		sLogFileError(*this, error, "setSize", CString("setting size"));
+	return error;
+}
+
+const void* CFileX::map(UInt64 offset, UInt64 length, UInt64& outError) {
+	CFileInternalsX& internals = *mInternals;
+	outError = 0;
+	if (internals.mDescriptor == -1)
+		outError = kFileIsNotOpenError;
+	else {
+		if (internals.mMapping != nullptr) {
+			::munmap(internals.mMapping, internals.mMappingLength);
+			internals.mMapping = nullptr;
+			internals.mMappingLength = 0;
+		}
+		struct stat status {};
+		if (::fstat(internals.mDescriptor, &status) != 0)
+			outError = sMakePOSIXError(errno);
+		else if (offset > UInt64(status.st_size))
+			outError = sMakePOSIXError(EINVAL);
+		else {
+			// mmap takes page-aligned offsets only: map from the page that
+			// holds the offset and hand out the address of the offset.
+			UInt64 pageSize = UInt64(::sysconf(_SC_PAGESIZE));
+			UInt64 delta = offset % pageSize;
+			UInt64 mapLength = std::min(UInt64(status.st_size) - offset, length);
+			void* mapping = (mapLength == 0) ? MAP_FAILED
+			                                 : ::mmap(nullptr, std::size_t(mapLength + delta), PROT_READ, MAP_PRIVATE,
+			                                          internals.mDescriptor, off_t(offset - delta));
+			if (mapping == MAP_FAILED)
+				outError = sMakePOSIXError((mapLength == 0) ? EINVAL : errno);
+			else {
+				internals.mMapping = mapping;
+				internals.mMappingLength = mapLength + delta;
+				return static_cast<const UInt8*>(mapping) + delta;
+			}
+		}
+	}
+	sLogFileError(*this, outError, "map", CString("mapping data"));
+	return nullptr;
+}
+
+bool CFileX::exists() const {
+	return ::access(sPath(*this), F_OK) == 0;
+}
+
+UInt64 CFileX::remove() const {
+	if (::unlink(sPath(*this)) == 0)
+		return 0;
+	UInt64 error = sMakePOSIXError(errno);
+	sLogFileError(*this, error, "remove", CString("removing file"));
+	return error;
+}
+
+UInt64 CFileX::rename(const CString& name) {
+	UInt64 error = sCheckNewName(name);
+	if (error == 0) {
+		CURLX newURL =
+		    mInternals->mURL.getFilesystemURLByDeletingLastPathComponent().getFilesystemURLByAppendingPathComponent(
+		        name, false);
+		if (std::rename(sPath(*this), newURL.getFilesystemPath().getCString(CString::kEncodingUTF8)) == 0) {
+			mInternals->mURL = newURL;
+			return 0;
+		}
+		error = sMakePOSIXError(errno);
+	}
+	sLogFileError(*this, error, "rename", CString("renaming file"));
+	return error;
+}
+
+bool CFileX::isLocked() const {
+	struct stat status {};
+	return (::stat(sPath(*this), &status) == 0) && ((status.st_mode & S_IWUSR) == 0);
+}
+
+UInt64 CFileX::setLocked(bool locked) const {
+	CStringBuffer path = sPath(*this);
+	struct stat status {};
+	// Without the current mode there is nothing to change the bit in.
+	if (::stat(path, &status) != 0) {
+		UInt64 error = sMakePOSIXError(errno);
+		sLogFileError(*this, error, "setLocked", CString("getting flags when setting file locked"));
+		return error;
+	}
+	mode_t mode = status.st_mode & 07777;
+	mode = locked ? (mode & ~mode_t(S_IWUSR)) : (mode | S_IWUSR);
+	if (::chmod(path, mode) != 0) {
+		UInt64 error = sMakePOSIXError(errno);
+		sLogFileError(*this, error, "setLocked", CString("setting file locked"));
+		return error;
+	}
+	return 0;
+}
+
+UInt32 CFileX::getPermissions() const {
+	struct stat status {};
+	return (::stat(sPath(*this), &status) == 0) ? UInt32(status.st_mode) : 0;
+}
+
+UInt64 CFileX::setPermissions(UInt32 permissions) const {
+	if (::chmod(sPath(*this), mode_t(permissions)) == 0)
+		return 0;
+	UInt64 error = sMakePOSIXError(errno);
+	sLogFileError(*this, error, "setPermissions", CString("setting permissions"));
+	return error;
+}
+
+bool CFileX::isVisible() const {
+	struct stat status {};
+	return (::lstat(sPath(*this), &status) == 0) && !getName().hasPrefix(CString("."));
+}
+
+bool CFileX::isAlias() const {
+	struct stat status {};
+	return (::lstat(sPath(*this), &status) == 0) && S_ISLNK(status.st_mode);
+}

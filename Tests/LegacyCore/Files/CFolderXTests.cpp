@@ -1,0 +1,225 @@
+#include "CFileX.h"
+#include "CFolderX.h"
+
+#include "SLegacyFileTestSupport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+class CFolderXTests : public SLegacyFileTest {
+public:
+	CFolderX folder(const std::string& name) const {
+		return CFolderX(CURLX(CString(path(name).c_str()), true, CURLX::kPathStylePOSIX));
+	}
+	bool exists(const std::string& name) const { return ::access(path(name).c_str(), F_OK) == 0; }
+	std::string folderLine(const std::string& name) const { return "Folder: " + path(name); }
+	std::string forFolder(const std::string& what, const std::string& name) const {
+		return what + " for folder \"" + name + "\"";
+	}
+};
+
+std::vector<std::string> sNames(const TPtrArray<CFolderX*>& folders) {
+	std::vector<std::string> names;
+	for (CFolderX* folder : folders)
+		names.push_back(sUTF8(folder->getName()));
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+std::vector<std::string> sNames(const TPtrArray<CFileX*>& files) {
+	std::vector<std::string> names;
+	for (CFileX* file : files)
+		names.push_back(sUTF8(file->getName()));
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+} // namespace
+
+TEST_F(CFolderXTests, CreateExistsAndReports) {
+	CFolderX f = folder("new");
+	EXPECT_FALSE(f.exists());
+	EXPECT_EQ(f.create(), 0u);
+	EXPECT_TRUE(f.exists());
+	EXPECT_TRUE(entries().empty());
+
+	EXPECT_EQ(f.create(), sMakePOSIXError(EEXIST));
+	expectReport(sMakePOSIXError(EEXIST), forFolder("creating folder", "new"), folderLine("new"));
+
+	sWriteFile(path("plain"), "x");
+	EXPECT_FALSE(folder("plain").exists());
+}
+
+TEST_F(CFolderXTests, Constructors) {
+	CFolderX parent = folder("p");
+	CFolderX child(parent, CString("c"));
+	EXPECT_EQ(sUTF8(child.getPath()), path("p/c"));
+	EXPECT_TRUE(child.getParentFolder() == parent);
+	EXPECT_TRUE(CFolderX(CFileX(CURLX(CString(path("p/x.wav").c_str()), false, CURLX::kPathStylePOSIX))) == parent);
+	EXPECT_TRUE(CFolderX() == CFolderX::getDesktopFolder());
+	CFolderX assigned = folder("other");
+	assigned = child;
+	EXPECT_TRUE(assigned == child);
+	EXPECT_TRUE(assigned != parent);
+}
+
+TEST_F(CFolderXTests, SpecialFolders) {
+	std::string home = std::getenv("HOME");
+	EXPECT_EQ(sUTF8(CFolderX::getHomeFolder().getPath()), home);
+	EXPECT_EQ(sUTF8(CFolderX::getUserLibraryFolder().getPath()), std::getenv("XDG_DATA_HOME"));
+	EXPECT_EQ(sUTF8(CFolderX::getUserAudioPresetsFolder().getPath()),
+	          std::string(std::getenv("XDG_DATA_HOME")) + "/Audio/Presets");
+	EXPECT_EQ(sUTF8(CFolderX::getSystemFrameworksFolder().getPath()), "/System/Library/Frameworks");
+	EXPECT_EQ(&CFolderX::getTemporaryFolder(), &CFolderX::getTemporaryFolder());
+	EXPECT_TRUE(CFolderX::getTemporaryFolder().exists());
+}
+
+TEST_F(CFolderXTests, RemoveDeletesTheTreeWithoutFollowingLinks) {
+	std::filesystem::create_directories(path("tree/a/b"));
+	sWriteFile(path("tree/a/b/deep.wav"), "x");
+	sWriteFile(path("tree/.hidden"), "x");
+	std::filesystem::create_directories(path("outside"));
+	sWriteFile(path("outside/keep.wav"), "keep");
+	std::filesystem::create_directory_symlink(path("outside"), path("tree/link to outside"));
+	std::filesystem::create_symlink(path("outside/keep.wav"), path("tree/a/link to file"));
+
+	EXPECT_EQ(folder("tree").remove(), 0u);
+	EXPECT_FALSE(exists("tree"));
+	EXPECT_EQ(sReadFile(path("outside/keep.wav")), "keep");
+	EXPECT_TRUE(entries().empty());
+}
+
+// A failed reference resolves to "/", and special folders are easy targets
+// of a wrong path: removal refuses them and every folder that holds one.
+TEST_F(CFolderXTests, RemoveRefusesTheRootHomeAndSpecialFolders) {
+	std::filesystem::create_directories(path("real"));
+	std::filesystem::create_directory_symlink(path("real"), path("link"));
+	std::string home = std::getenv("HOME");
+	UInt64 unresolvedError = 0;
+	CURLX unresolved = CURLX::getFilesystemURLFromBookmarkData(CData("junk", 4), false, &unresolvedError);
+	ASSERT_NE(unresolvedError, 0u);
+
+	struct SCase {
+		const char* mName;
+		CFolderX mFolder;
+		UInt64 mError;
+	};
+	const SCase kCases[] = {
+	    {"root", CFolderX(CURLX(CString("/"), true, CURLX::kPathStylePOSIX)), sMakePOSIXError(EPERM)},
+	    {"fallback of an unresolved reference", CFolderX(unresolved), sMakePOSIXError(EPERM)},
+	    {"home", CFolderX::getHomeFolder(), sMakePOSIXError(EPERM)},
+	    {"home by another spelling", CFolderX(CURLX(CString((home + "/XDG_DATA_HOME/..").c_str()), true, 0)),
+	     sMakePOSIXError(EPERM)},
+	    {"a folder holding the home", CFolderX::getHomeFolder().getParentFolder(), sMakePOSIXError(EPERM)},
+	    {"temporary folder", CFolderX::getTemporaryFolder(), sMakePOSIXError(EPERM)},
+	    {"user library", CFolderX::getUserLibraryFolder(), sMakePOSIXError(EPERM)},
+	    {"desktop", CFolderX::getDesktopFolder(), sMakePOSIXError(EPERM)},
+	    {"a link to a folder", folder("link"), sMakePOSIXError(ENOTDIR)},
+	    {"missing", folder("missing"), sMakePOSIXError(ENOENT)},
+	};
+	// The parent of an item directly under the root is an empty URL.
+	CFolderX emptyURL(CFileX(CURLX(CString("/item"), false, CURLX::kPathStylePOSIX)));
+	clearEntries();
+	EXPECT_EQ(emptyURL.remove(), kURLNoURLError);
+	EXPECT_NE(entries().size(), 0u);
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		clearEntries();
+		EXPECT_EQ(c.mFolder.remove(), c.mError);
+		ASSERT_EQ(entries().size(), 2u);
+		EXPECT_NE(entries()[0].find(forFolder("removing folder", sUTF8(c.mFolder.getName()))), std::string::npos)
+		    << entries()[0];
+		EXPECT_EQ(entries()[1], "M:     Folder: " + sUTF8(c.mFolder.getPath()));
+	}
+	EXPECT_TRUE(exists("real"));
+	EXPECT_TRUE(std::filesystem::exists(home));
+	EXPECT_TRUE(std::filesystem::exists(std::getenv("XDG_DATA_HOME")));
+}
+
+TEST_F(CFolderXTests, Rename) {
+	std::filesystem::create_directories(path("old"));
+	CFolderX f = folder("old");
+	EXPECT_EQ(f.rename(CString("new")), 0u);
+	EXPECT_EQ(sUTF8(f.getPath()), path("new"));
+	EXPECT_TRUE(f.exists());
+	EXPECT_FALSE(exists("old"));
+
+	for (const char* name : {"..", ".", "", "a/b"}) {
+		SCOPED_TRACE(name);
+		clearEntries();
+		EXPECT_EQ(f.rename(CString(name)), sMakePOSIXError(EINVAL));
+		EXPECT_EQ(sUTF8(f.getPath()), path("new"));
+		expectReport(sMakePOSIXError(EINVAL), forFolder("renaming folder", "new"), folderLine("new"));
+	}
+	clearEntries();
+	CFolderX missing = folder("missing");
+	EXPECT_EQ(missing.rename(CString("x")), sMakePOSIXError(ENOENT));
+	EXPECT_EQ(sUTF8(missing.getPath()), path("missing"));
+	expectReport(sMakePOSIXError(ENOENT), forFolder("renaming folder", "missing"), folderLine("missing"));
+}
+
+TEST_F(CFolderXTests, GetContents) {
+	std::filesystem::create_directories(path("empty"));
+	TPtrArray<CFolderX*> folders(true);
+	TPtrArray<CFileX*> files(true);
+	EXPECT_EQ(folder("empty").getContents(&folders, &files), 0u);
+	EXPECT_EQ(folders.getCount(), 0u);
+	EXPECT_EQ(files.getCount(), 0u);
+
+	std::filesystem::create_directories(path("full/sub"));
+	std::filesystem::create_directories(path("full/App.bundle/Contents"));
+	sWriteFile(path("full/App.bundle/Contents/Info.plist"), "");
+	sWriteFile(path("full/a.wav"), "x");
+	sWriteFile(path("full/.hidden"), "x");
+	// A link to a folder is listed as what it is: a link, not a folder.
+	std::filesystem::create_directory_symlink(path("full/sub"), path("full/link"));
+	EXPECT_EQ(folder("full").getContents(&folders, &files), 0u);
+	EXPECT_EQ(sNames(folders), (std::vector<std::string>{"App.bundle", "sub"}));
+	EXPECT_EQ(sNames(files), (std::vector<std::string>{".hidden", "a.wav", "link"}));
+	for (CFolderX* f : folders)
+		EXPECT_EQ(f->isPackage(), f->getName() == CString("App.bundle"));
+
+	// Only the arrays given are filled.
+	TPtrArray<CFileX*> onlyFiles(true);
+	EXPECT_EQ(folder("full").getContents(nullptr, &onlyFiles), 0u);
+	EXPECT_EQ(onlyFiles.getCount(), 3u);
+	EXPECT_TRUE(entries().empty());
+
+	UInt64 error = folder("missing").getContents(&folders, &files);
+	EXPECT_EQ(error, sMakeError(kPlatformErrorDomain, SInt32(ENOENT)));
+	EXPECT_EQ(folders.getCount(), 2u);
+	expectReport(error, forFolder("getting contents of folder", "missing"), folderLine("missing"));
+}
+
+TEST_F(CFolderXTests, CopyFrom) {
+	std::filesystem::create_directories(path("source/sub/deeper"));
+	sWriteFile(path("source/a.wav"), "a");
+	sWriteFile(path("source/sub/b.wav"), "b");
+	sWriteFile(path("source/sub/deeper/c.wav"), "c");
+	CFolderX copy = folder("copy");
+	EXPECT_EQ(copy.copyFrom(folder("source")), 0u);
+	EXPECT_EQ(sReadFile(path("copy/a.wav")), "a");
+	EXPECT_EQ(sReadFile(path("copy/sub/b.wav")), "b");
+	EXPECT_EQ(sReadFile(path("copy/sub/deeper/c.wav")), "c");
+	EXPECT_TRUE(entries().empty());
+
+	EXPECT_EQ(copy.copyFrom(folder("source")), kFolderAlreadyExistsError);
+	expectReport(kFolderAlreadyExistsError, forFolder("copying folder", "copy"), folderLine("copy"));
+
+	clearEntries();
+	EXPECT_EQ(folder("other").copyFrom(folder("missing")), kFolderDoesNotExistError);
+	expectReport(kFolderDoesNotExistError, forFolder("checking source folder", "missing"), folderLine("missing"));
+	EXPECT_FALSE(exists("other"));
+}
+
+TEST_F(CFolderXTests, SortByName) {
+	TPtrArray<CFolderX*> folders(true);
+	for (const char* name : {"b", "a", "C"})
+		folders.add(new CFolderX(folder(name)));
+	folders.sort(CFolderX::compareByName, static_cast<void*>(nullptr));
+	EXPECT_EQ(sUTF8(folders[0]->getName()), "a");
+}

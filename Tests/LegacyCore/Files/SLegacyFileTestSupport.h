@@ -1,0 +1,82 @@
+// What the tests of the legacy file and folder objects share: a fresh folder
+// per test and the log entries (errors and plain messages, in order).
+#pragma once
+
+#include "CErrors.h"
+#include "CLogFile.h"
+#include "CString.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class SLogEntries {
+public:
+	static SLogEntries& shared() {
+		static SLogEntries* sEntries = [] {
+			SLogEntries* entries = new SLogEntries;
+			sAddErrorProc(&SLogEntries::addError, entries);
+			sAddLogProc(&SLogEntries::addMessage, entries);
+			return entries;
+		}();
+		return *sEntries;
+	}
+
+	void clear() { mEntries.clear(); }
+	// "E: <text>" for error entries, "M: <text>" for messages.
+	const std::vector<std::string>& get() const { return mEntries; }
+
+private:
+	// The stamp holds spaces; it ends with "am" or "pm".
+	static std::string sText(const CString& text) {
+		std::string entry(text.getCString(CString::kEncodingUTF8).getChars());
+		std::size_t end = entry.find("m ");
+		return (end == std::string::npos) ? entry : entry.substr(end + 2);
+	}
+	static void addError(const CString& text, void* userData) {
+		static_cast<SLogEntries*>(userData)->mEntries.push_back("E: " + sText(text));
+	}
+	static void addMessage(const CString& text, void* userData) {
+		static_cast<SLogEntries*>(userData)->mEntries.push_back("M: " + sText(text));
+	}
+
+	std::vector<std::string> mEntries;
+};
+
+inline std::string sUTF8(const CString& text) {
+	return text.getCString(CString::kEncodingUTF8).getChars();
+}
+
+class SLegacyFileTest : public testing::Test {
+public:
+	void SetUp() override {
+		const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+		std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+		for (char& c : name)
+			if (c == '/')
+				c = '_';
+		mFolder = sTestTemporaryFolder() + "/" + name;
+		std::filesystem::remove_all(mFolder);
+		std::filesystem::create_directories(mFolder);
+		SLogEntries::shared().clear();
+	}
+
+	std::string path(const std::string& name) const { return mFolder + "/" + name; }
+	const std::vector<std::string>& entries() const { return SLogEntries::shared().get(); }
+	void clearEntries() { SLogEntries::shared().clear(); }
+
+	// The two entries of a failed operation: the error report with the step
+	// and the object, then the plain instance line.
+	void expectReport(UInt64 error, const std::string& what, const std::string& instanceLine) {
+		ASSERT_EQ(entries().size(), 2u) << (entries().empty() ? std::string() : entries()[0]);
+		std::string description = sUTF8(sGetErrorDescription(error));
+		EXPECT_EQ(entries()[0].rfind("E: ", 0), 0u) << entries()[0];
+		EXPECT_NE(entries()[0].find("\"" + description + "\" when " + what + ","), std::string::npos) << entries()[0];
+		EXPECT_EQ(entries()[1], "M:     " + instanceLine);
+	}
+
+	std::string mFolder;
+};

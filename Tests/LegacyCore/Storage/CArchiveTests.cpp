@@ -1,0 +1,520 @@
+// The binary property list archive: the exact bytes of both writers, round
+// trips judged by Python's plistlib, lazy reading through the views, and
+// damaged or hostile documents.
+#include "CArchive.h"
+#include "CArchiveDocument.h"
+#include "CArchiveTestSupport.h"
+#include "CDictionaryCFImplementation.h"
+#include "CFileX.h"
+#include "StorageTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+// Trailer fields by their offset from the end of a file.
+constexpr size_t kTrailerOffsetSizeFromEnd = 26;
+constexpr size_t kTrailerReferenceSizeFromEnd = 25;
+constexpr size_t kTrailerObjectCountFromEnd = 24;
+constexpr size_t kTrailerTopObjectFromEnd = 16;
+constexpr size_t kTrailerTableStartFromEnd = 8;
+
+UInt64 sReadBigEndian(const std::string& bytes, size_t offset, size_t count) {
+	UInt64 value = 0;
+	for (size_t i = 0; i < count; i++)
+		value = (value << 8) | UInt8(bytes[offset + i]);
+	return value;
+}
+
+UInt64 sTrailerField(const std::string& bytes, size_t fromEnd, size_t count = 8) {
+	return sReadBigEndian(bytes, bytes.size() - fromEnd, count);
+}
+
+// The bytes of the top object (up to count bytes).
+std::string sTopObjectBytes(const std::string& bytes, size_t count) {
+	UInt64 offsetSize = sTrailerField(bytes, kTrailerOffsetSizeFromEnd, 1);
+	UInt64 top = sTrailerField(bytes, kTrailerTopObjectFromEnd);
+	UInt64 tableStart = sTrailerField(bytes, kTrailerTableStartFromEnd);
+	UInt64 offset = sReadBigEndian(bytes, tableStart + top * offsetSize, offsetSize);
+	return bytes.substr(offset, count);
+}
+
+std::string sFilePath(const std::string& name) {
+	return sTestTemporaryFolder() + "/" + name;
+}
+
+CFileX sFile(const std::string& name) {
+	return CFileX(CURLX(CString(sFilePath(name).c_str()), false, CURLX::kPathStylePOSIX));
+}
+
+bool sFileExists(const std::string& name) {
+	return access(sFilePath(name).c_str(), F_OK) == 0;
+}
+
+// The archive written into a buffer with the reference size.
+std::string sWriteBuffer(UInt32 referenceSizeMinusOne, const std::function<void(CArchive&)>& fill,
+                         UInt64* closeError = nullptr) {
+	CData buffer;
+	CArchive archive(buffer, 0, referenceSizeMinusOne);
+	EXPECT_EQ(archive.openWriteArchive(), 0u);
+	fill(archive);
+	UInt64 error = archive.closeWriteArchive();
+	if (closeError != nullptr)
+		*closeError = error;
+	else
+		EXPECT_EQ(error, 0u);
+	return sBytes(buffer);
+}
+
+const std::string kMagic = "bplist00";
+
+// The Python check of a tree written by us: strict types, so that an integer
+// written as a real (or the other way) is caught.
+const std::string kStrictCompare = R"(
+def same(a, b, path=""):
+    if type(a) is not type(b):
+        return "%s: %r is not %r" % (path, a, b)
+    if isinstance(a, dict):
+        if list(sorted(a)) != list(sorted(b)):
+            return "%s: keys %r, expected %r" % (path, sorted(a), sorted(b))
+        for k in a:
+            r = same(a[k], b[k], path + "/" + k)
+            if r: return r
+        return None
+    if isinstance(a, list):
+        if len(a) != len(b):
+            return "%s: length %d, expected %d" % (path, len(a), len(b))
+        for i, (x, y) in enumerate(zip(a, b)):
+            r = same(x, y, "%s[%d]" % (path, i))
+            if r: return r
+        return None
+    return None if a == b else "%s: %r, expected %r" % (path, a, b)
+)";
+
+void sExpectPlistlibReads(const CData& data, bool withManyNumbers) {
+	std::string output = sRunPlistlib(kStrictCompare + "loaded = plistlib.loads(data)\n"
+	                                                   "problem = same(loaded, " +
+	                                      sTestTreePython(withManyNumbers) +
+	                                      ")\n"
+	                                      "print(problem or 'same')\n",
+	                                  data);
+	EXPECT_EQ(output, "same\n");
+}
+
+CDictionaryX sMakeTestTree(bool withManyNumbers) {
+	CArchiveDocument document;
+	sFillTestTree(document, withManyNumbers);
+	return *document.getRoot();
+}
+
+} // namespace
+
+// MARK: The format's bytes
+
+TEST(CArchiveTests, EmptyDictionaryIsThe42BytesThatPlistlibWrites) {
+	CData data = CDictionaryX(UInt32(0)).getAsBinaryPropertyList(0);
+	const std::string expected = kMagic + std::string("\xD0\x08", 2) + std::string(6, '\0') +
+	                             std::string("\x01\x01", 2) + std::string(7, '\0') + "\x01" +
+	                             std::string(8, '\0') + std::string(7, '\0') + "\x09";
+	ASSERT_EQ(expected.size(), 42u);
+	EXPECT_EQ(sBytes(data), expected);
+
+	std::string plistlib = sRunPlistlib("sys.stdout.write(base64.b64encode(plistlib.dumps({}, "
+	                                    "fmt=plistlib.FMT_BINARY)).decode())\n",
+	                                    CData());
+	EXPECT_EQ(sBytes(CData(CString(plistlib.c_str()))), expected);
+}
+
+TEST(CArchiveTests, EmptyArchiveWithReferenceSize3IsThe42BytesWith3) {
+	std::string bytes = sWriteBuffer(2, [](CArchive&) {});
+	std::string expected = sBytes(CDictionaryX(UInt32(0)).getAsBinaryPropertyList(0));
+	expected[expected.size() - kTrailerReferenceSizeFromEnd] = 3;
+	EXPECT_EQ(bytes, expected);
+}
+
+namespace {
+
+struct SValueEncodingCase {
+	const char* mName;
+	std::function<void(CDictionaryX&)> mSet;
+	std::string mExpected;
+};
+
+const std::vector<SValueEncodingCase>& sValueEncodingCases() {
+	static const std::vector<SValueEncodingCase> sCases = {
+	    {"ASCII15", [](CDictionaryX& d) { d.set("k", "abcdefghijklmno"); }, "\x5F\x10\x0F" "abcdefghijklmno"},
+	    {"ASCII14", [](CDictionaryX& d) { d.set("k", "abcdefghijklmn"); }, "\x5E" "abcdefghijklmn"},
+	    {"EAcute", [](CDictionaryX& d) { d.set("k", "\u00e9"); }, std::string("\x61\x00\xE9", 3)},
+	    {"UInt8Max", [](CDictionaryX& d) { d.set("k", UInt8(255)); }, "\x10\xFF"},
+	    {"Value256", [](CDictionaryX& d) { d.set("k", UInt16(256)); }, std::string("\x11\x01\x00", 3)},
+	    {"Value65536", [](CDictionaryX& d) { d.set("k", UInt32(65536)); }, std::string("\x12\x00\x01\x00\x00", 5)},
+	    {"Value2Pow40", [](CDictionaryX& d) { d.set("k", SInt64(1) << 40); },
+	     std::string("\x13\x00\x00\x01\x00\x00\x00\x00\x00", 9)},
+	    {"SInt8MinusOne", [](CDictionaryX& d) { d.set("k", SInt8(-1)); }, "\x13" + std::string(8, '\xFF')},
+	    {"Float32", [](CDictionaryX& d) { d.set("k", Float32(1.5f)); }, std::string("\x22\x3F\xC0\x00\x00", 5)},
+	    {"Float64", [](CDictionaryX& d) { d.set("k", Float64(1.5)); },
+	     std::string("\x23\x3F\xF8\x00\x00\x00\x00\x00\x00", 9)},
+	    {"True", [](CDictionaryX& d) { d.set("k", true); }, "\x09"},
+	    {"False", [](CDictionaryX& d) { d.set("k", false); }, "\x08"},
+	    {"Data", [](CDictionaryX& d) { d.set("k", CData("\x01\x02", 2)); }, "\x42\x01\x02"},
+	};
+	return sCases;
+}
+
+// Both writers put the key "k" (0x51 'k') at offset 8 and the value right
+// after it.
+constexpr size_t kValueOffset = 10;
+
+} // namespace
+
+TEST(CArchiveTests, ValuesAreEncodedAsTheFormatStatesByBothWriters) {
+	for (const SValueEncodingCase& testCase : sValueEncodingCases()) {
+		SCOPED_TRACE(testCase.mName);
+		CDictionaryX dictionary(UInt32(0));
+		testCase.mSet(dictionary);
+		std::string whole = sBytes(dictionary.getAsBinaryPropertyList(0));
+		EXPECT_EQ(whole.substr(8, 2), "\x51k");
+		EXPECT_EQ(whole.substr(kValueOffset, testCase.mExpected.size()), testCase.mExpected);
+
+		std::string streamed = sWriteBuffer(2, [&](CArchive& archive) { testCase.mSet(archive.getRootDictionary()); });
+		EXPECT_EQ(streamed.substr(8, 2), "\x51k");
+		EXPECT_EQ(streamed.substr(kValueOffset, testCase.mExpected.size()), testCase.mExpected);
+	}
+}
+
+TEST(CArchiveTests, DictionaryOf15EntriesHasAnExtendedCount) {
+	CDictionaryX dictionary(UInt32(0));
+	for (SInt32 i = 0; i < 15; i++)
+		dictionary.set(CString::format("key%d", int(i)), i);
+	std::string whole = sBytes(dictionary.getAsBinaryPropertyList(0));
+	EXPECT_EQ(sTopObjectBytes(whole, 3), "\xDF\x10\x0F");
+	EXPECT_EQ(whole.size() - sTrailerField(whole, kTrailerTableStartFromEnd) - 32,
+	          sTrailerField(whole, kTrailerObjectCountFromEnd) * sTrailerField(whole, kTrailerOffsetSizeFromEnd, 1));
+
+	std::string streamed = sWriteBuffer(2, [&](CArchive& archive) {
+		for (SInt32 i = 0; i < 15; i++)
+			archive.getRootDictionary().set(CString::format("key%d", int(i)), i);
+	});
+	EXPECT_EQ(sTopObjectBytes(streamed, 3), "\xDF\x10\x0F");
+	// 15 key references and 15 value references of 3 bytes follow.
+	EXPECT_EQ(sTopObjectBytes(streamed, 100).size(), 3u + 30u * 3u);
+}
+
+TEST(CArchiveTests, ShortOrForeignDataIsRefused) {
+	struct SCase {
+		const char* mName;
+		std::string mBytes;
+		UInt64 mError;
+	};
+	const SCase cases[] = {
+	    {"Empty", "", CArchive::kUnknownFormatError},
+	    {"SevenBytes", "bplist0", CArchive::kUnknownFormatError},
+	    {"MagicAnd31Bytes", kMagic + std::string(31, '\0'), CArchive::kNotBigEnoughError},
+	    {"WrongMagic", "bplist01" + std::string(40, '\0'), CArchive::kUnknownFormatError},
+	    {"XMLPropertyList", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist/>", CArchive::kUnknownFormatError},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		CData data = sData(testCase.mBytes);
+		CArchive archive(data);
+		EXPECT_EQ(archive.open(), testCase.mError);
+		EXPECT_EQ(archive.getRootDictionary().getCount(), 0u);
+	}
+}
+
+// MARK: Round trips
+
+TEST(CArchiveTests, StreamedTreesLoadInPlistlibAndReadBackThroughTheViews) {
+	for (bool withManyNumbers : {false, true}) {
+		SCOPED_TRACE(withManyNumbers ? "with many numbers" : "plain");
+		CFileX file = sFile("streamed.plist");
+		{
+			CArchive archive(file, 0, 2);
+			ASSERT_EQ(archive.openWriteArchive(), 0u);
+			{
+				CArchiveDocument document(archive);
+				sFillTestTree(document, withManyNumbers);
+			}
+			ASSERT_EQ(archive.closeWriteArchive(), 0u);
+		}
+		std::string bytes = sReadFile(sFilePath("streamed.plist"));
+		ASSERT_GT(bytes.size(), 42u);
+		EXPECT_EQ(sTrailerField(bytes, kTrailerReferenceSizeFromEnd, 1), 3u);
+		EXPECT_EQ(sTrailerField(bytes, kTrailerTopObjectFromEnd), sTrailerField(bytes, kTrailerObjectCountFromEnd) - 1);
+		sExpectPlistlibReads(sData(bytes), withManyNumbers);
+
+		CCheckCatcher catcher;
+		CArchive reader(file);
+		ASSERT_EQ(reader.open(), 0u);
+		sExpectSameTree(sMakeTestTree(withManyNumbers), reader.getRootDictionary());
+		EXPECT_EQ(catcher.getCheckCount(), 0);
+	}
+}
+
+TEST(CArchiveTests, BinaryPropertyListsLoadInPlistlibAndReadBackThroughTheViews) {
+	for (bool withManyNumbers : {false, true}) {
+		SCOPED_TRACE(withManyNumbers ? "with many numbers" : "plain");
+		CDictionaryX tree = sMakeTestTree(withManyNumbers);
+		CData data = tree.getAsBinaryPropertyList(0);
+		std::string bytes = sBytes(data);
+		EXPECT_EQ(sTrailerField(bytes, kTrailerReferenceSizeFromEnd, 1), withManyNumbers ? 2u : 1u);
+		sExpectPlistlibReads(data, withManyNumbers);
+
+		CCheckCatcher catcher;
+		CArchive reader(data);
+		ASSERT_EQ(reader.open(), 0u);
+		sExpectSameTree(tree, reader.getRootDictionary());
+		EXPECT_EQ(catcher.getCheckCount(), 0);
+	}
+}
+
+TEST(CArchiveTests, FilesWrittenByPlistlibReadBack) {
+	for (bool withManyNumbers : {false, true}) {
+		SCOPED_TRACE(withManyNumbers ? "reference size 2" : "reference size 1");
+		std::string output = sRunPlistlib("sys.stdout.write(base64.b64encode(plistlib.dumps(" +
+		                                      sTestTreePython(withManyNumbers) +
+		                                      ", fmt=plistlib.FMT_BINARY, sort_keys=False)).decode())\n",
+		                                  CData());
+		CData data(CString(output.c_str()));
+		std::string bytes = sBytes(data);
+		ASSERT_GT(bytes.size(), 42u);
+		// plistlib writes the root first and shares equal values.
+		EXPECT_EQ(sTrailerField(bytes, kTrailerTopObjectFromEnd), 0u);
+		EXPECT_EQ(sTrailerField(bytes, kTrailerReferenceSizeFromEnd, 1), withManyNumbers ? 2u : 1u);
+
+		CArchive reader(data);
+		ASSERT_EQ(reader.open(), 0u);
+		sExpectSameTree(sMakeTestTree(withManyNumbers), reader.getRootDictionary());
+	}
+}
+
+// MARK: Reading
+
+TEST(CArchiveTests, ViewsAnswerByTheMarkersOfTheValues) {
+	std::string output = sRunPlistlib(R"(
+value = {
+    "int": 7, "big": 2**32 + 5, "byte": 255, "minus": -1, "real": 2.5,
+    "bools": [True, False], "strs": ["a", "b"], "when": datetime.datetime(2020, 1, 2),
+    "t": True, "f": False,
+    "twenty": {"z%02d" % (19 - i): i for i in range(20)},
+}
+sys.stdout.write(base64.b64encode(plistlib.dumps(value, fmt=plistlib.FMT_BINARY, sort_keys=False)).decode())
+)",
+	                                  CData());
+	CData data(CString(output.c_str()));
+	CArchive archive(data);
+	ASSERT_EQ(archive.open(), 0u);
+	const CDictionaryX& root = archive.getRootDictionary();
+
+	EXPECT_EQ(root.getValueType("missing"), CDictionaryX::kValueTypeNone);
+	EXPECT_EQ(root.getValueType("when"), CDictionaryX::kValueTypeNone);
+	EXPECT_TRUE(root.getBool("missing", true));
+	EXPECT_TRUE(root.getBool("t", false));
+	EXPECT_FALSE(root.getBool("f", true));
+	EXPECT_EQ(root.getFloat32("int", 9.0f), 0.0f);
+	EXPECT_EQ(root.getFloat64("real"), 2.5);
+	EXPECT_EQ(root.getSInt32("big"), 5);
+	EXPECT_EQ(root.getUInt64("big"), (UInt64(1) << 32) + 5);
+	UInt8 byteSize = 0;
+	CNumber byte = root.getNumber("byte");
+	EXPECT_FALSE(byte.getByteSizeAndIsFloat(byteSize));
+	EXPECT_EQ(byte.getSInt64(), 255);
+	EXPECT_EQ(root.getNumber("minus").getSInt64(), -1);
+	EXPECT_EQ(root.getString("int", "default"), CString("default"));
+	EXPECT_EQ(root.getArray("bools").getElementType(), UInt32(CArrayX::kElementTypeNone));
+	EXPECT_EQ(root.getArray("strs").getElementType(), UInt32(CArrayX::kElementTypeString));
+	EXPECT_EQ(root.getArray("missing").getCount(), 0u);
+	EXPECT_EQ(root.getDictionary("missing").getCount(), 0u);
+
+	TPtrArray<CString*> keys = root.getDictionary("twenty").getKeys();
+	ASSERT_EQ(keys.getCount(), 20u);
+	for (UInt32 i = 0; i < 20; i++)
+		EXPECT_EQ(*keys[i], CString::format("z%02d", int(19 - i)));
+	EXPECT_EQ(root.getDictionary("twenty").getSInt32("z00"), 19);
+
+	CArrayX strings = root.getArray("strs");
+	CCheckCatcher catcher;
+	EXPECT_EQ(strings.getImplementation()->getStringAtIndex(2), CString());
+	EXPECT_EQ(catcher.getCheckCount(), 1);
+}
+
+TEST(CArchiveTests, ChangingAReadRootMakesAPlatformCopyAndLeavesTheFileAlone) {
+	CDictionaryX tree(UInt32(0));
+	tree.set("kept", SInt32(1));
+	CData data = tree.getAsBinaryPropertyList(0);
+	sWriteFile(sFilePath("read.plist"), sBytes(data));
+
+	CArchive archive(sFile("read.plist"));
+	ASSERT_EQ(archive.open(), 0u);
+	CDictionaryX& root = archive.getRootDictionary();
+	root.set("added", SInt32(2));
+	EXPECT_EQ(root.getImplementation()->getKind(), CDictionaryCFImplementation::kKind);
+	EXPECT_EQ(root.getSInt32("kept"), 1);
+	EXPECT_EQ(root.getSInt32("added"), 2);
+	EXPECT_EQ(sReadFile(sFilePath("read.plist")), sBytes(data));
+}
+
+// MARK: Writing
+
+TEST(CArchiveTests, StreamingSharesTextsAndKeepsRepeatedKeys) {
+	std::string same = sWriteBuffer(2, [](CArchive& archive) { archive.getRootDictionary().set("same", "same"); });
+	EXPECT_EQ(sTrailerField(same, kTrailerObjectCountFromEnd), 2u);
+
+	CData twice = sData(sWriteBuffer(2, [](CArchive& archive) {
+		archive.getRootDictionary().set("k", SInt32(1));
+		archive.getRootDictionary().set("k", SInt32(2));
+	}));
+	CArchive reader(twice);
+	ASSERT_EQ(reader.open(), 0u);
+	EXPECT_EQ(reader.getRootDictionary().getCount(), 2u);
+	EXPECT_EQ(reader.getRootDictionary().getSInt32("k"), 1);
+}
+
+TEST(CArchiveTests, NewContainersAreWrittenOnceWhileFilled) {
+	CData data = sData(sWriteBuffer(2, [](CArchive& archive) {
+		CDictionaryX child = archive.newDictionary();
+		child.set("a", SInt32(1));
+		child.set("b", SInt32(2));
+		archive.getRootDictionary().set("child", child);
+	}));
+	std::string bytes = sBytes(data);
+	// "a", 1, "b", 2, "child", the child, the root.
+	EXPECT_EQ(sTrailerField(bytes, kTrailerObjectCountFromEnd), 7u);
+	CArchive reader(data);
+	ASSERT_EQ(reader.open(), 0u);
+	EXPECT_EQ(reader.getRootDictionary().getDictionary("child").getSInt32("b"), 2);
+}
+
+TEST(CArchiveTests, AnUnclosedFileArchiveLeavesNoFile) {
+	{
+		CArchive archive(sFile("unclosed.plist"), 0, 2);
+		ASSERT_EQ(archive.openWriteArchive(), 0u);
+		archive.getRootDictionary().set("k", "v");
+		EXPECT_TRUE(sFileExists("unclosed.plist"));
+	}
+	EXPECT_FALSE(sFileExists("unclosed.plist"));
+}
+
+TEST(CArchiveTests, ReferenceSizesAboveFourBytesAreRefused) {
+	CData buffer;
+	CArchive archive(buffer, 0, 4);
+	EXPECT_EQ(archive.openWriteArchive(), kParamError);
+	EXPECT_EQ(buffer.getLength(), 0u);
+}
+
+// Used to go wrong: a write that failed inside a setter was lost, and the
+// archive closed as if complete.
+TEST(CArchiveTests, AWriteErrorIsReturnedByCloseAndTheFileRemoved) {
+	struct SCase {
+		const char* mName;
+		UInt32 mDataSize;
+	};
+	// A big value fails inside its setter; a small one stays in the stream's
+	// buffer and fails when closing flushes it.
+	const SCase cases[] = {{"InSetter", 256 * 1024}, {"WhenClosing", 100}};
+	rlimit previous{};
+	ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+	void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		UInt64 error = 0;
+		{
+			CArchive archive(sFile("full.plist"), 0, 2);
+			ASSERT_EQ(archive.openWriteArchive(), 0u);
+			rlimit limit = previous;
+			limit.rlim_cur = 64;
+			ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+			archive.getRootDictionary().set("big", CData(testCase.mDataSize));
+			archive.getRootDictionary().set("after", "more");
+			error = archive.closeWriteArchive();
+			setrlimit(RLIMIT_FSIZE, &previous);
+			EXPECT_FALSE(sFileExists("full.plist"));
+		}
+		EXPECT_NE(error, 0u);
+		EXPECT_FALSE(sFileExists("full.plist"));
+	}
+	setrlimit(RLIMIT_FSIZE, &previous);
+	std::signal(SIGXFSZ, previousHandler);
+}
+
+// Used to go wrong: references were cut to the reference size, so a large
+// document silently referred to the wrong objects.
+TEST(CArchiveTests, TooManyObjectsForTheReferenceSizeFailInsteadOfWrapping) {
+	auto fill = [](CArchive& archive) {
+		for (int i = 0; i < 200; i++)
+			archive.getRootDictionary().set(CString::format("key%d", i), CString::format("value%d", i));
+	};
+	UInt64 error = 0;
+	std::string small = sWriteBuffer(0, fill, &error);
+	EXPECT_EQ(error, CArchive::kTooManyObjectsError);
+	EXPECT_TRUE(small.empty());
+
+	CData wide = sData(sWriteBuffer(1, fill));
+	CArchive reader(wide);
+	ASSERT_EQ(reader.open(), 0u);
+	EXPECT_EQ(reader.getRootDictionary().getCount(), 200u);
+	EXPECT_EQ(reader.getRootDictionary().getString("key199"), CString("value199"));
+}
+
+// MARK: getAsBinaryPropertyList
+
+TEST(CArchiveTests, BinaryPropertyListOfAnotherFormatIsEmpty) {
+	CDictionaryX dictionary(UInt32(0));
+	dictionary.set("k", "v");
+	EXPECT_EQ(dictionary.getAsBinaryPropertyList(1).getLength(), 0u);
+}
+
+TEST(CArchiveTests, BinaryPropertyListReferenceSizeFollowsTheObjectBound) {
+	struct SCase {
+		int mEntries;
+		UInt64 mReferenceSize;
+	};
+	for (const SCase& testCase : {SCase{127, 1}, SCase{128, 2}}) {
+		SCOPED_TRACE(testCase.mEntries);
+		CDictionaryX dictionary(UInt32(0));
+		for (int i = 0; i < testCase.mEntries; i++)
+			dictionary.set(CString::format("k%d", i), SInt32(i));
+		std::string bytes = sBytes(dictionary.getAsBinaryPropertyList(0));
+		EXPECT_EQ(sTrailerField(bytes, kTrailerReferenceSizeFromEnd, 1), testCase.mReferenceSize);
+		CData data = sData(bytes);
+		CArchive archive(data);
+		ASSERT_EQ(archive.open(), 0u);
+		EXPECT_EQ(archive.getRootDictionary().getSInt32(CString::format("k%d", testCase.mEntries - 1)),
+		          testCase.mEntries - 1);
+	}
+}
+
+TEST(CArchiveTests, BinaryPropertyListSharesKeysButNotValues) {
+	CDictionaryX child(UInt32(0));
+	child.set("name", "v");
+	CDictionaryX root(UInt32(0));
+	root.set("name", "v");
+	root.set("child", child);
+	std::string bytes = sBytes(root.getAsBinaryPropertyList(0));
+	// "name", "child", "v", "v" again, the child, the root.
+	EXPECT_EQ(sTrailerField(bytes, kTrailerObjectCountFromEnd), 6u);
+	// The parent's keys come before everything of its values.
+	std::string keys = bytes.substr(8, 11);
+	EXPECT_TRUE((keys == "\x54name\x55child") || (keys == "\x55child\x54name")) << keys;
+}
+
+TEST(CArchiveTests, BinaryPropertyListAbove64KiBUsesThreeByteOffsets) {
+	CDictionaryX dictionary(UInt32(0));
+	dictionary.set("big", CData(70000));
+	dictionary.set("after", "x");
+	std::string bytes = sBytes(dictionary.getAsBinaryPropertyList(0));
+	EXPECT_EQ(sTrailerField(bytes, kTrailerOffsetSizeFromEnd, 1), 3u);
+	CData data = sData(bytes);
+	CArchive archive(data);
+	ASSERT_EQ(archive.open(), 0u);
+	EXPECT_EQ(archive.getRootDictionary().getData("big").getLength(), 70000u);
+	EXPECT_EQ(archive.getRootDictionary().getString("after"), CString("x"));
+}

@@ -1,0 +1,238 @@
+#include "BookmarkData.h"
+#include "URL.h"
+
+#include "PropertyList.h"
+#include "TestSupport.h"
+#include "Values.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+using namespace Platform;
+
+namespace {
+
+std::string sPathOrNone(const URL& url, PathStyle style) {
+	std::optional<std::string> path = url.getFilesystemPath(style);
+	return path ? *path : std::string("<none>");
+}
+
+std::string sFreshFolder(const std::string& name) {
+	std::string folder = sTestTemporaryFolder() + "/URLTests-" + name;
+	std::filesystem::remove_all(folder);
+	std::filesystem::create_directories(folder);
+	return folder;
+}
+
+} // namespace
+
+TEST(URLTests, TextIsEscapedAndResolvedAgainstItsBase) {
+	struct SCase {
+		const char* mName;
+		const char* mText;
+		const char* mBase; // nullptr: none
+		const char* mString;
+		const char* mAbsolute;
+		const char* mPOSIXPath;
+	};
+	static const SCase kCases[] = {
+	    {"file URL", "file:///tmp/a.wav", nullptr, "file:///tmp/a.wav", "file:///tmp/a.wav", "/tmp/a.wav"},
+	    {"space and non-ASCII escaped as UTF-8", "file:///tmp/a b\xC3\xA9.wav", nullptr, "file:///tmp/a%20b%C3%A9.wav",
+	     "file:///tmp/a%20b%C3%A9.wav", "/tmp/a b\xC3\xA9.wav"},
+	    {"existing escapes kept", "file:///tmp/a%20b", nullptr, "file:///tmp/a%20b", "file:///tmp/a%20b", "/tmp/a b"},
+	    {"unsafe characters escaped", "http://h/x\"<>\\^`{|}", nullptr, "http://h/x%22%3C%3E%5C%5E%60%7B%7C%7D",
+	     "http://h/x%22%3C%3E%5C%5E%60%7B%7C%7D", "/x\"<>\\^`{|}"},
+	    {"relative to a folder", "b.txt", "file:///music/set/", "b.txt", "file:///music/set/b.txt", "/music/set/b.txt"},
+	    {"relative to a file", "b.txt", "file:///music/set/a.txt", "b.txt", "file:///music/set/b.txt",
+	     "/music/set/b.txt"},
+	    {"dot segments", "../other/./c.txt", "file:///music/set/", "../other/./c.txt", "file:///music/other/c.txt",
+	     "/music/other/c.txt"},
+	    {"absolute path against a base", "/x/y", "http://host/a/b", "/x/y", "http://host/x/y", "/x/y"},
+	    {"absolute URL ignores the base", "file:///q", "http://host/a/", "file:///q", "file:///q", "/q"},
+	    {"fallback text", "unknown path", nullptr, "unknown%20path", "unknown%20path", "unknown path"},
+	    {"directory keeps no trailing slash in its path", "file:///tmp/dir/", nullptr, "file:///tmp/dir/",
+	     "file:///tmp/dir/", "/tmp/dir"},
+	    {"root", "file:///", nullptr, "file:///", "file:///", "/"},
+	    {"web URL without a path", "http://host", nullptr, "http://host", "http://host", "<none>"},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		Ref<const URL> base = (c.mBase != nullptr) ? URL::makeWithString(c.mBase, nullptr) : Ref<const URL>();
+		Ref<const URL> url = URL::makeWithString(c.mText, base.get());
+		ASSERT_TRUE(url);
+		EXPECT_EQ(url->getString(), c.mString);
+		EXPECT_EQ(url->getAbsoluteString(), c.mAbsolute);
+		EXPECT_EQ(sPathOrNone(*url, PathStyle::kPOSIX), c.mPOSIXPath);
+	}
+}
+
+TEST(URLTests, PathsInThreeStyles) {
+	struct SCase {
+		const char* mName;
+		const char* mPath;
+		PathStyle mStyle;
+		bool mIsDirectory;
+		const char* mString;
+		const char* mPOSIXPath;
+		const char* mWindowsPath;
+	};
+	static const SCase kCases[] = {
+	    {"POSIX file", "/Users/me/a b.wav", PathStyle::kPOSIX, false, "file:///Users/me/a%20b.wav", "/Users/me/a b.wav",
+	     "\\Users\\me\\a b.wav"},
+	    {"POSIX folder", "/Users/me", PathStyle::kPOSIX, true, "file:///Users/me/", "/Users/me", "\\Users\\me"},
+	    {"POSIX root", "/", PathStyle::kPOSIX, true, "file:///", "/", "\\"},
+	    {"characters with a meaning in URLs", "/a/100%#1?.wav", PathStyle::kPOSIX, false, "file:///a/100%25%231%3F.wav",
+	     "/a/100%#1?.wav", "\\a\\100%#1?.wav"},
+	    {"POSIX relative", "a/b", PathStyle::kPOSIX, false, "a/b", "a/b", "a\\b"},
+	    {"relative with a colon first", "c:d/e", PathStyle::kPOSIX, false, "c%3Ad/e", "c:d/e", "c:d\\e"},
+	    {"Windows drive", "D:\\Music\\song.wav", PathStyle::kWindows, false, "file:///D:/Music/song.wav",
+	     "/D:/Music/song.wav", "D:\\Music\\song.wav"},
+	    {"Windows rooted", "\\Music\\x", PathStyle::kWindows, true, "file:///Music/x/", "/Music/x", "\\Music\\x"},
+	    {"Windows relative", "Music\\x", PathStyle::kWindows, false, "Music/x", "Music/x", "Music\\x"},
+	    {"classic absolute drops the volume", "Macintosh HD:Users:me:a.aif", PathStyle::kClassic, false,
+	     "file:///Users/me/a.aif", "/Users/me/a.aif", "\\Users\\me\\a.aif"},
+	    {"classic folder", "Disk:Music:", PathStyle::kClassic, true, "file:///Music/", "/Music", "\\Music"},
+	    {"classic volume only", "Disk:", PathStyle::kClassic, true, "file:///", "/", "\\"},
+	    {"classic relative with parent", ":a::b", PathStyle::kClassic, false, "a/../b", "a/../b", "a\\..\\b"},
+	    {"classic slash inside a name", "Disk:ab/c", PathStyle::kClassic, false, "file:///ab:c", "/ab:c", "\\ab:c"},
+	    {"classic single name is relative", "name", PathStyle::kClassic, false, "name", "name", "name"},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		Ref<const URL> url = URL::makeWithFilesystemPath(c.mPath, c.mStyle, c.mIsDirectory);
+		ASSERT_TRUE(url);
+		EXPECT_EQ(url->getString(), c.mString);
+		EXPECT_EQ(url->hasDirectoryPath(), c.mIsDirectory);
+		EXPECT_EQ(sPathOrNone(*url, PathStyle::kPOSIX), c.mPOSIXPath);
+		EXPECT_EQ(sPathOrNone(*url, PathStyle::kWindows), c.mWindowsPath);
+		EXPECT_EQ(sPathOrNone(*url, PathStyle::kClassic), "<none>");
+	}
+	EXPECT_FALSE(URL::makeWithFilesystemPath("", PathStyle::kPOSIX, true));
+}
+
+TEST(URLTests, BytesMakeAURLOnlyWhenTheyAreURLText) {
+	struct SCase {
+		const char* mName;
+		std::string mBytes;
+		bool mValid;
+	};
+	const SCase kCases[] = {
+	    {"file URL", "file:///tmp/a%20b", true},
+	    {"relative", "a/b", true},
+	    {"space", "file:///a b", false},
+	    {"broken escape", "file:///a%2", false},
+	    {"escape with a non-hex digit", "file:///a%2g", false},
+	    {"non-ASCII", "file:///\xC3\xA9", false},
+	    {"NUL", std::string("file:///a\0b", 11), false},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		Ref<const URL> url = URL::makeWithBytes(c.mBytes.data(), c.mBytes.size());
+		EXPECT_EQ(bool(url), c.mValid);
+		if (url) {
+			EXPECT_EQ(url->getString(), c.mBytes);
+		}
+	}
+}
+
+TEST(URLTests, EqualityComparesTextAndBase) {
+	Ref<const URL> base1 = URL::makeWithString("file:///a/", nullptr);
+	Ref<const URL> base2 = URL::makeWithString("file:///b/", nullptr);
+	EXPECT_TRUE(URL::makeWithString("x", base1.get())->isEqual(*URL::makeWithString("x", base1.get())));
+	EXPECT_FALSE(URL::makeWithString("x", base1.get())->isEqual(*URL::makeWithString("x", base2.get())));
+	EXPECT_FALSE(URL::makeWithString("x", base1.get())->isEqual(*URL::makeWithString("x", nullptr)));
+	// Same place, different texts: not equal, as the platform's URLs.
+	EXPECT_FALSE(URL::makeWithString("file:///a/x", nullptr)->isEqual(*URL::makeWithString("x", base1.get())));
+}
+
+TEST(URLTests, BookmarkDataResolvesByPathThenByInode) {
+	std::string folder = sFreshFolder("bookmark");
+	std::string path = folder + "/song.wav";
+	sWriteFile(path, "RIFF");
+	std::string data;
+	ASSERT_EQ(makeBookmarkData(*URL::makeWithFilesystemPath(path, PathStyle::kPOSIX, false), data), 0);
+	EXPECT_TRUE(isBookmarkData(data.data(), data.size()));
+
+	// The record is an ordinary binary property list that python reads too.
+	std::string output;
+	ASSERT_TRUE(sHasTool("python3")) << "python3 is needed to check the bookmark record";
+	ASSERT_EQ(sRunTool({"python3", "-c",
+	                    "import plistlib,sys; d=plistlib.loads(sys.stdin.buffer.read()); "
+	                    "print(d['magic'], d['version'], d['path'], d['directory'])"},
+	                   data, &output),
+	          0);
+	EXPECT_EQ(output, "Orvalis bookmark 1 " + path + " False\n");
+
+	int error = -1;
+	Ref<const URL> resolved = resolveBookmarkData(data.data(), data.size(), &error);
+	ASSERT_TRUE(resolved);
+	EXPECT_EQ(error, 0);
+	EXPECT_EQ(sPathOrNone(*resolved, PathStyle::kPOSIX), path);
+
+	// Renamed in its folder, then moved into a sub-folder: found by inode.
+	std::filesystem::rename(path, folder + "/renamed.wav");
+	resolved = resolveBookmarkData(data.data(), data.size(), &error);
+	ASSERT_TRUE(resolved);
+	EXPECT_EQ(sPathOrNone(*resolved, PathStyle::kPOSIX), folder + "/renamed.wav");
+	std::filesystem::create_directories(folder + "/sub");
+	std::filesystem::rename(folder + "/renamed.wav", folder + "/sub/moved.wav");
+	resolved = resolveBookmarkData(data.data(), data.size(), &error);
+	ASSERT_TRUE(resolved);
+	EXPECT_EQ(sPathOrNone(*resolved, PathStyle::kPOSIX), folder + "/sub/moved.wav");
+
+	// A new file at the recorded path wins over the moved original.
+	sWriteFile(path, "new");
+	resolved = resolveBookmarkData(data.data(), data.size(), &error);
+	ASSERT_TRUE(resolved);
+	EXPECT_EQ(sPathOrNone(*resolved, PathStyle::kPOSIX), path);
+
+	std::filesystem::remove(path);
+	std::filesystem::remove(folder + "/sub/moved.wav");
+	EXPECT_FALSE(resolveBookmarkData(data.data(), data.size(), &error));
+	EXPECT_EQ(error, kBookmarkItemNotFoundError);
+}
+
+TEST(URLTests, BookmarkDataOfAFolderResolvesToADirectoryURL) {
+	std::string folder = sFreshFolder("bookmark-folder");
+	std::string data;
+	ASSERT_EQ(makeBookmarkData(*URL::makeWithFilesystemPath(folder, PathStyle::kPOSIX, true), data), 0);
+	int error = -1;
+	Ref<const URL> resolved = resolveBookmarkData(data.data(), data.size(), &error);
+	ASSERT_TRUE(resolved);
+	EXPECT_TRUE(resolved->hasDirectoryPath());
+	EXPECT_EQ(sPathOrNone(*resolved, PathStyle::kPOSIX), folder);
+}
+
+TEST(URLTests, BookmarkDataFailures) {
+	std::string data;
+	EXPECT_EQ(makeBookmarkData(
+	              *URL::makeWithFilesystemPath(sTestTemporaryFolder() + "/missing", PathStyle::kPOSIX, false), data),
+	          ENOENT);
+	EXPECT_EQ(makeBookmarkData(*URL::makeWithString("http://host", nullptr), data), EINVAL);
+
+	// Foreign or damaged records are not ours.
+	Ref<MutableDictionary> other = MutableDictionary::make();
+	other->set(u"path", Text::make(std::u16string_view(u"/tmp")));
+	std::string otherBytes;
+	ASSERT_TRUE(writePropertyList(*other, PropertyListFormat::kBinary, otherBytes, nullptr));
+	struct SCase {
+		const char* mName;
+		std::string mBytes;
+	};
+	const SCase kCases[] = {
+	    {"empty", ""},
+	    {"classic alias record", std::string("\0\0\0\0\x01\x2A\0\x02", 8)},
+	    {"plist without the magic", otherBytes},
+	    {"truncated plist", otherBytes.substr(0, otherBytes.size() / 2)},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		int error = 0;
+		EXPECT_FALSE(isBookmarkData(c.mBytes.data(), c.mBytes.size()));
+		EXPECT_FALSE(resolveBookmarkData(c.mBytes.data(), c.mBytes.size(), &error));
+		EXPECT_EQ(error, kBookmarkDataCorruptError);
+	}
+}
