@@ -216,3 +216,8 @@ Ref<const Platform::Text> sCreateCFString(const CFilesystemPath& filesystemPath)
 Ref<const Platform::Data> sCreateCFData(const CData& data) {
 	return Platform::Data::make(data.getBytes(), data.getLength());
 }
+
+Ref<const Platform::URL> sCreateCFURL(const CFilesystemPath& filesystemPath, bool isDirectory) {
+	std::string path = filesystemPath.getString(CFilesystemPath::kStylePOSIX).getCString().getChars();
+	return Platform::URL::makeWithFilesystemPath(path, Platform::PathStyle::kPOSIX, isDirectory);
+}

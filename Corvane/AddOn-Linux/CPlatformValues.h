@@ -12,6 +12,7 @@
 #include "CFilesystemPath.h"
 #include "CString.h"
 #include "TArray.h"
+#include "URL.h"
 #include "Values.h"
 
 // From platform values.
@@ -48,3 +49,6 @@ Platform::Ref<const Platform::Text> sCreateCFString(const CString& string);
 // The path's POSIX text.
 Platform::Ref<const Platform::Text> sCreateCFString(const CFilesystemPath& filesystemPath);
 Platform::Ref<const Platform::Data> sCreateCFData(const CData& data);
+// A file URL of the path's POSIX text (a directory URL ends with "/"); null
+// for an empty path.
+Platform::Ref<const Platform::URL> sCreateCFURL(const CFilesystemPath& filesystemPath, bool isDirectory);

@@ -10,8 +10,7 @@
 #include <fstream>
 #include <string>
 
-UInt32 sGetProcessorCount()
-{
+UInt32 sGetProcessorCount() {
 	// The affinity mask is what nproc counts: a process limited to some
 	// processors (taskset, a container's cpuset) sees only those.
 	for (int processors = 1024; processors <= 65536; processors *= 2) {
@@ -33,8 +32,7 @@ UInt32 sGetProcessorCount()
 	return (online > 0) ? UInt32(online) : 0;
 }
 
-bool sIsDebuggerAttached()
-{
+bool sIsDebuggerAttached() {
 	std::ifstream status("/proc/self/status");
 	std::string line;
 	while (std::getline(status, line))
@@ -43,8 +41,7 @@ bool sIsDebuggerAttached()
 	return false;
 }
 
-void sInterruptSelf()
-{
+void sInterruptSelf() {
 	if (!sIsDebuggerAttached())
 		return;
 	// A traced process reports even an ignored signal to its tracer, so the

@@ -9,12 +9,15 @@ struct CWorkItemInternals {
 
 CWorkItem::CWorkItem() : mInternals(new CWorkItemInternals) {}
 
-CWorkItem::~CWorkItem() { delete mInternals; }
+CWorkItem::~CWorkItem() {
+	delete mInternals;
+}
 
-UInt32 CWorkItem::getState() const { return mInternals->mState.load(); }
+UInt32 CWorkItem::getState() const {
+	return mInternals->mState.load();
+}
 
-void CWorkItem::setState(UInt32 state)
-{
+void CWorkItem::setState(UInt32 state) {
 	mInternals->mState.store(state);
 	if (state == kStatePerformed)
 		stateHook2();
@@ -27,15 +30,14 @@ struct CProcWorkItemInternals {
 	void* mUserData = nullptr;
 };
 
-CProcWorkItem::CProcWorkItem(CWorkItemProc proc, void* userData) :
-	mInternals(new CProcWorkItemInternals{proc, userData})
-{
+CProcWorkItem::CProcWorkItem(CWorkItemProc proc, void* userData)
+    : mInternals(new CProcWorkItemInternals{proc, userData}) {}
+
+CProcWorkItem::~CProcWorkItem() {
+	delete mInternals;
 }
 
-CProcWorkItem::~CProcWorkItem() { delete mInternals; }
-
-void CProcWorkItem::perform()
-{
+void CProcWorkItem::perform() {
 	if (mInternals->mProc != nullptr)
 		mInternals->mProc(mInternals->mUserData, *this);
 }

@@ -22,7 +22,7 @@ namespace {
 // queue destroyed while its items run keeps its record until they finish.
 struct SWorkItemInfo : public CEquatable {
 	SWorkItemInfo(CWorkItemQueueInternals& queueInternals, CWorkItem& workItem, bool ownsWorkItem, SInt32 priority,
-			UInt32 sequenceNumber);
+	              UInt32 sequenceNumber);
 	~SWorkItemInfo() override;
 	SWorkItemInfo(const SWorkItemInfo&) = delete;
 	SWorkItemInfo& operator=(const SWorkItemInfo&) = delete;
@@ -86,28 +86,23 @@ struct SScheduler {
 
 // Never destroyed: idle workers wait on their conditions until the process
 // ends, and a running item may still finish during exit.
-SScheduler& sScheduler()
-{
+SScheduler& sScheduler() {
 	static SScheduler* sSchedulerState = new SScheduler;
 	return *sSchedulerState;
 }
 
 SWorkItemInfo::SWorkItemInfo(CWorkItemQueueInternals& queueInternals, CWorkItem& workItem, bool ownsWorkItem,
-		SInt32 priority, UInt32 sequenceNumber) :
-	mQueueInternals(queueInternals.addReference()),
-	mWorkItem(&workItem), mOwnsWorkItem(ownsWorkItem), mPriority(priority), mSequenceNumber(sequenceNumber)
-{
-}
+                             SInt32 priority, UInt32 sequenceNumber)
+    : mQueueInternals(queueInternals.addReference()), mWorkItem(&workItem), mOwnsWorkItem(ownsWorkItem),
+      mPriority(priority), mSequenceNumber(sequenceNumber) {}
 
-SWorkItemInfo::~SWorkItemInfo()
-{
+SWorkItemInfo::~SWorkItemInfo() {
 	if (mOwnsWorkItem)
 		delete mWorkItem;
 	mQueueInternals->removeReference();
 }
 
-SInt32 sComparePending(const SWorkItemInfo& info1, const SWorkItemInfo& info2, void*)
-{
+SInt32 sComparePending(const SWorkItemInfo& info1, const SWorkItemInfo& info2, void*) {
 	if (info1.mPriority != info2.mPriority)
 		return (info1.mPriority < info2.mPriority) ? -1 : 1;
 	if (info1.mSequenceNumber != info2.mSequenceNumber)
@@ -115,8 +110,7 @@ SInt32 sComparePending(const SWorkItemInfo& info1, const SWorkItemInfo& info2, v
 	return 0;
 }
 
-UInt32 sActiveCount(const CWorkItemQueueInternals& internals)
-{
+UInt32 sActiveCount(const CWorkItemQueueInternals& internals) {
 	internals.mLock.lock();
 	UInt32 count = internals.mActive.getCount();
 	internals.mLock.unlock();
@@ -129,8 +123,7 @@ UInt32 sActiveCount(const CWorkItemQueueInternals& internals)
 }
 
 // Under the scheduler lock.
-SWorkItemInfo* sNextEntry(CWorkItemQueueInternals& internals)
-{
+SWorkItemInfo* sNextEntry(CWorkItemQueueInternals& internals) {
 	if (internals.mPaused.load())
 		return nullptr;
 	if (sActiveCount(internals) >= internals.mMaximumActive)
@@ -147,8 +140,7 @@ SWorkItemInfo* sNextEntry(CWorkItemQueueInternals& internals)
 	internals.mChildren.readLock();
 	for (UInt32 i = 0; i < internals.mChildren.getCount(); i++) {
 		SWorkItemInfo* childEntry = sNextEntry(*internals.mChildren.getAt(i).mInternals);
-		if (childEntry != nullptr &&
-				(candidate == nullptr || childEntry->mSequenceNumber < candidate->mSequenceNumber))
+		if (childEntry != nullptr && (candidate == nullptr || childEntry->mSequenceNumber < candidate->mSequenceNumber))
 			candidate = childEntry;
 	}
 	internals.mChildren.unlock();
@@ -159,16 +151,14 @@ void sRunScheduler();
 
 // Under the scheduler lock. The parent's list holds a reference on the child's
 // record.
-void sAttach(CWorkItemQueueInternals& internals, CWorkItemQueueInternals& parent)
-{
+void sAttach(CWorkItemQueueInternals& internals, CWorkItemQueueInternals& parent) {
 	internals.mParent = &parent;
 	internals.mOwnReference = new SWorkItemQueueReference{internals.addReference()};
 	parent.mChildren.add(internals.mOwnReference);
 }
 
 // Under the scheduler lock; the caller holds a reference of its own.
-void sDetach(CWorkItemQueueInternals& internals)
-{
+void sDetach(CWorkItemQueueInternals& internals) {
 	if (internals.mParent == nullptr)
 		return;
 	internals.mParent->mChildren.remove(internals.mOwnReference);
@@ -177,8 +167,7 @@ void sDetach(CWorkItemQueueInternals& internals)
 	internals.removeReference();
 }
 
-void sWorkerThreadProc(CThread&, void* userData)
-{
+void sWorkerThreadProc(CThread&, void* userData) {
 	SWorkItemThreadInfo& worker = *static_cast<SWorkItemThreadInfo*>(userData);
 	SScheduler& scheduler = sScheduler();
 	for (;;) {
@@ -216,8 +205,7 @@ void sWorkerThreadProc(CThread&, void* userData)
 	}
 }
 
-void sRunScheduler()
-{
+void sRunScheduler() {
 	SScheduler& scheduler = sScheduler();
 	scheduler.mLock.lock();
 	CWorkItemQueueInternals* root = scheduler.mRoot;
@@ -241,16 +229,16 @@ void sRunScheduler()
 			auto* worker = new SWorkItemThreadInfo;
 			worker->mAssigned = entry;
 			scheduler.mBusyWorkers.add(worker);
-			worker->mThread = new CThread(sWorkerThreadProc, worker,
-					CString("CWorkItemQueue Thread #") + CString(scheduler.mBusyWorkers.getCount()));
+			worker->mThread =
+			    new CThread(sWorkerThreadProc, worker,
+			                CString("CWorkItemQueue Thread #") + CString(scheduler.mBusyWorkers.getCount()));
 		}
 		entry = sNextEntry(*root);
 	}
 	scheduler.mLock.unlock();
 }
 
-CWorkItemQueueInternals* sMakeChild(CWorkItemQueueInternals& parent, UInt32 maximumActive)
-{
+CWorkItemQueueInternals* sMakeChild(CWorkItemQueueInternals& parent, UInt32 maximumActive) {
 	auto* internals = new CWorkItemQueueInternals(maximumActive);
 	SScheduler& scheduler = sScheduler();
 	scheduler.mLock.lock();
@@ -259,8 +247,7 @@ CWorkItemQueueInternals* sMakeChild(CWorkItemQueueInternals& parent, UInt32 maxi
 	return internals;
 }
 
-CWorkItemQueueInternals* sMakeRoot()
-{
+CWorkItemQueueInternals* sMakeRoot() {
 	UInt32 processorCount = sGetProcessorCount();
 	// One processor less than the machine has, so the caller's thread keeps
 	// one; but never none, or a one-processor machine would run nothing.
@@ -276,18 +263,12 @@ CWorkItemQueueInternals* sMakeRoot()
 
 CWorkItemQueue::CWorkItemQueue(CWorkItemQueueInternals* internals) : mInternals(internals) {}
 
-CWorkItemQueue::CWorkItemQueue(UInt32 maximumActive) :
-	mInternals(sMakeChild(*getShared().mInternals, maximumActive))
-{
-}
+CWorkItemQueue::CWorkItemQueue(UInt32 maximumActive) : mInternals(sMakeChild(*getShared().mInternals, maximumActive)) {}
 
-CWorkItemQueue::CWorkItemQueue(CWorkItemQueue& parent, UInt32 maximumActive) :
-	mInternals(sMakeChild(*parent.mInternals, maximumActive))
-{
-}
+CWorkItemQueue::CWorkItemQueue(CWorkItemQueue& parent, UInt32 maximumActive)
+    : mInternals(sMakeChild(*parent.mInternals, maximumActive)) {}
 
-CWorkItemQueue::~CWorkItemQueue()
-{
+CWorkItemQueue::~CWorkItemQueue() {
 	SScheduler& scheduler = sScheduler();
 	scheduler.mLock.lock();
 	// Hand the children to the parent.
@@ -319,39 +300,39 @@ CWorkItemQueue::~CWorkItemQueue()
 	sRunScheduler();
 }
 
-CWorkItemQueue& CWorkItemQueue::getShared()
-{
+CWorkItemQueue& CWorkItemQueue::getShared() {
 	// Made once, thread-safely; never destroyed (see sScheduler).
 	static CWorkItemQueue* sShared = new CWorkItemQueue(sMakeRoot());
 	return *sShared;
 }
 
-void CWorkItemQueue::add(CWorkItem& workItem, SInt32 priority)
-{
+void CWorkItemQueue::add(CWorkItem& workItem, SInt32 priority) {
 	mInternals->mLock.lock();
-	mInternals->mPending.add(new SWorkItemInfo(
-			*mInternals, workItem, false, priority, sScheduler().mSequenceCounter.fetch_add(1)));
+	mInternals->mPending.add(
+	    new SWorkItemInfo(*mInternals, workItem, false, priority, sScheduler().mSequenceCounter.fetch_add(1)));
 	mInternals->mLock.unlock();
 	sRunScheduler();
 }
 
-CProcWorkItem& CWorkItemQueue::add(CWorkItemProc proc, void* userData, SInt32 priority)
-{
+CProcWorkItem& CWorkItemQueue::add(CWorkItemProc proc, void* userData, SInt32 priority) {
 	auto* workItem = new CProcWorkItem(proc, userData);
 	mInternals->mLock.lock();
-	mInternals->mPending.add(new SWorkItemInfo(
-			*mInternals, *workItem, true, priority, sScheduler().mSequenceCounter.fetch_add(1)));
+	mInternals->mPending.add(
+	    new SWorkItemInfo(*mInternals, *workItem, true, priority, sScheduler().mSequenceCounter.fetch_add(1)));
 	mInternals->mLock.unlock();
 	sRunScheduler();
 	return *workItem;
 }
 
-void CWorkItemQueue::pause() { mInternals->mPaused.store(true); }
+void CWorkItemQueue::pause() {
+	mInternals->mPaused.store(true);
+}
 
-void CWorkItemQueue::resume()
-{
+void CWorkItemQueue::resume() {
 	mInternals->mPaused.store(false);
 	sRunScheduler();
 }
 
-UInt32 CWorkItemQueue::getActiveCount() const { return sActiveCount(*mInternals); }
+UInt32 CWorkItemQueue::getActiveCount() const {
+	return sActiveCount(*mInternals);
+}

@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-SRunningApplicationInfo CApplication::getRunningApplicationFolder(const CString& bundleIdentifier) const
-{
+SRunningApplicationInfo CApplication::getRunningApplicationFolder(const CString& bundleIdentifier) const {
 	std::u16string identifier = bundleIdentifier.getUnits();
 	std::string foundPath;
 	SInt32 foundProcess = 0;
@@ -23,12 +22,12 @@ SRunningApplicationInfo CApplication::getRunningApplicationFolder(const CString&
 				continue;
 			// Processes of other users cannot be examined and are skipped.
 			char executable[4096];
-			ssize_t length = readlink((std::string("/proc/") + entry->d_name + "/exe").c_str(), executable,
-					sizeof(executable) - 1);
+			ssize_t length =
+			    readlink((std::string("/proc/") + entry->d_name + "/exe").c_str(), executable, sizeof(executable) - 1);
 			if (length <= 0)
 				continue;
 			Platform::Ref<const Platform::Bundle> bundle =
-					Platform::Bundle::makeForExecutable(std::string(executable, size_t(length)));
+			    Platform::Bundle::makeForExecutable(std::string(executable, size_t(length)));
 			if (!bundle || bundle->getIdentifier() != identifier)
 				continue;
 			foundCount++;
@@ -39,6 +38,6 @@ SRunningApplicationInfo CApplication::getRunningApplicationFolder(const CString&
 	}
 	if (foundCount != 1)
 		return SRunningApplicationInfo{CFolderX::getDesktopFolder(), 0};
-	return SRunningApplicationInfo{
-			CFolderX(CURLX(CString(foundPath.c_str()), true, CURLX::kPathStylePOSIX)), foundProcess};
+	return SRunningApplicationInfo{CFolderX(CURLX(CString(foundPath.c_str()), true, CURLX::kPathStylePOSIX)),
+	                               foundProcess};
 }

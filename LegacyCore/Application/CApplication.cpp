@@ -18,9 +18,13 @@ std::atomic<bool> sSuppressWarningAlerts{false};
 
 } // namespace
 
-bool getSuppressWarningAlerts() { return sSuppressWarningAlerts.load(); }
+bool getSuppressWarningAlerts() {
+	return sSuppressWarningAlerts.load();
+}
 
-void setSuppressWarningAlerts(bool suppress) { sSuppressWarningAlerts.store(suppress); }
+void setSuppressWarningAlerts(bool suppress) {
+	sSuppressWarningAlerts.store(suppress);
+}
 
 struct CInitProcRecord {
 	CApplicationProc mProc;
@@ -48,8 +52,7 @@ TPtrArray<CCleanupProcRecord*>* sCleanupProcs = nullptr;
 // The i-th record of a list, read under the lock (the list may grow while a
 // proc runs); nothing past the end.
 template <typename R>
-std::optional<R> sProcRecordAt(TPtrArray<R*>* const& list, UInt32 index)
-{
+std::optional<R> sProcRecordAt(TPtrArray<R*>* const& list, UInt32 index) {
 	std::lock_guard<std::mutex> guard(sProcListsLock);
 	if (list == nullptr || index >= list->getCount())
 		return std::nullopt;
@@ -65,8 +68,7 @@ std::optional<CString> sCachedNameAndVersion;
 std::optional<CString> sCachedCopyright;
 std::optional<CString> sCachedIdentifier;
 
-std::optional<CString> sMainBundleText(std::u16string_view key)
-{
+std::optional<CString> sMainBundleText(std::u16string_view key) {
 	Platform::Ref<const Platform::Bundle> bundle = Platform::Bundle::getMainBundle();
 	if (!bundle)
 		return std::nullopt;
@@ -76,8 +78,7 @@ std::optional<CString> sMainBundleText(std::u16string_view key)
 	return CString(Platform::Text::make(*text));
 }
 
-std::optional<std::string> sMainBundleResourcePath(const CString& name)
-{
+std::optional<std::string> sMainBundleResourcePath(const CString& name) {
 	Platform::Ref<const Platform::Bundle> bundle = Platform::Bundle::getMainBundle();
 	if (!bundle)
 		return std::nullopt;
@@ -85,28 +86,25 @@ std::optional<std::string> sMainBundleResourcePath(const CString& name)
 }
 
 // "/a/b" gives "/a"; a path without "/" gives "".
-std::string sParentFolderPath(const std::string& path)
-{
+std::string sParentFolderPath(const std::string& path) {
 	std::string::size_type slash = path.rfind('/');
 	return (slash == std::string::npos) ? std::string() : path.substr(0, slash);
 }
 
-UInt64 sOpenInDefaultViewer(const CString& url, const CString& shownName)
-{
+UInt64 sOpenInDefaultViewer(const CString& url, const CString& shownName) {
 	std::string reason;
-	int result = Platform::Workspace::openURLWithDefaultApplication(
-			std::string(url.getCString(CString::kEncodingUTF8)), &reason);
+	int result = Platform::Workspace::openURLWithDefaultApplication(std::string(url.getCString(CString::kEncodingUTF8)),
+	                                                                &reason);
 	if (result == 0)
 		return 0;
 	// The system console, not the program's log.
 	std::fprintf(stderr, "Error when opening file %s in default viewer: %s\n",
-			static_cast<const char*>(shownName.getCString(CString::kEncodingUTF8)), reason.c_str());
+	             static_cast<const char*>(shownName.getCString(CString::kEncodingUTF8)), reason.c_str());
 	return sMakeError(kPlatformErrorDomain, SInt32(result));
 }
 
 // Decimal digits up to the first other character, kept in 8 bits.
-UInt8 sVersionNumber(const CString& piece)
-{
+UInt8 sVersionNumber(const CString& piece) {
 	UInt32 value = 0;
 	for (char16_t unit : piece.getUnits()) {
 		if (unit < u'0' || unit > u'9')
@@ -116,8 +114,7 @@ UInt8 sVersionNumber(const CString& piece)
 	return UInt8(value);
 }
 
-CString sVersionText(UInt8 major, UInt8 minor, UInt8 patch)
-{
+CString sVersionText(UInt8 major, UInt8 minor, UInt8 patch) {
 	CString text = CString(UInt32(major)) + CString(".") + CString(UInt32(minor));
 	if (patch != 0)
 		text += CString(".") + CString(UInt32(patch));
@@ -126,8 +123,7 @@ CString sVersionText(UInt8 major, UInt8 minor, UInt8 patch)
 
 } // namespace
 
-SVersionInfo SVersionInfo::fromBundleVersion(const CString& versionText)
-{
+SVersionInfo SVersionInfo::fromBundleVersion(const CString& versionText) {
 	TArray<CString> pieces = versionText.getComponents(CString("."), true);
 	UInt8 major = (pieces.getCount() > 0) ? sVersionNumber(pieces[0]) : 0;
 	UInt8 minor = (pieces.getCount() > 1) ? sVersionNumber(pieces[1]) : 0;
@@ -137,9 +133,8 @@ SVersionInfo SVersionInfo::fromBundleVersion(const CString& versionText)
 	return SVersionInfo(sVersionText(major, minor, patch), major, minor, patch);
 }
 
-SSystemVersionInfo SSystemVersionInfo::make(
-		const CString& productName, const CString& productVersion, const CString& build)
-{
+SSystemVersionInfo SSystemVersionInfo::make(const CString& productName, const CString& productVersion,
+                                            const CString& build) {
 	SSystemVersionInfo info;
 	info.mProductName = productName;
 	info.mBuild = build;
@@ -169,10 +164,11 @@ SSystemVersionInfo SSystemVersionInfo::make(
 	return info;
 }
 
-CApplication::CApplication() : mInternals(new CApplicationInternals) { sApplication.store(this); }
+CApplication::CApplication() : mInternals(new CApplicationInternals) {
+	sApplication.store(this);
+}
 
-CApplication::~CApplication()
-{
+CApplication::~CApplication() {
 	delete mInternals;
 
 	TPtrArray<CInitProcRecord*>* initProcs = nullptr;
@@ -201,28 +197,29 @@ CApplication::~CApplication()
 	sApplication.compare_exchange_strong(self, nullptr);
 }
 
-CApplication* CApplication::getApplication() { return sApplication.load(); }
+CApplication* CApplication::getApplication() {
+	return sApplication.load();
+}
 
-void CApplication::addInitProc(CApplicationProc proc, void* userData)
-{
+void CApplication::addInitProc(CApplicationProc proc, void* userData) {
 	std::lock_guard<std::mutex> guard(sProcListsLock);
 	if (sInitProcs == nullptr)
 		sInitProcs = new TPtrArray<CInitProcRecord*>(true);
 	sInitProcs->add(new CInitProcRecord{proc, userData});
 }
 
-void CApplication::addCleanupProc(CApplicationProc proc, void* userData)
-{
+void CApplication::addCleanupProc(CApplicationProc proc, void* userData) {
 	std::lock_guard<std::mutex> guard(sProcListsLock);
 	if (sCleanupProcs == nullptr)
 		sCleanupProcs = new TPtrArray<CCleanupProcRecord*>(true);
 	sCleanupProcs->add(new CCleanupProcRecord{proc, userData});
 }
 
-UInt64 CApplication::handleEvent(CEvent*) { return kEventNotHandledError; }
+UInt64 CApplication::handleEvent(CEvent*) {
+	return kEventNotHandledError;
+}
 
-void CApplication::runInitProcs()
-{
+void CApplication::runInitProcs() {
 	for (UInt32 i = 0;; i++) {
 		std::optional<CInitProcRecord> record = sProcRecordAt(sInitProcs, i);
 		if (!record.has_value())
@@ -232,10 +229,11 @@ void CApplication::runInitProcs()
 	mInternals->mInitProcsDone = true;
 }
 
-bool CApplication::getInitProcsDone() const { return mInternals->mInitProcsDone; }
+bool CApplication::getInitProcsDone() const {
+	return mInternals->mInitProcsDone;
+}
 
-CString CApplication::getName()
-{
+CString CApplication::getName() {
 	std::lock_guard<std::mutex> guard(sCacheLock);
 	if (!sCachedName.has_value()) {
 		std::optional<CString> name = sMainBundleText(u"CFBundleDisplayName");
@@ -248,25 +246,22 @@ CString CApplication::getName()
 	return *sCachedName;
 }
 
-SVersionInfo CApplication::getVersionString()
-{
+SVersionInfo CApplication::getVersionString() {
 	std::lock_guard<std::mutex> guard(sCacheLock);
 	if (!sCachedVersion.has_value())
-		sCachedVersion = SVersionInfo::fromBundleVersion(
-				sMainBundleText(u"CFBundleShortVersionString").value_or(CString::mEmpty));
+		sCachedVersion =
+		    SVersionInfo::fromBundleVersion(sMainBundleText(u"CFBundleShortVersionString").value_or(CString::mEmpty));
 	return *sCachedVersion;
 }
 
-CString CApplication::getBundleIdentifier()
-{
+CString CApplication::getBundleIdentifier() {
 	std::lock_guard<std::mutex> guard(sCacheLock);
 	if (!sCachedIdentifier.has_value())
 		sCachedIdentifier = sMainBundleText(u"CFBundleIdentifier").value_or(CString::mEmpty);
 	return *sCachedIdentifier;
 }
 
-CString CApplication::getNameAndVersion() const
-{
+CString CApplication::getNameAndVersion() const {
 	CString name = getName();
 	SVersionInfo version = getVersionString();
 	std::lock_guard<std::mutex> guard(sCacheLock);
@@ -275,8 +270,7 @@ CString CApplication::getNameAndVersion() const
 	return *sCachedNameAndVersion;
 }
 
-CString CApplication::getCopyright() const
-{
+CString CApplication::getCopyright() const {
 	std::lock_guard<std::mutex> guard(sCacheLock);
 	if (!sCachedCopyright.has_value()) {
 		std::optional<CString> copyright = sMainBundleText(u"CFBundleShortCopyrightString");
@@ -287,8 +281,7 @@ CString CApplication::getCopyright() const
 	return *sCachedCopyright;
 }
 
-SVersionInfo CApplication::getBundleResourceVersion(const CString& name) const
-{
+SVersionInfo CApplication::getBundleResourceVersion(const CString& name) const {
 	Platform::Ref<const Platform::Bundle> mainBundle = Platform::Bundle::getMainBundle();
 	std::optional<std::string> path;
 	if (mainBundle)
@@ -304,52 +297,48 @@ SVersionInfo CApplication::getBundleResourceVersion(const CString& name) const
 	return SVersionInfo::fromBundleVersion(CString(Platform::Text::make(*version)));
 }
 
-CFileX CApplication::getResourceFile(const CString& name) const
-{
+CFileX CApplication::getResourceFile(const CString& name) const {
 	std::optional<std::string> path = sMainBundleResourcePath(name);
 	if (!path.has_value())
 		return CFileX(CFileX::getTemporaryFile());
 	return CFileX(CURLX(CString(path->c_str()), false, CURLX::kPathStylePOSIX), false);
 }
 
-CFolderX CApplication::getResourceFolder(const CString& name) const
-{
+CFolderX CApplication::getResourceFolder(const CString& name) const {
 	std::optional<std::string> path = sMainBundleResourcePath(name);
 	if (!path.has_value())
 		return CFolderX::getDesktopFolder();
 	return CFolderX(CURLX(CString(path->c_str()), true, CURLX::kPathStylePOSIX));
 }
 
-CFolderX CApplication::getPrivateFrameworkFolder(const CString& name) const
-{
+CFolderX CApplication::getPrivateFrameworkFolder(const CString& name) const {
 	Platform::Ref<const Platform::Bundle> bundle = Platform::Bundle::getMainBundle();
 	std::string folder = bundle ? bundle->getPrivateFrameworksPath()
-								: sParentFolderPath(Platform::Bundle::getRunningExecutablePath()) + "/Frameworks";
+	                            : sParentFolderPath(Platform::Bundle::getRunningExecutablePath()) + "/Frameworks";
 	CString frameworkName = name.hasSuffix(CString(".framework")) ? name : name + CString(".framework");
 	CFolderX frameworks(CURLX(CString(folder.c_str()), true, CURLX::kPathStylePOSIX));
 	return CFolderX(frameworks, frameworkName);
 }
 
-UInt64 CApplication::openFileInDefaultViewer(const CURLX& url) const
-{
+UInt64 CApplication::openFileInDefaultViewer(const CURLX& url) const {
 	return sOpenInDefaultViewer(url.getString(), url.getString());
 }
 
-UInt64 CApplication::openFileInDefaultViewer(const CFileX& file) const
-{
+UInt64 CApplication::openFileInDefaultViewer(const CFileX& file) const {
 	return sOpenInDefaultViewer(file.getURL().getString(), file.getPath());
 }
 
-SRunningApplicationInfo CApplication::launchApplication(const CString& bundleIdentifier)
-{
+SRunningApplicationInfo CApplication::launchApplication(const CString& bundleIdentifier) {
 	std::string desktopEntry = std::string(bundleIdentifier.getCString(CString::kEncodingUTF8)) + ".desktop";
 	// A desktop-entry id never holds "/", which would name a file instead.
 	if (bundleIdentifier.getLength() == 0 || desktopEntry.find('/') != std::string::npos ||
-			Platform::Workspace::openWithApplication({}, desktopEntry) != 0)
+	    Platform::Workspace::openWithApplication({}, desktopEntry) != 0)
 		return SRunningApplicationInfo{CFolderX::getDesktopFolder(), 0};
 	return getRunningApplicationFolder(bundleIdentifier);
 }
 
-SInt32 CApplication::activate(UInt32) { return -1; }
+SInt32 CApplication::activate(UInt32) {
+	return -1;
+}
 
 void CApplication::beep() {}

@@ -22,10 +22,8 @@ struct CApplicationInternals;
 // A version as text and numbers. The text comes first; the record converts to
 // it where a text is expected.
 struct SVersionInfo {
-	SVersionInfo(const CString& text = CString::mEmpty, UInt8 major = 0, UInt8 minor = 0, UInt8 patch = 0) :
-		mText(text), mMajor(major), mMinor(minor), mPatch(patch)
-	{
-	}
+	SVersionInfo(const CString& text = CString::mEmpty, UInt8 major = 0, UInt8 minor = 0, UInt8 patch = 0)
+	    : mText(text), mMajor(major), mMinor(minor), mPatch(patch) {}
 
 	// The record of a bundle's "CFBundleShortVersionString": up to three
 	// "."-separated pieces read as decimal numbers (each up to its first

@@ -7,20 +7,24 @@ struct CDynLibInternals {
 	void* mHandle = nullptr;
 };
 
-CDynLib::CDynLib(Platform::Ref<const Platform::Bundle> bundle) : mInternals(new CDynLibInternals)
-{
+CDynLib::CDynLib(Platform::Ref<const Platform::Bundle> bundle) : mInternals(new CDynLibInternals) {
 	mInternals->mBundle = std::move(bundle);
 }
 
-CDynLib::CDynLib(void* handle) : mInternals(new CDynLibInternals) { mInternals->mHandle = handle; }
+CDynLib::CDynLib(void* handle) : mInternals(new CDynLibInternals) {
+	mInternals->mHandle = handle;
+}
 
-CDynLib::~CDynLib()
-{
+CDynLib::~CDynLib() {
 	if (mInternals->mHandle != nullptr)
 		dlclose(mInternals->mHandle);
 	delete mInternals;
 }
 
-const Platform::Bundle* CDynLib::getBundle() const { return mInternals->mBundle.get(); }
+const Platform::Bundle* CDynLib::getBundle() const {
+	return mInternals->mBundle.get();
+}
 
-void* CDynLib::getHandle() const { return mInternals->mHandle; }
+void* CDynLib::getHandle() const {
+	return mInternals->mHandle;
+}

@@ -1,6 +1,7 @@
 #include "CLegacyCore.h"
 
 #include "CClipboard.h"
+#include "CImageX.h"
 #include "CURLX.h"
 
 namespace {
@@ -12,6 +13,7 @@ using SRegisterProc = void (*)();
 const SRegisterProc kRegisterProcs[] = {
 		CURLX::registerErrorDescriptions,
 		CClipboard::registerErrorDescriptions,
+		CImageX::registerErrorDescriptions,
 };
 
 } // namespace

@@ -19,11 +19,12 @@ namespace {
 
 // The version text of the audio back end (PortAudio, once it is linked: then
 // this answers Pa_GetVersionText()).
-CString sGetAudioBackEndVersionText() { return CString("Unknown"); }
+CString sGetAudioBackEndVersionText() {
+	return CString("Unknown");
+}
 
 // The platform's dlopen flags for a mode in the stored numbering.
-int sPlatformDynLibMode(SInt32 mode)
-{
+int sPlatformDynLibMode(SInt32 mode) {
 	int flags = 0;
 	if (mode & CMacOSApplication::kDynLibModeLazy)
 		flags |= RTLD_LAZY;
@@ -42,8 +43,7 @@ int sPlatformDynLibMode(SInt32 mode)
 	return flags;
 }
 
-std::string sTrimmed(const std::string& text)
-{
+std::string sTrimmed(const std::string& text) {
 	const char* kBlanks = " \t\r\n";
 	std::string::size_type start = text.find_first_not_of(kBlanks);
 	if (start == std::string::npos)
@@ -53,8 +53,7 @@ std::string sTrimmed(const std::string& text)
 
 // KEY=value lines of an os-release file; values may be quoted in the shell's
 // way ("..." with backslash escapes, or '...').
-std::map<std::string, std::string> sReadOSRelease()
-{
+std::map<std::string, std::string> sReadOSRelease() {
 	std::ifstream stream("/etc/os-release");
 	if (!stream)
 		stream.open("/usr/lib/os-release");
@@ -84,8 +83,7 @@ std::map<std::string, std::string> sReadOSRelease()
 
 // The value after the first "<key>\t: " line of /proc/cpuinfo for one of the
 // keys, tried in order.
-std::string sCPUInfoValue(std::initializer_list<const char*> keys)
-{
+std::string sCPUInfoValue(std::initializer_list<const char*> keys) {
 	for (const char* key : keys) {
 		std::ifstream stream("/proc/cpuinfo");
 		std::string line;
@@ -103,22 +101,20 @@ std::string sCPUInfoValue(std::initializer_list<const char*> keys)
 
 } // namespace
 
-CDynLib* CMacOSApplication::loaddylib(const CString& path, SInt32 mode)
-{
+CDynLib* CMacOSApplication::loaddylib(const CString& path, SInt32 mode) {
 	SInt32 modeUsed = (mode != 0) ? mode : (kDynLibModeLazy | kDynLibModeGlobal);
 	void* handle = dlopen(path.getCString(CString::kEncodingUTF8), sPlatformDynLibMode(modeUsed));
 	if (handle == nullptr) {
 		// dlopen gives no reason when "no load" finds the library not loaded.
 		const char* reason = dlerror();
 		CReportErrorMessage((reason != nullptr) ? CString(reason) : path + CString(": not loaded"),
-				CString("loading dylib ") + path + CString(" with mode ") + CString(modeUsed));
+		                    CString("loading dylib ") + path + CString(" with mode ") + CString(modeUsed));
 		return nullptr;
 	}
 	return addDynLib(new CDynLib(handle));
 }
 
-void* CMacOSApplication::getFunctionPointerForName(CDynLib* dynLib, const CString& name)
-{
+void* CMacOSApplication::getFunctionPointerForName(CDynLib* dynLib, const CString& name) {
 	if (AssertFailIfNil(dynLib))
 		return nullptr;
 	std::string symbol(name.getCString(CString::kEncodingUTF8));
@@ -129,8 +125,7 @@ void* CMacOSApplication::getFunctionPointerForName(CDynLib* dynLib, const CStrin
 	return nullptr;
 }
 
-SSystemVersionInfo CMacOSApplication::getSystemVersion()
-{
+SSystemVersionInfo CMacOSApplication::getSystemVersion() {
 	static const SSystemVersionInfo sSystemVersion = [] {
 		std::map<std::string, std::string> osRelease = sReadOSRelease();
 		struct utsname names = {};
@@ -139,19 +134,17 @@ SSystemVersionInfo CMacOSApplication::getSystemVersion()
 		if (productName.empty() && haveNames)
 			productName = names.sysname;
 		return SSystemVersionInfo::make(CString(productName.c_str()), CString(osRelease["VERSION_ID"].c_str()),
-				CString(haveNames ? names.release : ""));
+		                                CString(haveNames ? names.release : ""));
 	}();
 	return sSystemVersion;
 }
 
-SVersionInfo CMacOSApplication::getCoreAudioVersion()
-{
+SVersionInfo CMacOSApplication::getCoreAudioVersion() {
 	static const SVersionInfo sVersion = SVersionInfo::fromBundleVersion(sGetAudioBackEndVersionText());
 	return sVersion;
 }
 
-UInt32 CMacOSApplication::getCPUCount()
-{
+UInt32 CMacOSApplication::getCPUCount() {
 	static const UInt32 sCount = [] {
 		UInt32 count = sGetProcessorCount();
 		return (count > 0) ? count : 1;
@@ -159,8 +152,7 @@ UInt32 CMacOSApplication::getCPUCount()
 	return sCount;
 }
 
-CString CMacOSApplication::getCPUBrandString()
-{
+CString CMacOSApplication::getCPUBrandString() {
 	static std::mutex sLock;
 	static std::optional<CString> sBrand;
 	std::lock_guard<std::mutex> guard(sLock);
@@ -175,8 +167,7 @@ CString CMacOSApplication::getCPUBrandString()
 	return *sBrand;
 }
 
-UInt64 CMacOSApplication::getPhysicalMemorySize()
-{
+UInt64 CMacOSApplication::getPhysicalMemorySize() {
 	static std::atomic<UInt64> sSize{0};
 	if (sSize.load() == 0) {
 		std::ifstream stream("/proc/meminfo");
@@ -191,8 +182,7 @@ UInt64 CMacOSApplication::getPhysicalMemorySize()
 	return sSize.load();
 }
 
-UInt32 CMacOSApplication::getPageSize()
-{
+UInt32 CMacOSApplication::getPageSize() {
 	static const UInt32 sPageSize = UInt32(sysconf(_SC_PAGESIZE));
 	return sPageSize;
 }

@@ -12,25 +12,26 @@ struct CMacOSApplicationInternals {
 
 CMacOSApplication::CMacOSApplication() : mInternals(new CMacOSApplicationInternals(*this)) {}
 
-CMacOSApplication::~CMacOSApplication()
-{
+CMacOSApplication::~CMacOSApplication() {
 	// First to last, each closed once as the owning list disposes it.
 	while (!mInternals->mDynLibs.isEmpty())
 		mInternals->mDynLibs.removeAtIndex(0);
 	delete mInternals;
 }
 
-CMacOSApplication* CMacOSApplication::getApplication()
-{
+CMacOSApplication* CMacOSApplication::getApplication() {
 	return dynamic_cast<CMacOSApplication*>(CApplication::getApplication());
 }
 
-CDynLib* CMacOSApplication::loadExecutableBundle(const CString& name) { return loadBundle(name, false); }
+CDynLib* CMacOSApplication::loadExecutableBundle(const CString& name) {
+	return loadBundle(name, false);
+}
 
-CDynLib* CMacOSApplication::loadPlugInBundle(const CString& name) { return loadBundle(name, true); }
+CDynLib* CMacOSApplication::loadPlugInBundle(const CString& name) {
+	return loadBundle(name, true);
+}
 
-CDynLib* CMacOSApplication::loadBundle(const CString& name, bool isPlugIn)
-{
+CDynLib* CMacOSApplication::loadBundle(const CString& name, bool isPlugIn) {
 	Platform::Ref<const Platform::Bundle> mainBundle = Platform::Bundle::getMainBundle();
 	if (!mainBundle) {
 		CReportErrorMessage(CString("Could not get main bundle"), CString::mEmpty);
@@ -49,8 +50,8 @@ CDynLib* CMacOSApplication::loadBundle(const CString& name, bool isPlugIn)
 	}
 	if (baseFolder.empty()) {
 		CReportErrorMessage(CString(isPlugIn ? "Could not locate Plug-Ins folder in main bundle"
-											 : "Could not locate Executable folder in main bundle"),
-				CString::mEmpty);
+		                                     : "Could not locate Executable folder in main bundle"),
+		                    CString::mEmpty);
 		return nullptr;
 	}
 
@@ -71,8 +72,7 @@ CDynLib* CMacOSApplication::loadBundle(const CString& name, bool isPlugIn)
 	return addDynLib(new CDynLib(bundle));
 }
 
-CDynLib* CMacOSApplication::addDynLib(CDynLib* dynLib)
-{
+CDynLib* CMacOSApplication::addDynLib(CDynLib* dynLib) {
 	mInternals->mDynLibs.add(dynLib);
 	return dynLib;
 }

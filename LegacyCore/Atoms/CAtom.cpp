@@ -143,12 +143,13 @@ UInt64 CAtom::write(CFileX* file, UInt32 byteOrder) {
 		mInternals->mSwapProc(mInternals->mData->getMutableBytes(), mInternals->mData->getLength(), byteOrder);
 		mInternals->mDataByteOrder = byteOrder;
 	}
-	return file->write(*mInternals->mData);
+	// An empty buffer has no bytes to hand to the file.
+	return (mInternals->mData->getLength() > 0) ? file->write(*mInternals->mData) : 0;
 }
 
 UInt64 sWriteAtom(CFileX* file, OSType type, const CData& data, UInt32 byteOrder) {
 	if (AssertFailIfNil(file))
 		return kNilValueError;
 	UInt64 error = file->write(SAtomHeader::make(type, data.getLength(), byteOrder));
-	return (error != 0) ? error : file->write(data);
+	return ((error != 0) || (data.getLength() == 0)) ? error : file->write(data);
 }

@@ -16,8 +16,8 @@ public:
 	// At most one of the stream and the descriptor is open.
 	std::FILE* mStream = nullptr;
 	int mDescriptor = -1;
-	// The mapping as made (its start is page-aligned), and where the caller's
-	// bytes begin in it.
+	// The mapping as made: its start is page-aligned, so it may begin before
+	// the offset the caller asked for.
 	void* mMapping = nullptr;
 	UInt64 mMappingLength = 0;
 };

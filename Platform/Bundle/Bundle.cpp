@@ -14,28 +14,24 @@ namespace Platform {
 
 namespace {
 
-bool sIsFolder(const std::string& path)
-{
+bool sIsFolder(const std::string& path) {
 	struct stat info;
 	return (stat(path.c_str(), &info) == 0) && S_ISDIR(info.st_mode);
 }
 
-bool sIsFile(const std::string& path)
-{
+bool sIsFile(const std::string& path) {
 	struct stat info;
 	return (stat(path.c_str(), &info) == 0) && S_ISREG(info.st_mode);
 }
 
-bool sExists(const std::string& path)
-{
+bool sExists(const std::string& path) {
 	struct stat info;
 	return stat(path.c_str(), &info) == 0;
 }
 
 // The path without its last component and the slashes before it ("/a/b/" and
 // "/a/b" give "/a"; "/a" gives "/"; "a" gives "").
-std::string sParentPath(std::string path)
-{
+std::string sParentPath(std::string path) {
 	while (path.size() > 1 && path.back() == '/')
 		path.pop_back();
 	std::string::size_type slash = path.rfind('/');
@@ -46,36 +42,32 @@ std::string sParentPath(std::string path)
 	return (slash == 0) ? std::string("/") : path.substr(0, slash);
 }
 
-std::string sLastComponent(std::string path)
-{
+std::string sLastComponent(std::string path) {
 	while (path.size() > 1 && path.back() == '/')
 		path.pop_back();
 	std::string::size_type slash = path.rfind('/');
 	return (slash == std::string::npos) ? path : path.substr(slash + 1);
 }
 
-std::string sJoin(const std::string& folder, const std::string& name)
-{
+std::string sJoin(const std::string& folder, const std::string& name) {
 	return (!folder.empty() && folder.back() == '/') ? folder + name : folder + "/" + name;
 }
 
 // Info.plist as a dictionary; an empty one when the file is missing, cannot be
 // read or holds something else.
-Ref<const Dictionary> sReadInfoDictionary(const std::string& bundlePath)
-{
+Ref<const Dictionary> sReadInfoDictionary(const std::string& bundlePath) {
 	std::ifstream stream(sJoin(bundlePath, "Contents/Info.plist"), std::ios::binary);
 	if (stream) {
 		std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-		Ref<const Object> value = readPropertyList(
-				bytes.data(), bytes.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
+		Ref<const Object> value =
+		    readPropertyList(bytes.data(), bytes.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
 		if (asDictionary(value.get()) != nullptr)
 			return Ref<const Dictionary>::retain(asDictionary(value.get()));
 	}
 	return Dictionary::make();
 }
 
-std::string sReadRunningExecutablePath()
-{
+std::string sReadRunningExecutablePath() {
 	std::vector<char> buffer(4096);
 	for (;;) {
 		ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -89,62 +81,62 @@ std::string sReadRunningExecutablePath()
 
 } // namespace
 
-Bundle::Bundle(std::string path, Ref<const Dictionary> info, std::string executablePath) :
-	mPath(std::move(path)), mInfo(std::move(info)), mExecutablePath(std::move(executablePath))
-{
-}
+Bundle::Bundle(std::string path, Ref<const Dictionary> info, std::string executablePath)
+    : mPath(std::move(path)), mInfo(std::move(info)), mExecutablePath(std::move(executablePath)) {}
 
-Bundle::~Bundle()
-{
+Bundle::~Bundle() {
 	if (mCodeHandle != nullptr)
 		dlclose(mCodeHandle);
 }
 
-std::string Bundle::getRunningExecutablePath() { return sReadRunningExecutablePath(); }
+std::string Bundle::getRunningExecutablePath() {
+	return sReadRunningExecutablePath();
+}
 
-Ref<const Bundle> Bundle::getMainBundle()
-{
+Ref<const Bundle> Bundle::getMainBundle() {
 	// Made once and kept for the life of the process, like the executable.
 	static const Ref<const Bundle> sMainBundle = makeForExecutable(getRunningExecutablePath());
 	return sMainBundle;
 }
 
-Ref<const Bundle> Bundle::makeForExecutable(const std::string& executablePath)
-{
+Ref<const Bundle> Bundle::makeForExecutable(const std::string& executablePath) {
 	if (executablePath.empty())
 		return Ref<const Bundle>();
 	std::string macOSFolder = sParentPath(executablePath);
 	std::string contentsFolder = sParentPath(macOSFolder);
 	std::string bundleFolder = sParentPath(contentsFolder);
 	if (sLastComponent(macOSFolder) != "MacOS" || sLastComponent(contentsFolder) != "Contents" ||
-			bundleFolder.empty() || !sIsFile(sJoin(bundleFolder, "Contents/Info.plist")))
+	    bundleFolder.empty() || !sIsFile(sJoin(bundleFolder, "Contents/Info.plist")))
 		return Ref<const Bundle>();
 	return Ref<const Bundle>::adopt(new Bundle(bundleFolder, sReadInfoDictionary(bundleFolder), executablePath));
 }
 
-Ref<const Bundle> Bundle::make(const std::string& path)
-{
+Ref<const Bundle> Bundle::make(const std::string& path) {
 	if (path.empty() || !sIsFolder(path))
 		return Ref<const Bundle>();
 	return Ref<const Bundle>::adopt(new Bundle(path, sReadInfoDictionary(path), std::string()));
 }
 
-std::optional<std::u16string> Bundle::getInfoText(std::u16string_view key) const
-{
+std::optional<std::u16string> Bundle::getInfoText(std::u16string_view key) const {
 	const Text* text = asText(mInfo->get(key));
 	if (text == nullptr)
 		return std::nullopt;
 	return text->getUnits();
 }
 
-std::string Bundle::getResourcesPath() const { return sJoin(mPath, "Contents/Resources"); }
+std::string Bundle::getResourcesPath() const {
+	return sJoin(mPath, "Contents/Resources");
+}
 
-std::string Bundle::getBuiltInPlugInsPath() const { return sJoin(mPath, "Contents/PlugIns"); }
+std::string Bundle::getBuiltInPlugInsPath() const {
+	return sJoin(mPath, "Contents/PlugIns");
+}
 
-std::string Bundle::getPrivateFrameworksPath() const { return sJoin(mPath, "Contents/Frameworks"); }
+std::string Bundle::getPrivateFrameworksPath() const {
+	return sJoin(mPath, "Contents/Frameworks");
+}
 
-std::optional<std::string> Bundle::getResourcePath(const std::string& name) const
-{
+std::optional<std::string> Bundle::getResourcePath(const std::string& name) const {
 	if (name.empty())
 		return std::nullopt;
 	std::string path = sJoin(getResourcesPath(), name);
@@ -153,8 +145,7 @@ std::optional<std::string> Bundle::getResourcePath(const std::string& name) cons
 	return path;
 }
 
-std::optional<std::string> Bundle::getExecutablePath() const
-{
+std::optional<std::string> Bundle::getExecutablePath() const {
 	if (!mExecutablePath.empty())
 		return mExecutablePath;
 	std::optional<std::u16string> name = getInfoText(u"CFBundleExecutable");
@@ -173,8 +164,7 @@ std::optional<std::string> Bundle::getExecutablePath() const
 	return path;
 }
 
-void* Bundle::getFunctionPointer(const std::string& name) const
-{
+void* Bundle::getFunctionPointer(const std::string& name) const {
 	std::lock_guard<std::mutex> guard(mCodeLock);
 	if (!mCodeLoadTried) {
 		mCodeLoadTried = true;
@@ -189,6 +179,8 @@ void* Bundle::getFunctionPointer(const std::string& name) const
 	return (mCodeHandle != nullptr) ? dlsym(mCodeHandle, name.c_str()) : nullptr;
 }
 
-std::u16string Bundle::getDescription() const { return u"<Bundle " + fromUTF8(mPath) + u">"; }
+std::u16string Bundle::getDescription() const {
+	return u"<Bundle " + fromUTF8(mPath) + u">";
+}
 
 } // namespace Platform

@@ -26,7 +26,8 @@ enum class PathStyle {
 class URL final : public Object {
 public:
 	// From URL text: the characters that may not stand in a URL (controls,
-	// space, non-ASCII, "\"<>\\^`{|}") are percent-escaped as UTF-8 bytes,
+	// space, non-ASCII and the characters " < > \ ^ ` { | }) are
+	// percent-escaped as UTF-8 bytes,
 	// everything else (existing escapes included) is kept. The base, when
 	// given, is retained. Never null.
 	static Ref<const URL> makeWithString(std::string_view text, const URL* base);

@@ -16,7 +16,7 @@ namespace {
 // substitution (XML_PARSE_NOENT is exactly that substitution, and it is what
 // makes libxml2 read an external entity's content). Errors are collected,
 // not printed.
-constexpr int kParseOptions = XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 void sInitialise()
 {

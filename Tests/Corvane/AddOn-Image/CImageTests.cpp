@@ -214,6 +214,7 @@ std::string sCMYKJPEG()
 struct SRefusedCase {
 	const char* mName;
 	std::string mBytes;
+	TOptional<OSType> mFormat = TOptional<OSType>();
 };
 
 } // namespace
@@ -229,7 +230,8 @@ TEST(CImageTests, UnusablePicturesGiveTheTransparentFallback)
 			{"PNG row too long", sFixture("too-wide.png")},
 			{"PNG with too many pixels", sFixture("too-many-pixels.png")},
 			{"JPEG too large", sFixture("too-large.jpg")},
-			{"CMYK JPEG", sCMYKJPEG()},
+			// Without a JFIF header; given as JPEG so that the decoder sees it.
+			{"CMYK JPEG", sCMYKJPEG(), CImage::kFormatJPEG},
 			{"JPEG without JFIF and no format", sFixture("not-jfif.jpg")},
 			{"neither format", std::string("GIF89a\x01\x00\x01\x00", 10)},
 			{"empty", std::string()},
@@ -237,7 +239,7 @@ TEST(CImageTests, UnusablePicturesGiveTheTransparentFallback)
 	};
 	for (const SRefusedCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
-		sExpectFallback(CImage::getBitmap(sParceller(testCase.mBytes)));
+		sExpectFallback(CImage(sParceller(testCase.mBytes), testCase.mFormat).getBitmap());
 	}
 }
 

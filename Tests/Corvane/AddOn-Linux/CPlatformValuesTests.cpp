@@ -190,4 +190,15 @@ TEST(CPlatformValues, StringsAreCutAtNULAndPathsArePOSIX) {
 	EXPECT_EQ(sCreateCFData(CData())->getLength(), 0u);
 }
 
+TEST(CPlatformValues, URLsAreMadeFromThePOSIXText) {
+	CFilesystemPath windows(CString("\\a b\\c"), CFilesystemPath::kStyleWindows);
+	Platform::Ref<const Platform::URL> directory = sCreateCFURL(windows, true);
+	ASSERT_TRUE(directory);
+	EXPECT_EQ(directory->getString(), "file:///a%20b/c/");
+	Platform::Ref<const Platform::URL> file = sCreateCFURL(CFilesystemPath(CString("/x/y.wav")), false);
+	ASSERT_TRUE(file);
+	EXPECT_EQ(file->getString(), "file:///x/y.wav");
+	EXPECT_FALSE(sCreateCFURL(CFilesystemPath(CString::mEmpty), false));
+}
+
 } // namespace

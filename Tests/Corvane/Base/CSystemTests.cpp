@@ -13,10 +13,11 @@ namespace {
 
 volatile sig_atomic_t sTrapCount = 0;
 
-void sCountTrap(int) { sTrapCount = sTrapCount + 1; }
+void sCountTrap(int) {
+	sTrapCount = sTrapCount + 1;
+}
 
-std::string sRunningExecutable()
-{
+std::string sRunningExecutable() {
 	char buffer[4096];
 	ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer));
 	return (length > 0) ? std::string(buffer, size_t(length)) : std::string();
@@ -24,16 +25,14 @@ std::string sRunningExecutable()
 
 } // namespace
 
-TEST(CSystem, ProcessorCountIsWhatNprocSays)
-{
+TEST(CSystem, ProcessorCountIsWhatNprocSays) {
 	ASSERT_TRUE(sHasTool("nproc")) << "needs nproc (coreutils)";
 	std::string output;
 	ASSERT_EQ(sRunTool({"nproc"}, "", &output), 0);
 	EXPECT_EQ(sGetProcessorCount(), UInt32(std::stoul(output)));
 }
 
-TEST(CSystem, InterruptSelfDoesNothingWithoutADebugger)
-{
+TEST(CSystem, InterruptSelfDoesNothingWithoutADebugger) {
 	ASSERT_FALSE(sIsDebuggerAttached());
 	struct sigaction counting = {};
 	struct sigaction previous = {};
@@ -48,8 +47,7 @@ TEST(CSystem, InterruptSelfDoesNothingWithoutADebugger)
 
 // Guards a mended fault: the interrupt used to be raised whatever was
 // attached, and a tracer that passes the signal on ended the process.
-TEST(CSystem, InterruptSelfUnderATracerStopsThereAndContinues)
-{
+TEST(CSystem, InterruptSelfUnderATracerStopsThereAndContinues) {
 	if (std::getenv("ORVALIS_TEST_TRACED") != nullptr) {
 		ASSERT_TRUE(sIsDebuggerAttached());
 		sInterruptSelf();
@@ -66,8 +64,8 @@ TEST(CSystem, InterruptSelfUnderATracerStopsThereAndContinues)
 	std::string trace = sTestTemporaryFolder() + "/interrupt.trace";
 	std::string output;
 	int status = sRunTool({"strace", "-f", "-e", "trace=none", "-o", trace, sRunningExecutable(),
-								  "--gtest_filter=CSystem.InterruptSelfUnderATracerStopsThereAndContinues"},
-			"", &output);
+	                       "--gtest_filter=CSystem.InterruptSelfUnderATracerStopsThereAndContinues"},
+	                      "", &output);
 	unsetenv("ORVALIS_TEST_TRACED");
 	if (hadOptions)
 		setenv("ASAN_OPTIONS", savedOptions.c_str(), 1);

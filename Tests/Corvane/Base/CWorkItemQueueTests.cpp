@@ -20,30 +20,25 @@ using namespace std::chrono_literals;
 
 // Records the order in which items ran; items may wait at a gate.
 struct SRecorder {
-	void record(const std::string& label)
-	{
+	void record(const std::string& label) {
 		std::lock_guard<std::mutex> guard(mMutex);
 		mOrder.push_back(label);
 		mChanged.notify_all();
 	}
-	bool waitForCount(size_t count, std::chrono::milliseconds timeout = 10s)
-	{
+	bool waitForCount(size_t count, std::chrono::milliseconds timeout = 10s) {
 		std::unique_lock<std::mutex> guard(mMutex);
 		return mChanged.wait_for(guard, timeout, [&] { return mOrder.size() >= count; });
 	}
-	std::vector<std::string> getOrder()
-	{
+	std::vector<std::string> getOrder() {
 		std::lock_guard<std::mutex> guard(mMutex);
 		return mOrder;
 	}
-	void openGate()
-	{
+	void openGate() {
 		std::lock_guard<std::mutex> guard(mMutex);
 		mGateOpen = true;
 		mChanged.notify_all();
 	}
-	void waitAtGate()
-	{
+	void waitAtGate() {
 		std::unique_lock<std::mutex> guard(mMutex);
 		mChanged.wait_for(guard, 10s, [&] { return mGateOpen; });
 	}
@@ -60,8 +55,7 @@ struct SLabelledItem {
 	bool mWaitsAtGate = false;
 };
 
-void sRecordProc(void* userData, CProcWorkItem&)
-{
+void sRecordProc(void* userData, CProcWorkItem&) {
 	auto* item = static_cast<SLabelledItem*>(userData);
 	if (item->mWaitsAtGate) {
 		item->mRecorder->record(item->mLabel + " started");
@@ -73,16 +67,14 @@ void sRecordProc(void* userData, CProcWorkItem&)
 class CHookCountingWorkItem : public CWorkItem {
 public:
 	void perform() override { mPerformedState = getState(); }
-	void stateHook2() override
-	{
+	void stateHook2() override {
 		std::lock_guard<std::mutex> guard(mMutex);
 		mHook2Count++;
 		mChanged.notify_all();
 	}
 	void stateHook3() override { mHook3Count++; }
 
-	bool waitForHook2()
-	{
+	bool waitForHook2() {
 		std::unique_lock<std::mutex> guard(mMutex);
 		return mChanged.wait_for(guard, 10s, [&] { return mHook2Count > 0; });
 	}
@@ -94,8 +86,7 @@ public:
 	int mHook3Count = 0;
 };
 
-std::string sRunningExecutable()
-{
+std::string sRunningExecutable() {
 	char buffer[4096];
 	ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer));
 	return (length > 0) ? std::string(buffer, size_t(length)) : std::string();
@@ -103,8 +94,7 @@ std::string sRunningExecutable()
 
 } // namespace
 
-TEST(CWorkItemQueue, RunsBySmallerPriorityThenOlderWithinAQueue)
-{
+TEST(CWorkItemQueue, RunsBySmallerPriorityThenOlderWithinAQueue) {
 	SRecorder recorder;
 	CWorkItemQueue queue(1);
 	queue.pause();
@@ -122,8 +112,7 @@ TEST(CWorkItemQueue, RunsBySmallerPriorityThenOlderWithinAQueue)
 	EXPECT_EQ(recorder.getOrder(), (std::vector<std::string>{"1", "first 5", "second 5"}));
 }
 
-TEST(CWorkItemQueue, OldestItemWinsAcrossQueuesWhateverThePriorities)
-{
+TEST(CWorkItemQueue, OldestItemWinsAcrossQueuesWhateverThePriorities) {
 	SRecorder recorder;
 	CWorkItemQueue parent(1);
 	CWorkItemQueue child(parent, 4);
@@ -145,8 +134,7 @@ TEST(CWorkItemQueue, OldestItemWinsAcrossQueuesWhateverThePriorities)
 	EXPECT_EQ(recorder.getOrder(), (std::vector<std::string>{"blocker started", "blocker", "child", "parent"}));
 }
 
-TEST(CWorkItemQueue, PausedQueueStartsNothingInItsSubtreeButLetsRunningItemsFinish)
-{
+TEST(CWorkItemQueue, PausedQueueStartsNothingInItsSubtreeButLetsRunningItemsFinish) {
 	SRecorder recorder;
 	CWorkItemQueue parent(4);
 	CWorkItemQueue child(parent, 4);
@@ -168,8 +156,7 @@ TEST(CWorkItemQueue, PausedQueueStartsNothingInItsSubtreeButLetsRunningItemsFini
 	ASSERT_TRUE(recorder.waitForCount(4));
 }
 
-TEST(CWorkItemQueue, RunsNoMoreThanTheQueueLimitAtOnce)
-{
+TEST(CWorkItemQueue, RunsNoMoreThanTheQueueLimitAtOnce) {
 	struct SCounter {
 		std::mutex mMutex;
 		int mRunning = 0;
@@ -207,8 +194,7 @@ TEST(CWorkItemQueue, RunsNoMoreThanTheQueueLimitAtOnce)
 	EXPECT_EQ(counter.mMostRunning, limit);
 }
 
-TEST(CWorkItemQueue, CallerOwnedItemGoesThroughItsStatesAndHooks)
-{
+TEST(CWorkItemQueue, CallerOwnedItemGoesThroughItsStatesAndHooks) {
 	CWorkItemQueue queue(1);
 	CHookCountingWorkItem item;
 	EXPECT_EQ(item.getState(), CWorkItem::kStateWaiting);
@@ -229,8 +215,7 @@ TEST(CWorkItemQueue, CallerOwnedItemGoesThroughItsStatesAndHooks)
 	EXPECT_EQ(item.getState(), CWorkItem::kStateRunning);
 }
 
-TEST(CWorkItemQueue, DestroyingAQueueLetsRunningItemsFinishAndHandsChildrenUp)
-{
+TEST(CWorkItemQueue, DestroyingAQueueLetsRunningItemsFinishAndHandsChildrenUp) {
 	SRecorder recorder;
 	CWorkItemQueue grandparent(1);
 	SLabelledItem running{&recorder, "running", true};
@@ -255,8 +240,7 @@ TEST(CWorkItemQueue, DestroyingAQueueLetsRunningItemsFinishAndHandsChildrenUp)
 
 // Guards a mended fault: with one processor the shared queue's limit used to
 // be 0, so nothing added to any queue ever ran.
-TEST(CWorkItemQueue, SharedQueueRunsItemsOnAOneProcessorMachine)
-{
+TEST(CWorkItemQueue, SharedQueueRunsItemsOnAOneProcessorMachine) {
 	if (std::getenv("ORVALIS_TEST_ONE_PROCESSOR") != nullptr) {
 		ASSERT_EQ(sGetProcessorCount(), 1u);
 		SRecorder recorder;
@@ -272,8 +256,8 @@ TEST(CWorkItemQueue, SharedQueueRunsItemsOnAOneProcessorMachine)
 	setenv("ORVALIS_TEST_ONE_PROCESSOR", "1", 1);
 	std::string output;
 	int status = sRunTool({"taskset", "-c", "0", sRunningExecutable(),
-								  "--gtest_filter=CWorkItemQueue.SharedQueueRunsItemsOnAOneProcessorMachine"},
-			"", &output);
+	                       "--gtest_filter=CWorkItemQueue.SharedQueueRunsItemsOnAOneProcessorMachine"},
+	                      "", &output);
 	unsetenv("ORVALIS_TEST_ONE_PROCESSOR");
 	EXPECT_EQ(status, 0) << output;
 	EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,37 +18,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string sUTF8(const CString& text) { return std::string(text.getCString(CString::kEncodingUTF8)); }
+std::string sUTF8(const CString& text) {
+	return std::string(text.getCString(CString::kEncodingUTF8));
+}
 
 // Writes a property list made by python3's plistlib from a Python literal.
-void sWritePropertyList(const std::string& path, const std::string& pythonValue)
-{
+void sWritePropertyList(const std::string& path, const std::string& pythonValue) {
 	ASSERT_TRUE(sHasTool("python3")) << "needs python3";
 	fs::create_directories(fs::path(path).parent_path());
 	std::string bytes;
 	ASSERT_EQ(sRunTool({"python3", "-c",
-							  "import plistlib, sys\nsys.stdout.buffer.write(plistlib.dumps(" + pythonValue + "))\n"},
-					  "", &bytes),
-			0);
+	                    "import plistlib, sys\nsys.stdout.buffer.write(plistlib.dumps(" + pythonValue + "))\n"},
+	                   "", &bytes),
+	          0);
 	sWriteFile(path, bytes);
 }
 
 std::vector<std::string>* sProcCalls = nullptr;
 
-void sRecordCall(void* userData)
-{
+void sRecordCall(void* userData) {
 	auto* label = static_cast<const char*>(userData);
 	sProcCalls->push_back(label);
 }
 
-void sAddingCleanupProc(void* userData)
-{
+void sAddingCleanupProc(void* userData) {
 	sRecordCall(userData);
 	CApplication::addCleanupProc(sRecordCall, const_cast<char*>("added while cleaning up"));
 }
 
-void sAddingInitProc(void* userData)
-{
+void sAddingInitProc(void* userData) {
 	sRecordCall(userData);
 	CApplication::addInitProc(sRecordCall, const_cast<char*>("added while initialising"));
 }
@@ -60,8 +59,7 @@ struct SProcCallsScope {
 
 } // namespace
 
-TEST(SVersionInfo, BundleVersionTextFollowsTheMajorNumber)
-{
+TEST(SVersionInfo, BundleVersionTextFollowsTheMajorNumber) {
 	struct SCase {
 		const char* mVersion;
 		const char* mText;
@@ -70,21 +68,21 @@ TEST(SVersionInfo, BundleVersionTextFollowsTheMajorNumber)
 		UInt8 mPatch;
 	};
 	static const SCase kCases[] = {
-			{"2.0.0", "2.0", 2, 0, 0},
-			{"2.1.3", "2.1.3", 2, 1, 3},
-			{"2.1.3b4", "2.1.3", 2, 1, 3},
-			{"3", "3.0", 3, 0, 0},
-			{"1.2.0", "1.2", 1, 2, 0},
-			{"1..5", "1.0.5", 1, 0, 5},
-			{"1.2.3.4", "1.2.3", 1, 2, 3},
-			// Only the low 8 bits of each number remain.
-			{"257.300.2", "1.44.2", 1, 44, 2},
-			// Major 0: the text stays as it is, every number 0.
-			{"0.9", "0.9", 0, 0, 0},
-			{"256.3", "256.3", 0, 0, 0},
-			{"v2.1", "v2.1", 0, 0, 0},
-			{"Unknown", "Unknown", 0, 0, 0},
-			{"", "", 0, 0, 0},
+	    {"2.0.0", "2.0", 2, 0, 0},
+	    {"2.1.3", "2.1.3", 2, 1, 3},
+	    {"2.1.3b4", "2.1.3", 2, 1, 3},
+	    {"3", "3.0", 3, 0, 0},
+	    {"1.2.0", "1.2", 1, 2, 0},
+	    {"1..5", "1.0.5", 1, 0, 5},
+	    {"1.2.3.4", "1.2.3", 1, 2, 3},
+	    // Only the low 8 bits of each number remain.
+	    {"257.300.2", "1.44.2", 1, 44, 2},
+	    // Major 0: the text stays as it is, every number 0.
+	    {"0.9", "0.9", 0, 0, 0},
+	    {"256.3", "256.3", 0, 0, 0},
+	    {"v2.1", "v2.1", 0, 0, 0},
+	    {"Unknown", "Unknown", 0, 0, 0},
+	    {"", "", 0, 0, 0},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mVersion);
@@ -96,8 +94,7 @@ TEST(SVersionInfo, BundleVersionTextFollowsTheMajorNumber)
 	}
 }
 
-TEST(SSystemVersionInfo, TextIsNameVersionAndBuild)
-{
+TEST(SSystemVersionInfo, TextIsNameVersionAndBuild) {
 	struct SCase {
 		const char* mName;
 		const char* mVersion;
@@ -105,29 +102,28 @@ TEST(SSystemVersionInfo, TextIsNameVersionAndBuild)
 		const char* mText;
 	};
 	static const SCase kCases[] = {
-			{"macOS", "14.4.1", "23E224", "macOS 14.4.1 (23E224)"},
-			{"Debian GNU/Linux", "12", "6.1.0-18-amd64", "Debian GNU/Linux 12.0 (6.1.0-18-amd64)"},
-			{"Fedora Linux", "39.0.0", "", "Fedora Linux 39.0"},
-			// Patch only from exactly three pieces; major 0 still shows.
-			{"X", "1.2.3.4", "b", "X 1.2 (b)"},
-			{"X", "0.5", "", "X 0.5"},
-			{"", "1.2", "", "1.2"},
-			// A rolling system has no version.
-			{"Arch Linux", "", "6.6.1", "Arch Linux (6.6.1)"},
-			{"", "", "", ""},
+	    {"macOS", "14.4.1", "23E224", "macOS 14.4.1 (23E224)"},
+	    {"Debian GNU/Linux", "12", "6.1.0-18-amd64", "Debian GNU/Linux 12.0 (6.1.0-18-amd64)"},
+	    {"Fedora Linux", "39.0.0", "", "Fedora Linux 39.0"},
+	    // Patch only from exactly three pieces; major 0 still shows.
+	    {"X", "1.2.3.4", "b", "X 1.2 (b)"},
+	    {"X", "0.5", "", "X 0.5"},
+	    {"", "1.2", "", "1.2"},
+	    // A rolling system has no version.
+	    {"Arch Linux", "", "6.6.1", "Arch Linux (6.6.1)"},
+	    {"", "", "", ""},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mText);
-		SSystemVersionInfo info = SSystemVersionInfo::make(
-				CString(testCase.mName), CString(testCase.mVersion), CString(testCase.mBuild));
+		SSystemVersionInfo info =
+		    SSystemVersionInfo::make(CString(testCase.mName), CString(testCase.mVersion), CString(testCase.mBuild));
 		EXPECT_EQ(sUTF8(info), testCase.mText);
 		EXPECT_EQ(sUTF8(info.mProductName), testCase.mName);
 		EXPECT_EQ(sUTF8(info.mBuild), testCase.mBuild);
 	}
 }
 
-TEST(CApplication, IsTheApplicationObjectWhileItLives)
-{
+TEST(CApplication, IsTheApplicationObjectWhileItLives) {
 	EXPECT_EQ(CApplication::getApplication(), nullptr);
 	{
 		CMacOSApplication application;
@@ -143,8 +139,7 @@ TEST(CApplication, IsTheApplicationObjectWhileItLives)
 	}
 }
 
-TEST(CApplication, CleanupProcsRunInOrderWhenTheApplicationGoes)
-{
+TEST(CApplication, CleanupProcsRunInOrderWhenTheApplicationGoes) {
 	SProcCallsScope scope;
 	{
 		CApplication application;
@@ -154,8 +149,7 @@ TEST(CApplication, CleanupProcsRunInOrderWhenTheApplicationGoes)
 		CApplication::addInitProc(sRecordCall, const_cast<char*>("init never run"));
 		EXPECT_TRUE(scope.mCalls.empty());
 	}
-	EXPECT_EQ(scope.mCalls,
-			(std::vector<std::string>{"first", "second", "third", "added while cleaning up"}));
+	EXPECT_EQ(scope.mCalls, (std::vector<std::string>{"first", "second", "third", "added while cleaning up"}));
 
 	// The lists went with the application: a new one starts empty.
 	scope.mCalls.clear();
@@ -166,8 +160,7 @@ TEST(CApplication, CleanupProcsRunInOrderWhenTheApplicationGoes)
 	EXPECT_TRUE(scope.mCalls.empty());
 }
 
-TEST(CApplication, InitProcsRunInOrderAndSetTheFlag)
-{
+TEST(CApplication, InitProcsRunInOrderAndSetTheFlag) {
 	SProcCallsScope scope;
 	{
 		CApplication application;
@@ -187,8 +180,7 @@ TEST(CApplication, InitProcsRunInOrderAndSetTheFlag)
 	EXPECT_EQ(scope.mCalls, (std::vector<std::string>{"first", "second", "added while initialising"}));
 }
 
-TEST(CApplication, ReportingModeAndQuietFlagStartClear)
-{
+TEST(CApplication, ReportingModeAndQuietFlagStartClear) {
 	EXPECT_EQ(gErrorReportingMode.load(), 0u);
 	EXPECT_FALSE(getSuppressWarningAlerts());
 	setSuppressWarningAlerts(true);
@@ -197,8 +189,7 @@ TEST(CApplication, ReportingModeAndQuietFlagStartClear)
 	EXPECT_FALSE(getSuppressWarningAlerts());
 }
 
-TEST(CApplication, WithoutABundleTheTextsAreEmptyAndResourcesFallBack)
-{
+TEST(CApplication, WithoutABundleTheTextsAreEmptyAndResourcesFallBack) {
 	CMacOSApplication application;
 	EXPECT_EQ(sUTF8(CApplication::getName()), "");
 	EXPECT_EQ(sUTF8(CApplication::getVersionString()), "");
@@ -213,20 +204,33 @@ TEST(CApplication, WithoutABundleTheTextsAreEmptyAndResourcesFallBack)
 	SRunningApplicationInfo running = application.getRunningApplicationFolder(CString("org.example.none"));
 	EXPECT_EQ(running.mFolder, CFolderX::getDesktopFolder());
 	EXPECT_EQ(running.mProcessIdentifier, 0);
+	SRunningApplicationInfo launched = application.launchApplication(CString("org.example.none"));
+	EXPECT_EQ(launched.mFolder, CFolderX::getDesktopFolder());
+	EXPECT_EQ(launched.mProcessIdentifier, 0);
+}
+
+TEST(CApplication, FailureToOpenInTheDefaultViewerGoesToStandardErrorOnly) {
+	CApplication application;
+	testing::internal::CaptureStderr();
+	UInt64 error = application.openFileInDefaultViewer(CURLX(CString("nosuchscheme-orvalis://page")));
+	std::string console = testing::internal::GetCapturedStderr();
+	EXPECT_EQ(error, sMakeError(kPlatformErrorDomain, SInt32(ENOTSUP)));
+	EXPECT_EQ(console.rfind("Error when opening file nosuchscheme-orvalis://page in default viewer: ", 0), 0u)
+	    << console;
 }
 
 // The program's own texts and resources come from the main bundle, so this
 // test copies the test program into a bundle layout and runs it there.
-TEST(CApplication, ReadsTheMainBundleOfTheRunningProgram)
-{
+TEST(CApplication, ReadsTheMainBundleOfTheRunningProgram) {
 	const char* expectedName = std::getenv("ORVALIS_TEST_EXPECTED_NAME");
 	if (expectedName != nullptr) {
 		CMacOSApplication application;
-		std::string bundle = fs::path(Platform::Bundle::getRunningExecutablePath()).parent_path().parent_path().parent_path();
+		std::string bundle =
+		    fs::path(Platform::Bundle::getRunningExecutablePath()).parent_path().parent_path().parent_path();
 		EXPECT_EQ(sUTF8(CApplication::getName()), expectedName);
 		EXPECT_EQ(sUTF8(CApplication::getVersionString()), std::getenv("ORVALIS_TEST_EXPECTED_VERSION"));
 		EXPECT_EQ(sUTF8(application.getNameAndVersion()),
-				std::string(expectedName) + " " + std::getenv("ORVALIS_TEST_EXPECTED_VERSION"));
+		          std::string(expectedName) + " " + std::getenv("ORVALIS_TEST_EXPECTED_VERSION"));
 		EXPECT_EQ(sUTF8(application.getCopyright()), std::getenv("ORVALIS_TEST_EXPECTED_COPYRIGHT"));
 		EXPECT_EQ(sUTF8(CApplication::getBundleIdentifier()), "org.example.orvalis");
 
@@ -235,8 +239,12 @@ TEST(CApplication, ReadsTheMainBundleOfTheRunningProgram)
 		EXPECT_TRUE(resource.exists());
 		EXPECT_EQ(application.getResourceFile(CString("Missing.txt")), CFileX::getTemporaryFile());
 		EXPECT_EQ(sUTF8(application.getResourceFolder(CString("Docs")).getPath()) + "/",
-				bundle + "/Contents/Resources/Docs/");
+		          bundle + "/Contents/Resources/Docs/");
 		EXPECT_EQ(application.getResourceFolder(CString("Missing")), CFolderX::getDesktopFolder());
+
+		for (const char* name : {"Codec", "Codec.framework"})
+			EXPECT_EQ(sUTF8(application.getPrivateFrameworkFolder(CString(name)).getPath()) + "/",
+			          bundle + "/Contents/Frameworks/Codec.framework/");
 
 		EXPECT_EQ(sUTF8(application.getBundleResourceVersion(CString("Sub.bundle"))), "4.5");
 		EXPECT_EQ(sUTF8(application.getBundleResourceVersion(CString("Unversioned.bundle"))), "Unknown");
@@ -251,7 +259,7 @@ TEST(CApplication, ReadsTheMainBundleOfTheRunningProgram)
 		ASSERT_EQ(sErrors.size(), 2u);
 		EXPECT_NE(sErrors[0].find("error \"Could not open Helper.bundle Plug-in\""), std::string::npos) << sErrors[0];
 		EXPECT_NE(sErrors[1].find("error \"Could not open Missing.bundle Executable\""), std::string::npos)
-				<< sErrors[1];
+		    << sErrors[1];
 
 		SRunningApplicationInfo running = application.getRunningApplicationFolder(CString("org.example.orvalis"));
 		EXPECT_EQ(running.mProcessIdentifier, SInt32(getpid()));
@@ -267,15 +275,15 @@ TEST(CApplication, ReadsTheMainBundleOfTheRunningProgram)
 		const char* mCopyright;
 	};
 	static const SCase kCases[] = {
-			{"Plain.app",
-					"{'CFBundleName': 'Orvalis', 'CFBundleShortVersionString': '2.1.3b4', "
-					"'CFBundleIdentifier': 'org.example.orvalis', 'CFBundleShortCopyrightString': '\\u00a9 2026 "
-					"Example'}",
-					"Orvalis", "2.1.3", "\u00a9 2026 Example"},
-			{"Display.app",
-					"{'CFBundleDisplayName': 'Orvalis Pro', 'CFBundleName': 'Orvalis', "
-					"'CFBundleShortVersionString': '3', 'CFBundleIdentifier': 'org.example.orvalis'}",
-					"Orvalis Pro", "3.0", ""},
+	    {"Plain.app",
+	     "{'CFBundleName': 'Orvalis', 'CFBundleShortVersionString': '2.1.3b4', "
+	     "'CFBundleIdentifier': 'org.example.orvalis', 'CFBundleShortCopyrightString': '\\u00a9 2026 "
+	     "Example'}",
+	     "Orvalis", "2.1.3", "\u00a9 2026 Example"},
+	    {"Display.app",
+	     "{'CFBundleDisplayName': 'Orvalis Pro', 'CFBundleName': 'Orvalis', "
+	     "'CFBundleShortVersionString': '3', 'CFBundleIdentifier': 'org.example.orvalis'}",
+	     "Orvalis Pro", "3.0", ""},
 	};
 	std::string program = Platform::Bundle::getRunningExecutablePath();
 	ASSERT_FALSE(program.empty());
@@ -289,7 +297,7 @@ TEST(CApplication, ReadsTheMainBundleOfTheRunningProgram)
 		fs::create_directories(bundle + "/Contents/Resources/Docs");
 		sWriteFile(bundle + "/Contents/Resources/Help.txt", "help");
 		sWritePropertyList(bundle + "/Contents/Resources/Sub.bundle/Contents/Info.plist",
-				"{'CFBundleShortVersionString': '4.5.0'}");
+		                   "{'CFBundleShortVersionString': '4.5.0'}");
 		fs::create_directories(bundle + "/Contents/Resources/Unversioned.bundle");
 		std::string copy = bundle + "/Contents/MacOS/" + fs::path(program).filename().string();
 		fs::copy_file(program, copy);

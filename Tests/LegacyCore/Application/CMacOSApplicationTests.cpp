@@ -12,20 +12,20 @@
 
 namespace {
 
-std::string sUTF8(const CString& text) { return std::string(text.getCString(CString::kEncodingUTF8)); }
+std::string sUTF8(const CString& text) {
+	return std::string(text.getCString(CString::kEncodingUTF8));
+}
 
 // Error entries, recorded while a test listens.
 std::vector<std::string>* sErrors = nullptr;
 
-void sRecordError(const CString& text, void*)
-{
+void sRecordError(const CString& text, void*) {
 	if (sErrors != nullptr)
 		sErrors->push_back(sUTF8(text));
 }
 
 struct SErrorsScope {
-	SErrorsScope()
-	{
+	SErrorsScope() {
 		static bool sInstalled = false;
 		if (!sInstalled)
 			sAddErrorProc(sRecordError, nullptr);
@@ -36,8 +36,7 @@ struct SErrorsScope {
 	std::vector<std::string> mErrors;
 };
 
-std::string sToolOutput(const std::vector<std::string>& arguments)
-{
+std::string sToolOutput(const std::vector<std::string>& arguments) {
 	std::string output;
 	EXPECT_EQ(sRunTool(arguments, "", &output), 0) << arguments[0];
 	while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
@@ -49,8 +48,7 @@ std::string sToolOutput(const std::vector<std::string>& arguments)
 // load by itself, so whether it is loaded tells what loaddylib did.
 const char* kSpareLibrary = "libanl.so.1";
 
-bool sIsLoaded(const char* library)
-{
+bool sIsLoaded(const char* library) {
 	void* handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
 	if (handle == nullptr)
 		return false;
@@ -60,58 +58,56 @@ bool sIsLoaded(const char* library)
 
 } // namespace
 
-TEST(CMacOSApplication, ProcessorCountBrandAndMemoryMatchTheSystem)
-{
+TEST(CMacOSApplication, ProcessorCountBrandAndMemoryMatchTheSystem) {
 	ASSERT_TRUE(sHasTool("nproc")) << "needs nproc (coreutils)";
 	ASSERT_TRUE(sHasTool("python3")) << "needs python3";
 	EXPECT_EQ(CMacOSApplication::getCPUCount(), UInt32(std::stoul(sToolOutput({"nproc"}))));
 
 	std::string brand = sToolOutput({"python3", "-c",
-			"import sys\n"
-			"for line in open('/proc/cpuinfo'):\n"
-			"    key, _, value = line.partition(':')\n"
-			"    if key.strip() == 'model name':\n"
-			"        print(value.strip()); sys.exit(0)\n"});
+	                                 "import sys\n"
+	                                 "for line in open('/proc/cpuinfo'):\n"
+	                                 "    key, _, value = line.partition(':')\n"
+	                                 "    if key.strip() == 'model name':\n"
+	                                 "        print(value.strip()); sys.exit(0)\n"});
 	ASSERT_FALSE(brand.empty()) << "/proc/cpuinfo names no processor model";
 	EXPECT_EQ(sUTF8(CMacOSApplication::getCPUBrandString()), brand);
 
 	std::string memory = sToolOutput({"python3", "-c",
-			"for line in open('/proc/meminfo'):\n"
-			"    if line.startswith('MemTotal:'):\n"
-			"        print(int(line.split()[1]) * 1024)\n"});
+	                                  "for line in open('/proc/meminfo'):\n"
+	                                  "    if line.startswith('MemTotal:'):\n"
+	                                  "        print(int(line.split()[1]) * 1024)\n"});
 	EXPECT_EQ(CMacOSApplication::getPhysicalMemorySize(), std::stoull(memory));
 
 	EXPECT_EQ(CMacOSApplication::getPageSize(), UInt32(std::stoul(sToolOutput({"getconf", "PAGESIZE"}))));
 }
 
-TEST(CMacOSApplication, SystemVersionIsOSReleaseNameVersionAndKernelRelease)
-{
+TEST(CMacOSApplication, SystemVersionIsOSReleaseNameVersionAndKernelRelease) {
 	ASSERT_TRUE(sHasTool("python3")) << "needs python3";
 	ASSERT_TRUE(sHasTool("uname")) << "needs uname";
 	std::string release = sToolOutput({"uname", "-r"});
 	// The same text built by python from the os-release file and the kernel
 	// release: "<NAME> <major>.<minor>[.<patch>] (<release>)".
-	std::string expected = sToolOutput({"python3", "-c",
-			"import platform, re, sys\n"
-			"info = platform.freedesktop_os_release()\n"
-			"name, version = info.get('NAME', ''), info.get('VERSION_ID', '')\n"
-			"pieces = [p for p in version.split('.') if p]\n"
-			"number = lambda p: int(re.match(r'\\d*', p).group() or 0) % 256\n"
-			"text = name\n"
-			"if pieces:\n"
-			"    major = number(pieces[0]); minor = number(pieces[1]) if len(pieces) > 1 else 0\n"
-			"    patch = number(pieces[2]) if len(pieces) == 3 else 0\n"
-			"    text += (' ' if text else '') + f'{major}.{minor}' + (f'.{patch}' if patch else '')\n"
-			"text += (' ' if text else '') + '(' + sys.argv[1] + ')'\n"
-			"print(text)\n",
-			release});
+	std::string expected =
+	    sToolOutput({"python3", "-c",
+	                 "import platform, re, sys\n"
+	                 "info = platform.freedesktop_os_release()\n"
+	                 "name, version = info.get('NAME', ''), info.get('VERSION_ID', '')\n"
+	                 "pieces = [p for p in version.split('.') if p]\n"
+	                 "number = lambda p: int(re.match(r'\\d*', p).group() or 0) % 256\n"
+	                 "text = name\n"
+	                 "if pieces:\n"
+	                 "    major = number(pieces[0]); minor = number(pieces[1]) if len(pieces) > 1 else 0\n"
+	                 "    patch = number(pieces[2]) if len(pieces) == 3 else 0\n"
+	                 "    text += (' ' if text else '') + f'{major}.{minor}' + (f'.{patch}' if patch else '')\n"
+	                 "text += (' ' if text else '') + '(' + sys.argv[1] + ')'\n"
+	                 "print(text)\n",
+	                 release});
 	SSystemVersionInfo version = CMacOSApplication::getSystemVersion();
 	EXPECT_EQ(sUTF8(version), expected);
 	EXPECT_EQ(sUTF8(version.mBuild), release);
 }
 
-TEST(CMacOSApplication, CoreAudioVersionIsUnknownUntilTheAudioBackEndIsThere)
-{
+TEST(CMacOSApplication, CoreAudioVersionIsUnknownUntilTheAudioBackEndIsThere) {
 	SVersionInfo version = CMacOSApplication::getCoreAudioVersion();
 	EXPECT_EQ(sUTF8(version), "Unknown");
 	EXPECT_EQ(version.mMajor, 0);
@@ -119,8 +115,7 @@ TEST(CMacOSApplication, CoreAudioVersionIsUnknownUntilTheAudioBackEndIsThere)
 	EXPECT_EQ(version.mPatch, 0);
 }
 
-TEST(CMacOSApplication, LibraryLoadingFailureNamesTheModeUsed)
-{
+TEST(CMacOSApplication, LibraryLoadingFailureNamesTheModeUsed) {
 	struct SCase {
 		const char* mPath;
 		SInt32 mMode;
@@ -128,14 +123,14 @@ TEST(CMacOSApplication, LibraryLoadingFailureNamesTheModeUsed)
 		const char* mWhat;
 	};
 	static const SCase kCases[] = {
-			// Mode 0 opens lazily and globally: mode 9.
-			{"/nonexistent/libnothing.so", 0, "/nonexistent/libnothing.so: cannot open shared object file",
-					"loading dylib /nonexistent/libnothing.so with mode 9"},
-			{"/nonexistent/libnothing.so", 2, "/nonexistent/libnothing.so: cannot open shared object file",
-					"loading dylib /nonexistent/libnothing.so with mode 2"},
-			// "No load" fails for a library that is not loaded yet.
-			{kSpareLibrary, CMacOSApplication::kDynLibModeLazy | CMacOSApplication::kDynLibModeNoLoad,
-					"libanl.so.1: not loaded", "loading dylib libanl.so.1 with mode 17"},
+	    // Mode 0 opens lazily and globally: mode 9.
+	    {"/nonexistent/libnothing.so", 0, "/nonexistent/libnothing.so: cannot open shared object file",
+	     "loading dylib /nonexistent/libnothing.so with mode 9"},
+	    {"/nonexistent/libnothing.so", 2, "/nonexistent/libnothing.so: cannot open shared object file",
+	     "loading dylib /nonexistent/libnothing.so with mode 2"},
+	    // "No load" fails for a library that is not loaded yet.
+	    {kSpareLibrary, CMacOSApplication::kDynLibModeLazy | CMacOSApplication::kDynLibModeNoLoad,
+	     "libanl.so.1: not loaded", "loading dylib libanl.so.1 with mode 17"},
 	};
 	ASSERT_FALSE(sIsLoaded(kSpareLibrary));
 	CMacOSApplication application;
@@ -146,13 +141,12 @@ TEST(CMacOSApplication, LibraryLoadingFailureNamesTheModeUsed)
 		ASSERT_EQ(errors.mErrors.size(), 1u);
 		const std::string& report = errors.mErrors[0];
 		EXPECT_NE(report.find(std::string("\" when ") + testCase.mWhat + ", in loaddylib()"), std::string::npos)
-				<< report;
+		    << report;
 		EXPECT_NE(report.find(std::string("error \"") + testCase.mReason), std::string::npos) << report;
 	}
 }
 
-TEST(CMacOSApplication, LoadedLibrariesGiveSymbolsAndCloseWithTheApplication)
-{
+TEST(CMacOSApplication, LoadedLibrariesGiveSymbolsAndCloseWithTheApplication) {
 	ASSERT_FALSE(sIsLoaded(kSpareLibrary));
 	{
 		CMacOSApplication application;
@@ -172,16 +166,15 @@ TEST(CMacOSApplication, LoadedLibrariesGiveSymbolsAndCloseWithTheApplication)
 	EXPECT_FALSE(sIsLoaded(kSpareLibrary));
 }
 
-TEST(CMacOSApplication, BundleLoadingWithoutAMainBundleReportsIt)
-{
+TEST(CMacOSApplication, BundleLoadingWithoutAMainBundleReportsIt) {
 	CMacOSApplication application;
 	for (bool plugIn : {false, true}) {
 		SErrorsScope errors;
 		CDynLib* loaded = plugIn ? application.loadPlugInBundle(CString("Codec.bundle"))
-								 : application.loadExecutableBundle(CString("Helper.bundle"));
+		                         : application.loadExecutableBundle(CString("Helper.bundle"));
 		EXPECT_EQ(loaded, nullptr);
 		ASSERT_EQ(errors.mErrors.size(), 1u);
 		EXPECT_NE(errors.mErrors[0].find("error \"Could not get main bundle\", in loadBundle()"), std::string::npos)
-				<< errors.mErrors[0];
+		    << errors.mErrors[0];
 	}
 }

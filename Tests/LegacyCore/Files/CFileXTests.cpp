@@ -9,6 +9,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -187,6 +188,29 @@ TEST_F(CFileXTests, ReadingPastTheEndGivesTheUnreportedEndOfFile) {
 		EXPECT_EQ(error, 0u);
 		EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.getBytes()), data.getLength()), "123");
 	}
+}
+
+// A descriptor may deliver fewer bytes than asked before the end, as a pipe
+// does between two writes of its writer; such a read used to succeed with the
+// rest of the buffer unfilled.
+TEST_F(CFileXTests, DescriptorReadsAreComplete) {
+	ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+	std::thread writer([this] {
+		int descriptor = ::open(path("pipe").c_str(), O_WRONLY);
+		ASSERT_NE(descriptor, -1);
+		EXPECT_EQ(::write(descriptor, "abc", 3), 3);
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		EXPECT_EQ(::write(descriptor, "def", 3), 3);
+		::close(descriptor);
+	});
+	CFileX f = file("pipe");
+	ASSERT_EQ(f.open(0), 0u);
+	EXPECT_EQ(sRead(f, 6), "abcdef");
+	UInt64 error = 0;
+	sRead(f, 1, &error);
+	EXPECT_EQ(error, kFileEndOfFileError);
+	writer.join();
+	EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(CFileXTests, ReadLine) {
@@ -470,6 +494,18 @@ TEST_F(CFileXTests, LockPermissionsVisibilityAndAliases) {
 	EXPECT_TRUE(entries().empty());
 }
 
+TEST_F(CFileXTests, CreationDate) {
+	sWriteFile(path("f"), "x");
+	Float64 date = file("f").getCreationDate();
+	Float64 now = Float64(::time(nullptr)) - 978307200.0;
+	// Some file systems keep no creation time: that is reported, not invented.
+	if (date == CFileX::kUnknownDate)
+		expectReport(sMakeError(kPlatformErrorDomain, SInt32(ENODATA)), forFile("getting creation date of file", "f"),
+		             fileLine("f"));
+	else
+		EXPECT_NEAR(date, now, 60.0);
+}
+
 TEST_F(CFileXTests, ModificationDate) {
 	sWriteFile(path("f"), "x");
 	// 2021-01-01 00:00:00.5 UTC.
@@ -548,6 +584,16 @@ TEST_F(CFileXTests, MoveFilesToTrash) {
 	ASSERT_EQ(failures.getCount(), 1u);
 	EXPECT_EQ(failures[0], files[1]);
 	expectReport(error, forFile("moving file to trash", "missing"), fileLine("missing"));
+}
+
+TEST_F(CFileXTests, OpeningWithAMissingApplicationReportsForTheApplication) {
+	TPtrArray<CFileX*> files(true);
+	files.add(new CFileX(url("a.wav")));
+	CFolderX application(CURLX(CString("org.orvalis.NoSuchApplication.desktop"), true, CURLX::kPathStylePOSIX));
+	UInt64 error = CFileX::openFilesWithApp(files, application);
+	EXPECT_EQ(error, sMakeError(kPlatformErrorDomain, SInt32(ENOENT)));
+	expectReport(error, "opening files with app for folder \"org.orvalis.NoSuchApplication.desktop\"",
+	             "Folder: org.orvalis.NoSuchApplication.desktop");
 }
 
 TEST_F(CFileXTests, FilesInFoldersAndTheTemporaryFile) {

@@ -503,12 +503,12 @@ TEST(CArchiveTests, BinaryPropertyListSharesKeysButNotValues) {
 	EXPECT_EQ(sTrailerField(bytes, kTrailerObjectCountFromEnd), 6u);
 	// The parent's keys come before everything of its values.
 	std::string keys = bytes.substr(8, 11);
-	EXPECT_TRUE((keys == "\x54name\x55child") || (keys == "\x55child\x54name")) << keys;
+	EXPECT_TRUE((keys == "\x54" "name\x55" "child") || (keys == "\x55" "child\x54" "name")) << keys;
 }
 
 TEST(CArchiveTests, BinaryPropertyListAbove64KiBUsesThreeByteOffsets) {
 	CDictionaryX dictionary(UInt32(0));
-	dictionary.set("big", CData(70000));
+	dictionary.set("big", CData(UInt32(70000)));
 	dictionary.set("after", "x");
 	std::string bytes = sBytes(dictionary.getAsBinaryPropertyList(0));
 	EXPECT_EQ(sTrailerField(bytes, kTrailerOffsetSizeFromEnd, 1), 3u);

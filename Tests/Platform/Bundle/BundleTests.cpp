@@ -14,20 +14,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // Writes a property list made by python3's plistlib from a Python literal.
-void sWritePropertyList(const std::string& path, const std::string& pythonValue, bool binary = false)
-{
+void sWritePropertyList(const std::string& path, const std::string& pythonValue, bool binary = false) {
 	ASSERT_TRUE(sHasTool("python3")) << "needs python3";
 	fs::create_directories(fs::path(path).parent_path());
 	std::string script = "import plistlib, sys\n"
-						 "sys.stdout.buffer.write(plistlib.dumps(" +
-			pythonValue + (binary ? ", fmt=plistlib.FMT_BINARY" : "") + "))\n";
+	                     "sys.stdout.buffer.write(plistlib.dumps(" +
+	                     pythonValue + (binary ? ", fmt=plistlib.FMT_BINARY" : "") + "))\n";
 	std::string bytes;
 	ASSERT_EQ(sRunTool({"python3", "-c", script}, "", &bytes), 0);
 	sWriteFile(path, bytes);
 }
 
-std::string sFreshFolder(const std::string& name)
-{
+std::string sFreshFolder(const std::string& name) {
 	std::string path = sTestTemporaryFolder() + "/" + name;
 	fs::remove_all(path);
 	fs::create_directories(path);
@@ -35,8 +33,7 @@ std::string sFreshFolder(const std::string& name)
 }
 
 // A shared library of the system, whose path dlopen knows.
-std::string sSystemLibraryPath(const char* name, const char* symbol)
-{
+std::string sSystemLibraryPath(const char* name, const char* symbol) {
 	void* handle = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
 	if (handle == nullptr)
 		return std::string();
@@ -49,14 +46,13 @@ std::string sSystemLibraryPath(const char* name, const char* symbol)
 
 } // namespace
 
-TEST(Bundle, ReadsTheInformationDictionaryInEitherFormat)
-{
+TEST(Bundle, ReadsTheInformationDictionaryInEitherFormat) {
 	for (bool binary : {false, true}) {
 		SCOPED_TRACE(binary ? "binary" : "XML");
 		std::string bundle = sFreshFolder(binary ? "Binary.app" : "XML.app");
-		sWritePropertyList(bundle + "/Contents/Info.plist",
-				"{'CFBundleName': 'Orvalis', 'CFBundleIdentifier': 'org.example.orvalis', 'CFBundleVersion': 7}",
-				binary);
+		sWritePropertyList(
+		    bundle + "/Contents/Info.plist",
+		    "{'CFBundleName': 'Orvalis', 'CFBundleIdentifier': 'org.example.orvalis', 'CFBundleVersion': 7}", binary);
 
 		Platform::Ref<const Platform::Bundle> made = Platform::Bundle::make(bundle);
 		ASSERT_TRUE(made);
@@ -70,16 +66,15 @@ TEST(Bundle, ReadsTheInformationDictionaryInEitherFormat)
 	}
 }
 
-TEST(Bundle, FolderWithoutAUsableInfoPlistHasAnEmptyDictionary)
-{
+TEST(Bundle, FolderWithoutAUsableInfoPlistHasAnEmptyDictionary) {
 	struct SCase {
 		const char* mName;
 		const char* mInfoPlist; // null: none
 	};
 	static const SCase kCases[] = {
-			{"missing", nullptr},
-			{"truncated", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleName</key>"},
-			{"not a dictionary", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
+	    {"missing", nullptr},
+	    {"truncated", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleName</key>"},
+	    {"not a dictionary", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mName);
@@ -98,8 +93,7 @@ TEST(Bundle, FolderWithoutAUsableInfoPlistHasAnEmptyDictionary)
 	EXPECT_FALSE(Platform::Bundle::make(sTestTemporaryFolder() + "/plain file"));
 }
 
-TEST(Bundle, ExecutableInTheLayoutMakesItsBundle)
-{
+TEST(Bundle, ExecutableInTheLayoutMakesItsBundle) {
 	std::string root = sFreshFolder("Layouts");
 	sWritePropertyList(root + "/Good.app/Contents/Info.plist", "{'CFBundleName': 'Good'}");
 	fs::create_directories(root + "/Good.app/Contents/MacOS");
@@ -112,10 +106,10 @@ TEST(Bundle, ExecutableInTheLayoutMakesItsBundle)
 		const char* mBundle; // null: no bundle
 	};
 	static const SCase kCases[] = {
-			{"/Good.app/Contents/MacOS/good", "/Good.app"},
-			{"/NoInfo.app/Contents/MacOS/tool", nullptr},
-			{"/Odd.app/Contents/bin/tool", nullptr},
-			{"/Good.app/Contents/good", nullptr},
+	    {"/Good.app/Contents/MacOS/good", "/Good.app"},
+	    {"/NoInfo.app/Contents/MacOS/tool", nullptr},
+	    {"/Odd.app/Contents/bin/tool", nullptr},
+	    {"/Good.app/Contents/good", nullptr},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mExecutable);
@@ -132,10 +126,11 @@ TEST(Bundle, ExecutableInTheLayoutMakesItsBundle)
 	EXPECT_FALSE(Platform::Bundle::makeForExecutable(""));
 }
 
-TEST(Bundle, TestProgramIsNotInABundle) { EXPECT_FALSE(Platform::Bundle::getMainBundle()); }
+TEST(Bundle, TestProgramIsNotInABundle) {
+	EXPECT_FALSE(Platform::Bundle::getMainBundle());
+}
 
-TEST(Bundle, FindsResourcesDirectlyInTheResourcesFolder)
-{
+TEST(Bundle, FindsResourcesDirectlyInTheResourcesFolder) {
 	std::string bundle = sFreshFolder("Resources.app");
 	sWritePropertyList(bundle + "/Contents/Info.plist", "{}");
 	fs::create_directories(bundle + "/Contents/Resources/Nested.bundle");
@@ -153,8 +148,7 @@ TEST(Bundle, FindsResourcesDirectlyInTheResourcesFolder)
 	EXPECT_FALSE(made->getResourcePath("").has_value());
 }
 
-TEST(Bundle, LooksUpSymbolsOfItsExecutable)
-{
+TEST(Bundle, LooksUpSymbolsOfItsExecutable) {
 	std::string library = sSystemLibraryPath("libm.so.6", "cos");
 	ASSERT_FALSE(library.empty()) << "needs the C library's libm.so.6";
 
@@ -164,8 +158,8 @@ TEST(Bundle, LooksUpSymbolsOfItsExecutable)
 		const char* mExecutableName;
 	};
 	static const SCase kCases[] = {
-			{"Named.bundle", "{'CFBundleExecutable': 'MathCode'}", "MathCode"},
-			{"Math.bundle", "{}", "Math"},
+	    {"Named.bundle", "{'CFBundleExecutable': 'MathCode'}", "MathCode"},
+	    {"Math.bundle", "{}", "Math"},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mName);

@@ -147,3 +147,11 @@ TEST(Workspace, OpeningWithAnUnknownApplicationFails)
 {
 	EXPECT_EQ(Platform::Workspace::openWithApplication({"/tmp/x"}, "no.such.application.desktop"), ENOENT);
 }
+
+TEST(Workspace, OpeningAURLWithoutAnApplicationGivesTheReason)
+{
+	std::string reason;
+	EXPECT_EQ(Platform::Workspace::openURLWithDefaultApplication("nosuchscheme-orvalis://page", &reason), ENOTSUP);
+	EXPECT_FALSE(reason.empty());
+	EXPECT_EQ(Platform::Workspace::openURLWithDefaultApplication("nosuchscheme-orvalis://page"), ENOTSUP);
+}

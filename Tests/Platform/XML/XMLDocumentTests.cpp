@@ -11,7 +11,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Platform {
@@ -30,7 +33,9 @@ void sCollectTexts(const XMLTree* tree, std::string& texts) {
 		sCollectTexts(XMLDocument::getChildAt(tree, i), texts);
 }
 
-// A listening loopback socket that counts the connections made to it.
+// A listening loopback socket that counts the connections made to it. Each
+// one is closed at once, so a parser that did connect fails fast instead of
+// waiting for an answer.
 class SListener {
 public:
 	SListener() {
@@ -43,19 +48,31 @@ public:
 		getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length);
 		mPort = ntohs(address.sin_port);
 		listen(mSocket, 8);
+		mThread = std::thread([this] {
+			while (!mStop) {
+				int client = accept(mSocket, nullptr, nullptr);
+				if (client >= 0) {
+					mConnections++;
+					close(client);
+				} else
+					std::this_thread::sleep_for(std::chrono::milliseconds(5));
+			}
+		});
 	}
-	~SListener() { close(mSocket); }
+	~SListener() {
+		mStop = true;
+		mThread.join();
+		close(mSocket);
+	}
 	int getPort() const { return mPort; }
-	int countConnections() {
-		int count = 0;
-		for (int client; (client = accept(mSocket, nullptr, nullptr)) >= 0; count++)
-			close(client);
-		return count;
-	}
+	int countConnections() const { return mConnections; }
 
 private:
 	int mSocket = -1;
 	int mPort = 0;
+	std::atomic<bool> mStop = false;
+	std::atomic<int> mConnections = 0;
+	std::thread mThread;
 };
 
 TEST(XMLDocument, ParsesElementsTextAndAttributesLeavingOutWhitespaceAndComments) {
@@ -129,6 +146,7 @@ TEST(XMLDocument, ParsingNeverConnectsForADTDOrAnEntity) {
 	                   "/root.dtd\" [<!ENTITY remote SYSTEM \"" + base + "/entity\">]>\n<root>&remote;</root>\n";
 	Ref<XMLDocument> document = sParse(text);
 	ASSERT_TRUE(document);
+	std::this_thread::sleep_for(std::chrono::milliseconds(50));
 	EXPECT_EQ(listener.countConnections(), 0);
 }
 
