@@ -99,8 +99,10 @@ void sJPEGInitSource(j_decompress_ptr info)
 
 boolean sJPEGFillInputBuffer(j_decompress_ptr info)
 {
+	// The library reads a byte after every successful fill without looking at
+	// the count, so empty data is the end of the input as well.
 	auto* source = reinterpret_cast<SJPEGSourceManager*>(info->src);
-	if (source->mHandedOver) {
+	if (source->mHandedOver || (source->mLength == 0)) {
 		info->err->msg_code = JERR_INPUT_EOF;
 		(*info->err->error_exit)(reinterpret_cast<j_common_ptr>(info));
 	}

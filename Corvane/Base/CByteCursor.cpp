@@ -2,6 +2,7 @@
 
 #include "CByteOrder.h"
 
+#include <algorithm>
 #include <cstring>
 
 class CByteCursorInternals {

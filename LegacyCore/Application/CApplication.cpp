@@ -91,6 +91,12 @@ std::string sParentFolderPath(const std::string& path) {
 	return (slash == std::string::npos) ? std::string() : path.substr(0, slash);
 }
 
+// The URL resolved against its base; empty for an empty object.
+CString sAbsoluteURLText(const CURLX& url) {
+	const Platform::URL* platformURL = url.getCFURLRef();
+	return (platformURL != nullptr) ? CString(platformURL->getAbsoluteString().c_str()) : CString();
+}
+
 UInt64 sOpenInDefaultViewer(const CString& url, const CString& shownName) {
 	std::string reason;
 	int result = Platform::Workspace::openURLWithDefaultApplication(std::string(url.getCString(CString::kEncodingUTF8)),
@@ -321,11 +327,12 @@ CFolderX CApplication::getPrivateFrameworkFolder(const CString& name) const {
 }
 
 UInt64 CApplication::openFileInDefaultViewer(const CURLX& url) const {
-	return sOpenInDefaultViewer(url.getString(), url.getString());
+	CString text = sAbsoluteURLText(url);
+	return sOpenInDefaultViewer(text, text);
 }
 
 UInt64 CApplication::openFileInDefaultViewer(const CFileX& file) const {
-	return sOpenInDefaultViewer(file.getURL().getString(), file.getPath());
+	return sOpenInDefaultViewer(sAbsoluteURLText(file.getURL()), file.getPath());
 }
 
 SRunningApplicationInfo CApplication::launchApplication(const CString& bundleIdentifier) {

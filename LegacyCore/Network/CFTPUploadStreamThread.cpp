@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string sUTF8(const CString& string) { return string.getCString(CString::kEncodingUTF8).getChars(); }
+std::string sUTF8(const CString& string) {
+	return string.getCString(CString::kEncodingUTF8).getChars();
+}
 
 } // namespace
 
@@ -35,8 +37,7 @@ struct CFTPUploadStreamThreadInternals {
 namespace {
 
 void sInitialise(CFTPUploadStreamThread& task, CFTPUploadStreamThreadInternals& internals, const CString& address,
-		const CString& userName, const CString& password, const CString& statusText)
-{
+                 const CString& userName, const CString& password, const CString& statusText) {
 	internals.mTask = &task;
 	internals.mAddress = address.hasPrefix(CString("ftp://")) ? address : CString("ftp://") + address;
 	internals.mUserName = userName;
@@ -46,12 +47,11 @@ void sInitialise(CFTPUploadStreamThread& task, CFTPUploadStreamThreadInternals& 
 
 } // namespace
 
-CFTPUploadStreamThread::CFTPUploadStreamThread(const CString& address, const CString& userName,
-		const CString& password, const CData& body, UInt32 options, CEventHandler* eventTarget,
-		const CString& statusText)
+CFTPUploadStreamThread::CFTPUploadStreamThread(const CString& address, const CString& userName, const CString& password,
+                                               const CData& body, UInt32 options, CEventHandler* eventTarget,
+                                               const CString& statusText)
     : CThreadX(CString("FTP Upload"), options & ~UInt32(kOptionStartNow), eventTarget),
-      mInternals(new CFTPUploadStreamThreadInternals)
-{
+      mInternals(new CFTPUploadStreamThreadInternals) {
 	sInitialise(*this, *mInternals, address, userName, password, statusText);
 	mInternals->mBody = body;
 	mInternals->mExpected = body.getLength();
@@ -59,12 +59,11 @@ CFTPUploadStreamThread::CFTPUploadStreamThread(const CString& address, const CSt
 		(void)start();
 }
 
-CFTPUploadStreamThread::CFTPUploadStreamThread(const CString& address, const CString& userName,
-		const CString& password, const CDictionaryX& body, UInt32 options, CEventHandler* eventTarget,
-		const CString& statusText)
+CFTPUploadStreamThread::CFTPUploadStreamThread(const CString& address, const CString& userName, const CString& password,
+                                               const CDictionaryX& body, UInt32 options, CEventHandler* eventTarget,
+                                               const CString& statusText)
     : CThreadX(CString("FTP Upload"), options & ~UInt32(kOptionStartNow), eventTarget),
-      mInternals(new CFTPUploadStreamThreadInternals)
-{
+      mInternals(new CFTPUploadStreamThreadInternals) {
 	sInitialise(*this, *mInternals, address, userName, password, statusText);
 	CDictionaryX writable(body);
 	writable.makeWritable();
@@ -72,24 +71,23 @@ CFTPUploadStreamThread::CFTPUploadStreamThread(const CString& address, const CSt
 	std::string bytes;
 	std::string message;
 	if (dictionary != nullptr &&
-			Platform::writePropertyList(*dictionary, Platform::PropertyListFormat::kBinary, bytes, &message)) {
+	    Platform::writePropertyList(*dictionary, Platform::PropertyListFormat::kBinary, bytes, &message)) {
 		mInternals->mBody = CData(bytes.data(), UInt32(bytes.size()));
 	} else {
 		mInternals->mBodyError = kParamError;
 		CReportErrorMessage(CString(message.empty() ? "no dictionary" : message.c_str()),
-				CString("writing dictionary for FTP upload"));
+		                    CString("writing dictionary for FTP upload"));
 	}
 	mInternals->mExpected = mInternals->mBody.getLength();
 	if ((options & kOptionStartNow) != 0)
 		(void)start();
 }
 
-CFTPUploadStreamThread::CFTPUploadStreamThread(const CString& address, const CString& userName,
-		const CString& password, const CFileX& body, UInt32 options, CEventHandler* eventTarget,
-		const CString& statusText)
+CFTPUploadStreamThread::CFTPUploadStreamThread(const CString& address, const CString& userName, const CString& password,
+                                               const CFileX& body, UInt32 options, CEventHandler* eventTarget,
+                                               const CString& statusText)
     : CThreadX(CString("FTP Upload"), options & ~UInt32(kOptionStartNow), eventTarget),
-      mInternals(new CFTPUploadStreamThreadInternals)
-{
+      mInternals(new CFTPUploadStreamThreadInternals) {
 	sInitialise(*this, *mInternals, address, userName, password, statusText);
 	// CFileX reports its own failures, naming the file.
 	CFileX file(body);
@@ -108,20 +106,17 @@ CFTPUploadStreamThread::CFTPUploadStreamThread(const CString& address, const CSt
 		(void)start();
 }
 
-CFTPUploadStreamThread::~CFTPUploadStreamThread()
-{
+CFTPUploadStreamThread::~CFTPUploadStreamThread() {
 	stop();
 	delete mInternals;
 }
 
-UInt64 CFTPUploadStreamThread::start()
-{
+UInt64 CFTPUploadStreamThread::start() {
 	sPostNetworkStreamStartEvent(*this);
 	return CThreadX::start();
 }
 
-UInt64 CFTPUploadStreamThread::doWork()
-{
+UInt64 CFTPUploadStreamThread::doWork() {
 	CFTPUploadStreamThreadInternals& internals = *mInternals;
 	internals.mRunning = true;
 	internals.mWritten = 0;
@@ -138,18 +133,18 @@ UInt64 CFTPUploadStreamThread::doWork()
 	upload.setTimeout(internals.mTimeout);
 	std::string body(reinterpret_cast<const char*>(internals.mBody.getBytes()), internals.mBody.getLength());
 	Platform::NetworkResult result = upload.perform(
-			body,
-			[this, &internals](std::size_t written) {
-				internals.mWritten = UInt32(written);
-				Float32 progress = (internals.mExpected > 0) ? Float32(written) / Float32(internals.mExpected) : 1.0f;
-				sPostNetworkStreamProgressEvent(*this, internals.mStatusText, progress);
-			},
-			[this, &internals] { return shouldStop() || !internals.mRunning; });
+	    body,
+	    [this, &internals](std::size_t written) {
+		    internals.mWritten = UInt32(written);
+		    Float32 progress = (internals.mExpected > 0) ? Float32(written) / Float32(internals.mExpected) : 1.0f;
+		    sPostNetworkStreamProgressEvent(*this, internals.mStatusText, progress);
+	    },
+	    [this, &internals] { return shouldStop() || !internals.mRunning; });
 
 	if (result.mOutcome != Platform::NetworkResult::Outcome::kCompleted &&
-			result.mOutcome != Platform::NetworkResult::Outcome::kCancelled) {
+	    result.mOutcome != Platform::NetworkResult::Outcome::kCancelled) {
 		sReportError(sMakeError(kCoreFoundationErrorDomain, SInt32(result.mErrorCode)), CString("uploading FTP"),
-				__FILE__, "sFTPUploadThreadCallback", __LINE__);
+		             __FILE__, "sFTPUploadThreadCallback", __LINE__);
 		sPostNetworkStreamFailureEvent(*this);
 	}
 	internals.mRunning = false;
@@ -159,6 +154,10 @@ UInt64 CFTPUploadStreamThread::doWork()
 	return 0;
 }
 
-void CFTPUploadStreamThread::setTimeout(Float64 seconds) { mInternals->mTimeout = seconds; }
+void CFTPUploadStreamThread::setTimeout(Float64 seconds) {
+	mInternals->mTimeout = seconds;
+}
 
-UInt32 CFTPUploadStreamThread::getWrittenByteCount() const { return mInternals->mWritten; }
+UInt32 CFTPUploadStreamThread::getWrittenByteCount() const {
+	return mInternals->mWritten;
+}

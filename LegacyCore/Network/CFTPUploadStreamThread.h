@@ -20,15 +20,16 @@ public:
 	// (kOptionStartNow starts the task once it is complete); an empty status
 	// text means "Uploading...". The target is not owned. Task name "FTP
 	// Upload".
-	CFTPUploadStreamThread(const CString& address, const CString& userName, const CString& password,
-			const CData& body, UInt32 options, CEventHandler* eventTarget, const CString& statusText);
+	CFTPUploadStreamThread(const CString& address, const CString& userName, const CString& password, const CData& body,
+	                       UInt32 options, CEventHandler* eventTarget, const CString& statusText);
 	// The dictionary's binary property list.
 	CFTPUploadStreamThread(const CString& address, const CString& userName, const CString& password,
-			const CDictionaryX& body, UInt32 options, CEventHandler* eventTarget, const CString& statusText);
+	                       const CDictionaryX& body, UInt32 options, CEventHandler* eventTarget,
+	                       const CString& statusText);
 	// The file's whole content, read now. A file that cannot be read is
 	// reported now, and the task then fails with 'Str2' without connecting.
-	CFTPUploadStreamThread(const CString& address, const CString& userName, const CString& password,
-			const CFileX& body, UInt32 options, CEventHandler* eventTarget, const CString& statusText);
+	CFTPUploadStreamThread(const CString& address, const CString& userName, const CString& password, const CFileX& body,
+	                       UInt32 options, CEventHandler* eventTarget, const CString& statusText);
 	// Stops the task (waiting for the transfer to give up) and frees it.
 	~CFTPUploadStreamThread() override;
 

@@ -16,20 +16,22 @@ namespace {
 
 constexpr UInt32 kRequestTimeoutStatusCode = 408;
 
-std::string sUTF8(const CString& string) { return string.getCString(CString::kEncodingUTF8).getChars(); }
+std::string sUTF8(const CString& string) {
+	return string.getCString(CString::kEncodingUTF8).getChars();
+}
 
-CString sString(const std::string& utf8) { return CString(utf8.c_str(), SInt32(utf8.size()), CString::kEncodingUTF8); }
+CString sString(const std::string& utf8) {
+	return CString(utf8.c_str(), SInt32(utf8.size()), CString::kEncodingUTF8);
+}
 
-CString sCompleteAddress(const CString& address)
-{
+CString sCompleteAddress(const CString& address) {
 	if (address.hasPrefix(CString("http://")) || address.hasPrefix(CString("https://")))
 		return address;
 	return CString("http://") + address;
 }
 
 // A new name beside the destination for the download in progress.
-CFileX* sNewTemporaryFile(const CFileX& destination)
-{
+CFileX* sNewTemporaryFile(const CFileX& destination) {
 	static const char kHex[] = "0123456789abcdef";
 	std::random_device device;
 	std::string suffix;
@@ -38,8 +40,8 @@ CFileX* sNewTemporaryFile(const CFileX& destination)
 	CString folder = destination.getURL().getFilesystemURLByDeletingLastPathComponent().getFilesystemPath();
 	if (!folder.hasSuffix(CString("/")))
 		folder += CString("/");
-	CString path = folder + CString(".") + destination.getName() + CString("-") + sString(suffix) +
-			CString(".download");
+	CString path =
+	    folder + CString(".") + destination.getName() + CString("-") + sString(suffix) + CString(".download");
 	return new CFileX(CURLX(path, false, CURLX::kPathStylePOSIX));
 }
 
@@ -66,15 +68,13 @@ struct CHTTPRequestThreadInternals {
 
 	bool isQuiet() const { return (mOptions & kNetworkStreamOptionQuiet) != 0; }
 
-	void report(UInt64 error, const char* what, const char* function, UInt32 line) const
-	{
+	void report(UInt64 error, const char* what, const char* function, UInt32 line) const {
 		if (!isQuiet())
 			sReportError(error, CString(what), __FILE__, function, line);
 	}
 
 	// Bytes of the answer as they arrive: one burst, then its progress event.
-	bool receive(const char* bytes, std::size_t length)
-	{
+	bool receive(const char* bytes, std::size_t length) {
 		if (mTask->shouldStop()) {
 			mRunning = false;
 			return false;
@@ -82,7 +82,8 @@ struct CHTTPRequestThreadInternals {
 		if (mExpected == 0 && mRequest->getStatusCode() == 200) {
 			std::string field = mRequest->getHeaderField("Content-Length");
 			if (!field.empty())
-				mExpected = UInt32(std::min<unsigned long long>(std::strtoull(field.c_str(), nullptr, 10), 0xFFFFFFFFull));
+				mExpected =
+				    UInt32(std::min<unsigned long long>(std::strtoull(field.c_str(), nullptr, 10), 0xFFFFFFFFull));
 		}
 		if (mMethod != CHTTPRequestThread::kMethodGet)
 			mResponse.appendBytes(bytes, UInt32(length));
@@ -104,8 +105,7 @@ struct CHTTPRequestThreadInternals {
 	}
 
 	// Drops the download in progress; the destination is not touched.
-	void discardTemporaryFile()
-	{
+	void discardTemporaryFile() {
 		if (!mTemporaryFile)
 			return;
 		if (mTemporaryFile->isOpen())
@@ -117,8 +117,7 @@ struct CHTTPRequestThreadInternals {
 
 	// The end of a completed GET into a file: the download replaces the
 	// destination only when it is a successful answer with a body.
-	void finishDownload()
-	{
+	void finishDownload() {
 		UInt64 error = mTemporaryFile->close();
 		if (error != 0) {
 			report(error, "closing file", "sHTTPRequestThreadCallback", __LINE__);
@@ -145,27 +144,26 @@ struct CHTTPRequestThreadInternals {
 namespace {
 
 void sInitialise(CHTTPRequestThread& task, CHTTPRequestThreadInternals& internals, const CString& address,
-		UInt32 method, UInt32 options, const CString& statusText)
-{
+                 UInt32 method, UInt32 options, const CString& statusText) {
 	internals.mTask = &task;
 	internals.mMethod = method;
 	internals.mOptions = options;
 	internals.mStatusText = statusText.getLength() > 0 ? statusText : CString("Downloading...");
 	internals.mAddress = sCompleteAddress(address);
 	if (method <= CHTTPRequestThread::kMethodPut)
-		internals.mRequest = std::make_unique<Platform::HTTPRequest>(sUTF8(internals.mAddress),
-				method == CHTTPRequestThread::kMethodGet    ? Platform::HTTPRequest::Method::kGet
-				: method == CHTTPRequestThread::kMethodPost ? Platform::HTTPRequest::Method::kPost
-				                                            : Platform::HTTPRequest::Method::kPut);
+		internals.mRequest = std::make_unique<Platform::HTTPRequest>(
+		    sUTF8(internals.mAddress), method == CHTTPRequestThread::kMethodGet ? Platform::HTTPRequest::Method::kGet
+		                               : method == CHTTPRequestThread::kMethodPost
+		                                   ? Platform::HTTPRequest::Method::kPost
+		                                   : Platform::HTTPRequest::Method::kPut);
 }
 
 } // namespace
 
 CHTTPRequestThread::CHTTPRequestThread(const CString& address, UInt32 method, CData* data, UInt32 options,
-		CEventHandler* eventTarget, const CString& statusText)
+                                       CEventHandler* eventTarget, const CString& statusText)
     : CThreadX(CString("HTTP Download"), options & ~UInt32(kOptionStartNow), eventTarget),
-      mInternals(new CHTTPRequestThreadInternals)
-{
+      mInternals(new CHTTPRequestThreadInternals) {
 	sInitialise(*this, *mInternals, address, method, options, statusText);
 	mInternals->mData = data;
 	if ((options & kOptionStartNow) != 0)
@@ -173,34 +171,30 @@ CHTTPRequestThread::CHTTPRequestThread(const CString& address, UInt32 method, CD
 }
 
 CHTTPRequestThread::CHTTPRequestThread(const CString& address, UInt32 method, CFileX* file, UInt32 options,
-		CEventHandler* eventTarget, const CString& statusText)
+                                       CEventHandler* eventTarget, const CString& statusText)
     : CThreadX(CString("HTTP Request"), options & ~UInt32(kOptionStartNow), eventTarget),
-      mInternals(new CHTTPRequestThreadInternals)
-{
+      mInternals(new CHTTPRequestThreadInternals) {
 	sInitialise(*this, *mInternals, address, method, options, statusText);
 	mInternals->mFile = file;
 	if ((options & kOptionStartNow) != 0)
 		(void)start();
 }
 
-CHTTPRequestThread::~CHTTPRequestThread()
-{
+CHTTPRequestThread::~CHTTPRequestThread() {
 	// The body uses the record: it must have returned before the record goes.
 	stop();
 	mInternals->discardTemporaryFile();
 	delete mInternals;
 }
 
-UInt64 CHTTPRequestThread::start()
-{
+UInt64 CHTTPRequestThread::start() {
 	// The start event goes out before the body can post its first progress,
 	// so that a listener never sees "Connecting..." after progress.
 	sPostNetworkStreamStartEvent(*this);
 	return CThreadX::start();
 }
 
-UInt64 CHTTPRequestThread::doWork()
-{
+UInt64 CHTTPRequestThread::doWork() {
 	CHTTPRequestThreadInternals& internals = *mInternals;
 	internals.mRunning = true;
 	internals.mReceived = 0;
@@ -253,33 +247,33 @@ UInt64 CHTTPRequestThread::doWork()
 		internals.mData->setLength(0);
 
 	Platform::NetworkResult result = internals.mRequest->perform(
-			[&internals](const char* bytes, std::size_t length) { return internals.receive(bytes, length); },
-			[this, &internals] { return shouldStop() || !internals.mRunning; });
+	    [&internals](const char* bytes, std::size_t length) { return internals.receive(bytes, length); },
+	    [this, &internals] { return shouldStop() || !internals.mRunning; });
 	internals.mStatusCode = UInt32(internals.mRequest->getStatusCode());
 
 	switch (result.mOutcome) {
-		case Platform::NetworkResult::Outcome::kCompleted:
-			if (internals.mTemporaryFile)
-				internals.finishDownload();
-			break;
-		case Platform::NetworkResult::Outcome::kCancelled:
-		case Platform::NetworkResult::Outcome::kRefused:
-			// Stopped, or the receiver already reported and posted.
-			internals.discardTemporaryFile();
-			break;
-		case Platform::NetworkResult::Outcome::kFailed:
-		case Platform::NetworkResult::Outcome::kTimedOut: {
-			internals.discardTemporaryFile();
-			if (internals.mMethod == kMethodGet && internals.mData != nullptr &&
-					(internals.mOptions & kNetworkStreamOptionDiscard) != 0)
-				internals.mData->setLength(0);
-			if (result.mOutcome == Platform::NetworkResult::Outcome::kTimedOut)
-				internals.mStatusCode = kRequestTimeoutStatusCode;
-			internals.report(sMakeError(kCoreFoundationErrorDomain, SInt32(result.mErrorCode)), "HTTP request",
-					"sHTTPRequestThreadCallback", __LINE__);
-			sPostNetworkStreamFailureEvent(*this);
-			break;
-		}
+	case Platform::NetworkResult::Outcome::kCompleted:
+		if (internals.mTemporaryFile)
+			internals.finishDownload();
+		break;
+	case Platform::NetworkResult::Outcome::kCancelled:
+	case Platform::NetworkResult::Outcome::kRefused:
+		// Stopped, or the receiver already reported and posted.
+		internals.discardTemporaryFile();
+		break;
+	case Platform::NetworkResult::Outcome::kFailed:
+	case Platform::NetworkResult::Outcome::kTimedOut: {
+		internals.discardTemporaryFile();
+		if (internals.mMethod == kMethodGet && internals.mData != nullptr &&
+		    (internals.mOptions & kNetworkStreamOptionDiscard) != 0)
+			internals.mData->setLength(0);
+		if (result.mOutcome == Platform::NetworkResult::Outcome::kTimedOut)
+			internals.mStatusCode = kRequestTimeoutStatusCode;
+		internals.report(sMakeError(kCoreFoundationErrorDomain, SInt32(result.mErrorCode)), "HTTP request",
+		                 "sHTTPRequestThreadCallback", __LINE__);
+		sPostNetworkStreamFailureEvent(*this);
+		break;
+	}
 	}
 	internals.mRunning = false;
 	// A co-operative task would send the request again at every step.
@@ -288,22 +282,19 @@ UInt64 CHTTPRequestThread::doWork()
 	return 0;
 }
 
-void CHTTPRequestThread::setHeaderFieldValue(const CString& name, const CString& value)
-{
+void CHTTPRequestThread::setHeaderFieldValue(const CString& name, const CString& value) {
 	if (AssertFailIfNil(mInternals->mRequest.get()))
 		return;
 	mInternals->mRequest->setHeaderField(sUTF8(name), sUTF8(value));
 }
 
-void CHTTPRequestThread::setHeaderFieldValues(const CDictionaryX& fields)
-{
+void CHTTPRequestThread::setHeaderFieldValues(const CDictionaryX& fields) {
 	TPtrArray<CString*> keys = fields.getKeys();
 	for (CString* key : keys)
 		setHeaderFieldValue(*key, fields.getString(*key));
 }
 
-bool CHTTPRequestThread::addCredentials(UInt32 scheme, const CString& user, const CString& password, bool forProxy)
-{
+bool CHTTPRequestThread::addCredentials(UInt32 scheme, const CString& user, const CString& password, bool forProxy) {
 	if (mInternals->mRequest == nullptr)
 		return false;
 	Platform::HTTPRequest::AuthenticationScheme platformScheme;
@@ -319,21 +310,25 @@ bool CHTTPRequestThread::addCredentials(UInt32 scheme, const CString& user, cons
 	return true;
 }
 
-void CHTTPRequestThread::setTimeout(Float64 seconds)
-{
+void CHTTPRequestThread::setTimeout(Float64 seconds) {
 	if (mInternals->mRequest != nullptr)
 		mInternals->mRequest->setTimeout(seconds);
 }
 
-CString CHTTPRequestThread::getAddress() const { return mInternals->mAddress; }
+CString CHTTPRequestThread::getAddress() const {
+	return mInternals->mAddress;
+}
 
-UInt32 CHTTPRequestThread::getStatusCode() const { return mInternals->mStatusCode; }
+UInt32 CHTTPRequestThread::getStatusCode() const {
+	return mInternals->mStatusCode;
+}
 
-CString CHTTPRequestThread::getStatusLine() const
-{
+CString CHTTPRequestThread::getStatusLine() const {
 	if (mInternals->mRequest == nullptr)
 		return CString::mEmpty;
 	return sString(mInternals->mRequest->getStatusLine());
 }
 
-const CData& CHTTPRequestThread::getResponseBody() const { return mInternals->mResponse; }
+const CData& CHTTPRequestThread::getResponseBody() const {
+	return mInternals->mResponse;
+}

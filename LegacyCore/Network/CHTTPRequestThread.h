@@ -38,11 +38,11 @@ public:
 	// (kOptionStartNow starts the task once it is complete) and
 	// kNetworkStreamOption...; an empty status text means "Downloading...".
 	// Task name "HTTP Download".
-	CHTTPRequestThread(const CString& address, UInt32 method, CData* data, UInt32 options,
-			CEventHandler* eventTarget, const CString& statusText);
+	CHTTPRequestThread(const CString& address, UInt32 method, CData* data, UInt32 options, CEventHandler* eventTarget,
+	                   const CString& statusText);
 	// The same with a file. Task name "HTTP Request".
-	CHTTPRequestThread(const CString& address, UInt32 method, CFileX* file, UInt32 options,
-			CEventHandler* eventTarget, const CString& statusText);
+	CHTTPRequestThread(const CString& address, UInt32 method, CFileX* file, UInt32 options, CEventHandler* eventTarget,
+	                   const CString& statusText);
 	// Stops the task (waiting for the transfer to give up) and frees it.
 	~CHTTPRequestThread() override;
 

@@ -6,12 +6,11 @@
 
 namespace {
 
-void sPostProgress(CThreadX& task, const CString& status, UInt32 showProgress, const Float32* progress)
-{
+void sPostProgress(CThreadX& task, const CString& status, UInt32 showProgress, const Float32* progress) {
 	CEvent event(kNetworkStreamProgressEventKind);
 	event.setStringParameter(kThreadStatusParameter, status);
 	event.setParameter(kNetworkStreamShowProgressParameter, kEventParameterTypeUInt32, sizeof(showProgress),
-			&showProgress);
+	                   &showProgress);
 	if (progress != nullptr)
 		event.setParameter(kThreadProgressParameter, kEventParameterTypeFloat32, sizeof(*progress), progress);
 	task.postEvent(event);
@@ -19,15 +18,15 @@ void sPostProgress(CThreadX& task, const CString& status, UInt32 showProgress, c
 
 } // namespace
 
-void sPostNetworkStreamStartEvent(CThreadX& task) { sPostProgress(task, CString("Connecting..."), 0, nullptr); }
+void sPostNetworkStreamStartEvent(CThreadX& task) {
+	sPostProgress(task, CString("Connecting..."), 0, nullptr);
+}
 
-void sPostNetworkStreamProgressEvent(CThreadX& task, const CString& status, Float32 progress)
-{
+void sPostNetworkStreamProgressEvent(CThreadX& task, const CString& status, Float32 progress) {
 	sPostProgress(task, status, 1, &progress);
 }
 
-void sPostNetworkStreamFailureEvent(CThreadX& task)
-{
+void sPostNetworkStreamFailureEvent(CThreadX& task) {
 	CEvent event(kNetworkStreamFailureEventKind);
 	task.postEvent(event);
 }

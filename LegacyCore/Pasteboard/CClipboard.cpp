@@ -4,9 +4,7 @@
 
 const CString CClipboard::mGeneralClipboardName("com.apple.pasteboard.clipboard");
 
-UInt64 CClipboard::putDataOnClipboard(const CData& data, const CString& typeIdentifier,
-		const CString& pasteboardName)
-{
+UInt64 CClipboard::putDataOnClipboard(const CData& data, const CString& typeIdentifier, const CString& pasteboardName) {
 	CClipboardProvider* provider = sGetClipboardProvider();
 	UInt64 error = (provider != nullptr) ? provider->open(pasteboardName) : kClipboardNoProviderError;
 	if (error != 0) {
@@ -19,8 +17,7 @@ UInt64 CClipboard::putDataOnClipboard(const CData& data, const CString& typeIden
 	return error;
 }
 
-CData CClipboard::getClipboardDataForUTI(const CString& typeIdentifier, const CString& pasteboardName)
-{
+CData CClipboard::getClipboardDataForUTI(const CString& typeIdentifier, const CString& pasteboardName) {
 	CClipboardProvider* provider = sGetClipboardProvider();
 	UInt64 error = (provider != nullptr) ? provider->open(pasteboardName) : kClipboardNoProviderError;
 	if (error != 0) {
@@ -47,8 +44,7 @@ CData CClipboard::getClipboardDataForUTI(const CString& typeIdentifier, const CS
 	return CData();
 }
 
-void CClipboard::registerErrorDescriptions()
-{
+void CClipboard::registerErrorDescriptions() {
 	sRegisterErrorDescription(kClipboardNoProviderError, CString("No clipboard: no clipboard provider is installed"));
 	sRegisterErrorDescription(kClipboardNoDisplayError, CString("No clipboard: no display is available"));
 	sRegisterErrorDescription(kClipboardUnknownPasteboardError, CString("No such pasteboard"));

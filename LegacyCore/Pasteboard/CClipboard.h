@@ -17,12 +17,12 @@ public:
 	// 'OSSt' -25135 when the clipboard could not be taken over); each is
 	// reported.
 	[[nodiscard]] static UInt64 putDataOnClipboard(const CData& data, const CString& typeIdentifier,
-			const CString& pasteboardName = mGeneralClipboardName);
+	                                               const CString& pasteboardName = mGeneralClipboardName);
 	// The bytes of the first flavor, item by item, that conforms to the type
 	// identifier; empty data when none does (not reported) or on a failure
 	// (reported).
 	static CData getClipboardDataForUTI(const CString& typeIdentifier,
-			const CString& pasteboardName = mGeneralClipboardName);
+	                                    const CString& pasteboardName = mGeneralClipboardName);
 
 	// Registers the texts of the 'Clip' errors; called at start-up.
 	static void registerErrorDescriptions();

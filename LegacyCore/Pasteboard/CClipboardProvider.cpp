@@ -8,6 +8,10 @@ std::atomic<CClipboardProvider*> sProvider = nullptr;
 
 } // namespace
 
-void sSetClipboardProvider(CClipboardProvider* provider) { sProvider = provider; }
+void sSetClipboardProvider(CClipboardProvider* provider) {
+	sProvider = provider;
+}
 
-CClipboardProvider* sGetClipboardProvider() { return sProvider; }
+CClipboardProvider* sGetClipboardProvider() {
+	return sProvider;
+}

@@ -28,13 +28,12 @@ public:
 	// Replaces the pasteboard's content by one item of one flavor. 'OSSt'
 	// -25135 when the program could not take the pasteboard over.
 	[[nodiscard]] virtual UInt64 putData(const CString& pasteboardName, const CString& typeIdentifier,
-			const CData& data) = 0;
+	                                     const CData& data) = 0;
 	// The type identifiers (MIME types) of the flavors on the pasteboard, in
 	// its order.
 	[[nodiscard]] virtual UInt64 getTypes(const CString& pasteboardName, TNArray<CString>& types) = 0;
 	// The bytes of one flavor.
-	[[nodiscard]] virtual UInt64 getData(const CString& pasteboardName, const CString& typeIdentifier,
-			CData& data) = 0;
+	[[nodiscard]] virtual UInt64 getData(const CString& pasteboardName, const CString& typeIdentifier, CData& data) = 0;
 	// The type is the supertype or one of its subtypes.
 	virtual bool conformsTo(const CString& typeIdentifier, const CString& supertypeIdentifier) = 0;
 };

@@ -5,7 +5,6 @@
 #include "CDictionaryArchiveImplementation.h"
 #include "CErrors.h"
 #include "CFileX.h"
-#include "CLogFile.h"
 
 #include <algorithm>
 #include <mutex>
@@ -45,10 +44,13 @@ std::unique_ptr<CString> sDecodeString(CByteCursor& cursor, UInt8 marker, UInt64
 		std::vector<UInt8> bytes(count);
 		cursor.readBytes(bytes.data(), count);
 		bool isASCII = std::all_of(bytes.begin(), bytes.end(), [](UInt8 byte) { return byte < kASCIILimit; });
-		if (!isASCII)
-			// Not ASCII after all: the text's own failure rule applies.
-			return std::make_unique<CString>(reinterpret_cast<const char*>(bytes.data()), SInt32(count),
-			                                 CString::kEncodingASCII);
+		if (!isASCII) {
+			// Not ASCII after all: the text's own failure rule applies. The
+			// terminator keeps its search for a NUL inside the copy.
+			bytes.push_back(0);
+			return std::make_unique<CString>(reinterpret_cast<const char*>(bytes.data()),
+			                                 SInt32(std::min<UInt64>(count, INT32_MAX)), CString::kEncodingASCII);
+		}
 		units.assign(bytes.begin(), bytes.end());
 	} else
 		for (UInt64 i = 0; i < count; i++)
@@ -173,10 +175,9 @@ bool sIndexObjects(CArchiveInternals& archive) {
 	CByteCursor cursor(archive.mBytes, archive.mLength);
 	CArchiveFormat::STrailer trailer = CArchiveFormat::readTrailer(cursor);
 	UInt64 tableEnd = archive.mLength - CArchiveFormat::kTrailerSize;
-	if (cursor.hasFailed() || (trailer.mOffsetSize < 1) || (trailer.mOffsetSize > 8) ||
-	    (trailer.mReferenceSize < 1) || (trailer.mReferenceSize > 8) ||
-	    (trailer.mOffsetTableStart < CArchiveFormat::kHeaderSize) || (trailer.mOffsetTableStart > tableEnd) ||
-	    (trailer.mObjectCount == 0) ||
+	if (cursor.hasFailed() || (trailer.mOffsetSize < 1) || (trailer.mOffsetSize > 8) || (trailer.mReferenceSize < 1) ||
+	    (trailer.mReferenceSize > 8) || (trailer.mOffsetTableStart < CArchiveFormat::kHeaderSize) ||
+	    (trailer.mOffsetTableStart > tableEnd) || (trailer.mObjectCount == 0) ||
 	    (trailer.mObjectCount > (tableEnd - trailer.mOffsetTableStart) / trailer.mOffsetSize) ||
 	    (trailer.mTopObject >= trailer.mObjectCount))
 		return false;
@@ -404,10 +405,11 @@ UInt64 CArchiveInternals::addBoolObject(bool value, UInt64& index) {
 UInt64 CArchiveInternals::addArrayObject(const std::vector<UInt8>& references, UInt64& index) {
 	if (mFirstError != 0)
 		return mFirstError;
+	if (mTrailer.mReferenceSize == 0)
+		return fail(kParamError);
 	index = beginObject();
 	CByteWriter writer;
-	CArchiveFormat::writeCountedMarker(writer, CArchiveFormat::kKindArray,
-	                                   references.size() / mTrailer.mReferenceSize);
+	CArchiveFormat::writeCountedMarker(writer, CArchiveFormat::kKindArray, references.size() / mTrailer.mReferenceSize);
 	writer.writeBytes(references.data(), references.size());
 	return writeObject(writer);
 }
@@ -416,7 +418,7 @@ UInt64 CArchiveInternals::addDictionaryObject(const std::vector<UInt8>& keyRefer
                                               const std::vector<UInt8>& valueReferences, UInt64& index) {
 	if (mFirstError != 0)
 		return mFirstError;
-	if (AssertFailIf(keyReferences.size() != valueReferences.size()))
+	if (AssertFailIf(keyReferences.size() != valueReferences.size()) || (mTrailer.mReferenceSize == 0))
 		return fail(kParamError);
 	index = beginObject();
 	CByteWriter writer;

@@ -17,8 +17,7 @@ CArchiveDocument::CArchiveDocument(const CDictionaryX& root) : mInternals(new CA
 	mInternals->mRoot = new CDictionaryX(root);
 }
 
-CArchiveDocument::CArchiveDocument(CArchive& archive, EArchiveRole role)
-    : mInternals(new CArchiveDocumentInternals) {
+CArchiveDocument::CArchiveDocument(CArchive& archive, EArchiveRole role) : mInternals(new CArchiveDocumentInternals) {
 	if (role == kArchiveRoleWrite)
 		mInternals->mWriteArchive = &archive;
 	else

@@ -86,7 +86,7 @@ UInt32 CArchiveFormat::getMinimalByteCount(UInt64 value) {
 
 void CArchiveFormat::writeInteger(CByteWriter& writer, UInt64 value) {
 	UInt32 byteCount = getIntegerByteCount(value);
-	UInt8 marker = (byteCount == 1) ? kMarkerInteger1
+	UInt8 marker = (byteCount == 1)   ? kMarkerInteger1
 	               : (byteCount == 2) ? kMarkerInteger2
 	               : (byteCount == 4) ? kMarkerInteger4
 	                                  : kMarkerInteger8;

@@ -199,8 +199,8 @@ void CArrayArchiveImplementation::addArray(const CArrayImplementation& other) {
 		error = mArchive->addArrayObject(otherView.mReferences, index);
 	else {
 		// A read view (of any archive) is written element by element.
-		CArrayX array(otherView.copy(), otherView.isWriteView() ? UInt32(CArrayX::kElementTypeNone)
-		                                                       : otherView.getElementType());
+		CArrayX array(otherView.copy(),
+		              otherView.isWriteView() ? UInt32(CArrayX::kElementTypeNone) : otherView.getElementType());
 		error = mArchive->addArrayX(array, index);
 	}
 	appendElement(error, index);

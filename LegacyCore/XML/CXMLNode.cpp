@@ -16,21 +16,24 @@ using Platform::XMLTree;
 
 namespace {
 
-std::string sUTF8(const CString& string) { return string.getCString(CString::kEncodingUTF8).getChars(); }
+std::string sUTF8(const CString& string) {
+	return string.getCString(CString::kEncodingUTF8).getChars();
+}
 
-CString sString(const std::string& utf8) { return CString(utf8.c_str(), SInt32(utf8.size()), CString::kEncodingUTF8); }
+CString sString(const std::string& utf8) {
+	return CString(utf8.c_str(), SInt32(utf8.size()), CString::kEncodingUTF8);
+}
 
 // An attribute value as text: texts as they are, numbers in decimal, booleans
 // as "true" or "false"; other kinds have no attribute form.
-bool sAttributeText(const Platform::Object* value, std::string& text)
-{
+bool sAttributeText(const Platform::Object* value, std::string& text) {
 	if (const Platform::Text* string = Platform::asText(value)) {
 		text = sUTF8(CString(Platform::Ref<const Platform::Text>::retain(string)));
 		return true;
 	}
 	if (const Platform::Number* number = Platform::asNumber(value)) {
-		text = number->isFloatType() ? sUTF8(CString(Float64(number->getFloat64())))
-		                             : std::to_string(number->getSInt64());
+		text =
+		    number->isFloatType() ? sUTF8(CString(Float64(number->getFloat64()))) : std::to_string(number->getSInt64());
 		return true;
 	}
 	if (const Platform::Boolean* boolean = Platform::asBoolean(value)) {
@@ -42,8 +45,7 @@ bool sAttributeText(const Platform::Object* value, std::string& text)
 
 // The character of a character reference's name ("#38", "#x26"); false for
 // any other name or a code that is no character.
-bool sCharacterReference(const std::string& name, UInt32& character)
-{
+bool sCharacterReference(const std::string& name, UInt32& character) {
 	if (name.size() < 2 || name[0] != '#')
 		return false;
 	bool hex = name[1] == 'x' || name[1] == 'X';
@@ -82,8 +84,7 @@ public:
 
 CXMLNode::CXMLNode() : mInternals(new CXMLNodeInternals) {}
 
-CXMLNode::CXMLNode(const CData& xml) : mInternals(new CXMLNodeInternals)
-{
+CXMLNode::CXMLNode(const CData& xml) : mInternals(new CXMLNodeInternals) {
 	Platform::Ref<XMLDocument> document = XMLDocument::parse(xml.getBytes(), xml.getLength());
 	if (!document)
 		return;
@@ -91,8 +92,7 @@ CXMLNode::CXMLNode(const CData& xml) : mInternals(new CXMLNodeInternals)
 	mInternals->mTree = document->getRoot();
 }
 
-CXMLNode::CXMLNode(const CURLX& url) : mInternals(new CXMLNodeInternals)
-{
+CXMLNode::CXMLNode(const CURLX& url) : mInternals(new CXMLNodeInternals) {
 	const Platform::URL* platformURL = url.getCFURLRef();
 	if (platformURL == nullptr || platformURL->getAbsoluteString().rfind("file:", 0) != 0)
 		return;
@@ -110,17 +110,17 @@ CXMLNode::CXMLNode(const CURLX& url) : mInternals(new CXMLNodeInternals)
 
 CXMLNode::CXMLNode(const CXMLNode& other) : mInternals(new CXMLNodeInternals(*other.mInternals)) {}
 
-CXMLNode::~CXMLNode() { delete mInternals; }
+CXMLNode::~CXMLNode() {
+	delete mInternals;
+}
 
-CXMLNode& CXMLNode::operator=(const CXMLNode& other)
-{
+CXMLNode& CXMLNode::operator=(const CXMLNode& other) {
 	if (this != &other)
 		*mInternals = *other.mInternals;
 	return *this;
 }
 
-CXMLNode CXMLNode::newDocument()
-{
+CXMLNode CXMLNode::newDocument() {
 	CXMLNode node;
 	Platform::Ref<XMLDocument> document = XMLDocument::make();
 	if (document) {
@@ -130,9 +130,8 @@ CXMLNode CXMLNode::newDocument()
 	return node;
 }
 
-CXMLNode CXMLNode::addElementChild(const CString& name, const CDictionaryX& attributes,
-		const CArrayX& attributeOrder, bool isEmpty)
-{
+CXMLNode CXMLNode::addElementChild(const CString& name, const CDictionaryX& attributes, const CArrayX& attributeOrder,
+                                   bool isEmpty) {
 	// An element without children is written in its empty form whatever the
 	// flag says; libxml2 decides that per element at writing time.
 	(void)isEmpty;
@@ -153,7 +152,7 @@ CXMLNode CXMLNode::addElementChild(const CString& name, const CDictionaryX& attr
 		list.push_back({keyText, value});
 	};
 	if (attributeOrder.getElementType() == CArrayX::kElementTypeString ||
-			attributeOrder.getElementType() == CArrayX::kElementTypeNone)
+	    attributeOrder.getElementType() == CArrayX::kElementTypeNone)
 		for (UInt32 i = 0; i < attributeOrder.getCount(); i++)
 			if (Platform::asText(static_cast<const Platform::Object*>(attributeOrder.getItemAt(i))) != nullptr)
 				addAttribute(attributeOrder.getStringAtIndex(i));
@@ -169,8 +168,7 @@ CXMLNode CXMLNode::addElementChild(const CString& name, const CDictionaryX& attr
 	return child;
 }
 
-CXMLNode CXMLNode::addTextChild(const CString& text)
-{
+CXMLNode CXMLNode::addTextChild(const CString& text) {
 	CXMLNode child;
 	if (AssertFailIfNil(mInternals->mTree))
 		return child;
@@ -182,15 +180,13 @@ CXMLNode CXMLNode::addTextChild(const CString& text)
 	return child;
 }
 
-UInt32 CXMLNode::getChildCount() const
-{
+UInt32 CXMLNode::getChildCount() const {
 	if (mInternals->mTree == nullptr)
 		return 0;
 	return UInt32(XMLDocument::getChildCount(mInternals->mTree));
 }
 
-CXMLNode CXMLNode::getChildAtIndex(UInt32 index) const
-{
+CXMLNode CXMLNode::getChildAtIndex(UInt32 index) const {
 	CXMLNode child;
 	if (AssertFailIfNil(mInternals->mTree))
 		return child;
@@ -201,8 +197,7 @@ CXMLNode CXMLNode::getChildAtIndex(UInt32 index) const
 	return child;
 }
 
-CXMLNode CXMLNode::getChildWithName(const CString& name) const
-{
+CXMLNode CXMLNode::getChildWithName(const CString& name) const {
 	UInt32 count = getChildCount();
 	for (UInt32 i = 0; i < count; i++) {
 		CXMLNode child = getChildAtIndex(i);
@@ -212,53 +207,49 @@ CXMLNode CXMLNode::getChildWithName(const CString& name) const
 	return CXMLNode();
 }
 
-CString CXMLNode::getString() const
-{
+CString CXMLNode::getString() const {
 	if (mInternals->mTree == nullptr)
 		return CString::mEmpty;
 	return sString(XMLDocument::getString(mInternals->mTree));
 }
 
-CString CXMLNode::getText() const
-{
+CString CXMLNode::getText() const {
 	std::string text;
 	UInt32 count = getChildCount();
 	for (UInt32 i = 0; i < count; i++) {
 		XMLTree* child = XMLDocument::getChildAt(mInternals->mTree, i);
 		switch (XMLDocument::getType(child)) {
-			case Platform::XMLNodeType::kText:
-				text += XMLDocument::getString(child);
-				break;
-			case Platform::XMLNodeType::kEntityReference: {
-				// Parsing already turns character references into text;
-				// this serves trees that hold them as references.
-				UInt32 character = 0;
-				if (sCharacterReference(XMLDocument::getString(child), character))
-					text += sUTF8(CString(&character, 1, CString::kEncodingUTF32));
-				break;
-			}
-			default:
-				break;
+		case Platform::XMLNodeType::kText:
+			text += XMLDocument::getString(child);
+			break;
+		case Platform::XMLNodeType::kEntityReference: {
+			// Parsing already turns character references into text;
+			// this serves trees that hold them as references.
+			UInt32 character = 0;
+			if (sCharacterReference(XMLDocument::getString(child), character))
+				text += sUTF8(CString(&character, 1, CString::kEncodingUTF32));
+			break;
+		}
+		default:
+			break;
 		}
 	}
 	return sString(text);
 }
 
-CDictionaryX CXMLNode::getElementNodeAttributes() const
-{
+CDictionaryX CXMLNode::getElementNodeAttributes() const {
 	if (AssertFailIfNil(mInternals->mTree))
 		return CDictionaryX();
 	if (AssertFailIf(getTypeCode() != kTypeElement))
 		return CDictionaryX();
 	Platform::Ref<Platform::MutableDictionary> dictionary = Platform::MutableDictionary::make();
 	for (const Platform::XMLAttribute& attribute : XMLDocument::getAttributes(mInternals->mTree))
-		dictionary->set(sString(attribute.mName).getUnits(),
-				Platform::Ref<const Platform::Object>(Platform::Text::make(sString(attribute.mValue).getUnits())));
+		dictionary->set(sString(attribute.mName).getUnits(), Platform::Ref<const Platform::Object>(Platform::Text::make(
+		                                                         sString(attribute.mValue).getUnits())));
 	return CDictionaryX(dictionary.get());
 }
 
-CString CXMLNode::getTextNodeText() const
-{
+CString CXMLNode::getTextNodeText() const {
 	if (AssertFailIfNil(mInternals->mTree))
 		return CString::mEmpty;
 	if (AssertFailIf(getTypeCode() != kTypeText))
@@ -266,48 +257,44 @@ CString CXMLNode::getTextNodeText() const
 	return getString();
 }
 
-UInt32 CXMLNode::getTypeCode() const
-{
+UInt32 CXMLNode::getTypeCode() const {
 	if (mInternals->mTree == nullptr)
 		return kTypeNone;
 	return UInt32(XMLDocument::getType(mInternals->mTree));
 }
 
-CData CXMLNode::getXMLData() const
-{
+CData CXMLNode::getXMLData() const {
 	if (!mInternals->mRoot)
 		return CData();
 	std::string bytes = mInternals->mRoot->write();
 	return CData(bytes.data(), UInt32(bytes.size()));
 }
 
-void CXMLNode::logDescription(const CString& indent) const
-{
+void CXMLNode::logDescription(const CString& indent) const {
 	switch (getTypeCode()) {
-		case kTypeDocument:
-			sLogMessage(indent + CString("document (") + getString() + CString(")"));
-			break;
-		case kTypeElement: {
-			sLogMessage(indent + CString("element (") + getString() + CString(")"));
-			for (const Platform::XMLAttribute& attribute : XMLDocument::getAttributes(mInternals->mTree))
-				sLogMessage(indent + CString("  ") + sString(attribute.mName) + CString(": (string) ") +
-						sString(attribute.mValue));
-			break;
-		}
-		case kTypeProcessingInstruction:
-			sLogMessage(indent + CString("processing instruction (") + getString() + CString(")"));
-			break;
-		case kTypeText:
-			sLogMessage(indent + CString("text (") + getString() + CString(", ") + getTextNodeText() + CString(")"));
-			break;
-		default:
-			sLogMessage(indent + CString("CXMLNode logDescription() unhandled type: ") + CString(getTypeCode()));
-			break;
+	case kTypeDocument:
+		sLogMessage(indent + CString("document (") + getString() + CString(")"));
+		break;
+	case kTypeElement: {
+		sLogMessage(indent + CString("element (") + getString() + CString(")"));
+		for (const Platform::XMLAttribute& attribute : XMLDocument::getAttributes(mInternals->mTree))
+			sLogMessage(indent + CString("  ") + sString(attribute.mName) + CString(": (string) ") +
+			            sString(attribute.mValue));
+		break;
+	}
+	case kTypeProcessingInstruction:
+		sLogMessage(indent + CString("processing instruction (") + getString() + CString(")"));
+		break;
+	case kTypeText:
+		sLogMessage(indent + CString("text (") + getString() + CString(", ") + getTextNodeText() + CString(")"));
+		break;
+	default:
+		sLogMessage(indent + CString("CXMLNode logDescription() unhandled type: ") + CString(getTypeCode()));
+		break;
 	}
 }
 
-void CXMLNode::logChildren(const CString& indent, bool deep) const
-{
+void CXMLNode::logChildren(const CString& indent, bool deep) const {
 	UInt32 count = getChildCount();
 	for (UInt32 i = 0; i < count; i++) {
 		CXMLNode child = getChildAtIndex(i);

@@ -56,7 +56,7 @@ public:
 	// texts, numbers (decimal) or booleans ("true", "false"). A node without
 	// a tree fails the internal check ('Core' 'nil!') and gives an empty node.
 	CXMLNode addElementChild(const CString& name, const CDictionaryX& attributes, const CArrayX& attributeOrder,
-			bool isEmpty);
+	                         bool isEmpty);
 	CXMLNode addTextChild(const CString& text);
 
 	// 0 without a tree.

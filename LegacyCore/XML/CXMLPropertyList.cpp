@@ -14,8 +14,7 @@ CArrayX sArrayFromArrayNode(const CXMLNode& node);
 // The string of the node's first child. The child may be missing in a damaged
 // document; that gives false (the caller warns and skips) rather than the
 // internal check of getChildAtIndex.
-bool sGetFirstChildString(const CXMLNode& node, CString& string)
-{
+bool sGetFirstChildString(const CXMLNode& node, CString& string) {
 	if (node.getChildCount() == 0) {
 		string = CString::mEmpty;
 		return false;
@@ -24,20 +23,17 @@ bool sGetFirstChildString(const CXMLNode& node, CString& string)
 	return true;
 }
 
-UInt64 sParseUnsigned(const CString& string)
-{
+UInt64 sParseUnsigned(const CString& string) {
 	// strtoull as the format's readers do: a leading "-" wraps, so "-5" is
 	// stored as the UInt64 whose signed reading is -5.
 	return std::strtoull(string.getCString(CString::kEncodingUTF8).getChars(), nullptr, 10);
 }
 
-void sWarnEmpty(const char* where, const CString& name)
-{
+void sWarnEmpty(const char* where, const CString& name) {
 	sLogWarning(CString(where) + CString(": empty value: ") + name);
 }
 
-CDictionaryX sDictionaryFromDictNode(const CXMLNode& node)
-{
+CDictionaryX sDictionaryFromDictNode(const CXMLNode& node) {
 	CDictionaryX dictionary;
 	UInt32 pairs = node.getChildCount() / 2;
 	for (UInt32 i = 0; i < pairs; i++) {
@@ -78,16 +74,14 @@ CDictionaryX sDictionaryFromDictNode(const CXMLNode& node)
 }
 
 // Whether an element of the type may join the array; an array holds one kind.
-bool sAccepts(const CArrayX& array, UInt32 elementType, const CString& name)
-{
+bool sAccepts(const CArrayX& array, UInt32 elementType, const CString& name) {
 	if (array.getCount() == 0 || array.getElementType() == elementType)
 		return true;
 	sLogWarning(CString("converting array node to array: value of another kind than the first, left out: ") + name);
 	return false;
 }
 
-CArrayX sArrayFromArrayNode(const CXMLNode& node)
-{
+CArrayX sArrayFromArrayNode(const CXMLNode& node) {
 	CArrayX array;
 	UInt32 count = node.getChildCount();
 	for (UInt32 i = 0; i < count; i++) {
@@ -124,15 +118,13 @@ CArrayX sArrayFromArrayNode(const CXMLNode& node)
 
 // Characters that stand in a URL as they are: the unreserved and reserved
 // characters, "%" (an escape already) and "#".
-bool sIsURLCharacter(unsigned char c)
-{
+bool sIsURLCharacter(unsigned char c) {
 	if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
 		return true;
 	return std::string("-._~!$&'()*+,/:;=?@%#").find(char(c)) != std::string::npos;
 }
 
-int sHexValue(char c)
-{
+int sHexValue(char c) {
 	if (c >= '0' && c <= '9')
 		return c - '0';
 	if (c >= 'a' && c <= 'f')
@@ -142,8 +134,7 @@ int sHexValue(char c)
 	return -1;
 }
 
-bool sIsUTF8(const std::string& bytes)
-{
+bool sIsUTF8(const std::string& bytes) {
 	CString string(bytes.c_str(), SInt32(bytes.size()), CString::kEncodingUTF8);
 	// A text that converts back to the same bytes was valid UTF-8 (CString
 	// ends at NUL, which the comparison also catches).
@@ -152,8 +143,7 @@ bool sIsUTF8(const std::string& bytes)
 
 } // namespace
 
-CDictionaryX sDictionaryFromXMLPropertyList(const CData& xml)
-{
+CDictionaryX sDictionaryFromXMLPropertyList(const CData& xml) {
 	CXMLNode root(xml);
 	if (root.getTypeCode() != CXMLNode::kTypeDocument)
 		return CDictionaryX();
@@ -166,8 +156,7 @@ CDictionaryX sDictionaryFromXMLPropertyList(const CData& xml)
 	return sDictionaryFromDictNode(dict);
 }
 
-CString sPercentEscape(const CString& string)
-{
+CString sPercentEscape(const CString& string) {
 	static const char kHex[] = "0123456789ABCDEF";
 	std::string bytes = string.getCString(CString::kEncodingUTF8).getChars();
 	std::string escaped;
@@ -188,16 +177,14 @@ CString sPercentEscape(const CString& string)
 	return CString(escaped.c_str(), SInt32(escaped.size()), CString::kEncodingUTF8);
 }
 
-CString sPercentUnescape(const CString& string)
-{
+CString sPercentUnescape(const CString& string) {
 	std::string bytes = string.getByReplacing(CString("%3B"), CString(";"))
-	                            .getByReplacing(CString("%40"), CString("@"))
-	                            .getCString(CString::kEncodingUTF8)
-	                            .getChars();
+	                        .getByReplacing(CString("%40"), CString("@"))
+	                        .getCString(CString::kEncodingUTF8)
+	                        .getChars();
 	std::string decoded;
 	for (std::size_t i = 0; i < bytes.size(); i++) {
-		if (bytes[i] == '%' && i + 2 < bytes.size() && sHexValue(bytes[i + 1]) >= 0 &&
-				sHexValue(bytes[i + 2]) >= 0) {
+		if (bytes[i] == '%' && i + 2 < bytes.size() && sHexValue(bytes[i + 1]) >= 0 && sHexValue(bytes[i + 2]) >= 0) {
 			decoded += char(sHexValue(bytes[i + 1]) * 16 + sHexValue(bytes[i + 2]));
 			i += 2;
 		} else if (bytes[i] == '%') {

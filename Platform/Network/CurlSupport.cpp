@@ -6,8 +6,7 @@
 
 namespace Platform {
 
-CURL* sMakeCurlHandle(const char* protocols, double timeoutSeconds)
-{
+CURL* sMakeCurlHandle(const char* protocols, double timeoutSeconds) {
 	static std::once_flag sOnce;
 	std::call_once(sOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
@@ -27,8 +26,7 @@ CURL* sMakeCurlHandle(const char* protocols, double timeoutSeconds)
 	return handle;
 }
 
-NetworkResult sMakeNetworkResult(CURL* handle, CURLcode code, bool cancelled, bool refused, const char* errorBuffer)
-{
+NetworkResult sMakeNetworkResult(CURL* handle, CURLcode code, bool cancelled, bool refused, const char* errorBuffer) {
 	NetworkResult result;
 	if (code == CURLE_OK)
 		return result;

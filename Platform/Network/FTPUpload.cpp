@@ -21,8 +21,7 @@ struct FTPUpload::Internals {
 
 	// Hands libcurl the rest of the body from the written position; an empty
 	// read tells it the upload is complete, so no empty burst is ever sent.
-	static std::size_t sRead(char* buffer, std::size_t size, std::size_t count, void* userData)
-	{
+	static std::size_t sRead(char* buffer, std::size_t size, std::size_t count, void* userData) {
 		Internals& self = *static_cast<Internals*>(userData);
 		std::size_t length = std::min(size * count, self.mBody->size() - self.mWritten);
 		if (length == 0)
@@ -34,8 +33,7 @@ struct FTPUpload::Internals {
 		return length;
 	}
 
-	static int sProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-	{
+	static int sProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 		Internals& self = *static_cast<Internals*>(userData);
 		if (self.mCancel != nullptr && *self.mCancel && (*self.mCancel)()) {
 			self.mCancelled = true;
@@ -45,20 +43,22 @@ struct FTPUpload::Internals {
 	}
 };
 
-FTPUpload::FTPUpload(std::string url) : mInternals(std::make_unique<Internals>()) { mInternals->mURL = std::move(url); }
+FTPUpload::FTPUpload(std::string url) : mInternals(std::make_unique<Internals>()) {
+	mInternals->mURL = std::move(url);
+}
 
 FTPUpload::~FTPUpload() = default;
 
-void FTPUpload::setCredentials(const std::string& user, const std::string& password)
-{
+void FTPUpload::setCredentials(const std::string& user, const std::string& password) {
 	mInternals->mUser = user;
 	mInternals->mPassword = password;
 }
 
-void FTPUpload::setTimeout(double seconds) { mInternals->mTimeout = seconds; }
+void FTPUpload::setTimeout(double seconds) {
+	mInternals->mTimeout = seconds;
+}
 
-NetworkResult FTPUpload::perform(const std::string& body, const ProgressProc& progress, const CancelProc& cancel)
-{
+NetworkResult FTPUpload::perform(const std::string& body, const ProgressProc& progress, const CancelProc& cancel) {
 	Internals& internals = *mInternals;
 	internals.mBody = &body;
 	internals.mWritten = 0;

@@ -8,8 +8,7 @@ namespace Platform {
 
 namespace {
 
-std::string sTrimmed(std::string text)
-{
+std::string sTrimmed(std::string text) {
 	std::size_t start = text.find_first_not_of(" \t\r\n");
 	if (start == std::string::npos)
 		return {};
@@ -44,8 +43,7 @@ struct HTTPRequest::Internals {
 	bool mCancelled = false;
 	bool mRefused = false;
 
-	static std::size_t sHeader(char* bytes, std::size_t size, std::size_t count, void* userData)
-	{
+	static std::size_t sHeader(char* bytes, std::size_t size, std::size_t count, void* userData) {
 		Internals& self = *static_cast<Internals*>(userData);
 		std::string line(bytes, size * count);
 		std::string trimmed = sTrimmed(line);
@@ -60,13 +58,13 @@ struct HTTPRequest::Internals {
 		} else {
 			std::size_t colon = trimmed.find(':');
 			if (colon != std::string::npos)
-				self.mResponseFields.emplace_back(sTrimmed(trimmed.substr(0, colon)), sTrimmed(trimmed.substr(colon + 1)));
+				self.mResponseFields.emplace_back(sTrimmed(trimmed.substr(0, colon)),
+				                                  sTrimmed(trimmed.substr(colon + 1)));
 		}
 		return size * count;
 	}
 
-	static std::size_t sWrite(char* bytes, std::size_t size, std::size_t count, void* userData)
-	{
+	static std::size_t sWrite(char* bytes, std::size_t size, std::size_t count, void* userData) {
 		Internals& self = *static_cast<Internals*>(userData);
 		std::size_t length = size * count;
 		if (self.mReceive != nullptr && *self.mReceive && !(*self.mReceive)(bytes, length)) {
@@ -76,8 +74,7 @@ struct HTTPRequest::Internals {
 		return length;
 	}
 
-	static std::size_t sRead(char* buffer, std::size_t size, std::size_t count, void* userData)
-	{
+	static std::size_t sRead(char* buffer, std::size_t size, std::size_t count, void* userData) {
 		Internals& self = *static_cast<Internals*>(userData);
 		std::size_t length = std::min(size * count, self.mBody.size() - self.mBodyPosition);
 		self.mBody.copy(buffer, length, self.mBodyPosition);
@@ -85,8 +82,7 @@ struct HTTPRequest::Internals {
 		return length;
 	}
 
-	static int sProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-	{
+	static int sProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 		Internals& self = *static_cast<Internals*>(userData);
 		if (self.mCancel != nullptr && *self.mCancel && (*self.mCancel)()) {
 			self.mCancelled = true;
@@ -96,18 +92,18 @@ struct HTTPRequest::Internals {
 	}
 };
 
-HTTPRequest::HTTPRequest(std::string url, Method method) : mInternals(std::make_unique<Internals>())
-{
+HTTPRequest::HTTPRequest(std::string url, Method method) : mInternals(std::make_unique<Internals>()) {
 	mInternals->mURL = std::move(url);
 	mInternals->mMethod = method;
 }
 
 HTTPRequest::~HTTPRequest() = default;
 
-const std::string& HTTPRequest::getURL() const noexcept { return mInternals->mURL; }
+const std::string& HTTPRequest::getURL() const noexcept {
+	return mInternals->mURL;
+}
 
-void HTTPRequest::setHeaderField(const std::string& name, const std::string& value)
-{
+void HTTPRequest::setHeaderField(const std::string& name, const std::string& value) {
 	for (auto& field : mInternals->mRequestFields)
 		if (strcasecmp(field.first.c_str(), name.c_str()) == 0) {
 			field.second = value;
@@ -116,11 +112,12 @@ void HTTPRequest::setHeaderField(const std::string& name, const std::string& val
 	mInternals->mRequestFields.emplace_back(name, value);
 }
 
-void HTTPRequest::setBody(std::string body) { mInternals->mBody = std::move(body); }
+void HTTPRequest::setBody(std::string body) {
+	mInternals->mBody = std::move(body);
+}
 
 void HTTPRequest::setCredentials(AuthenticationScheme scheme, const std::string& user, const std::string& password,
-		bool forProxy)
-{
+                                 bool forProxy) {
 	mInternals->mHasCredentials = true;
 	mInternals->mScheme = scheme;
 	mInternals->mUser = user;
@@ -128,10 +125,11 @@ void HTTPRequest::setCredentials(AuthenticationScheme scheme, const std::string&
 	mInternals->mForProxy = forProxy;
 }
 
-void HTTPRequest::setTimeout(double seconds) { mInternals->mTimeout = seconds; }
+void HTTPRequest::setTimeout(double seconds) {
+	mInternals->mTimeout = seconds;
+}
 
-NetworkResult HTTPRequest::perform(const ReceiveProc& receive, const CancelProc& cancel)
-{
+NetworkResult HTTPRequest::perform(const ReceiveProc& receive, const CancelProc& cancel) {
 	Internals& internals = *mInternals;
 	internals.mHasResponse = false;
 	internals.mStatusCode = 0;
@@ -156,21 +154,21 @@ NetworkResult HTTPRequest::perform(const ReceiveProc& receive, const CancelProc&
 	curl_easy_setopt(handle, CURLOPT_URL, internals.mURL.c_str());
 	curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
 	switch (internals.mMethod) {
-		case Method::kGet:
-			curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-			break;
-		case Method::kPost:
-			curl_easy_setopt(handle, CURLOPT_POST, 1L);
-			curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internals.mBody.size()));
-			curl_easy_setopt(handle, CURLOPT_READFUNCTION, &Internals::sRead);
-			curl_easy_setopt(handle, CURLOPT_READDATA, &internals);
-			break;
-		case Method::kPut:
-			curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-			curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(internals.mBody.size()));
-			curl_easy_setopt(handle, CURLOPT_READFUNCTION, &Internals::sRead);
-			curl_easy_setopt(handle, CURLOPT_READDATA, &internals);
-			break;
+	case Method::kGet:
+		curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+		break;
+	case Method::kPost:
+		curl_easy_setopt(handle, CURLOPT_POST, 1L);
+		curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internals.mBody.size()));
+		curl_easy_setopt(handle, CURLOPT_READFUNCTION, &Internals::sRead);
+		curl_easy_setopt(handle, CURLOPT_READDATA, &internals);
+		break;
+	case Method::kPut:
+		curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+		curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(internals.mBody.size()));
+		curl_easy_setopt(handle, CURLOPT_READFUNCTION, &Internals::sRead);
+		curl_easy_setopt(handle, CURLOPT_READDATA, &internals);
+		break;
 	}
 	curl_slist* fields = nullptr;
 	for (const auto& field : internals.mRequestFields)
@@ -179,8 +177,8 @@ NetworkResult HTTPRequest::perform(const ReceiveProc& receive, const CancelProc&
 		curl_easy_setopt(handle, CURLOPT_HTTPHEADER, fields);
 	if (internals.mHasCredentials) {
 		long schemes = internals.mScheme == AuthenticationScheme::kBasic    ? long(CURLAUTH_BASIC)
-				: internals.mScheme == AuthenticationScheme::kDigest ? long(CURLAUTH_DIGEST)
-				                                                     : long(CURLAUTH_ANY);
+		               : internals.mScheme == AuthenticationScheme::kDigest ? long(CURLAUTH_DIGEST)
+		                                                                    : long(CURLAUTH_ANY);
 		if (internals.mForProxy) {
 			curl_easy_setopt(handle, CURLOPT_PROXYAUTH, schemes);
 			curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, internals.mUser.c_str());
@@ -208,18 +206,23 @@ NetworkResult HTTPRequest::perform(const ReceiveProc& receive, const CancelProc&
 	return result;
 }
 
-long HTTPRequest::getStatusCode() const noexcept { return mInternals->mStatusCode; }
+long HTTPRequest::getStatusCode() const noexcept {
+	return mInternals->mStatusCode;
+}
 
-const std::string& HTTPRequest::getStatusLine() const noexcept { return mInternals->mStatusLine; }
+const std::string& HTTPRequest::getStatusLine() const noexcept {
+	return mInternals->mStatusLine;
+}
 
-std::string HTTPRequest::getHeaderField(const std::string& name) const
-{
+std::string HTTPRequest::getHeaderField(const std::string& name) const {
 	for (const auto& field : mInternals->mResponseFields)
 		if (strcasecmp(field.first.c_str(), name.c_str()) == 0)
 			return field.second;
 	return {};
 }
 
-bool HTTPRequest::hasResponse() const noexcept { return mInternals->mHasResponse; }
+bool HTTPRequest::hasResponse() const noexcept {
+	return mInternals->mHasResponse;
+}
 
 } // namespace Platform

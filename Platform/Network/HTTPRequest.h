@@ -39,7 +39,7 @@ public:
 	void setBody(std::string body);
 	// Used from the next perform on.
 	void setCredentials(AuthenticationScheme scheme, const std::string& user, const std::string& password,
-			bool forProxy);
+	                    bool forProxy);
 	// Seconds without a connection or without any byte moving after which
 	// the transfer ends as timed out.
 	void setTimeout(double seconds);

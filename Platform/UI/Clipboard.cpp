@@ -15,27 +15,23 @@ namespace Platform {
 
 namespace {
 
-QString sQString(const CString& string)
-{
+QString sQString(const CString& string) {
 	const std::u16string& units = string.getUnits();
 	return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
 }
 
-CString sCString(const QString& string)
-{
+CString sCString(const QString& string) {
 	return CString(reinterpret_cast<const UInt16*>(string.utf16()), UInt32(string.size()), CString::kEncodingUTF16);
 }
 
 } // namespace
 
-void Clipboard::install()
-{
+void Clipboard::install() {
 	static Clipboard sClipboard;
 	sSetClipboardProvider(&sClipboard);
 }
 
-UInt64 Clipboard::open(const CString& pasteboardName)
-{
+UInt64 Clipboard::open(const CString& pasteboardName) {
 	if (pasteboardName != CClipboard::mGeneralClipboardName)
 		return kClipboardUnknownPasteboardError;
 	// Without an application object there is no connection to a display;
@@ -52,15 +48,14 @@ UInt64 Clipboard::open(const CString& pasteboardName)
 	return 0;
 }
 
-UInt64 Clipboard::putData(const CString& pasteboardName, const CString& typeIdentifier, const CData& data)
-{
+UInt64 Clipboard::putData(const CString& pasteboardName, const CString& typeIdentifier, const CData& data) {
 	UInt64 error = open(pasteboardName);
 	if (error != 0)
 		return error;
 	QClipboard* clipboard = QGuiApplication::clipboard();
 	auto* mimeData = new QMimeData;
 	mimeData->setData(sQString(typeIdentifier),
-			QByteArray(reinterpret_cast<const char*>(data.getBytes()), qsizetype(data.getLength())));
+	                  QByteArray(reinterpret_cast<const char*>(data.getBytes()), qsizetype(data.getLength())));
 	// The clipboard takes the data over.
 	clipboard->setMimeData(mimeData, QClipboard::Clipboard);
 	// X11 tells whether the selection became ours; a display that gave it to
@@ -70,8 +65,7 @@ UInt64 Clipboard::putData(const CString& pasteboardName, const CString& typeIden
 	return 0;
 }
 
-UInt64 Clipboard::getTypes(const CString& pasteboardName, TNArray<CString>& types)
-{
+UInt64 Clipboard::getTypes(const CString& pasteboardName, TNArray<CString>& types) {
 	UInt64 error = open(pasteboardName);
 	if (error != 0)
 		return error;
@@ -83,8 +77,7 @@ UInt64 Clipboard::getTypes(const CString& pasteboardName, TNArray<CString>& type
 	return 0;
 }
 
-UInt64 Clipboard::getData(const CString& pasteboardName, const CString& typeIdentifier, CData& data)
-{
+UInt64 Clipboard::getData(const CString& pasteboardName, const CString& typeIdentifier, CData& data) {
 	UInt64 error = open(pasteboardName);
 	if (error != 0)
 		return error;
@@ -98,8 +91,7 @@ UInt64 Clipboard::getData(const CString& pasteboardName, const CString& typeIden
 	return 0;
 }
 
-bool Clipboard::conformsTo(const CString& typeIdentifier, const CString& supertypeIdentifier)
-{
+bool Clipboard::conformsTo(const CString& typeIdentifier, const CString& supertypeIdentifier) {
 	QString type = sQString(typeIdentifier);
 	QString supertype = sQString(supertypeIdentifier);
 	if (type.compare(supertype, Qt::CaseInsensitive) == 0)

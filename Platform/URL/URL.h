@@ -27,9 +27,8 @@ class URL final : public Object {
 public:
 	// From URL text: the characters that may not stand in a URL (controls,
 	// space, non-ASCII and the characters " < > \ ^ ` { | }) are
-	// percent-escaped as UTF-8 bytes,
-	// everything else (existing escapes included) is kept. The base, when
-	// given, is retained. Never null.
+	// percent-escaped as UTF-8 bytes, everything else (existing escapes
+	// included) is kept. The base, when given, is retained. Never null.
 	static Ref<const URL> makeWithString(std::string_view text, const URL* base);
 	// From the bytes of a URL text, nothing escaped. Null when they are not
 	// UTF-8, or hold a character that may not stand in a URL or a broken

@@ -18,41 +18,46 @@ namespace {
 // not printed.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
-void sInitialise()
-{
+void sInitialise() {
 	static std::once_flag sOnce;
 	std::call_once(sOnce, [] { xmlInitParser(); });
 }
 
-xmlNode* sNode(const XMLTree* tree) { return reinterpret_cast<xmlNode*>(const_cast<XMLTree*>(tree)); }
-XMLTree* sTree(xmlNode* node) { return reinterpret_cast<XMLTree*>(node); }
-const xmlChar* sChars(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
-std::string sString(const xmlChar* chars) { return chars != nullptr ? reinterpret_cast<const char*>(chars) : ""; }
+xmlNode* sNode(const XMLTree* tree) {
+	return reinterpret_cast<xmlNode*>(const_cast<XMLTree*>(tree));
+}
+XMLTree* sTree(xmlNode* node) {
+	return reinterpret_cast<XMLTree*>(node);
+}
+const xmlChar* sChars(const std::string& text) {
+	return reinterpret_cast<const xmlChar*>(text.c_str());
+}
+std::string sString(const xmlChar* chars) {
+	return chars != nullptr ? reinterpret_cast<const char*>(chars) : "";
+}
 
 // Nodes that a reader of the tree never sees: the document type (kept in the
 // tree, since entity references point into it) and what parsing strips.
-bool sIsHidden(const xmlNode* node)
-{
+bool sIsHidden(const xmlNode* node) {
 	switch (node->type) {
-		case XML_DTD_NODE:
-		case XML_XINCLUDE_START:
-		case XML_XINCLUDE_END:
-			return true;
-		default:
-			return false;
+	case XML_DTD_NODE:
+	case XML_XINCLUDE_START:
+	case XML_XINCLUDE_END:
+		return true;
+	default:
+		return false;
 	}
 }
 
 // Removes comments, processing instructions and whitespace-only text below
 // the node; entity references are not entered (their children belong to the
 // entity's declaration).
-void sStrip(xmlNode* parent)
-{
+void sStrip(xmlNode* parent) {
 	xmlNode* child = parent->children;
 	while (child != nullptr) {
 		xmlNode* next = child->next;
 		bool remove = child->type == XML_COMMENT_NODE || child->type == XML_PI_NODE ||
-				(child->type == XML_TEXT_NODE && xmlIsBlankNode(child));
+		              (child->type == XML_TEXT_NODE && xmlIsBlankNode(child));
 		if (remove) {
 			xmlUnlinkNode(child);
 			xmlFreeNode(child);
@@ -63,21 +68,19 @@ void sStrip(xmlNode* parent)
 	}
 }
 
-bool sHasChildren(const xmlNode* node)
-{
+bool sHasChildren(const xmlNode* node) {
 	switch (node->type) {
-		case XML_DOCUMENT_NODE:
-		case XML_HTML_DOCUMENT_NODE:
-		case XML_ELEMENT_NODE:
-		case XML_DOCUMENT_FRAG_NODE:
-			return true;
-		default:
-			return false;
+	case XML_DOCUMENT_NODE:
+	case XML_HTML_DOCUMENT_NODE:
+	case XML_ELEMENT_NODE:
+	case XML_DOCUMENT_FRAG_NODE:
+		return true;
+	default:
+		return false;
 	}
 }
 
-std::string sQualifiedName(const xmlChar* prefix, const xmlChar* name)
-{
+std::string sQualifiedName(const xmlChar* prefix, const xmlChar* name) {
 	if (prefix == nullptr || *prefix == 0)
 		return sString(name);
 	return sString(prefix) + ":" + sString(name);
@@ -85,8 +88,7 @@ std::string sQualifiedName(const xmlChar* prefix, const xmlChar* name)
 
 } // namespace
 
-Ref<XMLDocument> XMLDocument::make()
-{
+Ref<XMLDocument> XMLDocument::make() {
 	sInitialise();
 	xmlDoc* document = xmlNewDoc(BAD_CAST "1.0");
 	if (document == nullptr)
@@ -95,8 +97,7 @@ Ref<XMLDocument> XMLDocument::make()
 	return Ref<XMLDocument>::adopt(new XMLDocument(document));
 }
 
-Ref<XMLDocument> XMLDocument::parse(const void* bytes, std::size_t length, std::string* errorText)
-{
+Ref<XMLDocument> XMLDocument::parse(const void* bytes, std::size_t length, std::string* errorText) {
 	sInitialise();
 	if (length > std::size_t(INT_MAX)) {
 		if (errorText != nullptr)
@@ -109,8 +110,8 @@ Ref<XMLDocument> XMLDocument::parse(const void* bytes, std::size_t length, std::
 			*errorText = "out of memory";
 		return {};
 	}
-	xmlDoc* document = xmlCtxtReadMemory(context, static_cast<const char*>(bytes), int(length), nullptr, nullptr,
-			kParseOptions);
+	xmlDoc* document =
+	    xmlCtxtReadMemory(context, static_cast<const char*>(bytes), int(length), nullptr, nullptr, kParseOptions);
 	if (document == nullptr || !context->wellFormed) {
 		if (errorText != nullptr) {
 			const xmlError* error = xmlCtxtGetLastError(context);
@@ -128,67 +129,68 @@ Ref<XMLDocument> XMLDocument::parse(const void* bytes, std::size_t length, std::
 	return Ref<XMLDocument>::adopt(new XMLDocument(document));
 }
 
-XMLDocument::~XMLDocument() { xmlFreeDoc(static_cast<xmlDoc*>(mDocument)); }
+XMLDocument::~XMLDocument() {
+	xmlFreeDoc(static_cast<xmlDoc*>(mDocument));
+}
 
-XMLTree* XMLDocument::getRoot() const noexcept { return reinterpret_cast<XMLTree*>(mDocument); }
+XMLTree* XMLDocument::getRoot() const noexcept {
+	return reinterpret_cast<XMLTree*>(mDocument);
+}
 
-XMLNodeType XMLDocument::getType(const XMLTree* tree) noexcept
-{
+XMLNodeType XMLDocument::getType(const XMLTree* tree) noexcept {
 	switch (sNode(tree)->type) {
-		case XML_DOCUMENT_NODE:
-		case XML_HTML_DOCUMENT_NODE:
-			return XMLNodeType::kDocument;
-		case XML_ELEMENT_NODE:
-			return XMLNodeType::kElement;
-		case XML_ATTRIBUTE_NODE:
-			return XMLNodeType::kAttribute;
-		case XML_PI_NODE:
-			return XMLNodeType::kProcessingInstruction;
-		case XML_COMMENT_NODE:
-			return XMLNodeType::kComment;
-		case XML_TEXT_NODE:
-			return XMLNodeType::kText;
-		case XML_CDATA_SECTION_NODE:
-			return XMLNodeType::kCDATASection;
-		case XML_DOCUMENT_FRAG_NODE:
-			return XMLNodeType::kDocumentFragment;
-		case XML_ENTITY_NODE:
-		case XML_ENTITY_DECL:
-			return XMLNodeType::kEntity;
-		case XML_ENTITY_REF_NODE:
-			return XMLNodeType::kEntityReference;
-		case XML_DOCUMENT_TYPE_NODE:
-		case XML_DTD_NODE:
-			return XMLNodeType::kDocumentType;
-		case XML_NOTATION_NODE:
-			return XMLNodeType::kNotation;
-		case XML_ELEMENT_DECL:
-			return XMLNodeType::kElementTypeDeclaration;
-		default:
-			return XMLNodeType::kOther;
+	case XML_DOCUMENT_NODE:
+	case XML_HTML_DOCUMENT_NODE:
+		return XMLNodeType::kDocument;
+	case XML_ELEMENT_NODE:
+		return XMLNodeType::kElement;
+	case XML_ATTRIBUTE_NODE:
+		return XMLNodeType::kAttribute;
+	case XML_PI_NODE:
+		return XMLNodeType::kProcessingInstruction;
+	case XML_COMMENT_NODE:
+		return XMLNodeType::kComment;
+	case XML_TEXT_NODE:
+		return XMLNodeType::kText;
+	case XML_CDATA_SECTION_NODE:
+		return XMLNodeType::kCDATASection;
+	case XML_DOCUMENT_FRAG_NODE:
+		return XMLNodeType::kDocumentFragment;
+	case XML_ENTITY_NODE:
+	case XML_ENTITY_DECL:
+		return XMLNodeType::kEntity;
+	case XML_ENTITY_REF_NODE:
+		return XMLNodeType::kEntityReference;
+	case XML_DOCUMENT_TYPE_NODE:
+	case XML_DTD_NODE:
+		return XMLNodeType::kDocumentType;
+	case XML_NOTATION_NODE:
+		return XMLNodeType::kNotation;
+	case XML_ELEMENT_DECL:
+		return XMLNodeType::kElementTypeDeclaration;
+	default:
+		return XMLNodeType::kOther;
 	}
 }
 
-std::string XMLDocument::getString(const XMLTree* tree)
-{
+std::string XMLDocument::getString(const XMLTree* tree) {
 	const xmlNode* node = sNode(tree);
 	switch (node->type) {
-		case XML_ELEMENT_NODE:
-			return sQualifiedName(node->ns != nullptr ? node->ns->prefix : nullptr, node->name);
-		case XML_TEXT_NODE:
-		case XML_CDATA_SECTION_NODE:
-		case XML_COMMENT_NODE:
-			return sString(node->content);
-		case XML_ENTITY_REF_NODE:
-		case XML_PI_NODE:
-			return sString(node->name);
-		default:
-			return {};
+	case XML_ELEMENT_NODE:
+		return sQualifiedName(node->ns != nullptr ? node->ns->prefix : nullptr, node->name);
+	case XML_TEXT_NODE:
+	case XML_CDATA_SECTION_NODE:
+	case XML_COMMENT_NODE:
+		return sString(node->content);
+	case XML_ENTITY_REF_NODE:
+	case XML_PI_NODE:
+		return sString(node->name);
+	default:
+		return {};
 	}
 }
 
-std::size_t XMLDocument::getChildCount(const XMLTree* tree) noexcept
-{
+std::size_t XMLDocument::getChildCount(const XMLTree* tree) noexcept {
 	const xmlNode* node = sNode(tree);
 	if (!sHasChildren(node))
 		return 0;
@@ -199,8 +201,7 @@ std::size_t XMLDocument::getChildCount(const XMLTree* tree) noexcept
 	return count;
 }
 
-XMLTree* XMLDocument::getChildAt(const XMLTree* tree, std::size_t index) noexcept
-{
+XMLTree* XMLDocument::getChildAt(const XMLTree* tree, std::size_t index) noexcept {
 	xmlNode* node = sNode(tree);
 	if (!sHasChildren(node))
 		return nullptr;
@@ -214,16 +215,15 @@ XMLTree* XMLDocument::getChildAt(const XMLTree* tree, std::size_t index) noexcep
 	return nullptr;
 }
 
-std::vector<XMLAttribute> XMLDocument::getAttributes(const XMLTree* tree)
-{
+std::vector<XMLAttribute> XMLDocument::getAttributes(const XMLTree* tree) {
 	std::vector<XMLAttribute> attributes;
 	const xmlNode* node = sNode(tree);
 	if (node->type != XML_ELEMENT_NODE)
 		return attributes;
 	for (const xmlNs* ns = node->nsDef; ns != nullptr; ns = ns->next)
 		attributes.push_back({sQualifiedName(ns->prefix != nullptr ? BAD_CAST "xmlns" : nullptr,
-				                      ns->prefix != nullptr ? ns->prefix : BAD_CAST "xmlns"),
-				sString(ns->href)});
+		                                     ns->prefix != nullptr ? ns->prefix : BAD_CAST "xmlns"),
+		                      sString(ns->href)});
 	for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
 		// Only the literal text: an entity reference in a value is not
 		// substituted.
@@ -232,19 +232,17 @@ std::vector<XMLAttribute> XMLDocument::getAttributes(const XMLTree* tree)
 			if (child->type == XML_TEXT_NODE)
 				value += sString(child->content);
 		attributes.push_back(
-				{sQualifiedName(attribute->ns != nullptr ? attribute->ns->prefix : nullptr, attribute->name), value});
+		    {sQualifiedName(attribute->ns != nullptr ? attribute->ns->prefix : nullptr, attribute->name), value});
 	}
 	return attributes;
 }
 
-bool XMLDocument::owns(const XMLTree* tree) const noexcept
-{
+bool XMLDocument::owns(const XMLTree* tree) const noexcept {
 	return tree != nullptr && (sNode(tree)->doc == mDocument || sNode(tree) == mDocument);
 }
 
 XMLTree* XMLDocument::appendElement(XMLTree* parent, const std::string& name,
-		const std::vector<XMLAttribute>& attributes)
-{
+                                    const std::vector<XMLAttribute>& attributes) {
 	if (!owns(parent) || !sHasChildren(sNode(parent)) || name.empty())
 		return nullptr;
 	xmlDoc* document = static_cast<xmlDoc*>(mDocument);
@@ -256,8 +254,7 @@ XMLTree* XMLDocument::appendElement(XMLTree* parent, const std::string& name,
 	return sTree(xmlAddChild(sNode(parent), element));
 }
 
-XMLTree* XMLDocument::appendText(XMLTree* parent, const std::string& text)
-{
+XMLTree* XMLDocument::appendText(XMLTree* parent, const std::string& text) {
 	if (!owns(parent) || !sHasChildren(sNode(parent)))
 		return nullptr;
 	xmlNode* node = xmlNewDocTextLen(static_cast<xmlDoc*>(mDocument), sChars(text), int(text.size()));
@@ -268,8 +265,7 @@ XMLTree* XMLDocument::appendText(XMLTree* parent, const std::string& text)
 	return sTree(xmlAddChild(sNode(parent), node));
 }
 
-std::string XMLDocument::write() const
-{
+std::string XMLDocument::write() const {
 	xmlChar* bytes = nullptr;
 	int length = 0;
 	xmlDocDumpMemoryEnc(static_cast<xmlDoc*>(mDocument), &bytes, &length, "UTF-8");
@@ -281,6 +277,8 @@ std::string XMLDocument::write() const
 	return result;
 }
 
-std::u16string XMLDocument::getDescription() const { return u"<XMLDocument>"; }
+std::u16string XMLDocument::getDescription() const {
+	return u"<XMLDocument>";
+}
 
 } // namespace Platform

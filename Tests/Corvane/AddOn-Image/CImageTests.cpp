@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <jpeglib.h>
 #include <string>
 #include <vector>
@@ -236,6 +238,8 @@ TEST(CImageTests, UnusablePicturesGiveTheTransparentFallback)
 			{"neither format", std::string("GIF89a\x01\x00\x01\x00", 10)},
 			{"empty", std::string()},
 			{"PNG signature only", std::string("\x89PNG\r\n\x1a\n", 8)},
+			{"no bytes given as JPEG", std::string(), CImage::kFormatJPEG},
+			{"no bytes given as PNG", std::string(), CImage::kFormatPNG},
 	};
 	for (const SRefusedCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
@@ -332,4 +336,45 @@ TEST(CImageTests, ExtensionAndMIMETypeForFormat)
 	EXPECT_EQ(CImage::getMIMETypeForImageFormat(CImage::kFormatPNG), CString("image/png"));
 	EXPECT_EQ(CImage::getMIMETypeForImageFormat(CImage::kFormatJPEG), CString("image/jpeg"));
 	EXPECT_EQ(CImage::getMIMETypeForImageFormat(sFourCharCode("GIFf")), CString::mEmpty);
+}
+
+// Every prefix and many single-bit changes of a few pictures: each decodes or
+// gives the fallback, and the sanitizers see every path through the glue.
+TEST(CImageTests, DamagedPicturesNeverCrash)
+{
+	// The warnings and the libraries' messages go nowhere, not to the
+	// terminal: thousands of them.
+	fflush(stdout);
+	fflush(stderr);
+	int standardOutput = dup(STDOUT_FILENO);
+	int standardError = dup(STDERR_FILENO);
+	int nowhere = open("/dev/null", O_WRONLY);
+	ASSERT_GE(nowhere, 0);
+	dup2(nowhere, STDOUT_FILENO);
+	dup2(nowhere, STDERR_FILENO);
+	for (const char* fixture : {"rgb24.png", "pal8.png", "rgb.jpg", "progressive.jpg"}) {
+		std::string bytes = sFixture(fixture);
+		TOptional<OSType> format = CImage::getImageFormatForData(CData(bytes.data(), UInt32(bytes.size())));
+		UInt32 whole = 0;
+		for (size_t length = 0; length <= bytes.size(); length++) {
+			CBitmap bitmap = CImage(sParceller(bytes.substr(0, length)), format).getBitmap();
+			whole += (bitmap.getSize() == SSize{22, 10});
+		}
+		EXPECT_GE(whole, 1u) << fixture;
+		for (size_t index = 0; index < bytes.size(); index++)
+			for (UInt32 bit = 0; bit < 8; bit += 3) {
+				std::string damaged = bytes;
+				damaged[index] = char(UInt8(damaged[index]) ^ (1u << bit));
+				CBitmap bitmap = CImage(sParceller(damaged), format).getBitmap();
+				SSize size = bitmap.getSize();
+				EXPECT_EQ(bitmap.getPixelData().getLength(), UInt32(size.mHeight * bitmap.getBytesPerRow()));
+			}
+	}
+	fflush(stdout);
+	fflush(stderr);
+	dup2(standardOutput, STDOUT_FILENO);
+	dup2(standardError, STDERR_FILENO);
+	close(nowhere);
+	close(standardOutput);
+	close(standardError);
 }

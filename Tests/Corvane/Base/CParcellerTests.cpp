@@ -77,7 +77,7 @@ const SReadLineCase kReadLineCases[] = {
     {"MixedTerminators", "a\r\nb\n\nc", {"a", "b", "c"}},
     {"TrailingTerminator", "one\ntwo\r", {"one", "two"}},
     // A line of nothing but terminators is one empty line.
-		{"OnlyTerminators", "\n\r\n", {""}},
+    {"OnlyTerminators", "\n\r\n", {""}},
     {"LongLineFromSeveralChunks", std::string(3000, 'x') + "\nz", {std::string(3000, 'x'), "z"}},
     // The run of terminators is split by the chunk boundary: the rest of
     // the run reads as an empty line.

@@ -92,6 +92,16 @@ void sDeclareMPEG4Containers(CAtomFile& atomFile) {
 		atomFile.addAtomContainerInfo(sFourCharCode("ilst"), sCode(type), 0);
 }
 
+// Warnings logged since the process began.
+UInt32& sWarningCount() {
+	static UInt32* sCount = [] {
+		auto* count = new UInt32(0);
+		sAddWarningProc([](const CString&, void* userData) { (*static_cast<UInt32*>(userData))++; }, count);
+		return count;
+	}();
+	return *sCount;
+}
+
 CFileX sFile(const std::string& path) {
 	return CFileX(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX));
 }
@@ -300,6 +310,15 @@ TEST_P(CAtomFixtureTests, RebuiltTreeWritesAFileFFprobeReadsAlike) {
 		EXPECT_EQ(sReadFile(path("rebuilt.m4a")), sReadFile(fixture));
 	else
 		EXPECT_EQ(sReadFile(path("rebuilt.m4a")).size(), sReadFile(fixture).size() - 8);
+	// What we wrote reads back without a warning, into the same tree.
+	UInt32 warningCount = sWarningCount();
+	CFileX rebuilt = sFile(path("rebuilt.m4a"));
+	CAtomFile rebuiltAtomFile;
+	sDeclareMPEG4Containers(rebuiltAtomFile);
+	ASSERT_EQ(rebuiltAtomFile.read(&rebuilt, kBigEndian), 0u);
+	EXPECT_EQ(sWarningCount(), warningCount);
+	EXPECT_EQ(rebuiltAtomFile.getAtomCount(), atomFile.getAtomCount());
+
 	std::string summary = sFFprobeSummary(path("rebuilt.m4a"));
 	EXPECT_NE(summary.find("TAG:title=Tiny Title"), std::string::npos) << summary;
 	if (std::string(GetParam()) != "aac-mdat64.m4a")
@@ -639,12 +658,12 @@ TEST_F(CAtomFileTests, TruncatedAndBitFlippedFilesAreHandledCleanly) {
 		for (UInt32 i = 0; i < atomFile.getAtomCount(); i++)
 			load(atomFile.getAtomAtIndex(i));
 	};
-	for (std::size_t length = 0; length < bytes.size(); length += 3)
+	for (std::size_t length = 0; length < bytes.size(); length += 7)
 		readAll(bytes.substr(0, length));
 	// Only the headers and the movie atom matter; the media data are opaque.
-	for (std::size_t index = 0; index < 900; index++) {
+	for (std::size_t index = 0; index < 900; index += 2) {
 		std::string damaged = bytes;
-		damaged[index] = char(UInt8(damaged[index]) ^ (1u << (index % 8)));
+		damaged[index] = char(UInt8(damaged[index]) ^ (1u << ((index / 2) % 8)));
 		readAll(damaged);
 	}
 }

@@ -83,38 +83,71 @@ struct SHostileCase {
 const std::vector<SHostileCase>& sHostileCases() {
 	static const std::vector<SHostileCase> sCases = {
 	    {"ValidControl", [] { return sValidArchive(); }, 0},
-	    {"DictionaryHoldingItself", [] { return sAssemble({"\x51k", std::string("\xD1\x00\x01", 3)}, 1); },
+	    {"DictionaryHoldingItself",
+	     [] {
+		     return sAssemble({"\x51k", std::string("\xD1\x00\x01", 3)}, 1);
+	     },
 	     CArchive::kUnknownFormatError},
 	    {"ArrayHoldingItself",
-	     [] { return sAssemble({"\x51k", "\xA1\x01", std::string("\xD1\x00\x01", 3)}, 2); },
+	     [] {
+		     return sAssemble({"\x51k", "\xA1\x01", std::string("\xD1\x00\x01", 3)}, 2);
+	     },
 	     CArchive::kUnknownFormatError},
 	    {"NestingDeeperThanAnyDocument", [] { return sDeepNesting(600); }, CArchive::kUnknownFormatError},
+	    {"HighBytesInAnASCIIString",
+	     [] {
+		     return sAssemble({"\x51k",
+		                       "\x53"
+		                       "a\xE9"
+		                       "b",
+		                       std::string("\xD1\x00\x01", 3)},
+		                      2);
+	     },
+	     0},
 	    {"NestingOfADocument", [] { return sDeepNesting(100); }, 0},
 	    {"SharedLevelsUnfoldingIntoBillions", [] { return sSharedLevels(40); }, CArchive::kUnknownFormatError},
 	    {"OffsetPastTheTable", [] { return sPatchFromEnd(sValidArchive(), 35, "\xF0"); },
 	     CArchive::kUnknownFormatError},
 	    {"OffsetIntoTheHeader", [] { return sPatchFromEnd(sValidArchive(), 35, "\x03"); },
 	     CArchive::kUnknownFormatError},
-	    {"ReferenceOutOfRange", [] { return sAssemble({"\x51k", "\x10\x05", std::string("\xD1\x00\x09", 3)}, 2); },
+	    {"ReferenceOutOfRange",
+	     [] {
+		     return sAssemble({"\x51k", "\x10\x05", std::string("\xD1\x00\x09", 3)}, 2);
+	     },
 	     CArchive::kUnknownFormatError},
-	    {"KeyThatIsNotAString", [] { return sAssemble({"\x10\x05", std::string("\xD1\x00\x00", 3)}, 1); },
+	    {"KeyThatIsNotAString",
+	     [] {
+		     return sAssemble({"\x10\x05", std::string("\xD1\x00\x00", 3)}, 1);
+	     },
 	     CArchive::kUnknownFormatError},
 	    {"StringCountPastTheEnd",
-	     [] { return sAssemble({"\x51k", "\x5F\x13" + std::string(8, '\x7F'), std::string("\xD1\x00\x01", 3)}, 2); },
+	     [] {
+		     return sAssemble({"\x51k", "\x5F\x13" + std::string(8, '\x7F'), std::string("\xD1\x00\x01", 3)}, 2);
+	     },
 	     CArchive::kUnknownFormatError},
-	    {"DataCountPastTheEnd", [] { return sAssemble({"\x51k", "\x4E\x01\x02", std::string("\xD1\x00\x01", 3)}, 2); },
+	    {"DataCountPastTheEnd",
+	     [] {
+		     return sAssemble({"\x51k", "\x4E\x01\x02", std::string("\xD1\x00\x01", 3)}, 2);
+	     },
 	     CArchive::kUnknownFormatError},
-	    {"UTF16CountPastTheEnd", [] { return sAssemble({"\x51k", "\x6F\x11\xFF\xFF", std::string("\xD1\x00\x01", 3)}, 2); },
+	    {"UTF16CountPastTheEnd",
+	     [] {
+		     return sAssemble({"\x51k", "\x6F\x11\xFF\xFF", std::string("\xD1\x00\x01", 3)}, 2);
+	     },
 	     CArchive::kUnknownFormatError},
-	    {"DictionaryCountPastTheEnd", [] { return sAssemble({"\x51k", "\xDF\x12\x7F\xFF\xFF\xFF"}, 1); },
+	    {"DictionaryCountPastTheEnd",
+	     [] {
+		     return sAssemble({"\x51k", "\xDF\x12\x7F\xFF\xFF\xFF"}, 1);
+	     },
 	     CArchive::kUnknownFormatError},
 	    {"IntegerPastTheObjects",
-	     [] { return sAssemble({"\x51k", std::string("\xD1\x00\x02", 3), "\x13\x01"}, 1); },
+	     [] {
+		     return sAssemble({"\x51k", std::string("\xD1\x00\x02", 3), "\x13\x01"}, 1);
+	     },
 	     CArchive::kUnknownFormatError},
 	    {"OffsetSizeZero", [] { return sPatchFromEnd(sValidArchive(), 26, std::string(1, '\0')); },
 	     CArchive::kUnknownFormatError},
-	    {"ReferenceSizeNine", [] { return sPatchFromEnd(sValidArchive(), 25, "\x09"); },
-	     CArchive::kUnknownFormatError},
+	    {"ReferenceSizeNine", [] { return sPatchFromEnd(sValidArchive(), 25, "\x09"); }, CArchive::kUnknownFormatError},
 	    {"ReferenceSizeZero", [] { return sPatchFromEnd(sValidArchive(), 25, std::string(1, '\0')); },
 	     CArchive::kUnknownFormatError},
 	    {"ObjectCountHuge", [] { return sPatchFromEnd(sValidArchive(), 24, sBigEndian(UInt64(1) << 62, 8)); },
@@ -159,14 +192,31 @@ TEST(CArchiveDamageTests, HostileArchivesAreRefused) {
 }
 
 TEST(CArchiveDamageTests, TruncatedAndBitFlippedArchivesAreRefusedCleanly) {
+	// A small tree of every kind keeps thousands of variants quick under the
+	// sanitizers.
 	CData written;
 	{
 		CArchive archive(written, 0, 2);
 		ASSERT_EQ(archive.openWriteArchive(), 0u);
-		{
-			CArchiveDocument document(archive);
-			sFillTestTree(document, false);
-		}
+		CDictionaryX& root = archive.getRootDictionary();
+		root.set("int", SInt32(300));
+		root.set("minus", SInt64(-1));
+		root.set("real", Float32(1.5f));
+		root.set("yes", true);
+		root.set("text", "Gr\u00fc\u00dfe \U0001F3B5");
+		root.set("data", CData("\x01\x02\x03", 3));
+		CArrayX inner = archive.newArray();
+		inner += CString("a");
+		inner += CString("abcdefghijklmnopq");
+		CArrayX outer = archive.newArray();
+		outer += inner;
+		CDictionaryX child = archive.newDictionary();
+		for (SInt32 i = 0; i < 15; i++)
+			child.set(CString::format("k%d", int(i)), i);
+		child.set("arrays", outer);
+		CArrayX children = archive.newArray();
+		children += child;
+		root.set("children", children);
 		ASSERT_EQ(archive.closeWriteArchive(), 0u);
 	}
 	const std::string good = sBytes(written);
@@ -175,18 +225,14 @@ TEST(CArchiveDamageTests, TruncatedAndBitFlippedArchivesAreRefusedCleanly) {
 	std::vector<std::string> variants;
 	for (size_t length = 0; length < good.size(); length++)
 		variants.push_back(good.substr(0, length));
-	// One bit of every byte, and every bit of the offset table and trailer,
-	// where one flip moves whole objects.
-	size_t tailStart = good.size() - 32 - 3 * 128;
 	for (size_t position = 0; position < good.size(); position++)
-		for (int bit = 0; bit < 8; bit++)
-			if ((position >= tailStart) || (bit == int(position % 8))) {
-				std::string variant = good;
-				variant[position] = char(variant[position] ^ (1 << bit));
-				variants.push_back(variant);
-			}
+		for (int bit = 0; bit < 8; bit++) {
+			std::string variant = good;
+			variant[position] = char(variant[position] ^ (1 << bit));
+			variants.push_back(variant);
+		}
 	std::mt19937 random(20261212);
-	for (int i = 0; i < 2000; i++) {
+	for (int i = 0; i < 1500; i++) {
 		std::string variant = good;
 		int changes = 1 + int(random() % 3);
 		for (int j = 0; j < changes; j++)

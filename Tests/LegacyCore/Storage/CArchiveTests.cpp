@@ -100,8 +100,9 @@ def same(a, b, path=""):
 )";
 
 void sExpectPlistlibReads(const CData& data, bool withManyNumbers) {
-	std::string output = sRunPlistlib(kStrictCompare + "loaded = plistlib.loads(data)\n"
-	                                                   "problem = same(loaded, " +
+	std::string output = sRunPlistlib(kStrictCompare +
+	                                      "loaded = plistlib.loads(data)\n"
+	                                      "problem = same(loaded, " +
 	                                      sTestTreePython(withManyNumbers) +
 	                                      ")\n"
 	                                      "print(problem or 'same')\n",
@@ -122,8 +123,8 @@ CDictionaryX sMakeTestTree(bool withManyNumbers) {
 TEST(CArchiveTests, EmptyDictionaryIsThe42BytesThatPlistlibWrites) {
 	CData data = CDictionaryX(UInt32(0)).getAsBinaryPropertyList(0);
 	const std::string expected = kMagic + std::string("\xD0\x08", 2) + std::string(6, '\0') +
-	                             std::string("\x01\x01", 2) + std::string(7, '\0') + "\x01" +
-	                             std::string(8, '\0') + std::string(7, '\0') + "\x09";
+	                             std::string("\x01\x01", 2) + std::string(7, '\0') + "\x01" + std::string(8, '\0') +
+	                             std::string(7, '\0') + "\x09";
 	ASSERT_EQ(expected.size(), 42u);
 	EXPECT_EQ(sBytes(data), expected);
 
@@ -150,8 +151,12 @@ struct SValueEncodingCase {
 
 const std::vector<SValueEncodingCase>& sValueEncodingCases() {
 	static const std::vector<SValueEncodingCase> sCases = {
-	    {"ASCII15", [](CDictionaryX& d) { d.set("k", "abcdefghijklmno"); }, "\x5F\x10\x0F" "abcdefghijklmno"},
-	    {"ASCII14", [](CDictionaryX& d) { d.set("k", "abcdefghijklmn"); }, "\x5E" "abcdefghijklmn"},
+	    {"ASCII15", [](CDictionaryX& d) { d.set("k", "abcdefghijklmno"); },
+	     "\x5F\x10\x0F"
+	     "abcdefghijklmno"},
+	    {"ASCII14", [](CDictionaryX& d) { d.set("k", "abcdefghijklmn"); },
+	     "\x5E"
+	     "abcdefghijklmn"},
 	    {"EAcute", [](CDictionaryX& d) { d.set("k", "\u00e9"); }, std::string("\x61\x00\xE9", 3)},
 	    {"UInt8Max", [](CDictionaryX& d) { d.set("k", UInt8(255)); }, "\x10\xFF"},
 	    {"Value256", [](CDictionaryX& d) { d.set("k", UInt16(256)); }, std::string("\x11\x01\x00", 3)},
@@ -204,8 +209,10 @@ TEST(CArchiveTests, DictionaryOf15EntriesHasAnExtendedCount) {
 			archive.getRootDictionary().set(CString::format("key%d", int(i)), i);
 	});
 	EXPECT_EQ(sTopObjectBytes(streamed, 3), "\xDF\x10\x0F");
-	// 15 key references and 15 value references of 3 bytes follow.
-	EXPECT_EQ(sTopObjectBytes(streamed, 100).size(), 3u + 30u * 3u);
+	// 15 key references and 15 value references of 3 bytes follow, up to the
+	// offset table.
+	std::string rest = streamed.substr(0, sTrailerField(streamed, kTrailerTableStartFromEnd));
+	EXPECT_EQ(rest.size() - rest.rfind("\xDF\x10\x0F"), 3u + 30u * 3u);
 }
 
 TEST(CArchiveTests, ShortOrForeignDataIsRefused) {
@@ -228,6 +235,14 @@ TEST(CArchiveTests, ShortOrForeignDataIsRefused) {
 		EXPECT_EQ(archive.open(), testCase.mError);
 		EXPECT_EQ(archive.getRootDictionary().getCount(), 0u);
 	}
+}
+
+TEST(CArchiveTests, AMissingFileGivesTheFilesOpenError) {
+	CArchive archive(sFile("missing.plist"));
+	UInt64 error = archive.open();
+	EXPECT_NE(error, 0u);
+	EXPECT_NE(sGetErrorDomain(error), CArchive::kErrorDomain);
+	EXPECT_EQ(archive.getRootDictionary().getCount(), 0u);
 }
 
 // MARK: Round trips
@@ -279,10 +294,10 @@ TEST(CArchiveTests, BinaryPropertyListsLoadInPlistlibAndReadBackThroughTheViews)
 TEST(CArchiveTests, FilesWrittenByPlistlibReadBack) {
 	for (bool withManyNumbers : {false, true}) {
 		SCOPED_TRACE(withManyNumbers ? "reference size 2" : "reference size 1");
-		std::string output = sRunPlistlib("sys.stdout.write(base64.b64encode(plistlib.dumps(" +
-		                                      sTestTreePython(withManyNumbers) +
-		                                      ", fmt=plistlib.FMT_BINARY, sort_keys=False)).decode())\n",
-		                                  CData());
+		std::string output =
+		    sRunPlistlib("sys.stdout.write(base64.b64encode(plistlib.dumps(" + sTestTreePython(withManyNumbers) +
+		                     ", fmt=plistlib.FMT_BINARY, sort_keys=False)).decode())\n",
+		                 CData());
 		CData data(CString(output.c_str()));
 		std::string bytes = sBytes(data);
 		ASSERT_GT(bytes.size(), 42u);
@@ -406,7 +421,13 @@ TEST(CArchiveTests, AnUnclosedFileArchiveLeavesNoFile) {
 TEST(CArchiveTests, ReferenceSizesAboveFourBytesAreRefused) {
 	CData buffer;
 	CArchive archive(buffer, 0, 4);
+	// Containers made and stored before the refused open write nothing.
+	CArrayX inner = archive.newArray();
+	CArrayX outer = archive.newArray();
+	outer += inner;
+	archive.getRootDictionary().set("outer", outer);
 	EXPECT_EQ(archive.openWriteArchive(), kParamError);
+	EXPECT_NE(archive.closeWriteArchive(), 0u);
 	EXPECT_EQ(buffer.getLength(), 0u);
 }
 
@@ -503,7 +524,13 @@ TEST(CArchiveTests, BinaryPropertyListSharesKeysButNotValues) {
 	EXPECT_EQ(sTrailerField(bytes, kTrailerObjectCountFromEnd), 6u);
 	// The parent's keys come before everything of its values.
 	std::string keys = bytes.substr(8, 11);
-	EXPECT_TRUE((keys == "\x54" "name\x55" "child") || (keys == "\x55" "child\x54" "name")) << keys;
+	EXPECT_TRUE((keys == "\x54"
+	                     "name\x55"
+	                     "child") ||
+	            (keys == "\x55"
+	                     "child\x54"
+	                     "name"))
+	    << keys;
 }
 
 TEST(CArchiveTests, BinaryPropertyListAbove64KiBUsesThreeByteOffsets) {

@@ -79,9 +79,7 @@ public:
 
 	// 0 when the server did not start.
 	int getPort() const { return mPort; }
-	std::string getURL(const std::string& path) const {
-		return "http://127.0.0.1:" + std::to_string(mPort) + path;
-	}
+	std::string getURL(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
 
 private:
 	pid_t mPID = -1;

@@ -1,0 +1,62 @@
+// CBitmapX: the legacy core's older bitmap over a pixel buffer that it owns or
+// borrows, with a drawing context (a QPainter) over the buffer. Kept beside
+// CBitmap; pixel formats and packing are CBitmap's.
+#pragma once
+
+#include "CBitmap.h"
+#include "PlatformDefinitions.h"
+
+class CBitmapXInternals;
+class CColor;
+class CImageX;
+class QPainter;
+
+class CBitmapX {
+public:
+	// Width and height below 1 fail the internal check and leave the bitmap
+	// without pixels. With a buffer: it is used with the given bytes per row,
+	// and freed (with free) at the end when ownsPixels is set. Without one:
+	// an owned zero-filled buffer of width × bytes per pixel per row.
+	CBitmapX(const SSize& size, CBitmap::PixelFormat pixelFormat = CBitmap::PixelFormat::RGBA8888,
+			void* pixels = nullptr, UInt16 bytesPerRow = 0, bool ownsPixels = false);
+	// The image's picture, premultiplied, in an owned RGBA8888 buffer of its
+	// size. An image without a format fails the internal check; one whose
+	// picture cannot be decoded leaves the bitmap without pixels.
+	explicit CBitmapX(const CImageX& image);
+	// Same size and format; an owned copy of the other's rows.
+	CBitmapX(const CBitmapX& other);
+	CBitmapX& operator=(const CBitmapX& other) = delete;
+	virtual ~CBitmapX();
+
+	// A new owned zero-filled buffer of the size (unless unchanged); the
+	// drawing context is released.
+	virtual void setSize(const SSize& size);
+
+	SSize getSize() const;
+	CBitmap::PixelFormat getPixelFormat() const;
+	UInt32 getBytesPerRow() const;
+	UInt32 getBytesPerPixel() const;
+	// Null when the bitmap has no pixels.
+	void* getPixels() const;
+
+	// The drawing context over the buffer, made on first use and kept until
+	// the size changes. Its origin is the bottom-left corner with y upwards.
+	// RGBA8888 is drawn premultiplied. Null for a bitmap without pixels and
+	// for the formats the platform cannot draw into in place (ARGB8888,
+	// RGBA4444, RGBA5551).
+	QPainter* getCGContext();
+
+	// All pixels to zero bytes.
+	void clearPixels();
+	// The rectangle, origin at the bottom-left corner, to zero bytes; one not
+	// inside the bitmap fails the internal check.
+	void clearPixels(const SRect& rect);
+	// One pixel, as CBitmap::setPixel writes it; outside fails the check.
+	void setPixel(const SPoint& point, const CColor& color);
+	// The rectangle, top-down like pixel coordinates, to the colour (no
+	// blending); one not inside the bitmap fails the internal check.
+	void setPixels(const SRect& rect, const CColor& color);
+
+private:
+	CBitmapXInternals* mInternals;
+};

@@ -1,0 +1,103 @@
+// XML nodes: reading, building, writing and logging a tree.
+#include "CURLX.h"
+#include "CXMLNode.h"
+#include "SLogRecorder.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+CData sData(const std::string& bytes) {
+	return CData(bytes.data(), UInt32(bytes.size()));
+}
+
+TEST(CXMLNode, EmptyHandleHasNoTypeNoChildrenAndNoText) {
+	CXMLNode node;
+	EXPECT_EQ(node.getTypeCode(), 0u);
+	EXPECT_EQ(node.getChildCount(), 0u);
+	EXPECT_EQ(node.getString().getLength(), 0u);
+	EXPECT_EQ(node.getText().getLength(), 0u);
+	EXPECT_EQ(node.getXMLData().getLength(), 0u);
+	EXPECT_EQ(node.getChildWithName(CString("x")).getTypeCode(), 0u);
+	EXPECT_EQ(CXMLNode(sData("<broken>")).getTypeCode(), 0u);
+}
+
+TEST(CXMLNode, ReadsTheTreeOfADocument) {
+	CXMLNode document(sData("<?xml version=\"1.0\"?>\n<root kind=\"test\">\n  <string>a&#38;b</string>\n"
+	                        "  <other>x</other>\n</root>\n"));
+	ASSERT_EQ(document.getTypeCode(), UInt32(CXMLNode::kTypeDocument));
+	CXMLNode root = document.getChildWithName(CString("root"));
+	ASSERT_EQ(root.getTypeCode(), UInt32(CXMLNode::kTypeElement));
+	EXPECT_EQ(root.getChildCount(), 2u);
+	CXMLNode string = root.getChildAtIndex(0);
+	EXPECT_TRUE(string.getText() == CString("a&b"));
+	EXPECT_EQ(string.getChildAtIndex(0).getTypeCode(), UInt32(CXMLNode::kTypeText));
+	EXPECT_TRUE(string.getChildAtIndex(0).getTextNodeText() == CString("a&b"));
+	EXPECT_TRUE(root.getChildWithName(CString("other")).getText() == CString("x"));
+	EXPECT_EQ(root.getChildWithName(CString("missing")).getTypeCode(), 0u);
+	CDictionaryX attributes = root.getElementNodeAttributes();
+	EXPECT_EQ(attributes.getCount(), 1u);
+	EXPECT_TRUE(attributes.getString(CString("kind")) == CString("test"));
+	// Copies are handles on the same tree, which lives while any handle does.
+	CXMLNode copy = string;
+	document = CXMLNode();
+	root = CXMLNode();
+	EXPECT_TRUE(copy.getText() == CString("a&b"));
+}
+
+TEST(CXMLNode, BuiltTreeWritesAndReadsBack) {
+	CXMLNode document = CXMLNode::newDocument();
+	ASSERT_EQ(document.getTypeCode(), UInt32(CXMLNode::kTypeDocument));
+	CDictionaryX attributes;
+	attributes.set(CString("b"), CString("second & last"));
+	attributes.set(CString("a"), CString("first"));
+	attributes.set(CString("n"), SInt32(-7));
+	attributes.set(CString("flag"), true);
+	CArrayX order;
+	order += CString("a");
+	order += CString("b");
+	CXMLNode root = document.addElementChild(CString("root"), attributes, order, false);
+	ASSERT_EQ(root.getTypeCode(), UInt32(CXMLNode::kTypeElement));
+	CXMLNode item = root.addElementChild(CString("item"), CDictionaryX(), CArrayX(), false);
+	item.addTextChild(CString("x < y"));
+	root.addElementChild(CString("empty"), CDictionaryX(), CArrayX(), true);
+	EXPECT_EQ(root.getChildCount(), 2u);
+
+	std::string xml(reinterpret_cast<const char*>(document.getXMLData().getBytes()), document.getXMLData().getLength());
+	EXPECT_NE(xml.find("<root a=\"first\" b=\"second &amp; last\""), std::string::npos) << xml;
+	CXMLNode reread(document.getXMLData());
+	CXMLNode rereadRoot = reread.getChildWithName(CString("root"));
+	CDictionaryX rereadAttributes = rereadRoot.getElementNodeAttributes();
+	EXPECT_EQ(rereadAttributes.getCount(), 4u);
+	EXPECT_TRUE(rereadAttributes.getString(CString("n")) == CString("-7"));
+	EXPECT_TRUE(rereadAttributes.getString(CString("flag")) == CString("true"));
+	EXPECT_TRUE(rereadRoot.getChildWithName(CString("item")).getText() == CString("x < y"));
+}
+
+TEST(CXMLNode, LogsOneLinePerNodeAndAttribute) {
+	CXMLNode document(sData("<root a=\"1\"><item>text</item><!-- gone --></root>"));
+	SLogRecorder log;
+	document.logDescription(CString("> "));
+	document.logChildren(CString("> "), true);
+	document.getChildAtIndex(0).logChildren(CString("- "), true);
+	EXPECT_EQ(log.count("> document ()"), 1) << log.getAll();
+	EXPECT_EQ(log.count("> element (root)"), 1) << log.getAll();
+	EXPECT_EQ(log.count(">   a: (string) 1"), 1) << log.getAll();
+	EXPECT_EQ(log.count(">   element (item)"), 1) << log.getAll();
+	EXPECT_EQ(log.count("- element (item)"), 1) << log.getAll();
+	EXPECT_EQ(log.count("-   text (text, text)"), 1) << log.getAll();
+}
+
+TEST(CXMLNode, ReadsAFileURLOnly) {
+	std::string path = sTestTemporaryFolder() + "/tree.xml";
+	sWriteFile(path, "<root><leaf>value</leaf></root>");
+	CXMLNode document{CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX)};
+	ASSERT_EQ(document.getTypeCode(), UInt32(CXMLNode::kTypeDocument));
+	EXPECT_TRUE(document.getChildAtIndex(0).getChildAtIndex(0).getText() == CString("value"));
+	EXPECT_EQ(CXMLNode(CURLX(CString("http://127.0.0.1:1/tree.xml"))).getTypeCode(), 0u);
+}
+
+} // namespace
