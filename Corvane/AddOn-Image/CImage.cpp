@@ -21,10 +21,8 @@
 
 class CImageInternals : public TReferenceCountable<CImageInternals> {
 public:
-	CImageInternals(const CByteParceller& byteParceller, const TOptional<OSType>& imageFormat) :
-		mByteParceller(byteParceller), mImageFormat(imageFormat)
-	{
-	}
+	CImageInternals(const CByteParceller& byteParceller, const TOptional<OSType>& imageFormat)
+	    : mByteParceller(byteParceller), mImageFormat(imageFormat) {}
 
 	CByteParceller mByteParceller;
 	TOptional<OSType> mImageFormat;
@@ -35,23 +33,20 @@ namespace {
 constexpr UInt32 kMaxBytesPerRow = 0xFFFF;
 
 // The picture that stands for one that cannot be read: transparent black.
-CBitmap sFallbackBitmap()
-{
+CBitmap sFallbackBitmap() {
 	return CBitmap(SSize{1, 1}, CBitmap::PixelFormat::RGBA8888);
 }
 
-void sLogRefusal(const char* format, const char* what)
-{
+void sLogRefusal(const char* format, const char* what) {
 	sLogWarning(CString::format("CImage - %s picture not decoded: %s", format, what));
 }
 
 // Sizes from the picture's header, checked before any pixel memory is taken.
-const char* sCheckSize(UInt64 width, UInt64 height, UInt64 bytesPerRow)
-{
+const char* sCheckSize(UInt64 width, UInt64 height, UInt64 bytesPerRow) {
 	if ((width == 0) || (height == 0))
 		return "the picture has no pixels";
 	if ((width > CImage::kMaxDimension) || (height > CImage::kMaxDimension) ||
-			(width * height > CImage::kMaxPixelCount))
+	    (width * height > CImage::kMaxPixelCount))
 		return "the picture is larger than the limit";
 	if (bytesPerRow > kMaxBytesPerRow)
 		return "a row is longer than a bitmap row can be";
@@ -85,20 +80,17 @@ struct SJPEGDecoder {
 	UInt32 mBytesPerRow;
 };
 
-void sJPEGErrorExit(j_common_ptr info)
-{
+void sJPEGErrorExit(j_common_ptr info) {
 	(*info->err->output_message)(info);
 	longjmp(reinterpret_cast<SJPEGErrorManager*>(info->err)->mJumpBuffer, 1);
 }
 
-void sJPEGInitSource(j_decompress_ptr info)
-{
+void sJPEGInitSource(j_decompress_ptr info) {
 	info->src->next_input_byte = nullptr;
 	info->src->bytes_in_buffer = 0;
 }
 
-boolean sJPEGFillInputBuffer(j_decompress_ptr info)
-{
+boolean sJPEGFillInputBuffer(j_decompress_ptr info) {
 	// The library reads a byte after every successful fill without looking at
 	// the count, so empty data is the end of the input as well.
 	auto* source = reinterpret_cast<SJPEGSourceManager*>(info->src);
@@ -113,8 +105,7 @@ boolean sJPEGFillInputBuffer(j_decompress_ptr info)
 	return TRUE;
 }
 
-void sJPEGSkipInputData(j_decompress_ptr info, long byteCount)
-{
+void sJPEGSkipInputData(j_decompress_ptr info, long byteCount) {
 	// The library never asks to skip nothing or a negative count.
 	if (byteCount <= 0)
 		return;
@@ -133,8 +124,7 @@ void sJPEGTermSource(j_decompress_ptr) {}
 // picture can be decoded to RGB only by conversion (greyscale) the output is
 // set to RGB; colour spaces with no RGB output (CMYK, YCCK) are refused, so
 // that the rows always hold three bytes per pixel.
-bool sJPEGStart(SJPEGDecoder* decoder, const char** refusal)
-{
+bool sJPEGStart(SJPEGDecoder* decoder, const char** refusal) {
 	if (setjmp(decoder->mErrorManager.mJumpBuffer) != 0)
 		return false;
 
@@ -148,8 +138,8 @@ bool sJPEGStart(SJPEGDecoder* decoder, const char** refusal)
 		*refusal = "its colour space has no RGB form";
 		return false;
 	}
-	*refusal = sCheckSize(decoder->mInfo.image_width, decoder->mInfo.image_height,
-			UInt64(decoder->mInfo.image_width) * 3);
+	*refusal =
+	    sCheckSize(decoder->mInfo.image_width, decoder->mInfo.image_height, UInt64(decoder->mInfo.image_width) * 3);
 	if (*refusal != nullptr)
 		return false;
 
@@ -162,8 +152,7 @@ bool sJPEGStart(SJPEGDecoder* decoder, const char** refusal)
 	return true;
 }
 
-bool sJPEGReadScanlines(SJPEGDecoder* decoder)
-{
+bool sJPEGReadScanlines(SJPEGDecoder* decoder) {
 	if (setjmp(decoder->mErrorManager.mJumpBuffer) != 0)
 		return false;
 
@@ -176,8 +165,7 @@ bool sJPEGReadScanlines(SJPEGDecoder* decoder)
 	return true;
 }
 
-std::optional<CBitmap> sDecodeJPEG(const CData& data)
-{
+std::optional<CBitmap> sDecodeJPEG(const CData& data) {
 	SJPEGDecoder decoder;
 	std::memset(&decoder, 0, sizeof(decoder));
 	decoder.mInfo.err = jpeg_std_error(&decoder.mErrorManager.mManager);
@@ -200,7 +188,7 @@ std::optional<CBitmap> sDecodeJPEG(const CData& data)
 
 	UInt32 bytesPerRow = decoder.mInfo.output_width * UInt32(decoder.mInfo.output_components);
 	CBitmap bitmap(SSize{SInt32(decoder.mInfo.output_width), SInt32(decoder.mInfo.output_height)},
-			CBitmap::PixelFormat::RGB888, UInt16(bytesPerRow));
+	               CBitmap::PixelFormat::RGB888, UInt16(bytesPerRow));
 	decoder.mPixels = bitmap.getPixelData().getMutableBytes();
 	decoder.mBytesPerRow = bytesPerRow;
 	bool decoded = (decoder.mPixels != nullptr) && sJPEGReadScanlines(&decoder);
@@ -220,8 +208,7 @@ struct SPNGReadCursor {
 	size_t mRemaining;
 };
 
-void sPNGRead(png_structp png, png_bytep buffer, size_t byteCount)
-{
+void sPNGRead(png_structp png, png_bytep buffer, size_t byteCount) {
 	auto* cursor = static_cast<SPNGReadCursor*>(png_get_io_ptr(png));
 	if (byteCount > cursor->mRemaining)
 		png_error(png, "Read beyond the end of the data");
@@ -249,8 +236,7 @@ struct SPNGDecoder {
 // rows for every colour type and depth: grey becomes RGB, a palette RGB,
 // small depths one byte per sample, 16-bit samples are scaled to 8 bits and
 // a transparency chunk becomes alpha.
-bool sPNGReadHeader(SPNGDecoder* decoder)
-{
+bool sPNGReadHeader(SPNGDecoder* decoder) {
 	if (setjmp(png_jmpbuf(decoder->mPNG)) != 0)
 		return false;
 
@@ -285,8 +271,7 @@ bool sPNGReadHeader(SPNGDecoder* decoder)
 	return true;
 }
 
-bool sPNGReadImage(SPNGDecoder* decoder)
-{
+bool sPNGReadImage(SPNGDecoder* decoder) {
 	if (setjmp(png_jmpbuf(decoder->mPNG)) != 0)
 		return false;
 
@@ -295,8 +280,7 @@ bool sPNGReadImage(SPNGDecoder* decoder)
 	return true;
 }
 
-std::optional<CBitmap> sDecodePNG(const CData& data)
-{
+std::optional<CBitmap> sDecodePNG(const CData& data) {
 	SPNGDecoder decoder;
 	std::memset(&decoder, 0, sizeof(decoder));
 	decoder.mPNG = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -320,8 +304,8 @@ std::optional<CBitmap> sDecodePNG(const CData& data)
 		// would give rows the bitmap cannot describe.
 		refusal = sCheckSize(decoder.mWidth, decoder.mHeight, decoder.mBytesPerRow);
 		if ((refusal == nullptr) &&
-				(((decoder.mChannels != 3) && (decoder.mChannels != 4)) || (decoder.mBitDepth != 8) ||
-						(decoder.mBytesPerRow != size_t(decoder.mWidth) * decoder.mChannels)))
+		    (((decoder.mChannels != 3) && (decoder.mChannels != 4)) || (decoder.mBitDepth != 8) ||
+		     (decoder.mBytesPerRow != size_t(decoder.mWidth) * decoder.mChannels)))
 			refusal = "the decoded rows are not 8-bit RGB or RGBA";
 		decoded = (refusal == nullptr);
 	}
@@ -329,8 +313,8 @@ std::optional<CBitmap> sDecodePNG(const CData& data)
 	std::optional<CBitmap> result;
 	if (decoded) {
 		CBitmap bitmap(SSize{SInt32(decoder.mWidth), SInt32(decoder.mHeight)},
-				(decoder.mChannels == 4) ? CBitmap::PixelFormat::RGBA8888 : CBitmap::PixelFormat::RGB888,
-				UInt16(decoder.mBytesPerRow));
+		               (decoder.mChannels == 4) ? CBitmap::PixelFormat::RGBA8888 : CBitmap::PixelFormat::RGB888,
+		               UInt16(decoder.mBytesPerRow));
 		UInt8* pixels = bitmap.getPixelData().getMutableBytes();
 		std::vector<png_bytep> rows(decoder.mHeight);
 		for (png_uint_32 row = 0; row < decoder.mHeight; row++)
@@ -351,20 +335,16 @@ std::optional<CBitmap> sDecodePNG(const CData& data)
 
 // MARK: CImage
 
-CImage::CImage(const CByteParceller& byteParceller, const TOptional<OSType>& imageFormat) :
-	mInternals(new CImageInternals(byteParceller, imageFormat))
-{
-}
+CImage::CImage(const CByteParceller& byteParceller, const TOptional<OSType>& imageFormat)
+    : mInternals(new CImageInternals(byteParceller, imageFormat)) {}
 
 CImage::CImage(const CImage& other) : mInternals(other.mInternals->addReference()) {}
 
-CImage::~CImage()
-{
+CImage::~CImage() {
 	mInternals->removeReference();
 }
 
-CImage& CImage::operator=(const CImage& other)
-{
+CImage& CImage::operator=(const CImage& other) {
 	if (this != &other) {
 		CImageInternals* internals = other.mInternals->addReference();
 		mInternals->removeReference();
@@ -374,8 +354,7 @@ CImage& CImage::operator=(const CImage& other)
 	return *this;
 }
 
-CBitmap CImage::getBitmap()
-{
+CBitmap CImage::getBitmap() {
 	UInt64 error = 0;
 	CData data = mInternals->mByteParceller.readData(error);
 	mInternals->mByteParceller.close();
@@ -397,13 +376,11 @@ CBitmap CImage::getBitmap()
 	return decoded ? bitmap : sFallbackBitmap();
 }
 
-CBitmap CImage::getBitmap(const CByteParceller& byteParceller)
-{
+CBitmap CImage::getBitmap(const CByteParceller& byteParceller) {
 	return CImage(byteParceller).getBitmap();
 }
 
-CBitmap CImage::decodeBitmap(const CData& data, const TOptional<OSType>& imageFormat, bool& outDecoded)
-{
+CBitmap CImage::decodeBitmap(const CData& data, const TOptional<OSType>& imageFormat, bool& outDecoded) {
 	std::optional<CBitmap> bitmap;
 	TOptional<OSType> format = imageFormat.hasValue() ? imageFormat : getImageFormatForData(data);
 	if (!format.hasValue())
@@ -415,8 +392,7 @@ CBitmap CImage::decodeBitmap(const CData& data, const TOptional<OSType>& imageFo
 	return outDecoded ? *bitmap : sFallbackBitmap();
 }
 
-TOptional<OSType> CImage::getImageFormatForData(const CData& data)
-{
+TOptional<OSType> CImage::getImageFormatForData(const CData& data) {
 	const UInt8* bytes = data.getBytes();
 	if ((data.getLength() >= 10) && (std::memcmp(bytes + 6, "JFIF", 4) == 0))
 		return kFormatJPEG;
@@ -426,8 +402,7 @@ TOptional<OSType> CImage::getImageFormatForData(const CData& data)
 	return TOptional<OSType>();
 }
 
-TOptional<OSType> CImage::getImageFormatForExtension(const CString& extension)
-{
+TOptional<OSType> CImage::getImageFormatForExtension(const CString& extension) {
 	static const char* const kJPEGSuffixes[] = {"jpg", "jpeg", "jpe", "jif", "jfif", "jfi"};
 
 	CString lowercase = extension.getLowercase();
@@ -440,8 +415,7 @@ TOptional<OSType> CImage::getImageFormatForExtension(const CString& extension)
 	return TOptional<OSType>();
 }
 
-TOptional<OSType> CImage::getImageFormatForMIMEType(const CString& MIMEType)
-{
+TOptional<OSType> CImage::getImageFormatForMIMEType(const CString& MIMEType) {
 	CString type = MIMEType.getLowercase();
 	if (!type.hasPrefix(CString("image/")))
 		type = CString("image/") + type;
@@ -455,8 +429,7 @@ TOptional<OSType> CImage::getImageFormatForMIMEType(const CString& MIMEType)
 	return TOptional<OSType>();
 }
 
-CString CImage::getExtensionForImageFormat(OSType imageFormat)
-{
+CString CImage::getExtensionForImageFormat(OSType imageFormat) {
 	if (imageFormat == kFormatPNG)
 		return CString(".png");
 	if (imageFormat == kFormatJPEG)
@@ -465,8 +438,7 @@ CString CImage::getExtensionForImageFormat(OSType imageFormat)
 	return CString::mEmpty;
 }
 
-CString CImage::getMIMETypeForImageFormat(OSType imageFormat)
-{
+CString CImage::getMIMETypeForImageFormat(OSType imageFormat) {
 	if (imageFormat == kFormatPNG)
 		return CString("image/png");
 	if (imageFormat == kFormatJPEG)

@@ -3,6 +3,8 @@
 #include "CFileX.h"
 
 #include "CFolderX.h"
+#include "CImageX.h"
+#include "SFileIcon.h"
 #include "SFileReportingX.h"
 #include "Workspace.h"
 
@@ -65,6 +67,13 @@ UInt64 CFileX::setComment(const CString& comment) const {
 		return 0;
 	std::fprintf(stderr, "Error when setting file comment: %s\n", std::strerror(errno));
 	return kParamError;
+}
+
+CImageX CFileX::getIcon() const {
+	std::string iconPath = sGetIconPicturePath(sPath(*this));
+	if (iconPath.empty())
+		return CImageX();
+	return CImageX(CURLX(CString(iconPath.c_str()), false, CURLX::kPathStylePOSIX), CImageX::kFormatPNG);
 }
 
 UInt64 CFileX::copyFrom(const CFileX& source) {

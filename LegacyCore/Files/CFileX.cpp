@@ -8,6 +8,7 @@
 #include "SFileReportingX.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,6 +21,10 @@ constexpr UInt64 kLineChunkSize = 1024;
 
 bool sIsLineEnd(UInt8 byte) {
 	return (byte == 13) || (byte == 10);
+}
+
+CString sDecodeUTF8(const std::string& bytes) {
+	return bytes.empty() ? CString::mEmpty : CString(bytes.data(), SInt32(bytes.size()), CString::kEncodingUTF8);
 }
 
 } // namespace
@@ -111,15 +116,17 @@ CData CFileX::readData(UInt64 count, UInt64& outError) {
 }
 
 CString CFileX::readLine(UInt64& outError) {
-	CString line;
+	// The bytes are decoded once the line is complete: a character whose
+	// bytes straddle two chunks would not decode piece by piece.
+	std::string lineBytes;
 	std::vector<UInt8> chunk;
 	while (true) {
 		UInt64 size = getSize();
 		UInt64 position = getPos();
 		UInt64 remaining = (size > position) ? size - position : 0;
 		if (remaining == 0) {
-			outError = (line.getLength() == 0) ? kFileEndOfFileError : 0;
-			return line;
+			outError = lineBytes.empty() ? kFileEndOfFileError : 0;
+			return sDecodeUTF8(lineBytes);
 		}
 
 		chunk.resize(std::size_t(std::min(remaining, kLineChunkSize)));
@@ -138,17 +145,14 @@ CString CFileX::readLine(UInt64& outError) {
 			error = setPos(1, delta);
 			if (error != 0) {
 				outError = error;
-				return line;
+				return sDecodeUTF8(lineBytes);
 			}
 		}
 
-		auto partEnd = std::find(chunk.begin(), lineEnd, UInt8(0));
-		if (partEnd != chunk.begin())
-			line += CString(reinterpret_cast<const char*>(chunk.data()), SInt32(partEnd - chunk.begin()),
-			                CString::kEncodingUTF8);
+		lineBytes.append(chunk.begin(), std::find(chunk.begin(), lineEnd, UInt8(0)));
 		if (foundLineEnd) {
 			outError = 0;
-			return line;
+			return sDecodeUTF8(lineBytes);
 		}
 	}
 }

@@ -32,6 +32,7 @@
 
 class CFileInternalsX;
 class CFolderX;
+class CImageX;
 
 // The end of a file's data.
 constexpr UInt64 kFileEndOfFileError = sMakeOSStatusError(-39);
@@ -130,6 +131,9 @@ public:
 	// Writes the attribute directly (no script runs). On failure a line goes
 	// to standard error and 'Core' 'Parm' is returned.
 	[[nodiscard]] UInt64 setComment(const CString& comment) const;
+	// The desktop's icon for the file as a PNG image; an empty image when the
+	// icon themes hold none.
+	CImageX getIcon() const;
 	// Copies the source over this file: an existing file is replaced only
 	// once the copy is complete; a copy onto the source itself is refused
 	// ('NSEr' EINVAL). The source's comment goes with it.

@@ -4,6 +4,8 @@
 
 #include "CFileX.h"
 #include "CFilesystem.h"
+#include "CImageX.h"
+#include "SFileIcon.h"
 #include "SFileReportingX.h"
 #include "Workspace.h"
 
@@ -55,6 +57,13 @@ UInt64 CFolderX::getContents(TPtrArray<CFolderX*>* folders, TPtrArray<CFileX*>* 
 			files->add(new CFileX(CURLX(sText(entry.mPath), false, CURLX::kPathStylePOSIX)));
 	}
 	return 0;
+}
+
+CImageX CFolderX::getIcon() const {
+	std::string iconPath = sGetIconPicturePath(sPath(*this));
+	if (iconPath.empty())
+		return CImageX();
+	return CImageX(CURLX(CString(iconPath.c_str()), false, CURLX::kPathStylePOSIX), CImageX::kFormatPNG);
 }
 
 UInt64 CFolderX::revealInFinder() const {

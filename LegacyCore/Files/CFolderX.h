@@ -14,6 +14,7 @@
 
 class CFileX;
 class CFolderInternalsX;
+class CImageX;
 
 class CFolderX {
 public:
@@ -63,6 +64,8 @@ public:
 	// Copies the source tree into this folder, which must not exist yet
 	// ('Fold' 2); the source must ('Fold' 1). Stops at the first error.
 	[[nodiscard]] UInt64 copyFrom(const CFolderX& source) const;
+	// As CFileX::getIcon.
+	CImageX getIcon() const;
 	// Opens the folder in the file manager: 'FILE' 5 when that fails.
 	[[nodiscard]] UInt64 revealInFinder() const;
 	// Writes the log line "    Folder: " and the path.

@@ -27,8 +27,7 @@ CImageX::EncodeProc sEncodeProc = nullptr;
 
 // The whole file, or what could be read of it; errors are the file object's
 // to report.
-CData sReadFile(const CFileX& file)
-{
+CData sReadFile(const CFileX& file) {
 	CFileX reader(file);
 	if (reader.open(1) != 0)
 		return CData();
@@ -39,8 +38,7 @@ CData sReadFile(const CFileX& file)
 	return data;
 }
 
-std::optional<CFileX> sFileForURL(const CURLX& url)
-{
+std::optional<CFileX> sFileForURL(const CURLX& url) {
 	const Platform::URL* platformURL = url.getCFURLRef();
 	if ((platformURL == nullptr) || !platformURL->getFilesystemPath(Platform::PathStyle::kPOSIX).has_value())
 		return std::nullopt;
@@ -50,15 +48,14 @@ std::optional<CFileX> sFileForURL(const CURLX& url)
 
 // Whether a pixel would leave any byte set when drawn into a zeroed RGBA
 // buffer with premultiplied alpha: only fully transparent pixels do not.
-bool sIsVisible(const UInt8* pixel, CBitmap::PixelFormat format)
-{
+bool sIsVisible(const UInt8* pixel, CBitmap::PixelFormat format) {
 	switch (format) {
-		case CBitmap::PixelFormat::RGBA8888:
-			return pixel[3] != 0;
-		case CBitmap::PixelFormat::ARGB8888:
-			return pixel[0] != 0;
-		default:
-			return true;
+	case CBitmap::PixelFormat::RGBA8888:
+		return pixel[3] != 0;
+	case CBitmap::PixelFormat::ARGB8888:
+		return pixel[0] != 0;
+	default:
+		return true;
 	}
 }
 
@@ -68,8 +65,7 @@ bool sIsVisible(const UInt8* pixel, CBitmap::PixelFormat format)
 
 CImageX::CImageX() : mInternals(nullptr) {}
 
-CImageX::CImageX(const CFileX& file, OSType format) : mInternals(nullptr)
-{
+CImageX::CImageX(const CFileX& file, OSType format) : mInternals(nullptr) {
 	if (!file.exists()) {
 		sLogMessage(CString("unable to load image from file ") + file.getPath());
 		return;
@@ -82,8 +78,7 @@ CImageX::CImageX(const CFileX& file, OSType format) : mInternals(nullptr)
 	mInternals->mFormat = (format == kFormatDetect) ? getImageFormatForExtension(file.getName()) : format;
 }
 
-CImageX::CImageX(const CData& data, OSType format) : mInternals(nullptr)
-{
+CImageX::CImageX(const CData& data, OSType format) : mInternals(nullptr) {
 	if ((data.getLength() == 0) || (format == 0) || (format == kFormatDetect))
 		return;
 
@@ -92,8 +87,7 @@ CImageX::CImageX(const CData& data, OSType format) : mInternals(nullptr)
 	mInternals->mFormat = format;
 }
 
-CImageX::CImageX(const CURLX& url, OSType format) : mInternals(nullptr)
-{
+CImageX::CImageX(const CURLX& url, OSType format) : mInternals(nullptr) {
 	if (format == 0)
 		return;
 
@@ -103,27 +97,22 @@ CImageX::CImageX(const CURLX& url, OSType format) : mInternals(nullptr)
 		mInternals->mFormat = format;
 	else
 		mInternals->mFormat = getImageFormatForExtension(
-				url.isCreatedFromString() ? url.getString() : url.getFilesystemLastPathComponent());
+		    url.isCreatedFromString() ? url.getString() : url.getFilesystemLastPathComponent());
 }
 
-CImageX::CImageX(const CBitmap& platformImage) : mInternals(new CImageInternalsX)
-{
+CImageX::CImageX(const CBitmap& platformImage) : mInternals(new CImageInternalsX) {
 	mInternals->mImage = platformImage;
 }
 
-CImageX::CImageX(const CImageX& other) :
-	mInternals((other.mInternals != nullptr) ? other.mInternals->addReference() : nullptr)
-{
-}
+CImageX::CImageX(const CImageX& other)
+    : mInternals((other.mInternals != nullptr) ? other.mInternals->addReference() : nullptr) {}
 
-CImageX::~CImageX()
-{
+CImageX::~CImageX() {
 	if (mInternals != nullptr)
 		mInternals->removeReference();
 }
 
-CImageX& CImageX::operator=(const CImageX& other)
-{
+CImageX& CImageX::operator=(const CImageX& other) {
 	if (this == &other)
 		return *this;
 
@@ -136,20 +125,17 @@ CImageX& CImageX::operator=(const CImageX& other)
 
 // MARK: Properties
 
-OSType CImageX::getFormat() const
-{
+OSType CImageX::getFormat() const {
 	return (mInternals != nullptr) ? mInternals->mFormat : 0;
 }
 
-SSize CImageX::getSize() const
-{
+SSize CImageX::getSize() const {
 	const CBitmap* image = getCGImageRef();
 
 	return (image != nullptr) ? image->getSize() : SSize();
 }
 
-const CBitmap* CImageX::getCGImageRef() const
-{
+const CBitmap* CImageX::getCGImageRef() const {
 	if (mInternals == nullptr)
 		return nullptr;
 	if (mInternals->mImage.has_value())
@@ -183,8 +169,7 @@ const CBitmap* CImageX::getCGImageRef() const
 	return &*mInternals->mImage;
 }
 
-CData CImageX::getData() const
-{
+CData CImageX::getData() const {
 	if (mInternals == nullptr)
 		return CData::mEmpty;
 	if ((mInternals->mData.getLength() == 0) && mInternals->mFile)
@@ -195,8 +180,7 @@ CData CImageX::getData() const
 
 // MARK: Operations
 
-UInt64 CImageX::writeToFile(const CFileX& file, OSType format) const
-{
+UInt64 CImageX::writeToFile(const CFileX& file, OSType format) const {
 	if ((format != kFormatJPEG) && (format != kFormatPNG))
 		return kImageUnknownTypeError;
 
@@ -224,8 +208,7 @@ UInt64 CImageX::writeToFile(const CFileX& file, OSType format) const
 	return error;
 }
 
-SRect CImageX::trimToContent()
-{
+SRect CImageX::trimToContent() {
 	const CBitmap* image = getCGImageRef();
 	if (image == nullptr)
 		return SRect();
@@ -234,7 +217,7 @@ SRect CImageX::trimToContent()
 	CBitmap source = *image;
 	CBitmap::PixelFormat format = source.getPixelFormat();
 	if ((format != CBitmap::PixelFormat::RGB888) && (format != CBitmap::PixelFormat::RGBA8888) &&
-			(format != CBitmap::PixelFormat::ARGB8888)) {
+	    (format != CBitmap::PixelFormat::ARGB8888)) {
 		source = CBitmap(source, CBitmap::PixelFormat::RGBA8888);
 		format = CBitmap::PixelFormat::RGBA8888;
 	}
@@ -266,8 +249,8 @@ SRect CImageX::trimToContent()
 	UInt8* trimmedPixels = trimmed.getPixelData().getMutableBytes();
 	for (SInt32 y = 0; y < rect.mHeight; y++)
 		std::memcpy(trimmedPixels + size_t(y) * trimmed.getBytesPerRow(),
-				pixels + size_t(rect.mY + y) * bytesPerRow + size_t(rect.mX) * bytesPerPixel,
-				size_t(rect.mWidth) * bytesPerPixel);
+		            pixels + size_t(rect.mY + y) * bytesPerRow + size_t(rect.mX) * bytesPerPixel,
+		            size_t(rect.mWidth) * bytesPerPixel);
 	mInternals->mImage = trimmed;
 
 	return rect;
@@ -275,8 +258,7 @@ SRect CImageX::trimToContent()
 
 // MARK: Format tables
 
-OSType CImageX::getImageFormatForExtension(const CString& extension)
-{
+OSType CImageX::getImageFormatForExtension(const CString& extension) {
 	static const char* const kJPEGSuffixes[] = {"jpg", "jpeg", "jpe", "jif", "jfif", "jfi"};
 
 	CString lowercase = extension.getLowercase();
@@ -289,8 +271,7 @@ OSType CImageX::getImageFormatForExtension(const CString& extension)
 	return 0;
 }
 
-OSType CImageX::getImageFormatForMIMEType(const CString& MIMEType)
-{
+OSType CImageX::getImageFormatForMIMEType(const CString& MIMEType) {
 	CString type = MIMEType.getLowercase();
 	if (!type.hasPrefix(CString("image/")))
 		type = CString("image/") + type;
@@ -304,8 +285,7 @@ OSType CImageX::getImageFormatForMIMEType(const CString& MIMEType)
 	return 0;
 }
 
-OSType CImageX::getImageFormatForData(const CData& data)
-{
+OSType CImageX::getImageFormatForData(const CData& data) {
 	const UInt8* bytes = data.getBytes();
 	if ((data.getLength() >= 4) && (std::memcmp(bytes, "\x89PNG", 4) == 0))
 		return kFormatPNG;
@@ -315,8 +295,7 @@ OSType CImageX::getImageFormatForData(const CData& data)
 	return 0;
 }
 
-CString CImageX::getExtensionForImageFormat(OSType format)
-{
+CString CImageX::getExtensionForImageFormat(OSType format) {
 	if (format == kFormatJPEG)
 		return CString(".jpg");
 	if (format == kFormatPNG)
@@ -325,8 +304,7 @@ CString CImageX::getExtensionForImageFormat(OSType format)
 	return CString::mEmpty;
 }
 
-CString CImageX::getMIMETypeForImageFormat(OSType format)
-{
+CString CImageX::getMIMETypeForImageFormat(OSType format) {
 	if (format == kFormatJPEG)
 		return CString("image/jpeg");
 	if (format == kFormatPNG)
@@ -337,13 +315,11 @@ CString CImageX::getMIMETypeForImageFormat(OSType format)
 
 // MARK: Registration
 
-void CImageX::setEncodeProc(EncodeProc encodeProc)
-{
+void CImageX::setEncodeProc(EncodeProc encodeProc) {
 	sEncodeProc = encodeProc;
 }
 
-void CImageX::registerErrorDescriptions()
-{
+void CImageX::registerErrorDescriptions() {
 	sRegisterErrorDescription(kImageUnknownTypeError, CString("unknown image type"));
 	sRegisterErrorDescription(kImageCannotCreateError, CString("cannot create error"));
 }

@@ -63,8 +63,6 @@ struct CHTTPRequestThreadInternals {
 	UInt32 mOptions = 0;
 	UInt32 mStatusCode = 0;
 	UInt32 mExpected = 0;
-	// The receiver refused bytes after reporting why.
-	bool mReceiveFailed = false;
 
 	bool isQuiet() const { return (mOptions & kNetworkStreamOptionQuiet) != 0; }
 
@@ -92,7 +90,6 @@ struct CHTTPRequestThreadInternals {
 			if (error != 0) {
 				report(error, "appending bytes to file", "sHTTPRequestThreadCallback", __LINE__);
 				sPostNetworkStreamFailureEvent(*mTask);
-				mReceiveFailed = true;
 				mRunning = false;
 				return false;
 			}
@@ -198,7 +195,6 @@ UInt64 CHTTPRequestThread::doWork() {
 	CHTTPRequestThreadInternals& internals = *mInternals;
 	internals.mRunning = true;
 	internals.mReceived = 0;
-	internals.mReceiveFailed = false;
 	internals.mStatusCode = 0;
 	if (internals.mMethod != kMethodGet)
 		internals.mResponse = CData();

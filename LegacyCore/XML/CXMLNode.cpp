@@ -85,9 +85,12 @@ public:
 CXMLNode::CXMLNode() : mInternals(new CXMLNodeInternals) {}
 
 CXMLNode::CXMLNode(const CData& xml) : mInternals(new CXMLNodeInternals) {
-	Platform::Ref<XMLDocument> document = XMLDocument::parse(xml.getBytes(), xml.getLength());
-	if (!document)
+	std::string message;
+	Platform::Ref<XMLDocument> document = XMLDocument::parse(xml.getBytes(), xml.getLength(), &message);
+	if (!document) {
+		sLogWarning(CString("CXMLNode - XML data does not parse: ") + sString(message));
 		return;
+	}
 	mInternals->mRoot = document;
 	mInternals->mTree = document->getRoot();
 }

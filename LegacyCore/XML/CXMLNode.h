@@ -3,7 +3,7 @@
 // alive; copies are handles on the same node. An empty handle has no tree.
 //
 // Parsing reads no network resource, loads no DTD and substitutes no entity.
-// Data that does not parse gives an empty handle without a report.
+// Data that does not parse gives an empty handle and a warning in the log.
 #pragma once
 
 #include "CData.h"
@@ -38,7 +38,8 @@ public:
 
 	// An empty node.
 	CXMLNode();
-	// The document node of the parsed bytes, or an empty node.
+	// The document node of the parsed bytes, or an empty node (with a warning
+	// naming the parser's complaint).
 	explicit CXMLNode(const CData& xml);
 	// The same with the bytes of a file URL; any other scheme, or a file that
 	// cannot be read, gives an empty node.

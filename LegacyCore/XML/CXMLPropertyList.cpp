@@ -148,11 +148,15 @@ CDictionaryX sDictionaryFromXMLPropertyList(const CData& xml) {
 	if (root.getTypeCode() != CXMLNode::kTypeDocument)
 		return CDictionaryX();
 	CXMLNode plist = root.getChildWithName(CString("plist"));
-	if (plist.getTypeCode() != CXMLNode::kTypeElement)
+	if (plist.getTypeCode() != CXMLNode::kTypeElement) {
+		sLogWarning(CString("XML property list - no plist element holding a dict element; read as empty"));
 		return CDictionaryX();
+	}
 	CXMLNode dict = plist.getChildWithName(CString("dict"));
-	if (dict.getTypeCode() != CXMLNode::kTypeElement)
+	if (dict.getTypeCode() != CXMLNode::kTypeElement) {
+		sLogWarning(CString("XML property list - no plist element holding a dict element; read as empty"));
 		return CDictionaryX();
+	}
 	return sDictionaryFromDictNode(dict);
 }
 

@@ -9,7 +9,7 @@
 // The top-level dictionary of an XML property list: the document's "plist"
 // element's "dict" element, converted into a new platform-backed dictionary.
 // Data that does not parse or holds no such element gives a new empty
-// dictionary. Values of the kinds string (kept only when not empty), integer
+// dictionary and a warning in the log. Values of the kinds string (kept only when not empty), integer
 // (decimal, as an unsigned 64-bit number), date (kept as its text), true,
 // false, array and dict are converted; any other kind (real, data) is logged
 // and left out. An array keeps the kind of its first converted element: an

@@ -17,66 +17,62 @@ namespace {
 // Bytes per pixel of formats 0 to 5.
 constexpr UInt32 kBytesPerPixel[] = {2, 2, 2, 3, 4, 4};
 
-UInt32 sBytesPerPixel(CBitmap::PixelFormat format)
-{
+UInt32 sBytesPerPixel(CBitmap::PixelFormat format) {
 	UInt32 index = UInt32(format);
 	return (index < 6) ? kBytesPerPixel[index] : 4;
 }
 
-UInt32 sComponent(Float32 value, UInt32 maximum)
-{
+UInt32 sComponent(Float32 value, UInt32 maximum) {
 	value = std::min(std::max(value, 0.0f), 1.0f);
 	return UInt32(std::lround(value * Float32(maximum)));
 }
 
 // The packing of CBitmap::setPixel: bytes in order for the 8-bit formats, one
 // machine-order value with red in the lowest bits for the 16-bit ones.
-void sWritePixel(UInt8* pixel, CBitmap::PixelFormat format, const CColor& color)
-{
+void sWritePixel(UInt8* pixel, CBitmap::PixelFormat format, const CColor& color) {
 	UInt32 red8 = sComponent(color.getRed(), 255);
 	UInt32 green8 = sComponent(color.getGreen(), 255);
 	UInt32 blue8 = sComponent(color.getBlue(), 255);
 	UInt32 alpha8 = sComponent(color.getAlpha(), 255);
 	UInt16 value = 0;
 	switch (format) {
-		case CBitmap::PixelFormat::RGB565:
-			value = UInt16(sComponent(color.getRed(), 31) | (sComponent(color.getGreen(), 63) << 5) |
-					(sComponent(color.getBlue(), 31) << 11));
-			break;
-		case CBitmap::PixelFormat::RGBA4444:
-			value = UInt16(sComponent(color.getRed(), 15) | (sComponent(color.getGreen(), 15) << 4) |
-					(sComponent(color.getBlue(), 15) << 8) | (sComponent(color.getAlpha(), 15) << 12));
-			break;
-		case CBitmap::PixelFormat::RGBA5551:
-			value = UInt16(sComponent(color.getRed(), 31) | (sComponent(color.getGreen(), 31) << 5) |
-					(sComponent(color.getBlue(), 31) << 10) | (sComponent(color.getAlpha(), 1) << 15));
-			break;
-		case CBitmap::PixelFormat::RGB888:
-			pixel[0] = UInt8(red8);
-			pixel[1] = UInt8(green8);
-			pixel[2] = UInt8(blue8);
-			return;
-		case CBitmap::PixelFormat::RGBA8888:
-			pixel[0] = UInt8(red8);
-			pixel[1] = UInt8(green8);
-			pixel[2] = UInt8(blue8);
-			pixel[3] = UInt8(alpha8);
-			return;
-		case CBitmap::PixelFormat::ARGB8888:
-			pixel[0] = UInt8(alpha8);
-			pixel[1] = UInt8(red8);
-			pixel[2] = UInt8(green8);
-			pixel[3] = UInt8(blue8);
-			return;
+	case CBitmap::PixelFormat::RGB565:
+		value = UInt16(sComponent(color.getRed(), 31) | (sComponent(color.getGreen(), 63) << 5) |
+		               (sComponent(color.getBlue(), 31) << 11));
+		break;
+	case CBitmap::PixelFormat::RGBA4444:
+		value = UInt16(sComponent(color.getRed(), 15) | (sComponent(color.getGreen(), 15) << 4) |
+		               (sComponent(color.getBlue(), 15) << 8) | (sComponent(color.getAlpha(), 15) << 12));
+		break;
+	case CBitmap::PixelFormat::RGBA5551:
+		value = UInt16(sComponent(color.getRed(), 31) | (sComponent(color.getGreen(), 31) << 5) |
+		               (sComponent(color.getBlue(), 31) << 10) | (sComponent(color.getAlpha(), 1) << 15));
+		break;
+	case CBitmap::PixelFormat::RGB888:
+		pixel[0] = UInt8(red8);
+		pixel[1] = UInt8(green8);
+		pixel[2] = UInt8(blue8);
+		return;
+	case CBitmap::PixelFormat::RGBA8888:
+		pixel[0] = UInt8(red8);
+		pixel[1] = UInt8(green8);
+		pixel[2] = UInt8(blue8);
+		pixel[3] = UInt8(alpha8);
+		return;
+	case CBitmap::PixelFormat::ARGB8888:
+		pixel[0] = UInt8(alpha8);
+		pixel[1] = UInt8(red8);
+		pixel[2] = UInt8(green8);
+		pixel[3] = UInt8(blue8);
+		return;
 	}
 	std::memcpy(pixel, &value, sizeof(value));
 }
 
-bool sIsInside(const SRect& rect, const SSize& size)
-{
+bool sIsInside(const SRect& rect, const SSize& size) {
 	return (rect.mX >= 0) && (rect.mX < size.mWidth) && (rect.mY >= 0) && (rect.mY < size.mHeight) &&
-			(rect.mWidth >= 0) && (rect.mHeight >= 0) && (SInt64(rect.mX) + rect.mWidth <= size.mWidth) &&
-			(SInt64(rect.mY) + rect.mHeight <= size.mHeight);
+	       (rect.mWidth >= 0) && (rect.mHeight >= 0) && (SInt64(rect.mX) + rect.mWidth <= size.mWidth) &&
+	       (SInt64(rect.mY) + rect.mHeight <= size.mHeight);
 }
 
 } // namespace
@@ -85,13 +81,11 @@ class CBitmapXInternals {
 public:
 	~CBitmapXInternals() { release(); }
 
-	void releaseContext()
-	{
+	void releaseContext() {
 		mContext.reset();
 		mImage.reset();
 	}
-	void release()
-	{
+	void release() {
 		releaseContext();
 		if (mOwnsPixels)
 			std::free(mPixels);
@@ -99,8 +93,7 @@ public:
 		mOwnsPixels = false;
 	}
 	// An owned zero-filled buffer of the size with default bytes per row.
-	void allocate(const SSize& size)
-	{
+	void allocate(const SSize& size) {
 		mSize = size;
 		mBytesPerRow = UInt32(size.mWidth) * mBytesPerPixel;
 		mPixels = std::calloc(size_t(size.mHeight) * mBytesPerRow, 1);
@@ -122,9 +115,8 @@ public:
 };
 
 CBitmapX::CBitmapX(const SSize& size, CBitmap::PixelFormat pixelFormat, void* pixels, UInt16 bytesPerRow,
-		bool ownsPixels) :
-	mInternals(new CBitmapXInternals)
-{
+                   bool ownsPixels)
+    : mInternals(new CBitmapXInternals) {
 	mInternals->mPixelFormat = pixelFormat;
 	mInternals->mBytesPerPixel = sBytesPerPixel(pixelFormat);
 	if (AssertFailIf((size.mWidth < 1) || (size.mHeight < 1)))
@@ -139,8 +131,7 @@ CBitmapX::CBitmapX(const SSize& size, CBitmap::PixelFormat pixelFormat, void* pi
 		mInternals->allocate(size);
 }
 
-CBitmapX::CBitmapX(const CImageX& image) : mInternals(new CBitmapXInternals)
-{
+CBitmapX::CBitmapX(const CImageX& image) : mInternals(new CBitmapXInternals) {
 	if (AssertFailIf(image.getFormat() == 0))
 		return;
 	const CBitmap* picture = image.getCGImageRef();
@@ -150,8 +141,8 @@ CBitmapX::CBitmapX(const CImageX& image) : mInternals(new CBitmapXInternals)
 	// What drawing the picture into a premultiplied RGBA context gives.
 	CBitmap source = *picture;
 	if ((source.getPixelFormat() != CBitmap::PixelFormat::RGB888) &&
-			(source.getPixelFormat() != CBitmap::PixelFormat::RGBA8888) &&
-			(source.getPixelFormat() != CBitmap::PixelFormat::ARGB8888))
+	    (source.getPixelFormat() != CBitmap::PixelFormat::RGBA8888) &&
+	    (source.getPixelFormat() != CBitmap::PixelFormat::ARGB8888))
 		source = CBitmap(source, CBitmap::PixelFormat::RGBA8888);
 	mInternals->allocate(source.getSize());
 	const UInt8* bytes = source.getPixelData().getBytes();
@@ -161,18 +152,18 @@ CBitmapX::CBitmapX(const CImageX& image) : mInternals(new CBitmapXInternals)
 		for (SInt32 x = 0; x < mInternals->mSize.mWidth; x++, to += 4) {
 			UInt32 red = 0, green = 0, blue = 0, alpha = 255;
 			switch (source.getPixelFormat()) {
-				case CBitmap::PixelFormat::RGB888:
-					red = from[0], green = from[1], blue = from[2];
-					from += 3;
-					break;
-				case CBitmap::PixelFormat::ARGB8888:
-					alpha = from[0], red = from[1], green = from[2], blue = from[3];
-					from += 4;
-					break;
-				default:
-					red = from[0], green = from[1], blue = from[2], alpha = from[3];
-					from += 4;
-					break;
+			case CBitmap::PixelFormat::RGB888:
+				red = from[0], green = from[1], blue = from[2];
+				from += 3;
+				break;
+			case CBitmap::PixelFormat::ARGB8888:
+				alpha = from[0], red = from[1], green = from[2], blue = from[3];
+				from += 4;
+				break;
+			default:
+				red = from[0], green = from[1], blue = from[2], alpha = from[3];
+				from += 4;
+				break;
 			}
 			to[0] = UInt8((red * alpha + 127) / 255);
 			to[1] = UInt8((green * alpha + 127) / 255);
@@ -182,8 +173,7 @@ CBitmapX::CBitmapX(const CImageX& image) : mInternals(new CBitmapXInternals)
 	}
 }
 
-CBitmapX::CBitmapX(const CBitmapX& other) : mInternals(new CBitmapXInternals)
-{
+CBitmapX::CBitmapX(const CBitmapX& other) : mInternals(new CBitmapXInternals) {
 	mInternals->mPixelFormat = other.mInternals->mPixelFormat;
 	mInternals->mBytesPerPixel = other.mInternals->mBytesPerPixel;
 	if (other.mInternals->mPixels == nullptr)
@@ -195,16 +185,14 @@ CBitmapX::CBitmapX(const CBitmapX& other) : mInternals(new CBitmapXInternals)
 	// Row by row: the other's rows may be longer than ours.
 	for (SInt32 y = 0; y < mInternals->mSize.mHeight; y++)
 		std::memcpy(mInternals->getRow(y), other.mInternals->getRow(y),
-				std::min(mInternals->mBytesPerRow, other.mInternals->mBytesPerRow));
+		            std::min(mInternals->mBytesPerRow, other.mInternals->mBytesPerRow));
 }
 
-CBitmapX::~CBitmapX()
-{
+CBitmapX::~CBitmapX() {
 	delete mInternals;
 }
 
-void CBitmapX::setSize(const SSize& size)
-{
+void CBitmapX::setSize(const SSize& size) {
 	if (size == mInternals->mSize)
 		return;
 	if (AssertFailIf((size.mWidth < 1) || (size.mHeight < 1)))
@@ -214,33 +202,27 @@ void CBitmapX::setSize(const SSize& size)
 	mInternals->allocate(size);
 }
 
-SSize CBitmapX::getSize() const
-{
+SSize CBitmapX::getSize() const {
 	return mInternals->mSize;
 }
 
-CBitmap::PixelFormat CBitmapX::getPixelFormat() const
-{
+CBitmap::PixelFormat CBitmapX::getPixelFormat() const {
 	return mInternals->mPixelFormat;
 }
 
-UInt32 CBitmapX::getBytesPerRow() const
-{
+UInt32 CBitmapX::getBytesPerRow() const {
 	return mInternals->mBytesPerRow;
 }
 
-UInt32 CBitmapX::getBytesPerPixel() const
-{
+UInt32 CBitmapX::getBytesPerPixel() const {
 	return mInternals->mBytesPerPixel;
 }
 
-void* CBitmapX::getPixels() const
-{
+void* CBitmapX::getPixels() const {
 	return mInternals->mPixels;
 }
 
-QPainter* CBitmapX::getCGContext()
-{
+QPainter* CBitmapX::getCGContext() {
 	if (mInternals->mContext)
 		return mInternals->mContext.get();
 	if (mInternals->mPixels == nullptr)
@@ -248,20 +230,21 @@ QPainter* CBitmapX::getCGContext()
 
 	QImage::Format format = QImage::Format_Invalid;
 	switch (mInternals->mPixelFormat) {
-		case CBitmap::PixelFormat::RGBA8888:
-			format = QImage::Format_RGBA8888_Premultiplied;
-			break;
-		case CBitmap::PixelFormat::RGB888:
-			format = QImage::Format_RGB888;
-			break;
-		case CBitmap::PixelFormat::RGB565:
-			format = QImage::Format_RGB16;
-			break;
-		default:
-			return nullptr;
+	case CBitmap::PixelFormat::RGBA8888:
+		format = QImage::Format_RGBA8888_Premultiplied;
+		break;
+	case CBitmap::PixelFormat::RGB888:
+		format = QImage::Format_RGB888;
+		break;
+	case CBitmap::PixelFormat::RGB565:
+		format = QImage::Format_RGB16;
+		break;
+	default:
+		return nullptr;
 	}
-	mInternals->mImage = std::make_unique<QImage>(static_cast<uchar*>(mInternals->mPixels), mInternals->mSize.mWidth,
-			mInternals->mSize.mHeight, qsizetype(mInternals->mBytesPerRow), format);
+	mInternals->mImage =
+	    std::make_unique<QImage>(static_cast<uchar*>(mInternals->mPixels), mInternals->mSize.mWidth,
+	                             mInternals->mSize.mHeight, qsizetype(mInternals->mBytesPerRow), format);
 	mInternals->mContext = std::make_unique<QPainter>(mInternals->mImage.get());
 	// The context's origin is the bottom-left corner.
 	mInternals->mContext->translate(0.0, mInternals->mSize.mHeight);
@@ -270,15 +253,13 @@ QPainter* CBitmapX::getCGContext()
 	return mInternals->mContext.get();
 }
 
-void CBitmapX::clearPixels()
-{
+void CBitmapX::clearPixels() {
 	if (mInternals->mPixels != nullptr)
 		for (SInt32 y = 0; y < mInternals->mSize.mHeight; y++)
 			std::memset(mInternals->getRow(y), 0, size_t(mInternals->mSize.mWidth) * mInternals->mBytesPerPixel);
 }
 
-void CBitmapX::clearPixels(const SRect& rect)
-{
+void CBitmapX::clearPixels(const SRect& rect) {
 	if (AssertFailIf(!sIsInside(rect, mInternals->mSize)))
 		return;
 	if ((rect.mHeight <= 0) || (rect.mWidth == 0))
@@ -287,21 +268,19 @@ void CBitmapX::clearPixels(const SRect& rect)
 	SInt32 firstRow = mInternals->mSize.mHeight - rect.mY - rect.mHeight;
 	for (SInt32 row = firstRow; row < firstRow + rect.mHeight; row++)
 		std::memset(mInternals->getRow(row) + size_t(rect.mX) * mInternals->mBytesPerPixel, 0,
-				size_t(rect.mWidth) * mInternals->mBytesPerPixel);
+		            size_t(rect.mWidth) * mInternals->mBytesPerPixel);
 }
 
-void CBitmapX::setPixel(const SPoint& point, const CColor& color)
-{
+void CBitmapX::setPixel(const SPoint& point, const CColor& color) {
 	if (AssertFailIf((point.mX < 0) || (point.mX >= mInternals->mSize.mWidth) || (point.mY < 0) ||
-				(point.mY >= mInternals->mSize.mHeight)))
+	                 (point.mY >= mInternals->mSize.mHeight)))
 		return;
 
-	sWritePixel(mInternals->getRow(point.mY) + size_t(point.mX) * mInternals->mBytesPerPixel,
-			mInternals->mPixelFormat, color);
+	sWritePixel(mInternals->getRow(point.mY) + size_t(point.mX) * mInternals->mBytesPerPixel, mInternals->mPixelFormat,
+	            color);
 }
 
-void CBitmapX::setPixels(const SRect& rect, const CColor& color)
-{
+void CBitmapX::setPixels(const SRect& rect, const CColor& color) {
 	if (AssertFailIf(!sIsInside(rect, mInternals->mSize)))
 		return;
 	if ((rect.mHeight <= 0) || (rect.mWidth == 0))

@@ -18,7 +18,7 @@ public:
 	// and freed (with free) at the end when ownsPixels is set. Without one:
 	// an owned zero-filled buffer of width × bytes per pixel per row.
 	CBitmapX(const SSize& size, CBitmap::PixelFormat pixelFormat = CBitmap::PixelFormat::RGBA8888,
-			void* pixels = nullptr, UInt16 bytesPerRow = 0, bool ownsPixels = false);
+	         void* pixels = nullptr, UInt16 bytesPerRow = 0, bool ownsPixels = false);
 	// The image's picture, premultiplied, in an owned RGBA8888 buffer of its
 	// size. An image without a format fails the internal check; one whose
 	// picture cannot be decoded leaves the bitmap without pixels.

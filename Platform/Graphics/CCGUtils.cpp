@@ -17,21 +17,18 @@ namespace {
 constexpr Float64 kTwoPi = 6.283185307179586;
 
 template <typename T>
-QPointF sPoint(const T2DPoint<T>& point)
-{
+QPointF sPoint(const T2DPoint<T>& point) {
 	return QPointF(Float64(point.mX), Float64(point.mY));
 }
 
 template <typename T>
-QRectF sRect(const T2DRect<T>& rect)
-{
+QRectF sRect(const T2DRect<T>& rect) {
 	return QRectF(Float64(rect.mOrigin.mX), Float64(rect.mOrigin.mY), Float64(rect.mSize.mWidth),
-			Float64(rect.mSize.mHeight));
+	              Float64(rect.mSize.mHeight));
 }
 
 // The line width and antialiasing of the next stroke, kept on the painter.
-void sSetStroke(QPainter* context, bool antialias, Float64 lineWidth)
-{
+void sSetStroke(QPainter* context, bool antialias, Float64 lineWidth) {
 	context->setRenderHint(QPainter::Antialiasing, antialias);
 	QPen pen = context->pen();
 	pen.setWidthF(lineWidth);
@@ -48,47 +45,41 @@ struct SPathBuilder {
 	// The untransformed current point, where the next arc starts.
 	T2DPoint<Float64> mCurrentPoint;
 
-	QPointF apply(Float64 x, Float64 y) const
-	{
+	QPointF apply(Float64 x, Float64 y) const {
 		return QPointF(mTransform[0] * x + mTransform[2] * y + mTransform[4],
-				mTransform[1] * x + mTransform[3] * y + mTransform[5]);
+		               mTransform[1] * x + mTransform[3] * y + mTransform[5]);
 	}
 	QPointF apply(const T2DPoint<T>& point) const { return apply(Float64(point.mX), Float64(point.mY)); }
 	void setCurrentPoint(const T2DPoint<T>& point) { mCurrentPoint = {Float64(point.mX), Float64(point.mY)}; }
 
 	static SPathBuilder& from(void* userData) { return *static_cast<SPathBuilder*>(userData); }
 
-	static void moveTo(void* userData, const T2DPoint<T>& point)
-	{
+	static void moveTo(void* userData, const T2DPoint<T>& point) {
 		SPathBuilder& builder = from(userData);
 		builder.mPath.moveTo(builder.apply(point));
 		builder.setCurrentPoint(point);
 	}
-	static void lineTo(void* userData, const T2DPoint<T>& point)
-	{
+	static void lineTo(void* userData, const T2DPoint<T>& point) {
 		SPathBuilder& builder = from(userData);
 		builder.mPath.lineTo(builder.apply(point));
 		builder.setCurrentPoint(point);
 	}
-	static void quadCurveTo(void* userData, const T2DPoint<T>& controlPoint, const T2DPoint<T>& point)
-	{
+	static void quadCurveTo(void* userData, const T2DPoint<T>& controlPoint, const T2DPoint<T>& point) {
 		SPathBuilder& builder = from(userData);
 		builder.mPath.quadTo(builder.apply(controlPoint), builder.apply(point));
 		builder.setCurrentPoint(point);
 	}
 	static void curveTo(void* userData, const T2DPoint<T>& controlPoint1, const T2DPoint<T>& controlPoint2,
-			const T2DPoint<T>& point)
-	{
+	                    const T2DPoint<T>& point) {
 		SPathBuilder& builder = from(userData);
 		builder.mPath.cubicTo(builder.apply(controlPoint1), builder.apply(controlPoint2), builder.apply(point));
 		builder.setCurrentPoint(point);
 	}
-	static void arcTo(void* userData, bool isLargeArc, bool isSweep, const T2DPoint<T>& point, T radiusX,
-			T radiusY, T rotation)
-	{
+	static void arcTo(void* userData, bool isLargeArc, bool isSweep, const T2DPoint<T>& point, T radiusX, T radiusY,
+	                  T rotation) {
 		SPathBuilder& builder = from(userData);
-		builder.addArc(isLargeArc, isSweep, Float64(point.mX), Float64(point.mY), Float64(radiusX),
-				Float64(radiusY), Float64(rotation));
+		builder.addArc(isLargeArc, isSweep, Float64(point.mX), Float64(point.mY), Float64(radiusX), Float64(radiusY),
+		               Float64(rotation));
 		builder.setCurrentPoint(point);
 	}
 
@@ -97,8 +88,7 @@ struct SPathBuilder {
 	// circle's arc under translate(centre) · rotate(φ) · scale(rx, ry). The
 	// arc is built in path coordinates and transformed point by point, so it
 	// joins the transformed path under any affine transform.
-	void addArc(bool isLargeArc, bool isSweep, Float64 x2, Float64 y2, Float64 rx, Float64 ry, Float64 phi)
-	{
+	void addArc(bool isLargeArc, bool isSweep, Float64 x2, Float64 y2, Float64 rx, Float64 ry, Float64 phi) {
 		Float64 x1 = mCurrentPoint.mX;
 		Float64 y1 = mCurrentPoint.mY;
 		Float64 sinPhi = std::sin(phi);
@@ -160,15 +150,14 @@ struct SPathBuilder {
 			Float64 cos2 = std::cos(angle + step);
 			Float64 sin2 = std::sin(angle + step);
 			mPath.cubicTo(pointAt(cos1 - handle * sin1, sin1 + handle * cos1),
-					pointAt(cos2 + handle * sin2, sin2 - handle * cos2), pointAt(cos2, sin2));
+			              pointAt(cos2 + handle * sin2, sin2 - handle * cos2), pointAt(cos2, sin2));
 			angle += step;
 		}
 	}
 
 	// The angle from one vector to another through the single-precision arc
 	// cosine, with the sign of signSource.
-	static Float64 sAngle(Float64 x1, Float64 y1, Float64 x2, Float64 y2, Float64 signSource)
-	{
+	static Float64 sAngle(Float64 x1, Float64 y1, Float64 x2, Float64 y2, Float64 signSource) {
 		Float64 cosine = (x1 * x2 + y1 * y2) / (std::sqrt(x1 * x1 + y1 * y1) * std::sqrt(x2 * x2 + y2 * y2));
 		cosine = std::clamp(cosine, -1.0, 1.0);
 		Float64 angle = Float64(std::acos(Float32(cosine)));
@@ -178,8 +167,7 @@ struct SPathBuilder {
 };
 
 template <typename T>
-QPainterPath sCreatePath(T2DPath<T>& path, const T transform[6])
-{
+QPainterPath sCreatePath(T2DPath<T>& path, const T transform[6]) {
 	SPathBuilder<T> builder;
 	for (int i = 0; i < 6; i++)
 		builder.mTransform[i] = Float64(transform[i]);
@@ -201,8 +189,7 @@ QPainterPath sCreatePath(T2DPath<T>& path, const T transform[6])
 
 template <typename T>
 void sStrokeLines(QPainter* context, const T* points, UInt32 count, bool antialias, Float64 lineWidth,
-		QPointF (*convert)(const T&))
-{
+                  QPointF (*convert)(const T&)) {
 	if (AssertFailIfNil(context) || AssertFailIfNil(points) || AssertFailIf(count < 2))
 		return;
 
@@ -213,8 +200,7 @@ void sStrokeLines(QPainter* context, const T* points, UInt32 count, bool antiali
 	context->strokePath(path, context->pen());
 }
 
-QPointF sSamePoint(const QPointF& point)
-{
+QPointF sSamePoint(const QPointF& point) {
 	return point;
 }
 
@@ -222,16 +208,14 @@ QPointF sSamePoint(const QPointF& point)
 
 // MARK: Colours
 
-void CCGUtils::setRGBFillColor(QPainter* context, const CColor& color)
-{
+void CCGUtils::setRGBFillColor(QPainter* context, const CColor& color) {
 	if (AssertFailIfNil(context))
 		return;
 
 	context->setBrush(Platform::colorFromCColor(color));
 }
 
-void CCGUtils::setRGBStrokeColor(QPainter* context, const CColor& color)
-{
+void CCGUtils::setRGBStrokeColor(QPainter* context, const CColor& color) {
 	if (AssertFailIfNil(context))
 		return;
 
@@ -243,8 +227,7 @@ void CCGUtils::setRGBStrokeColor(QPainter* context, const CColor& color)
 // MARK: Lines
 
 void CCGUtils::strokeLine(QPainter* context, const QPointF& fromPoint, const QPointF& toPoint, bool antialias,
-		Float64 lineWidth)
-{
+                          Float64 lineWidth) {
 	if (AssertFailIfNil(context))
 		return;
 
@@ -255,39 +238,32 @@ void CCGUtils::strokeLine(QPainter* context, const QPointF& fromPoint, const QPo
 }
 
 void CCGUtils::strokeLine(QPainter* context, const T2DPoint<Float32>& fromPoint, const T2DPoint<Float32>& toPoint,
-		bool antialias, Float64 lineWidth)
-{
+                          bool antialias, Float64 lineWidth) {
 	strokeLine(context, sPoint(fromPoint), sPoint(toPoint), antialias, lineWidth);
 }
 
 void CCGUtils::strokeLine(QPainter* context, const T2DPoint<Float64>& fromPoint, const T2DPoint<Float64>& toPoint,
-		bool antialias, Float64 lineWidth)
-{
+                          bool antialias, Float64 lineWidth) {
 	strokeLine(context, sPoint(fromPoint), sPoint(toPoint), antialias, lineWidth);
 }
 
-void CCGUtils::strokeLines(QPainter* context, const QPointF* points, UInt32 count, bool antialias,
-		Float64 lineWidth)
-{
+void CCGUtils::strokeLines(QPainter* context, const QPointF* points, UInt32 count, bool antialias, Float64 lineWidth) {
 	sStrokeLines<QPointF>(context, points, count, antialias, lineWidth, sSamePoint);
 }
 
 void CCGUtils::strokeLines(QPainter* context, const T2DPoint<Float32>* points, UInt32 count, bool antialias,
-		Float64 lineWidth)
-{
+                           Float64 lineWidth) {
 	sStrokeLines<T2DPoint<Float32>>(context, points, count, antialias, lineWidth, sPoint<Float32>);
 }
 
 void CCGUtils::strokeLines(QPainter* context, const T2DPoint<Float64>* points, UInt32 count, bool antialias,
-		Float64 lineWidth)
-{
+                           Float64 lineWidth) {
 	sStrokeLines<T2DPoint<Float64>>(context, points, count, antialias, lineWidth, sPoint<Float64>);
 }
 
 // MARK: Rectangles
 
-void CCGUtils::strokeRect(QPainter* context, const QRectF& rect, bool antialias, Float64 lineWidth)
-{
+void CCGUtils::strokeRect(QPainter* context, const QRectF& rect, bool antialias, Float64 lineWidth) {
 	if (AssertFailIfNil(context))
 		return;
 
@@ -297,37 +273,31 @@ void CCGUtils::strokeRect(QPainter* context, const QRectF& rect, bool antialias,
 	context->strokePath(path, context->pen());
 }
 
-void CCGUtils::strokeRect(QPainter* context, const T2DRect<Float32>& rect, bool antialias, Float64 lineWidth)
-{
+void CCGUtils::strokeRect(QPainter* context, const T2DRect<Float32>& rect, bool antialias, Float64 lineWidth) {
 	strokeRect(context, sRect(rect), antialias, lineWidth);
 }
 
-void CCGUtils::strokeRect(QPainter* context, const T2DRect<Float64>& rect, bool antialias, Float64 lineWidth)
-{
+void CCGUtils::strokeRect(QPainter* context, const T2DRect<Float64>& rect, bool antialias, Float64 lineWidth) {
 	strokeRect(context, sRect(rect), antialias, lineWidth);
 }
 
-void CCGUtils::fillRect(QPainter* context, const QRectF& rect)
-{
+void CCGUtils::fillRect(QPainter* context, const QRectF& rect) {
 	if (AssertFailIfNil(context))
 		return;
 
 	context->fillRect(rect, context->brush());
 }
 
-void CCGUtils::fillRect(QPainter* context, const T2DRect<Float32>& rect)
-{
+void CCGUtils::fillRect(QPainter* context, const T2DRect<Float32>& rect) {
 	fillRect(context, sRect(rect));
 }
 
-void CCGUtils::fillRect(QPainter* context, const T2DRect<Float64>& rect)
-{
+void CCGUtils::fillRect(QPainter* context, const T2DRect<Float64>& rect) {
 	fillRect(context, sRect(rect));
 }
 
 void CCGUtils::shadeRect(QPainter* context, const QRectF& rect, const QPointF& startPoint, const QPointF& endPoint,
-		const CColor& startColor, const CColor& endColor)
-{
+                         const CColor& startColor, const CColor& endColor) {
 	if (AssertFailIfNil(context))
 		return;
 
@@ -345,22 +315,19 @@ void CCGUtils::shadeRect(QPainter* context, const QRectF& rect, const QPointF& s
 }
 
 void CCGUtils::shadeRect(QPainter* context, const T2DRect<Float32>& rect, const T2DPoint<Float32>& startPoint,
-		const T2DPoint<Float32>& endPoint, const CColor& startColor, const CColor& endColor)
-{
+                         const T2DPoint<Float32>& endPoint, const CColor& startColor, const CColor& endColor) {
 	shadeRect(context, sRect(rect), sPoint(startPoint), sPoint(endPoint), startColor, endColor);
 }
 
 void CCGUtils::shadeRect(QPainter* context, const T2DRect<Float64>& rect, const T2DPoint<Float64>& startPoint,
-		const T2DPoint<Float64>& endPoint, const CColor& startColor, const CColor& endColor)
-{
+                         const T2DPoint<Float64>& endPoint, const CColor& startColor, const CColor& endColor) {
 	shadeRect(context, sRect(rect), sPoint(startPoint), sPoint(endPoint), startColor, endColor);
 }
 
 // MARK: Text and images
 
 void CCGUtils::drawTextAtPoint(QPainter* context, const QPointF& point, const CString& string,
-		CString::Encoding encoding)
-{
+                               CString::Encoding encoding) {
 	if (AssertFailIfNil(context))
 		return;
 
@@ -374,19 +341,16 @@ void CCGUtils::drawTextAtPoint(QPainter* context, const QPointF& point, const CS
 }
 
 void CCGUtils::drawTextAtPoint(QPainter* context, const T2DPoint<Float32>& point, const CString& string,
-		CString::Encoding encoding)
-{
+                               CString::Encoding encoding) {
 	drawTextAtPoint(context, sPoint(point), string, encoding);
 }
 
 void CCGUtils::drawTextAtPoint(QPainter* context, const T2DPoint<Float64>& point, const CString& string,
-		CString::Encoding encoding)
-{
+                               CString::Encoding encoding) {
 	drawTextAtPoint(context, sPoint(point), string, encoding);
 }
 
-UInt64 CCGUtils::drawImage(QPainter* context, const CImageX& image, const QRectF& rect)
-{
+UInt64 CCGUtils::drawImage(QPainter* context, const CImageX& image, const QRectF& rect) {
 	const CBitmap* bitmap = image.getCGImageRef();
 	if (bitmap == nullptr)
 		return kParamError;
@@ -398,65 +362,57 @@ UInt64 CCGUtils::drawImage(QPainter* context, const CImageX& image, const QRectF
 	return 0;
 }
 
-UInt64 CCGUtils::drawImage(QPainter* context, const CImageX& image, const T2DRect<Float32>& rect)
-{
+UInt64 CCGUtils::drawImage(QPainter* context, const CImageX& image, const T2DRect<Float32>& rect) {
 	return drawImage(context, image, sRect(rect));
 }
 
-UInt64 CCGUtils::drawImage(QPainter* context, const CImageX& image, const T2DRect<Float64>& rect)
-{
+UInt64 CCGUtils::drawImage(QPainter* context, const CImageX& image, const T2DRect<Float64>& rect) {
 	return drawImage(context, image, sRect(rect));
 }
 
 // MARK: Paths and numbers
 
-QPainterPath CCGUtils::createCGPath(T2DPath<Float32>& path, const Float32 transform[6])
-{
+QPainterPath CCGUtils::createCGPath(T2DPath<Float32>& path, const Float32 transform[6]) {
 	return sCreatePath(path, transform);
 }
 
-QPainterPath CCGUtils::createCGPath(T2DPath<Float64>& path, const Float64 transform[6])
-{
+QPainterPath CCGUtils::createCGPath(T2DPath<Float64>& path, const Float64 transform[6]) {
 	return sCreatePath(path, transform);
 }
 
-Float64 CCGUtils::getDistance(const QPointF& point1, const QPointF& point2)
-{
+Float64 CCGUtils::getDistance(const QPointF& point1, const QPointF& point2) {
 	Float64 dx = point2.x() - point1.x();
 	Float64 dy = point2.y() - point1.y();
 
 	return std::sqrt(dx * dx + dy * dy);
 }
 
-Float64 CCGUtils::getDistance(const T2DPoint<Float64>& point1, const T2DPoint<Float64>& point2)
-{
+Float64 CCGUtils::getDistance(const T2DPoint<Float64>& point1, const T2DPoint<Float64>& point2) {
 	return getDistance(sPoint(point1), sPoint(point2));
 }
 
-UInt32 CCGUtils::getSettingMapping1(UInt32 setting)
-{
+UInt32 CCGUtils::getSettingMapping1(UInt32 setting) {
 	switch (setting) {
-		case 0:
-			return 1;
-		case 1:
-			return 0;
-		case 2:
-			return 2;
-		default:
-			return 1;
+	case 0:
+		return 1;
+	case 1:
+		return 0;
+	case 2:
+		return 2;
+	default:
+		return 1;
 	}
 }
 
-UInt32 CCGUtils::getSettingMapping2(UInt32 setting)
-{
+UInt32 CCGUtils::getSettingMapping2(UInt32 setting) {
 	switch (setting) {
-		case 0:
-			return 1;
-		case 1:
-			return 2;
-		case 2:
-			return 0;
-		default:
-			return 1;
+	case 0:
+		return 1;
+	case 1:
+		return 2;
+	case 2:
+		return 0;
+	default:
+		return 1;
 	}
 }

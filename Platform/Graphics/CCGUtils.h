@@ -41,20 +41,19 @@ public:
 	static void setRGBStrokeColor(QPainter* context, const CColor& color);
 
 	static void strokeLine(QPainter* context, const QPointF& fromPoint, const QPointF& toPoint, bool antialias,
-			Float64 lineWidth);
+	                       Float64 lineWidth);
 	static void strokeLine(QPainter* context, const T2DPoint<Float32>& fromPoint, const T2DPoint<Float32>& toPoint,
-			bool antialias, Float64 lineWidth);
+	                       bool antialias, Float64 lineWidth);
 	static void strokeLine(QPainter* context, const T2DPoint<Float64>& fromPoint, const T2DPoint<Float64>& toPoint,
-			bool antialias, Float64 lineWidth);
+	                       bool antialias, Float64 lineWidth);
 
 	// One polyline through the points; fewer than two points fail the
 	// internal check.
-	static void strokeLines(QPainter* context, const QPointF* points, UInt32 count, bool antialias,
-			Float64 lineWidth);
+	static void strokeLines(QPainter* context, const QPointF* points, UInt32 count, bool antialias, Float64 lineWidth);
 	static void strokeLines(QPainter* context, const T2DPoint<Float32>* points, UInt32 count, bool antialias,
-			Float64 lineWidth);
+	                        Float64 lineWidth);
 	static void strokeLines(QPainter* context, const T2DPoint<Float64>* points, UInt32 count, bool antialias,
-			Float64 lineWidth);
+	                        Float64 lineWidth);
 
 	static void strokeRect(QPainter* context, const QRectF& rect, bool antialias, Float64 lineWidth);
 	static void strokeRect(QPainter* context, const T2DRect<Float32>& rect, bool antialias, Float64 lineWidth);
@@ -68,21 +67,21 @@ public:
 	// Fills the rectangle with the axial gradient from the start colour at the
 	// start point to the end colour at the end point, extended beyond both.
 	static void shadeRect(QPainter* context, const QRectF& rect, const QPointF& startPoint, const QPointF& endPoint,
-			const CColor& startColor, const CColor& endColor);
+	                      const CColor& startColor, const CColor& endColor);
 	static void shadeRect(QPainter* context, const T2DRect<Float32>& rect, const T2DPoint<Float32>& startPoint,
-			const T2DPoint<Float32>& endPoint, const CColor& startColor, const CColor& endColor);
+	                      const T2DPoint<Float32>& endPoint, const CColor& startColor, const CColor& endColor);
 	static void shadeRect(QPainter* context, const T2DRect<Float64>& rect, const T2DPoint<Float64>& startPoint,
-			const T2DPoint<Float64>& endPoint, const CColor& startColor, const CColor& endColor);
+	                      const T2DPoint<Float64>& endPoint, const CColor& startColor, const CColor& endColor);
 
 	// The text as it reads in the encoding (characters the encoding lacks
 	// become its loss byte), its baseline starting at the point, in the
 	// painter's font and pen colour.
 	static void drawTextAtPoint(QPainter* context, const QPointF& point, const CString& string,
-			CString::Encoding encoding);
+	                            CString::Encoding encoding);
 	static void drawTextAtPoint(QPainter* context, const T2DPoint<Float32>& point, const CString& string,
-			CString::Encoding encoding);
+	                            CString::Encoding encoding);
 	static void drawTextAtPoint(QPainter* context, const T2DPoint<Float64>& point, const CString& string,
-			CString::Encoding encoding);
+	                            CString::Encoding encoding);
 
 	// 'Core' 'Parm' without drawing when the image has no decoded picture,
 	// else 0.

@@ -12,23 +12,22 @@
 
 namespace Platform {
 
-QImage imageFromPicture(const CBitmap& bitmap)
-{
+QImage imageFromPicture(const CBitmap& bitmap) {
 	SSize size = bitmap.getSize();
 	if ((size.mWidth <= 0) || (size.mHeight <= 0) || (bitmap.getPixelData().getLength() == 0))
 		return QImage();
 
 	QImage::Format format = QImage::Format_Invalid;
 	switch (bitmap.getPixelFormat()) {
-		case CBitmap::PixelFormat::RGB888:
-			format = QImage::Format_RGB888;
-			break;
-		case CBitmap::PixelFormat::RGBA8888:
-		case CBitmap::PixelFormat::ARGB8888:
-			format = QImage::Format_RGBA8888;
-			break;
-		default:
-			return imageFromPicture(CBitmap(bitmap, CBitmap::PixelFormat::RGBA8888));
+	case CBitmap::PixelFormat::RGB888:
+		format = QImage::Format_RGB888;
+		break;
+	case CBitmap::PixelFormat::RGBA8888:
+	case CBitmap::PixelFormat::ARGB8888:
+		format = QImage::Format_RGBA8888;
+		break;
+	default:
+		return imageFromPicture(CBitmap(bitmap, CBitmap::PixelFormat::RGBA8888));
 	}
 
 	QImage image(size.mWidth, size.mHeight, format);
@@ -55,8 +54,7 @@ QImage imageFromPicture(const CBitmap& bitmap)
 	return image;
 }
 
-CBitmap pictureFromImage(const QImage& image)
-{
+CBitmap pictureFromImage(const QImage& image) {
 	if (image.isNull())
 		return CBitmap(SSize{1, 1}, CBitmap::PixelFormat::RGBA8888);
 
@@ -72,9 +70,10 @@ CBitmap pictureFromImage(const QImage& image)
 	return bitmap;
 }
 
-bool encodePicture(const CBitmap& bitmap, OSType format, CData& outData)
-{
-	const char* formatName = (format == CImageX::kFormatPNG) ? "png" : (format == CImageX::kFormatJPEG) ? "jpeg" : nullptr;
+bool encodePicture(const CBitmap& bitmap, OSType format, CData& outData) {
+	const char* formatName = (format == CImageX::kFormatPNG)    ? "png"
+	                         : (format == CImageX::kFormatJPEG) ? "jpeg"
+	                                                            : nullptr;
 	QImage image = imageFromPicture(bitmap);
 	if ((formatName == nullptr) || image.isNull())
 		return false;
@@ -99,8 +98,7 @@ bool encodePicture(const CBitmap& bitmap, OSType format, CData& outData)
 	return true;
 }
 
-void registerPictureEncoder()
-{
+void registerPictureEncoder() {
 	CImageX::setEncodeProc(encodePicture);
 }
 

@@ -7,52 +7,46 @@
 
 #include <cstdio>
 #include <fcntl.h>
-#include <unistd.h>
 #include <jpeglib.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::string sFixture(const std::string& name)
-{
+std::string sFixture(const std::string& name) {
 	return sReadFile(sTestFixturePath("Images", name));
 }
 
-CByteParceller sParceller(const std::string& bytes)
-{
+CByteParceller sParceller(const std::string& bytes) {
 	return CByteParceller(new SMemoryDataSource(bytes));
 }
 
-std::string sPixels(const CBitmap& bitmap)
-{
+std::string sPixels(const CBitmap& bitmap) {
 	const CData& data = bitmap.getPixelData();
 	return std::string(reinterpret_cast<const char*>(data.getBytes()), data.getLength());
 }
 
-void sExpectFallback(const CBitmap& bitmap)
-{
+void sExpectFallback(const CBitmap& bitmap) {
 	EXPECT_EQ(bitmap.getSize(), (SSize{1, 1}));
 	EXPECT_EQ(bitmap.getPixelFormat(), CBitmap::PixelFormat::RGBA8888);
 	EXPECT_EQ(sPixels(bitmap), std::string(4, '\0'));
 }
 
 // The raw pixels ffmpeg decodes from the file, in the given pixel format.
-std::string sFFmpegPixels(const std::string& name, const std::string& pixelFormat)
-{
+std::string sFFmpegPixels(const std::string& name, const std::string& pixelFormat) {
 	std::string output;
 	EXPECT_TRUE(sHasTool("ffmpeg")) << "the test needs ffmpeg";
-	EXPECT_EQ(sRunTool({"ffmpeg", "-v", "error", "-i", sTestFixturePath("Images", name), "-f", "rawvideo",
-						  "-pix_fmt", pixelFormat, "-"},
-					  "", &output),
-			0);
+	EXPECT_EQ(sRunTool({"ffmpeg", "-v", "error", "-i", sTestFixturePath("Images", name), "-f", "rawvideo", "-pix_fmt",
+	                    pixelFormat, "-"},
+	                   "", &output),
+	          0);
 	return output;
 }
 
 // The RGB pixels djpeg decodes from the file (a binary PPM: three text fields
 // after "P6", one white space, then the samples).
-std::string sDjpegPixels(const std::string& name, SSize& outSize)
-{
+std::string sDjpegPixels(const std::string& name, SSize& outSize) {
 	std::string output;
 	EXPECT_TRUE(sHasTool("djpeg")) << "the test needs djpeg (package libjpeg-turbo-progs)";
 	EXPECT_EQ(sRunTool({"djpeg", "-rgb", "-ppm", sTestFixturePath("Images", name)}, "", &output), 0);
@@ -74,30 +68,33 @@ enum class EExpansion {
 	kGrayAlphaToRGBA,
 	// Big-endian 16-bit samples scaled to 8 bits, rounded.
 	kScale16,
+	// Both: 16-bit grey scaled, then three times.
+	kScale16GrayToRGB,
 };
 
-std::string sExpand(const std::string& pixels, EExpansion expansion)
-{
+std::string sExpand(const std::string& pixels, EExpansion expansion) {
 	std::string result;
 	switch (expansion) {
-		case EExpansion::kNone:
-			return pixels;
-		case EExpansion::kGrayToRGB:
-			for (char grey : pixels)
-				result.append(3, grey);
-			return result;
-		case EExpansion::kGrayAlphaToRGBA:
-			for (size_t i = 0; i + 1 < pixels.size(); i += 2) {
-				result.append(3, pixels[i]);
-				result.push_back(pixels[i + 1]);
-			}
-			return result;
-		case EExpansion::kScale16:
-			for (size_t i = 0; i + 1 < pixels.size(); i += 2) {
-				UInt32 value = (UInt32(UInt8(pixels[i])) << 8) | UInt8(pixels[i + 1]);
-				result.push_back(char((value * 255 + 32895) >> 16));
-			}
-			return result;
+	case EExpansion::kNone:
+		return pixels;
+	case EExpansion::kGrayToRGB:
+		for (char grey : pixels)
+			result.append(3, grey);
+		return result;
+	case EExpansion::kGrayAlphaToRGBA:
+		for (size_t i = 0; i + 1 < pixels.size(); i += 2) {
+			result.append(3, pixels[i]);
+			result.push_back(pixels[i + 1]);
+		}
+		return result;
+	case EExpansion::kScale16GrayToRGB:
+		return sExpand(sExpand(pixels, EExpansion::kScale16), EExpansion::kGrayToRGB);
+	case EExpansion::kScale16:
+		for (size_t i = 0; i + 1 < pixels.size(); i += 2) {
+			UInt32 value = (UInt32(UInt8(pixels[i])) << 8) | UInt8(pixels[i + 1]);
+			result.push_back(char((value * 255 + 32895) >> 16));
+		}
+		return result;
 	}
 	return result;
 }
@@ -109,40 +106,47 @@ struct SPNGCase {
 	// What ffmpeg is asked for, and how its bytes become ours.
 	const char* mFFmpegPixelFormat;
 	EExpansion mExpansion;
+	SInt32 mWidth = 22;
+	SInt32 mHeight = 10;
 };
 
 const SPNGCase kPNGCases[] = {
-		{"rgb24", "rgb24.png", CBitmap::PixelFormat::RGB888, "rgb24", EExpansion::kNone},
-		{"rgba", "rgba.png", CBitmap::PixelFormat::RGBA8888, "rgba", EExpansion::kNone},
-		{"gray", "gray.png", CBitmap::PixelFormat::RGB888, "gray", EExpansion::kGrayToRGB},
-		{"ya8", "ya8.png", CBitmap::PixelFormat::RGBA8888, "ya8", EExpansion::kGrayAlphaToRGBA},
-		// The transparency chunk of the palette becomes alpha.
-		{"pal8", "pal8.png", CBitmap::PixelFormat::RGBA8888, "rgba", EExpansion::kNone},
-		{"monob", "monob.png", CBitmap::PixelFormat::RGB888, "gray", EExpansion::kGrayToRGB},
-		// 16-bit samples used to keep their two bytes in rows the bitmap
-		// format described as one byte per sample.
-		{"rgb48be", "rgb48be.png", CBitmap::PixelFormat::RGB888, "rgb48be", EExpansion::kScale16},
+    {"rgb24", "rgb24.png", CBitmap::PixelFormat::RGB888, "rgb24", EExpansion::kNone},
+    {"rgba", "rgba.png", CBitmap::PixelFormat::RGBA8888, "rgba", EExpansion::kNone},
+    {"gray", "gray.png", CBitmap::PixelFormat::RGB888, "gray", EExpansion::kGrayToRGB},
+    {"ya8", "ya8.png", CBitmap::PixelFormat::RGBA8888, "ya8", EExpansion::kGrayAlphaToRGBA},
+    // The transparency chunk of the palette becomes alpha.
+    {"pal8", "pal8.png", CBitmap::PixelFormat::RGBA8888, "rgba", EExpansion::kNone},
+    {"monob", "monob.png", CBitmap::PixelFormat::RGB888, "gray", EExpansion::kGrayToRGB},
+    // 16-bit samples used to keep their two bytes in rows the bitmap
+    // format described as one byte per sample.
+    {"rgb48be", "rgb48be.png", CBitmap::PixelFormat::RGB888, "rgb48be", EExpansion::kScale16},
+    {"rgba64be", "rgba64be.png", CBitmap::PixelFormat::RGBA8888, "rgba64be", EExpansion::kScale16},
+    {"gray16be", "gray16be.png", CBitmap::PixelFormat::RGB888, "gray16be", EExpansion::kScale16GrayToRGB},
+    // The transparency chunk of an RGB or grey picture used to be dropped.
+    {"rgbTransparencyChunk", "rgb-trns.png", CBitmap::PixelFormat::RGBA8888, "rgba", EExpansion::kNone, 6, 3},
+    {"grayTransparencyChunk", "gray-trns.png", CBitmap::PixelFormat::RGBA8888, "ya8", EExpansion::kGrayAlphaToRGBA, 6,
+     3},
 };
 
 class CImagePNGTests : public testing::TestWithParam<SPNGCase> {};
 
 } // namespace
 
-TEST_P(CImagePNGTests, DecodesToThePixelsFFmpegGives)
-{
+TEST_P(CImagePNGTests, DecodesToThePixelsFFmpegGives) {
 	const SPNGCase& testCase = GetParam();
 	CBitmap bitmap = CImage::getBitmap(sParceller(sFixture(testCase.mFixture)));
 
-	EXPECT_EQ(bitmap.getSize(), (SSize{22, 10}));
+	EXPECT_EQ(bitmap.getSize(), (SSize{testCase.mWidth, testCase.mHeight}));
 	EXPECT_EQ(bitmap.getPixelFormat(), testCase.mPixelFormat);
-	EXPECT_EQ(bitmap.getBytesPerRow(), 22 * bitmap.getBytesPerPixel());
+	EXPECT_EQ(bitmap.getBytesPerRow(), testCase.mWidth * bitmap.getBytesPerPixel());
 	std::string expected = sExpand(sFFmpegPixels(testCase.mFixture, testCase.mFFmpegPixelFormat), testCase.mExpansion);
-	ASSERT_EQ(expected.size(), size_t(22 * 10 * bitmap.getBytesPerPixel()));
+	ASSERT_EQ(expected.size(), size_t(testCase.mWidth * testCase.mHeight * bitmap.getBytesPerPixel()));
 	EXPECT_TRUE(sPixels(bitmap) == expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, CImagePNGTests, testing::ValuesIn(kPNGCases),
-		[](const testing::TestParamInfo<SPNGCase>& info) { return std::string(info.param.mName); });
+                         [](const testing::TestParamInfo<SPNGCase>& info) { return std::string(info.param.mName); });
 
 namespace {
 
@@ -153,20 +157,19 @@ struct SJPEGCase {
 };
 
 const SJPEGCase kJPEGCases[] = {
-		{"Baseline", "rgb.jpg", TOptional<OSType>()},
-		// Greyscale is decoded to RGB, as djpeg -rgb does.
-		{"Greyscale", "gray.jpg", TOptional<OSType>()},
-		{"Progressive", "progressive.jpg", TOptional<OSType>()},
-		// Not recognised by its signature, but decodable when the format is given.
-		{"NotJFIFWithFormatGiven", "not-jfif.jpg", TOptional<OSType>(CImage::kFormatJPEG)},
+    {"Baseline", "rgb.jpg", TOptional<OSType>()},
+    // Greyscale is decoded to RGB, as djpeg -rgb does.
+    {"Greyscale", "gray.jpg", TOptional<OSType>()},
+    {"Progressive", "progressive.jpg", TOptional<OSType>()},
+    // Not recognised by its signature, but decodable when the format is given.
+    {"NotJFIFWithFormatGiven", "not-jfif.jpg", TOptional<OSType>(CImage::kFormatJPEG)},
 };
 
 class CImageJPEGTests : public testing::TestWithParam<SJPEGCase> {};
 
 } // namespace
 
-TEST_P(CImageJPEGTests, DecodesToThePixelsDjpegGives)
-{
+TEST_P(CImageJPEGTests, DecodesToThePixelsDjpegGives) {
 	const SJPEGCase& testCase = GetParam();
 	CBitmap bitmap = CImage(sParceller(sFixture(testCase.mFixture)), testCase.mFormat).getBitmap();
 
@@ -180,13 +183,12 @@ TEST_P(CImageJPEGTests, DecodesToThePixelsDjpegGives)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, CImageJPEGTests, testing::ValuesIn(kJPEGCases),
-		[](const testing::TestParamInfo<SJPEGCase>& info) { return std::string(info.param.mName); });
+                         [](const testing::TestParamInfo<SJPEGCase>& info) { return std::string(info.param.mName); });
 
 namespace {
 
 // A CMYK JPEG made by the library's own encoder: four components, 8 × 8.
-std::string sCMYKJPEG()
-{
+std::string sCMYKJPEG() {
 	jpeg_compress_struct info;
 	jpeg_error_mgr errorManager;
 	info.err = jpeg_std_error(&errorManager);
@@ -224,22 +226,23 @@ struct SRefusedCase {
 // Damaged, oversized and unusable pictures all give the transparent 1 × 1
 // picture; before the size limits, a header claiming 70000 pixels per row
 // would have been decoded into a bitmap whose rows could not hold them.
-TEST(CImageTests, UnusablePicturesGiveTheTransparentFallback)
-{
+TEST(CImageTests, UnusablePicturesGiveTheTransparentFallback) {
 	const SRefusedCase cases[] = {
-			{"truncated PNG", sFixture("truncated.png")},
-			{"truncated JPEG", sFixture("truncated.jpg")},
-			{"PNG row too long", sFixture("too-wide.png")},
-			{"PNG with too many pixels", sFixture("too-many-pixels.png")},
-			{"JPEG too large", sFixture("too-large.jpg")},
-			// Without a JFIF header; given as JPEG so that the decoder sees it.
-			{"CMYK JPEG", sCMYKJPEG(), CImage::kFormatJPEG},
-			{"JPEG without JFIF and no format", sFixture("not-jfif.jpg")},
-			{"neither format", std::string("GIF89a\x01\x00\x01\x00", 10)},
-			{"empty", std::string()},
-			{"PNG signature only", std::string("\x89PNG\r\n\x1a\n", 8)},
-			{"no bytes given as JPEG", std::string(), CImage::kFormatJPEG},
-			{"no bytes given as PNG", std::string(), CImage::kFormatPNG},
+	    {"truncated PNG", sFixture("truncated.png")},
+	    {"truncated JPEG", sFixture("truncated.jpg")},
+	    {"PNG row too long", sFixture("too-wide.png")},
+	    {"PNG with too many pixels", sFixture("too-many-pixels.png")},
+	    {"JPEG too large", sFixture("too-large.jpg")},
+	    // Without a JFIF header; given as JPEG so that the decoder sees it.
+	    {"CMYK JPEG", sCMYKJPEG(), CImage::kFormatJPEG},
+	    {"JPEG without JFIF and no format", sFixture("not-jfif.jpg")},
+	    {"neither format", std::string("GIF89a\x01\x00\x01\x00", 10)},
+	    {"empty", std::string()},
+	    {"PNG signature only", std::string("\x89PNG\r\n\x1a\n", 8)},
+	    // The JPEG source used to hand the library an empty buffer, from which
+	    // it read a byte anyway.
+	    {"no bytes given as JPEG", std::string(), CImage::kFormatJPEG},
+	    {"no bytes given as PNG", std::string(), CImage::kFormatPNG},
 	};
 	for (const SRefusedCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
@@ -247,8 +250,7 @@ TEST(CImageTests, UnusablePicturesGiveTheTransparentFallback)
 	}
 }
 
-TEST(CImageTests, DecodeBitmapTellsAFailureFromARealPicture)
-{
+TEST(CImageTests, DecodeBitmapTellsAFailureFromARealPicture) {
 	bool decoded = true;
 	CImage::decodeBitmap(CData(sFixture("truncated.png").data(), 98), TOptional<OSType>(), decoded);
 	EXPECT_FALSE(decoded);
@@ -258,69 +260,56 @@ TEST(CImageTests, DecodeBitmapTellsAFailureFromARealPicture)
 	EXPECT_EQ(bitmap.getSize(), (SSize{22, 10}));
 }
 
-TEST(CImageTests, AnUnreadableSourceGivesTheFallback)
-{
+TEST(CImageTests, AnUnreadableSourceGivesTheFallback) {
 	constexpr UInt64 kSourceError = sMakeError(sFourCharCode("Test"), SInt32(1));
 	sExpectFallback(CImage::getBitmap(CByteParceller(new SMemoryDataSource(sFixture("rgb24.png"), kSourceError))));
 }
 
-TEST(CImageTests, ReadsFromTheParcellersPosition)
-{
+TEST(CImageTests, ReadsFromTheParcellersPosition) {
 	std::string bytes = "prefix" + sFixture("rgb24.png");
 	CByteParceller parceller = sParceller(bytes);
 	ASSERT_EQ(parceller.setPos(CDataSource::kPositionFromBeginning, 6), 0u);
 	EXPECT_EQ(CImage::getBitmap(parceller).getSize(), (SSize{22, 10}));
 }
 
-TEST(CImageTests, FormatForData)
-{
+TEST(CImageTests, FormatForData) {
 	struct SCase {
 		const char* mName;
 		std::string mBytes;
 		TOptional<OSType> mFormat;
 	};
 	const SCase cases[] = {
-			{"JFIF", sFixture("rgb.jpg"), CImage::kFormatJPEG},
-			{"PNG", sFixture("rgb24.png"), CImage::kFormatPNG},
-			{"PNG signature of four bytes", std::string("\x89PNG", 4), CImage::kFormatPNG},
-			{"Exif JPEG", sFixture("not-jfif.jpg"), TOptional<OSType>()},
-			{"JFIF in nine bytes", std::string("\xff\xd8\xff\xe0\x00\x10JFI", 9), TOptional<OSType>()},
-			{"empty", std::string(), TOptional<OSType>()},
+	    {"JFIF", sFixture("rgb.jpg"), CImage::kFormatJPEG},
+	    {"PNG", sFixture("rgb24.png"), CImage::kFormatPNG},
+	    {"PNG signature of four bytes", std::string("\x89PNG", 4), CImage::kFormatPNG},
+	    {"Exif JPEG", sFixture("not-jfif.jpg"), TOptional<OSType>()},
+	    {"JFIF in nine bytes", std::string("\xff\xd8\xff\xe0\x00\x10JFI", 9), TOptional<OSType>()},
+	    {"empty", std::string(), TOptional<OSType>()},
 	};
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
 		EXPECT_EQ(CImage::getImageFormatForData(CData(testCase.mBytes.data(), UInt32(testCase.mBytes.size()))),
-				testCase.mFormat);
+		          testCase.mFormat);
 	}
 }
 
-TEST(CImageTests, FormatForExtensionAndMIMEType)
-{
+TEST(CImageTests, FormatForExtensionAndMIMEType) {
 	struct SCase {
 		const char* mText;
 		TOptional<OSType> mFormat;
 	};
 	const SCase extensionCases[] = {
-			{"jpg", CImage::kFormatJPEG},
-			{"cover.JPG", CImage::kFormatJPEG},
-			{"jfif", CImage::kFormatJPEG},
-			{"jfi", CImage::kFormatJPEG},
-			{"PNG", CImage::kFormatPNG},
-			{"xpng", CImage::kFormatPNG},
-			{"gif", TOptional<OSType>()},
-			{"", TOptional<OSType>()},
+	    {"jpg", CImage::kFormatJPEG}, {"cover.JPG", CImage::kFormatJPEG}, {"jfif", CImage::kFormatJPEG},
+	    {"jfi", CImage::kFormatJPEG}, {"PNG", CImage::kFormatPNG},        {"xpng", CImage::kFormatPNG},
+	    {"gif", TOptional<OSType>()}, {"", TOptional<OSType>()},
 	};
 	for (const SCase& testCase : extensionCases) {
 		SCOPED_TRACE(testCase.mText);
 		EXPECT_EQ(CImage::getImageFormatForExtension(CString(testCase.mText)), testCase.mFormat);
 	}
 	const SCase MIMETypeCases[] = {
-			{"png", CImage::kFormatPNG},
-			{"IMAGE/PNG", CImage::kFormatPNG},
-			{"image/jpeg", CImage::kFormatJPEG},
-			{"JPG", CImage::kFormatJPEG},
-			{"image/gif", TOptional<OSType>()},
-			{"text/png", TOptional<OSType>()},
+	    {"png", CImage::kFormatPNG},  {"IMAGE/PNG", CImage::kFormatPNG},  {"image/jpeg", CImage::kFormatJPEG},
+	    {"JPG", CImage::kFormatJPEG}, {"image/gif", TOptional<OSType>()}, {"text/png", TOptional<OSType>()},
 	};
 	for (const SCase& testCase : MIMETypeCases) {
 		SCOPED_TRACE(testCase.mText);
@@ -328,8 +317,7 @@ TEST(CImageTests, FormatForExtensionAndMIMEType)
 	}
 }
 
-TEST(CImageTests, ExtensionAndMIMETypeForFormat)
-{
+TEST(CImageTests, ExtensionAndMIMETypeForFormat) {
 	EXPECT_EQ(CImage::getExtensionForImageFormat(CImage::kFormatPNG), CString(".png"));
 	EXPECT_EQ(CImage::getExtensionForImageFormat(CImage::kFormatJPEG), CString(".jpg"));
 	EXPECT_EQ(CImage::getExtensionForImageFormat(sFourCharCode("GIFf")), CString::mEmpty);
@@ -340,8 +328,7 @@ TEST(CImageTests, ExtensionAndMIMETypeForFormat)
 
 // Every prefix and many single-bit changes of a few pictures: each decodes or
 // gives the fallback, and the sanitizers see every path through the glue.
-TEST(CImageTests, DamagedPicturesNeverCrash)
-{
+TEST(CImageTests, DamagedPicturesNeverCrash) {
 	// The warnings and the libraries' messages go nowhere, not to the
 	// terminal: thousands of them.
 	fflush(stdout);

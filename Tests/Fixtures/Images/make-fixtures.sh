@@ -19,6 +19,8 @@ $ffmpeg -f lavfi -i "$source" -frames:v 1 \
 	-pix_fmt pal8 pal8.png
 $ffmpeg -f lavfi -i "$source" -frames:v 1 -pix_fmt monob monob.png
 $ffmpeg -f lavfi -i "$source" -frames:v 1 -pix_fmt rgb48be rgb48be.png
+$ffmpeg -f lavfi -i "$source" -frames:v 1 -vf "$alpha" -pix_fmt rgba64be rgba64be.png
+$ffmpeg -f lavfi -i "$source" -frames:v 1 -pix_fmt gray16be gray16be.png
 
 # JPEGs: ffmpeg writes a JFIF header; cjpeg makes the greyscale and progressive ones.
 $ffmpeg -f lavfi -i "$source" -frames:v 1 -pix_fmt yuvj444p -q:v 2 rgb.jpg
@@ -57,4 +59,21 @@ data = bytearray(open("rgb.jpg", "rb").read())
 sof = data.index(b"\xff\xc0")
 data[sof + 5:sof + 9] = struct.pack(">HH", 20000, 20000)
 open("too-large.jpg", "wb").write(data)
+
+# ffmpeg writes no transparency chunk for RGB or grey: two 6 × 3 pictures
+# whose key colour (red, grey 0) is transparent, written chunk by chunk.
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+def png(target, color_type, rows, trns):
+    header = struct.pack(">IIBBBBB", 6, 3, 8, color_type, 0, 0, 0)
+    pixels = b"".join(b"\0" + bytes(row) for row in rows)
+    open(target, "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"tRNS", trns) +
+                             chunk(b"IDAT", zlib.compress(pixels)) + chunk(b"IEND", b""))
+
+png("rgb-trns.png", 2,
+    [sum(([255, 0, 0] if (x + y) % 2 else [x * 40, 100, y * 100] for x in range(6)), []) for y in range(3)],
+    struct.pack(">HHH", 255, 0, 0))
+png("gray-trns.png", 0, [[0 if (x + y) % 2 else 40 * x + 10 * y for x in range(6)] for y in range(3)],
+    struct.pack(">H", 0))
 PYTHON

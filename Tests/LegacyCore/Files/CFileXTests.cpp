@@ -226,7 +226,11 @@ TEST_F(CFileXTests, ReadLine) {
 	    {"last line without an end", "one\ntwo", {"one", "two"}},
 	    {"CR LF across the chunk end", std::string(1023, 'a') + "\r\nb", {std::string(1023, 'a'), "", "b"}},
 	    {"line longer than a chunk", std::string(1500, 'x') + "\ny", {std::string(1500, 'x'), "y"}},
-	    {"NUL ends the part", std::string("ab\0cd\nef", 8), {"ab", "ef"}},
+	    {"NUL ends the line text", std::string("ab\0cd\nef", 8), {"ab", "ef"}},
+	    // Decoding each chunk alone used to break such a character in two.
+	    {"UTF-8 character across the chunk end",
+	     std::string(1023, 'a') + "\xC3\xA9\n",
+	     {std::string(1023, 'a') + "\xC3\xA9"}},
 	    {"UTF-8", "d\xC3\xA9j\xC3\xA0\n\xE2\x82\xAC", {"d\xC3\xA9j\xC3\xA0", "\xE2\x82\xAC"}},
 	    {"empty file", "", {}},
 	};

@@ -1,5 +1,6 @@
 #include "CFileX.h"
 #include "CFolderX.h"
+#include "CImageX.h"
 
 #include "SLegacyFileTestSupport.h"
 
@@ -222,4 +223,27 @@ TEST_F(CFolderXTests, SortByName) {
 		folders.add(new CFolderX(folder(name)));
 	folders.sort(CFolderX::compareByName, static_cast<void*>(nullptr));
 	EXPECT_EQ(sUTF8(folders[0]->getName()), "a");
+}
+
+TEST_F(CFolderXTests, IconsComeFromTheIconThemes) {
+	ASSERT_TRUE(std::filesystem::exists("/usr/share/icons/Adwaita/48x48"))
+	    << "the icon theme package adwaita-icon-theme is needed for icons";
+	std::filesystem::create_directories(path("f"));
+	sWriteFile(path("f/song.wav"), "RIFF");
+	struct SCase {
+		const char* mName;
+		CImageX mIcon;
+	};
+	const SCase kCases[] = {
+	    {"folder", folder("f").getIcon()},
+	    {"file", CFileX(CURLX(CString(path("f/song.wav").c_str()), false, CURLX::kPathStylePOSIX)).getIcon()},
+	    {"missing file by its name",
+	     CFileX(CURLX(CString(path("f/none.wav").c_str()), false, CURLX::kPathStylePOSIX)).getIcon()},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		EXPECT_EQ(c.mIcon.getFormat(), CImageX::kFormatPNG);
+		EXPECT_EQ(c.mIcon.getSize(), (SSize{48, 48}));
+	}
+	EXPECT_TRUE(entries().empty()) << entries()[0];
 }

@@ -12,24 +12,20 @@
 
 namespace {
 
-std::string sFixture(const std::string& name)
-{
+std::string sFixture(const std::string& name) {
 	return sReadFile(sTestFixturePath("Images", name));
 }
 
-CData sData(const std::string& bytes)
-{
+CData sData(const std::string& bytes) {
 	return CData(bytes.data(), UInt32(bytes.size()));
 }
 
-CFileX sFile(const std::string& path)
-{
+CFileX sFile(const std::string& path) {
 	return CFileX(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX));
 }
 
 // A copy of a fixture under another name in the test's folder.
-std::string sCopyFixture(const std::string& fixture, const std::string& name)
-{
+std::string sCopyFixture(const std::string& fixture, const std::string& name) {
 	std::string path = sTestTemporaryFolder() + "/" + name;
 	sWriteFile(path, sFixture(fixture));
 	return path;
@@ -37,19 +33,16 @@ std::string sCopyFixture(const std::string& fixture, const std::string& name)
 
 UInt32 sErrorCount = 0;
 
-void sCountError(const CString&, void*)
-{
+void sCountError(const CString&, void*) {
 	sErrorCount++;
 }
 
-std::string sPixels(const CBitmap& bitmap)
-{
+std::string sPixels(const CBitmap& bitmap) {
 	const CData& data = bitmap.getPixelData();
 	return std::string(reinterpret_cast<const char*>(data.getBytes()), data.getLength());
 }
 
-void sExpectEmpty(const CImageX& image)
-{
+void sExpectEmpty(const CImageX& image) {
 	EXPECT_EQ(image.getFormat(), 0u);
 	EXPECT_EQ(image.getSize(), SSize());
 	EXPECT_EQ(image.getCGImageRef(), nullptr);
@@ -58,8 +51,7 @@ void sExpectEmpty(const CImageX& image)
 
 } // namespace
 
-TEST(CImageXTests, FileImagesTakeTheirFormatFromTheName)
-{
+TEST(CImageXTests, FileImagesTakeTheirFormatFromTheName) {
 	CImageX jpeg(sFile(sCopyFixture("rgb.jpg", "cover.JPEG")));
 	EXPECT_EQ(jpeg.getFormat(), CImageX::kFormatJPEG);
 	EXPECT_EQ(jpeg.getSize(), (SSize{22, 10}));
@@ -75,8 +67,7 @@ TEST(CImageXTests, FileImagesTakeTheirFormatFromTheName)
 	EXPECT_EQ(sErrorCount, errorCount + 2);
 }
 
-TEST(CImageXTests, UnusableArgumentsGiveAnEmptyImage)
-{
+TEST(CImageXTests, UnusableArgumentsGiveAnEmptyImage) {
 	sExpectEmpty(CImageX());
 	sExpectEmpty(CImageX(sFile(sTestTemporaryFolder() + "/missing.png")));
 	sExpectEmpty(CImageX(sFile(sCopyFixture("rgb24.png", "zero.png")), 0));
@@ -86,8 +77,7 @@ TEST(CImageXTests, UnusableArgumentsGiveAnEmptyImage)
 	sExpectEmpty(CImageX(CURLX(CString("file:///tmp/x.png")), 0));
 }
 
-TEST(CImageXTests, DataImagesDecodeLikeCImage)
-{
+TEST(CImageXTests, DataImagesDecodeLikeCImage) {
 	CImageX image(sData(sFixture("rgba.png")), CImageX::kFormatPNG);
 	const CBitmap* bitmap = image.getCGImageRef();
 	ASSERT_NE(bitmap, nullptr);
@@ -100,8 +90,7 @@ TEST(CImageXTests, DataImagesDecodeLikeCImage)
 	EXPECT_EQ(CImageX(sData(sFixture("truncated.png")), CImageX::kFormatPNG).getCGImageRef(), nullptr);
 }
 
-TEST(CImageXTests, CopiesShareTheDecodedPicture)
-{
+TEST(CImageXTests, CopiesShareTheDecodedPicture) {
 	CImageX image(sData(sFixture("rgb24.png")), CImageX::kFormatPNG);
 	CImageX copy(image);
 	CImageX assigned;
@@ -113,8 +102,7 @@ TEST(CImageXTests, CopiesShareTheDecodedPicture)
 	EXPECT_EQ(assigned.getCGImageRef(), bitmap);
 }
 
-TEST(CImageXTests, URLImagesReadFileURLs)
-{
+TEST(CImageXTests, URLImagesReadFileURLs) {
 	std::string path = sCopyFixture("gray.png", "url.png");
 	CImageX image(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX));
 	EXPECT_EQ(image.getFormat(), CImageX::kFormatPNG);
@@ -128,8 +116,7 @@ TEST(CImageXTests, URLImagesReadFileURLs)
 	EXPECT_EQ(CImageX(CURLX(CString("https://example.invalid/a.png"))).getCGImageRef(), nullptr);
 }
 
-TEST(CImageXTests, WritingNeedsAKnownFormatAndAnEncoder)
-{
+TEST(CImageXTests, WritingNeedsAKnownFormatAndAnEncoder) {
 	CImageX image(sData(sFixture("rgb24.png")), CImageX::kFormatPNG);
 	std::string path = sTestTemporaryFolder() + "/written.png";
 	EXPECT_EQ(image.writeToFile(sFile(path), sFourCharCode("GIFf")), kImageUnknownTypeError);
@@ -140,8 +127,7 @@ TEST(CImageXTests, WritingNeedsAKnownFormatAndAnEncoder)
 	EXPECT_EQ(CImageX().writeToFile(sFile(path), CImageX::kFormatPNG), kImageCannotCreateError);
 }
 
-TEST(CImageXTests, TrimToContentKeepsEveryVisiblePixel)
-{
+TEST(CImageXTests, TrimToContentKeepsEveryVisiblePixel) {
 	// The alpha ramp of the fixture starts at 0 in the first column.
 	CImageX ramp(sData(sFixture("rgba.png")), CImageX::kFormatPNG);
 	EXPECT_EQ(ramp.trimToContent(), (SRect{1, 0, 21, 10}));
@@ -171,8 +157,7 @@ TEST(CImageXTests, TrimToContentKeepsEveryVisiblePixel)
 	EXPECT_EQ(empty.trimToContent(), SRect());
 }
 
-TEST(CImageXTests, FormatTables)
-{
+TEST(CImageXTests, FormatTables) {
 	EXPECT_EQ(CImageX::getImageFormatForMIMEType(CString("JPG")), CImageX::kFormatJPEG);
 	EXPECT_EQ(CImageX::getImageFormatForMIMEType(CString("image/PNG")), CImageX::kFormatPNG);
 	EXPECT_EQ(CImageX::getImageFormatForMIMEType(CString("image/gif")), 0u);

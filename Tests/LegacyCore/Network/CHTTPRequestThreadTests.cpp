@@ -235,6 +235,23 @@ TEST_F(CHTTPRequestThreadTest, PostAndPutSendABufferOrAFile) {
 	EXPECT_EQ(mEvents.count(kNetworkStreamFailureEventKind), 0);
 }
 
+TEST_F(CHTTPRequestThreadTest, HeaderFieldsGoWithTheRequest) {
+	CData buffer;
+	CHTTPRequestThread task(address("/headers"), CHTTPRequestThread::kMethodGet, &buffer, CThreadX::kOptionReport,
+	                        &mEvents, CString::mEmpty);
+	CDictionaryX fields;
+	fields.set(CString("X-First"), CString("one"));
+	fields.set(CString("X-Second"), CString("two"));
+	task.setHeaderFieldValues(fields);
+	task.setHeaderFieldValue(CString("X-First"), CString("replaced"));
+	ASSERT_EQ(task.start(), 0u);
+	finish(task);
+	std::string answer = sBytes(buffer);
+	EXPECT_NE(answer.find("X-First: replaced"), std::string::npos) << answer;
+	EXPECT_NE(answer.find("X-Second: two"), std::string::npos) << answer;
+	EXPECT_EQ(answer.find("one"), std::string::npos) << answer;
+}
+
 TEST_F(CHTTPRequestThreadTest, AddressesGetHTTPInFrontUnlessTheyHaveAScheme) {
 	std::string hostAndPath = "127.0.0.1:" + std::to_string(mServer.getPort()) + "/bytes/10";
 	CData buffer;

@@ -4,6 +4,8 @@
 #include "SLogRecorder.h"
 #include "TestSupport.h"
 
+#include "../../Corvane/Base/InternalCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,6 +100,26 @@ TEST(CXMLNode, ReadsAFileURLOnly) {
 	ASSERT_EQ(document.getTypeCode(), UInt32(CXMLNode::kTypeDocument));
 	EXPECT_TRUE(document.getChildAtIndex(0).getChildAtIndex(0).getText() == CString("value"));
 	EXPECT_EQ(CXMLNode(CURLX(CString("http://127.0.0.1:1/tree.xml"))).getTypeCode(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CXMLNodeDeathTest, MisusedHandlesStopAtTheInternalCheck) {
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	CXMLNode empty;
+	CXMLNode document(sData("<root>text</root>"));
+	CXMLNode root = document.getChildAtIndex(0);
+	CXMLNode text = root.getChildAtIndex(0);
+	EXPECT_INTERNAL_CHECK("nil!", "addElementChild",
+	                      empty.addElementChild(CString("x"), CDictionaryX(), CArrayX(), false));
+	EXPECT_INTERNAL_CHECK("nil!", "addTextChild", empty.addTextChild(CString("x")));
+	EXPECT_INTERNAL_CHECK("nil!", "getChildAtIndex", empty.getChildAtIndex(0));
+	EXPECT_INTERNAL_CHECK("ASRT", "getChildAtIndex", root.getChildAtIndex(1));
+	EXPECT_INTERNAL_CHECK("nil!", "getElementNodeAttributes", empty.getElementNodeAttributes());
+	EXPECT_INTERNAL_CHECK("ASRT", "getElementNodeAttributes", text.getElementNodeAttributes());
+	EXPECT_INTERNAL_CHECK("ASRT", "getTextNodeText", root.getTextNodeText());
 }
 
 } // namespace

@@ -19,9 +19,8 @@ CData sData(const std::string& bytes) {
 }
 
 std::string sPlist(const std::string& body) {
-	return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-	       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n" +
-	       body + "</dict>\n</plist>\n";
+	return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + body +
+	       "</dict>\n</plist>\n";
 }
 
 // The dictionary written as an XML property list by the platform writer.
@@ -144,8 +143,11 @@ TEST(CXMLPropertyList, DataThatIsNoPropertyListGivesAnEmptyDictionary) {
 	                                     "<plist version=\"1.0\"><dict>\x01</dict></plist>"};
 	for (const char* text : kCases) {
 		SCOPED_TRACE(text);
+		SLogRecorder log;
 		CDictionaryX dictionary = sDictionaryFromXMLPropertyList(sData(text));
 		EXPECT_EQ(dictionary.getCount(), 0u);
+		EXPECT_EQ(log.count("XML data does not parse") + log.count("no plist element holding a dict"), 1)
+		    << log.getAll();
 	}
 }
 

@@ -14,20 +14,19 @@
 #include <QPainter>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 // The font library keeps caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
+extern "C" const char* __lsan_default_suppressions() {
 	return "leak:libfontconfig.so\n";
 }
 
 namespace {
 
-void sEnsureApplication()
-{
+void sEnsureApplication() {
 	static int sArgc = 1;
 	static char sName[] = "PicturesAndDrawingTests";
 	static char* sArgv[] = {sName, nullptr};
@@ -38,29 +37,24 @@ void sEnsureApplication()
 	(void)sApplication;
 }
 
-std::string sFixture(const std::string& name)
-{
+std::string sFixture(const std::string& name) {
 	return sReadFile(sTestFixturePath("Images", name));
 }
 
-CData sData(const std::string& bytes)
-{
+CData sData(const std::string& bytes) {
 	return CData(bytes.data(), UInt32(bytes.size()));
 }
 
-CFileX sFile(const std::string& path)
-{
+CFileX sFile(const std::string& path) {
 	return CFileX(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX));
 }
 
-std::string sPixels(const CBitmap& bitmap)
-{
+std::string sPixels(const CBitmap& bitmap) {
 	const CData& data = bitmap.getPixelData();
 	return std::string(reinterpret_cast<const char*>(data.getBytes()), data.getLength());
 }
 
-CBitmap sDecodeFile(const std::string& path)
-{
+CBitmap sDecodeFile(const std::string& path) {
 	bool decoded = false;
 	CBitmap bitmap = CImage::decodeBitmap(sData(sReadFile(path)), TOptional<OSType>(), decoded);
 	EXPECT_TRUE(decoded) << path;
@@ -68,37 +62,34 @@ CBitmap sDecodeFile(const std::string& path)
 }
 
 // A transparent ARGB image to draw into.
-QImage sCanvas(int width, int height)
-{
+QImage sCanvas(int width, int height) {
 	QImage image(width, height, QImage::Format_ARGB32);
 	image.fill(Qt::transparent);
 	return image;
 }
 
 // The largest difference of any channel of any pixel.
-int sMaxDifference(const QImage& image1, const QImage& image2)
-{
+int sMaxDifference(const QImage& image1, const QImage& image2) {
 	int difference = 0;
 	for (int y = 0; y < image1.height(); y++)
 		for (int x = 0; x < image1.width(); x++) {
 			QRgb pixel1 = image1.pixel(x, y);
 			QRgb pixel2 = image2.pixel(x, y);
-			difference = std::max({difference, std::abs(qRed(pixel1) - qRed(pixel2)),
-					std::abs(qGreen(pixel1) - qGreen(pixel2)), std::abs(qBlue(pixel1) - qBlue(pixel2)),
-					std::abs(qAlpha(pixel1) - qAlpha(pixel2))});
+			difference =
+			    std::max({difference, std::abs(qRed(pixel1) - qRed(pixel2)), std::abs(qGreen(pixel1) - qGreen(pixel2)),
+			              std::abs(qBlue(pixel1) - qBlue(pixel2)), std::abs(qAlpha(pixel1) - qAlpha(pixel2))});
 		}
 	return difference;
 }
 
-int sCountDifferentPixels(const QImage& image1, const QImage& image2, int tolerance)
-{
+int sCountDifferentPixels(const QImage& image1, const QImage& image2, int tolerance) {
 	int count = 0;
 	for (int y = 0; y < image1.height(); y++)
 		for (int x = 0; x < image1.width(); x++) {
 			QRgb pixel1 = image1.pixel(x, y);
 			QRgb pixel2 = image2.pixel(x, y);
 			if ((std::abs(qAlpha(pixel1) - qAlpha(pixel2)) > tolerance) ||
-					(std::abs(qGray(pixel1) - qGray(pixel2)) > tolerance))
+			    (std::abs(qGray(pixel1) - qGray(pixel2)) > tolerance))
 				count++;
 		}
 	return count;
@@ -108,11 +99,11 @@ int sCountDifferentPixels(const QImage& image1, const QImage& image2, int tolera
 
 // MARK: Writing pictures
 
-TEST(PictureWritingTests, PNGsWrittenDecodeBackExactly)
-{
+TEST(PictureWritingTests, PNGsWrittenDecodeBackExactly) {
 	sEnsureApplication();
 	Platform::registerPictureEncoder();
-	for (const char* fixture : {"rgb24.png", "rgba.png", "gray.png", "ya8.png", "pal8.png", "monob.png", "rgb48be.png"}) {
+	for (const char* fixture : {"rgb24.png", "rgba.png", "gray.png", "ya8.png", "pal8.png", "monob.png", "rgb48be.png",
+	                            "rgba64be.png", "gray16be.png", "rgb-trns.png", "gray-trns.png"}) {
 		SCOPED_TRACE(fixture);
 		CImageX image(sData(sFixture(fixture)), CImageX::kFormatPNG);
 		const CBitmap* source = image.getCGImageRef();
@@ -129,15 +120,14 @@ TEST(PictureWritingTests, PNGsWrittenDecodeBackExactly)
 		ASSERT_TRUE(sHasTool("ffmpeg")) << "the test needs ffmpeg";
 		std::string raw;
 		const char* pixelFormat = (source->getPixelFormat() == CBitmap::PixelFormat::RGBA8888) ? "rgba" : "rgb24";
-		EXPECT_EQ(sRunTool({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", pixelFormat, "-"}, "",
-						  &raw),
-				0);
+		EXPECT_EQ(
+		    sRunTool({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", pixelFormat, "-"}, "", &raw),
+		    0);
 		EXPECT_TRUE(raw == sPixels(*source));
 	}
 }
 
-TEST(PictureWritingTests, JPEGsWrittenDecodeCloseToTheSource)
-{
+TEST(PictureWritingTests, JPEGsWrittenDecodeCloseToTheSource) {
 	sEnsureApplication();
 	Platform::registerPictureEncoder();
 	// A smooth picture: sharp colour edges are what JPEG gives up first.
@@ -168,8 +158,7 @@ TEST(PictureWritingTests, JPEGsWrittenDecodeCloseToTheSource)
 	EXPECT_EQ(sRunTool({"djpeg", "-outfile", "/dev/null", path}, ""), 0);
 }
 
-TEST(PictureWritingTests, PlatformImagesCanBeWrittenAndFailedWritesLeaveNothing)
-{
+TEST(PictureWritingTests, PlatformImagesCanBeWrittenAndFailedWritesLeaveNothing) {
 	sEnsureApplication();
 	Platform::registerPictureEncoder();
 	QImage platformImage(5, 3, QImage::Format_ARGB32);
@@ -192,13 +181,13 @@ TEST(PictureWritingTests, PlatformImagesCanBeWrittenAndFailedWritesLeaveNothing)
 
 // MARK: Drawing helpers
 
-TEST(DrawingHelperTests, ShadeRectMatchesTheAxialGradientInsideItsRectangle)
-{
+TEST(DrawingHelperTests, ShadeRectMatchesTheAxialGradientInsideItsRectangle) {
 	sEnsureApplication();
 	QImage canvas = sCanvas(20, 20);
 	QPainter painter(&canvas);
 	CCGUtils::shadeRect(&painter, T2DRect<Float64>{{0.0, 0.0}, {10.0, 20.0}}, T2DPoint<Float64>{0.0, 0.0},
-			T2DPoint<Float64>{0.0, 10.0}, CColor(false, 0.0f, 0.0f, 0.0f, 1.0f), CColor(false, 1.0f, 1.0f, 1.0f, 1.0f));
+	                    T2DPoint<Float64>{0.0, 10.0}, CColor(false, 0.0f, 0.0f, 0.0f, 1.0f),
+	                    CColor(false, 1.0f, 1.0f, 1.0f, 1.0f));
 	EXPECT_FALSE(painter.hasClipping());
 	painter.end();
 
@@ -215,8 +204,7 @@ TEST(DrawingHelperTests, ShadeRectMatchesTheAxialGradientInsideItsRectangle)
 	EXPECT_NEAR(qGray(canvas.pixel(5, 5)), 140, 3);
 }
 
-TEST(DrawingHelperTests, SVGArcsBecomeTheCentreFormArc)
-{
+TEST(DrawingHelperTests, SVGArcsBecomeTheCentreFormArc) {
 	sEnsureApplication();
 	// A half circle from (0, 0) to (2, 0) around (1, 0), scaled by 10 and
 	// moved by (5, 15): around (15, 15) through (15, 5).
@@ -257,8 +245,7 @@ TEST(DrawingHelperTests, SVGArcsBecomeTheCentreFormArc)
 	}
 }
 
-TEST(DrawingHelperTests, PathsKeepTheirPointsUnderTheIdentity)
-{
+TEST(DrawingHelperTests, PathsKeepTheirPointsUnderTheIdentity) {
 	const Float32 identity[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
 	T2DPath<Float32> path(T2DPoint<Float32>{1.0f, 2.0f});
 	path.lineTo(T2DPoint<Float32>{3.0f, 4.0f});
@@ -272,8 +259,7 @@ TEST(DrawingHelperTests, PathsKeepTheirPointsUnderTheIdentity)
 	path.iterate(false);
 }
 
-TEST(DrawingHelperTests, TextIsDrawnWhole)
-{
+TEST(DrawingHelperTests, TextIsDrawnWhole) {
 	sEnsureApplication();
 	struct SCase {
 		const char* mName;
@@ -283,8 +269,8 @@ TEST(DrawingHelperTests, TextIsDrawnWhole)
 	// In UTF-8, the text's UTF-16 length is shorter than its byte count:
 	// passing it as the byte count used to cut the text short.
 	const SCase cases[] = {
-			{"UTF-8", "Größe über Maß", CString::kEncodingUTF8},
-			{"Mac Roman", "Café crème", CString::kEncodingMacRoman},
+	    {"UTF-8", "Größe über Maß", CString::kEncodingUTF8},
+	    {"Mac Roman", "Café crème", CString::kEncodingMacRoman},
 	};
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
@@ -295,7 +281,7 @@ TEST(DrawingHelperTests, TextIsDrawnWhole)
 		{
 			QPainter painter(&canvas);
 			CCGUtils::drawTextAtPoint(&painter, T2DPoint<Float32>{4.0f, 20.0f}, CString(testCase.mText),
-					testCase.mEncoding);
+			                          testCase.mEncoding);
 		}
 		{
 			QPainter painter(&reference);
@@ -311,8 +297,7 @@ TEST(DrawingHelperTests, TextIsDrawnWhole)
 	}
 }
 
-TEST(DrawingHelperTests, LinesRectanglesAndImages)
-{
+TEST(DrawingHelperTests, LinesRectanglesAndImages) {
 	sEnsureApplication();
 	QImage canvas = sCanvas(12, 12);
 	QPainter painter(&canvas);
@@ -344,8 +329,7 @@ TEST(DrawingHelperTests, LinesRectanglesAndImages)
 
 // MARK: Legacy bitmaps
 
-TEST(CBitmapXTests, PicturesArePremultipliedAndContextsStartAtTheBottomLeft)
-{
+TEST(CBitmapXTests, PicturesArePremultipliedAndContextsStartAtTheBottomLeft) {
 	sEnsureApplication();
 	CBitmap picture(SSize{2, 1}, CBitmap::PixelFormat::RGBA8888);
 	UInt8* bytes = picture.getPixelData().getMutableBytes();
@@ -377,4 +361,32 @@ TEST(CBitmapXTests, PicturesArePremultipliedAndContextsStartAtTheBottomLeft)
 	EXPECT_EQ(canvasPixels[3 * 4 + 0], 0u);
 	EXPECT_EQ(static_cast<const UInt8*>(copy.getPixels())[3 * 4 + 0], 255u);
 	EXPECT_EQ(static_cast<const UInt8*>(copy.getPixels())[1 * 4 + 1], 255u);
+}
+
+namespace {
+
+volatile sig_atomic_t sFailedCheckCount = 0;
+
+void sCountFailedCheck(int) {
+	sFailedCheckCount = sFailedCheckCount + 1;
+}
+
+} // namespace
+
+TEST(DrawingHelperTests, MissingContextsAndShortPointListsDrawNothing) {
+	sEnsureApplication();
+	// The internal check returns when its signal's handler does.
+	auto previous = std::signal(SIGABRT, sCountFailedCheck);
+	QImage canvas = sCanvas(4, 4);
+	QPainter painter(&canvas);
+	const QPointF points[] = {{0.0, 1.5}, {4.0, 1.5}};
+	CCGUtils::strokeLines(&painter, points, 1, false, 2.0);
+	CCGUtils::strokeLines(&painter, static_cast<const QPointF*>(nullptr), 2, false, 2.0);
+	CCGUtils::strokeLines(nullptr, points, 2, false, 2.0);
+	CCGUtils::fillRect(nullptr, QRectF(0, 0, 4, 4));
+	painter.end();
+	std::signal(SIGABRT, previous);
+
+	EXPECT_EQ(sFailedCheckCount, 4);
+	EXPECT_EQ(sMaxDifference(canvas, sCanvas(4, 4)), 0);
 }
