@@ -5,8 +5,7 @@
 #include "CLogFile.h"
 #include "CString.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
 	sRegisterCorvane();
 	sRegisterLegacyCore();
 	sLogMessage(CString("Orvalis engine driver - started"));

@@ -9,20 +9,17 @@
 
 namespace {
 
-std::string sPath(const CFilesystemPath& path)
-{
+std::string sPath(const CFilesystemPath& path) {
 	return std::string(path.getString(CFilesystemPath::kStylePOSIX).getCString(CString::kEncodingUTF8));
 }
 
-CFilesystemPath sFilesystemPath(const std::string& path)
-{
+CFilesystemPath sFilesystemPath(const std::string& path) {
 	return CFilesystemPath(CString(path.c_str()), CFilesystemPath::kStylePOSIX);
 }
 
 // Workspace results as error values; a service failure without errno still
 // fails.
-UInt64 sError(int result)
-{
+UInt64 sError(int result) {
 	if (result == 0)
 		return 0;
 	return (result > 0) ? sMakePOSIXError(result) : kMemFailedError;
@@ -30,8 +27,7 @@ UInt64 sError(int result)
 
 // The report names the listing operation that asked.
 UInt64 sList(const CFolder& folder, const char* function, const char* what,
-		std::vector<Platform::Workspace::SFolderEntry>& entries)
-{
+             std::vector<Platform::Workspace::SFolderEntry>& entries) {
 	UInt64 error = sError(Platform::Workspace::listFolder(sPath(folder.getFilesystemPath()), entries));
 	if (error != 0) {
 		sReportError(error, CString(what), __FILE__, function, __LINE__);
@@ -40,23 +36,20 @@ UInt64 sList(const CFolder& folder, const char* function, const char* what,
 	return error;
 }
 
-const CFolder& sKeep(CFolder*& folder, const std::string& path)
-{
+const CFolder& sKeep(CFolder*& folder, const std::string& path) {
 	// Made on first use and kept until the process ends.
 	if (folder == nullptr)
 		folder = new CFolder(sFilesystemPath(path));
 	return *folder;
 }
 
-std::string sAppended(const CFolder& folder, const char* components)
-{
+std::string sAppended(const CFolder& folder, const char* components) {
 	return sPath(folder.getFilesystemPath()) + "/" + components;
 }
 
 } // namespace
 
-UInt64 CFilesystem::getFolders(const CFolder& folder, TArray<CFolder>& folders)
-{
+UInt64 CFilesystem::getFolders(const CFolder& folder, TArray<CFolder>& folders) {
 	std::vector<Platform::Workspace::SFolderEntry> entries;
 	UInt64 error = sList(folder, "getFolders", "getting folders", entries);
 	if (error != 0)
@@ -67,8 +60,7 @@ UInt64 CFilesystem::getFolders(const CFolder& folder, TArray<CFolder>& folders)
 	return 0;
 }
 
-UInt64 CFilesystem::getFiles(const CFolder& folder, TArray<CFile>& files)
-{
+UInt64 CFilesystem::getFiles(const CFolder& folder, TArray<CFile>& files) {
 	std::vector<Platform::Workspace::SFolderEntry> entries;
 	UInt64 error = sList(folder, "getFiles", "getting files", entries);
 	if (error != 0)
@@ -79,8 +71,7 @@ UInt64 CFilesystem::getFiles(const CFolder& folder, TArray<CFile>& files)
 	return 0;
 }
 
-UInt64 CFilesystem::getFoldersFiles(const CFolder& folder, TArray<CFolder>& folders, TArray<CFile>& files)
-{
+UInt64 CFilesystem::getFoldersFiles(const CFolder& folder, TArray<CFolder>& folders, TArray<CFile>& files) {
 	std::vector<Platform::Workspace::SFolderEntry> entries;
 	UInt64 error = sList(folder, "getFoldersFiles", "getting folders and files", entries);
 	if (error != 0)
@@ -94,10 +85,9 @@ UInt64 CFilesystem::getFoldersFiles(const CFolder& folder, TArray<CFolder>& fold
 	return 0;
 }
 
-UInt64 CFilesystem::replace(const CFile& newFile, const CFile& fileToReplace)
-{
+UInt64 CFilesystem::replace(const CFile& newFile, const CFile& fileToReplace) {
 	UInt64 error = sError(
-			Platform::Workspace::replaceItem(sPath(newFile.getFilesystemPath()), sPath(fileToReplace.getFilesystemPath())));
+	    Platform::Workspace::replaceItem(sPath(newFile.getFilesystemPath()), sPath(fileToReplace.getFilesystemPath())));
 	if (error != 0) {
 		CReportError(error, CString("replacing file"));
 		newFile.logInstance(CString::mSpaceX4);
@@ -106,8 +96,7 @@ UInt64 CFilesystem::replace(const CFile& newFile, const CFile& fileToReplace)
 	return error;
 }
 
-UInt64 CFilesystem::copy(const CFile& file, const CFolder& folder)
-{
+UInt64 CFilesystem::copy(const CFile& file, const CFolder& folder) {
 	if (!file.doesExist()) {
 		CReportError(kFileDoesNotExistError, CString("checking source file"));
 		file.logInstance(CString::mSpaceX4);
@@ -118,7 +107,7 @@ UInt64 CFilesystem::copy(const CFile& file, const CFolder& folder)
 	// is complete, so a failed copy loses nothing.
 	CFile destination(folder.getFilesystemPath().getByAppendingComponent(file.getName()));
 	UInt64 error =
-			sError(Platform::Workspace::copyFile(sPath(file.getFilesystemPath()), sPath(destination.getFilesystemPath())));
+	    sError(Platform::Workspace::copyFile(sPath(file.getFilesystemPath()), sPath(destination.getFilesystemPath())));
 	if (error != 0) {
 		CReportError(error, CString("copying file"));
 		file.logInstance(CString::mSpaceX4);
@@ -132,8 +121,7 @@ UInt64 CFilesystem::copy(const CFile& file, const CFolder& folder)
 	return 0;
 }
 
-UInt64 CFilesystem::open(const TArray<CFile>& files, const CFolder& application)
-{
+UInt64 CFilesystem::open(const TArray<CFile>& files, const CFolder& application) {
 	std::vector<std::string> paths;
 	for (const CFile& file : files)
 		paths.push_back(sPath(file.getFilesystemPath()));
@@ -145,8 +133,7 @@ UInt64 CFilesystem::open(const TArray<CFile>& files, const CFolder& application)
 	return error;
 }
 
-void CFilesystem::moveToTrash(const TArray<CFile>& files, TArray<CFile>& failedFiles)
-{
+void CFilesystem::moveToTrash(const TArray<CFile>& files, TArray<CFile>& failedFiles) {
 	for (const CFile& file : files) {
 		UInt64 error = sError(Platform::Workspace::moveToTrash(sPath(file.getFilesystemPath())));
 		if (error != 0) {
@@ -157,8 +144,7 @@ void CFilesystem::moveToTrash(const TArray<CFile>& files, TArray<CFile>& failedF
 	}
 }
 
-UInt64 CFilesystem::moveToTrash(const TArray<CFile>& files)
-{
+UInt64 CFilesystem::moveToTrash(const TArray<CFile>& files) {
 	UInt64 lastError = 0;
 	for (const CFile& file : files) {
 		UInt64 error = sError(Platform::Workspace::moveToTrash(sPath(file.getFilesystemPath())));
@@ -171,8 +157,7 @@ UInt64 CFilesystem::moveToTrash(const TArray<CFile>& files)
 	return lastError;
 }
 
-UInt64 CFilesystem::revealInFinder(const CFolder& folder)
-{
+UInt64 CFilesystem::revealInFinder(const CFolder& folder) {
 	if (Platform::Workspace::openWithDefaultApplication(sPath(folder.getFilesystemPath())) == 0)
 		return 0;
 	CReportError(kFileUnableToRevealError, CString("revealing in Finder"));
@@ -180,8 +165,7 @@ UInt64 CFilesystem::revealInFinder(const CFolder& folder)
 	return kFileUnableToRevealError;
 }
 
-UInt64 CFilesystem::revealInFinder(const TArray<CFile>& files)
-{
+UInt64 CFilesystem::revealInFinder(const TArray<CFile>& files) {
 	std::vector<std::string> paths;
 	for (const CFile& file : files)
 		paths.push_back(sPath(file.getFilesystemPath()));
@@ -189,11 +173,11 @@ UInt64 CFilesystem::revealInFinder(const TArray<CFile>& files)
 	return 0;
 }
 
-bool CFilesystem::isPackage(const CFolder& folder)
-{
-	return CFile(folder.getFilesystemPath().getByAppendingComponent(CString("Contents"))
-						 .getByAppendingComponent(CString("Info.plist")))
-			.doesExist();
+bool CFilesystem::isPackage(const CFolder& folder) {
+	return CFile(folder.getFilesystemPath()
+	                 .getByAppendingComponent(CString("Contents"))
+	                 .getByAppendingComponent(CString("Info.plist")))
+	    .doesExist();
 }
 
 // The special folders on a freedesktop system: the user's "Library" is the
@@ -201,86 +185,72 @@ bool CFilesystem::isPackage(const CFolder& folder)
 // application-support folders are the same places, where the program keeps a
 // folder of its own name; the logs go to the program's folder in the XDG
 // state folder.
-const CFolder& CFilesystem::getTemporaryFolder()
-{
+const CFolder& CFilesystem::getTemporaryFolder() {
 	static CFolder* sFolder = nullptr;
 	return sKeep(sFolder, Platform::Workspace::getTemporaryFolder());
 }
 
-const CFolder& CFilesystem::getUserHomeFolder()
-{
+const CFolder& CFilesystem::getUserHomeFolder() {
 	static CFolder* sFolder = nullptr;
 	return sKeep(sFolder, Platform::Workspace::getHomeFolder());
 }
 
-const CFolder& CFilesystem::getLocalLibraryFolder()
-{
+const CFolder& CFilesystem::getLocalLibraryFolder() {
 	static CFolder* sFolder = nullptr;
 	return sKeep(sFolder, "/usr/local/share");
 }
 
-const CFolder& CFilesystem::getUserLibraryFolder()
-{
+const CFolder& CFilesystem::getUserLibraryFolder() {
 	static CFolder* sFolder = nullptr;
 	return sKeep(sFolder, Platform::Workspace::getUserDataFolder());
 }
 
-const CFolder& CFilesystem::getLocalApplicationSupportFolder()
-{
+const CFolder& CFilesystem::getLocalApplicationSupportFolder() {
 	static CFolder* sFolder = nullptr;
 	return sKeep(sFolder, "/usr/local/share");
 }
 
-const CFolder& CFilesystem::getUserApplicationSupportFolder()
-{
+const CFolder& CFilesystem::getUserApplicationSupportFolder() {
 	static CFolder* sFolder = nullptr;
 	return sKeep(sFolder, Platform::Workspace::getUserDataFolder());
 }
 
-const CFolder& CFilesystem::getLocalAudioPlugInsFolder()
-{
+const CFolder& CFilesystem::getLocalAudioPlugInsFolder() {
 	static CFolder* sFolder = nullptr;
 	return sKeep(sFolder, sAppended(getLocalLibraryFolder(), "Audio/Plug-Ins"));
 }
 
-const CFolder& CFilesystem::getLocalAudioPresetsFolder()
-{
+const CFolder& CFilesystem::getLocalAudioPresetsFolder() {
 	static CFolder* sFolder = nullptr;
 	return sKeep(sFolder, sAppended(getLocalLibraryFolder(), "Audio/Presets"));
 }
 
-const CFolder& CFilesystem::getUserAudioPlugInsFolder()
-{
+const CFolder& CFilesystem::getUserAudioPlugInsFolder() {
 	static CFolder* sFolder = nullptr;
 	return sKeep(sFolder, sAppended(getUserLibraryFolder(), "Audio/Plug-Ins"));
 }
 
-const CFolder& CFilesystem::getUserAudioPresetsFolder()
-{
+const CFolder& CFilesystem::getUserAudioPresetsFolder() {
 	static CFolder* sFolder = nullptr;
 	return sKeep(sFolder, sAppended(getUserLibraryFolder(), "Audio/Presets"));
 }
 
-const CFolder& CFilesystem::getUserDesktopFolder()
-{
+const CFolder& CFilesystem::getUserDesktopFolder() {
 	static CFolder* sFolder = nullptr;
 	return sKeep(sFolder, Platform::Workspace::getDesktopFolder());
 }
 
-const CFolder& CFilesystem::getUserMusicFolder()
-{
+const CFolder& CFilesystem::getUserMusicFolder() {
 	static CFolder* sFolder = nullptr;
 	return sKeep(sFolder, Platform::Workspace::getMusicFolder());
 }
 
-const CFolder& CFilesystem::getUserLogsFolder()
-{
+const CFolder& CFilesystem::getUserLogsFolder() {
 	static CFolder* sFolder = nullptr;
 	return sKeep(sFolder, Platform::Workspace::getUserStateFolder() + "/Orvalis/Logs");
 }
 
-const CFolder& CFilesystem::getSystemFrameworksFolder()
-{
+const CFolder& CFilesystem::getSystemFrameworksFolder() {
 	static CFolder* sFolder = nullptr;
 	return sKeep(sFolder, "/System/Library/Frameworks");
 }

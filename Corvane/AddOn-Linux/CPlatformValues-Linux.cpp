@@ -1,4 +1,5 @@
 #include "CPlatformValues.h"
+#include "CSystem.h"
 
 #include <string>
 
@@ -76,6 +77,9 @@ void sStoreValue(CDictionary& dictionary, const CString& key, const Platform::Ob
 		dictionary.set(key, sMakeString(*Platform::asText(&value)));
 		break;
 	default:
+		// A kind with no dictionary item (a date): dropped, with a stop for a
+		// debugger when one is attached.
+		sInterruptSelf();
 		break;
 	}
 }

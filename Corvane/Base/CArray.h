@@ -31,15 +31,11 @@ class TIterator {
 public:
 	using AdvanceProc = void* (*)(CIteratorInfo& info);
 
-	TIterator(void* firstValue, AdvanceProc advanceProc, CIteratorInfo* info) :
-		mCurrent(firstValue), mAdvanceProc(advanceProc), mInfo(info)
-	{
-	}
-	TIterator(const TIterator& other) :
-		mCurrent(other.mCurrent), mAdvanceProc(other.mAdvanceProc),
-		mInfo(other.mInfo ? other.mInfo->copy() : nullptr)
-	{
-	}
+	TIterator(void* firstValue, AdvanceProc advanceProc, CIteratorInfo* info)
+	    : mCurrent(firstValue), mAdvanceProc(advanceProc), mInfo(info) {}
+	TIterator(const TIterator& other)
+	    : mCurrent(other.mCurrent), mAdvanceProc(other.mAdvanceProc),
+	      mInfo(other.mInfo ? other.mInfo->copy() : nullptr) {}
 	TIterator& operator=(const TIterator&) = delete;
 
 	bool hasValue() const { return mCurrent != nullptr; }
@@ -58,7 +54,7 @@ class CArrayInternals;
 class CArray : public CEquatable {
 public:
 	CArray(UInt32 initialCapacity = 0, CArrayItemCopyProc copyProc = nullptr,
-			CArrayItemDisposeProc disposeProc = nullptr);
+	       CArrayItemDisposeProc disposeProc = nullptr);
 	CArray(const CArray& other);
 	CArray(const CArray& other, CArrayCompareProc compareProc, void* userData);
 	CArray(const CArray& other, CArrayIsIncludedProc isIncludedProc, void* userData);

@@ -14,17 +14,16 @@ using SRegisterProc = void (*)();
 // One row per source file that owns error texts or other registrations, in
 // the order they run.
 const SRegisterProc kRegisterProcs[] = {
-		CFile::registerErrorDescriptions,
-		CFolder::registerErrorDescriptions,
-		CDataSource::registerErrorDescriptions,
-		CBinaryPropertyList::registerErrorDescriptions,
-		nullptr,
+    CFile::registerErrorDescriptions,
+    CFolder::registerErrorDescriptions,
+    CDataSource::registerErrorDescriptions,
+    CBinaryPropertyList::registerErrorDescriptions,
+    nullptr,
 };
 
 } // namespace
 
-void sRegisterCorvane()
-{
+void sRegisterCorvane() {
 	static bool sRegistered = false;
 	if (sRegistered)
 		return;

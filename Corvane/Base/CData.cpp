@@ -10,24 +10,18 @@
 
 class CDataInternals : public TCopyOnWriteReferenceCountable<CDataInternals> {
 public:
-	CDataInternals(UInt8* bytes, UInt32 length, bool ownsBytes) :
-		mOwnsBytes(ownsBytes), mBytes(bytes), mLength(length)
-	{
-	}
+	CDataInternals(UInt8* bytes, UInt32 length, bool ownsBytes)
+	    : mOwnsBytes(ownsBytes), mBytes(bytes), mLength(length) {}
 	// The private copy made before a change: always owning.
-	CDataInternals(const CDataInternals& other) :
-		TCopyOnWriteReferenceCountable<CDataInternals>(other), mOwnsBytes(true),
-		mBytes(sCopyOf(other.mBytes, other.mLength)), mLength(other.mLength)
-	{
-	}
-	~CDataInternals() override
-	{
+	CDataInternals(const CDataInternals& other)
+	    : TCopyOnWriteReferenceCountable<CDataInternals>(other), mOwnsBytes(true),
+	      mBytes(sCopyOf(other.mBytes, other.mLength)), mLength(other.mLength) {}
+	~CDataInternals() override {
 		if (mOwnsBytes)
 			std::free(mBytes);
 	}
 
-	static UInt8* sCopyOf(const UInt8* bytes, UInt32 length)
-	{
+	static UInt8* sCopyOf(const UInt8* bytes, UInt32 length) {
 		if (length == 0)
 			return nullptr;
 		auto* copy = static_cast<UInt8*>(std::malloc(length));
@@ -37,8 +31,7 @@ public:
 			std::memcpy(copy, bytes, length);
 		return copy;
 	}
-	void resize(UInt32 length)
-	{
+	void resize(UInt32 length) {
 		if (length == 0) {
 			std::free(mBytes);
 			mBytes = nullptr;
@@ -62,8 +55,7 @@ const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuv
 
 // Decoding values: the standard alphabet plus the URL-safe and legacy
 // variants ("-" and "." as 62, "_" and "," as 63); anything else counts as 0.
-UInt8 sBase64Value(UInt8 c)
-{
+UInt8 sBase64Value(UInt8 c) {
 	if (c >= 'A' && c <= 'Z')
 		return UInt8(c - 'A');
 	if (c >= 'a' && c <= 'z')
@@ -77,7 +69,9 @@ UInt8 sBase64Value(UInt8 c)
 	return 0;
 }
 
-bool sIsBase64WhiteSpace(UInt8 c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool sIsBase64WhiteSpace(UInt8 c) {
+	return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 } // namespace
 
@@ -85,8 +79,7 @@ const CData CData::mEmpty;
 static const UInt8 sZeroByte = 0;
 const CData CData::mZeroByte(&sZeroByte, 1, false);
 
-CData::CData(UInt32 length) : mInternals(nullptr)
-{
+CData::CData(UInt32 length) : mInternals(nullptr) {
 	UInt8* bytes = nullptr;
 	if (length > 0) {
 		bytes = static_cast<UInt8*>(std::calloc(length, 1));
@@ -96,23 +89,21 @@ CData::CData(UInt32 length) : mInternals(nullptr)
 	mInternals = new CDataInternals(bytes, length, true);
 }
 
-CData::CData(const void* bytes, UInt32 length, bool copy) : mInternals(nullptr)
-{
+CData::CData(const void* bytes, UInt32 length, bool copy) : mInternals(nullptr) {
 	if (bytes == nullptr) {
 		mInternals = CData(length).mInternals->addReference();
 		return;
 	}
 	if (copy)
-		mInternals = new CDataInternals(CDataInternals::sCopyOf(static_cast<const UInt8*>(bytes), length), length,
-				true);
+		mInternals =
+		    new CDataInternals(CDataInternals::sCopyOf(static_cast<const UInt8*>(bytes), length), length, true);
 	else
 		mInternals = new CDataInternals(static_cast<UInt8*>(const_cast<void*>(bytes)), length, false);
 }
 
 CData::CData(UInt8 byte) : CData(&byte, 1, true) {}
 
-CData::CData(const CString& base64) : mInternals(nullptr)
-{
+CData::CData(const CString& base64) : mInternals(nullptr) {
 	// Only the Base64 characters count: white space (line breaks of wrapped
 	// text) is skipped, and trailing "=" padding is dropped.
 	CStringBuffer buffer = base64.getCString(CString::kEncodingUTF8);
@@ -145,7 +136,7 @@ CData::CData(const CString& base64) : mInternals(nullptr)
 	UInt8* out = bytes;
 	for (std::size_t group = 0; group < fullGroups; group++, chars += 4) {
 		UInt32 bits = (UInt32(sBase64Value(chars[0])) << 18) | (UInt32(sBase64Value(chars[1])) << 12) |
-				(UInt32(sBase64Value(chars[2])) << 6) | UInt32(sBase64Value(chars[3]));
+		              (UInt32(sBase64Value(chars[2])) << 6) | UInt32(sBase64Value(chars[3]));
 		*out++ = UInt8(bits >> 16);
 		*out++ = UInt8(bits >> 8);
 		*out++ = UInt8(bits);
@@ -167,10 +158,11 @@ CData::CData(const CString& base64) : mInternals(nullptr)
 
 CData::CData(const CData& other) : mInternals(other.mInternals->addReference()) {}
 
-CData::~CData() { mInternals->removeReference(); }
+CData::~CData() {
+	mInternals->removeReference();
+}
 
-CData& CData::operator=(const CData& other)
-{
+CData& CData::operator=(const CData& other) {
 	if (other.mInternals != mInternals) {
 		CDataInternals* previous = mInternals;
 		mInternals = other.mInternals->addReference();
@@ -179,12 +171,15 @@ CData& CData::operator=(const CData& other)
 	return *this;
 }
 
-UInt32 CData::getLength() const { return mInternals->mLength; }
+UInt32 CData::getLength() const {
+	return mInternals->mLength;
+}
 
-const UInt8* CData::getBytes() const { return (mInternals->mLength > 0) ? mInternals->mBytes : nullptr; }
+const UInt8* CData::getBytes() const {
+	return (mInternals->mLength > 0) ? mInternals->mBytes : nullptr;
+}
 
-void CData::copyBytes(void* destination, UInt32 offset, TOptional<UInt32> count) const
-{
+void CData::copyBytes(void* destination, UInt32 offset, TOptional<UInt32> count) const {
 	if (AssertFailIfNil(destination))
 		return;
 	if (AssertFailIf(offset > mInternals->mLength))
@@ -196,17 +191,15 @@ void CData::copyBytes(void* destination, UInt32 offset, TOptional<UInt32> count)
 		std::memcpy(destination, mInternals->mBytes + offset, std::size_t(n));
 }
 
-bool CData::operator==(const CData& other) const
-{
+bool CData::operator==(const CData& other) const {
 	if (mInternals == other.mInternals)
 		return true;
 	return mInternals->mLength == other.mInternals->mLength &&
-			(mInternals->mLength == 0 ||
-					std::memcmp(mInternals->mBytes, other.mInternals->mBytes, mInternals->mLength) == 0);
+	       (mInternals->mLength == 0 ||
+	        std::memcmp(mInternals->mBytes, other.mInternals->mBytes, mInternals->mLength) == 0);
 }
 
-CString CData::getBase64String(bool lineBreaks) const
-{
+CString CData::getBase64String(bool lineBreaks) const {
 	UInt32 length = mInternals->mLength;
 	if (length == 0)
 		return CString();
@@ -253,27 +246,23 @@ CString CData::getBase64String(bool lineBreaks) const
 	return CString(text.c_str());
 }
 
-UInt8* CData::getMutableBytes()
-{
+UInt8* CData::getMutableBytes() {
 	prepareForWrite();
 	return mInternals->mBytes;
 }
 
-void CData::setLength(UInt32 length)
-{
+void CData::setLength(UInt32 length) {
 	prepareForWrite();
 	mInternals->resize(length);
 }
 
-UInt8* CData::increaseLength(UInt32 count)
-{
+UInt8* CData::increaseLength(UInt32 count) {
 	prepareForWrite();
 	mInternals->resize(mInternals->mLength + count);
 	return mInternals->mBytes;
 }
 
-void CData::appendBytes(const void* bytes, UInt32 length)
-{
+void CData::appendBytes(const void* bytes, UInt32 length) {
 	if (length == 0)
 		return;
 	if (AssertFailIfNil(bytes))
@@ -286,16 +275,14 @@ void CData::appendBytes(const void* bytes, UInt32 length)
 	std::memcpy(mInternals->mBytes + oldLength, source.data(), length);
 }
 
-CData& CData::append(const CData& other)
-{
+CData& CData::append(const CData& other) {
 	CData source(other);
 	if (source.getLength() > 0)
 		appendBytes(source.getBytes(), source.getLength());
 	return *this;
 }
 
-void CData::replaceBytes(UInt32 start, UInt32 count, const void* bytes, UInt32 length)
-{
+void CData::replaceBytes(UInt32 start, UInt32 count, const void* bytes, UInt32 length) {
 	if (AssertFailIfNil(bytes) || AssertFailIf(UInt64(start) + count > mInternals->mLength))
 		return;
 	std::string source(static_cast<const char*>(bytes), length);
@@ -316,15 +303,13 @@ void CData::replaceBytes(UInt32 start, UInt32 count, const void* bytes, UInt32 l
 	}
 }
 
-CData CData::operator+(const CData& other) const
-{
+CData CData::operator+(const CData& other) const {
 	CData result(getBytes(), getLength(), true);
 	result.append(other);
 	return result;
 }
 
-void CData::prepareForWrite()
-{
+void CData::prepareForWrite() {
 	// Borrowed bytes are never written: they are copied first, like shared ones.
 	if (!mInternals->mOwnsBytes) {
 		CDataInternals* copy = new CDataInternals(*mInternals);

@@ -5,8 +5,8 @@
 #include "CString.h"
 
 #include <csignal>
-#include <execinfo.h>
 #include <cstdlib>
+#include <execinfo.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -19,15 +19,13 @@ struct SErrorDescriptions {
 	TKeyConvertibleDictionary<UInt64, CString> mDescriptions;
 };
 
-SErrorDescriptions& sErrorDescriptions()
-{
+SErrorDescriptions& sErrorDescriptions() {
 	// Never destroyed: reports may come from static destructors.
 	static SErrorDescriptions* sDescriptions = new SErrorDescriptions;
 	return *sDescriptions;
 }
 
-CString sFileNameOfPath(const char* path)
-{
+CString sFileNameOfPath(const char* path) {
 	if (path == nullptr)
 		return CString();
 	CString text(path);
@@ -38,15 +36,13 @@ CString sFileNameOfPath(const char* path)
 
 } // namespace
 
-void sRegisterErrorDescription(UInt64 error, const CString& description)
-{
+void sRegisterErrorDescription(UInt64 error, const CString& description) {
 	SErrorDescriptions& table = sErrorDescriptions();
 	std::lock_guard<std::mutex> lock(table.mLock);
 	table.mDescriptions.set(error, description);
 }
 
-CString sGetErrorDescription(UInt64 error)
-{
+CString sGetErrorDescription(UInt64 error) {
 	{
 		SErrorDescriptions& table = sErrorDescriptions();
 		std::lock_guard<std::mutex> lock(table.mLock);
@@ -54,8 +50,7 @@ CString sGetErrorDescription(UInt64 error)
 		if (description != nullptr)
 			return *description;
 	}
-	CString text = CString("Domain: ") + CString(sGetErrorDomain(error), true, CString::kOSType) +
-			CString(", Error: ");
+	CString text = CString("Domain: ") + CString(sGetErrorDomain(error), true, CString::kOSType) + CString(", Error: ");
 	SInt32 code = SInt32(sGetErrorCode(error));
 	if (code < 0)
 		text += CString(code);
@@ -65,10 +60,9 @@ CString sGetErrorDescription(UInt64 error)
 }
 
 CString sComposeReportText(bool isWarning, const CString& message, const CString& what, const char* file,
-		const char* function, UInt32 line)
-{
-	CString text = sFileNameOfPath(file) + CString(isWarning ? " - warning \"" : " - error \"") + message +
-			CString("\"");
+                           const char* function, UInt32 line) {
+	CString text =
+	    sFileNameOfPath(file) + CString(isWarning ? " - warning \"" : " - error \"") + message + CString("\"");
 	if (what.getLength() > 0)
 		text += CString(" when ") + what;
 	text += CString(", in ") + CString((function != nullptr) ? function : "") + CString("()");
@@ -77,25 +71,21 @@ CString sComposeReportText(bool isWarning, const CString& message, const CString
 	return text;
 }
 
-void sReportError(UInt64 error, const CString& what, const char* file, const char* function, UInt32 line)
-{
+void sReportError(UInt64 error, const CString& what, const char* file, const char* function, UInt32 line) {
 	sReportErrorMessage(sGetErrorDescription(error), what, file, function, line);
 }
 
 void sReportErrorMessage(const CString& message, const CString& what, const char* file, const char* function,
-		UInt32 line)
-{
+                         UInt32 line) {
 	sLogError(sComposeReportText(false, message, what, file, function, line));
 }
 
 void sReportWarningMessage(const CString& message, const CString& what, const char* file, const char* function,
-		UInt32 line)
-{
+                           UInt32 line) {
 	sLogWarning(sComposeReportText(true, message, what, file, function, line));
 }
 
-void sAssertionFailed(UInt64 error, const char* file, const char* function, UInt32 line)
-{
+void sAssertionFailed(UInt64 error, const char* file, const char* function, UInt32 line) {
 	sReportError(error, CString(), file, function, line);
 
 	void* frames[256];

@@ -26,8 +26,12 @@ constexpr OSType kOSStatusErrorDomain = sFourCharCode("OSSt");
 constexpr OSType kPlatformErrorDomain = sFourCharCode("NSEr");
 constexpr OSType kCoreFoundationErrorDomain = sFourCharCode("CoFo");
 
-constexpr UInt64 sMakePOSIXError(int error) { return sMakeError(kPOSIXErrorDomain, SInt32(error)); }
-constexpr UInt64 sMakeOSStatusError(SInt32 status) { return sMakeError(kOSStatusErrorDomain, status); }
+constexpr UInt64 sMakePOSIXError(int error) {
+	return sMakeError(kPOSIXErrorDomain, SInt32(error));
+}
+constexpr UInt64 sMakeOSStatusError(SInt32 status) {
+	return sMakeError(kOSStatusErrorDomain, status);
+}
 
 // Stores a copy of the text for the value; a second registration replaces the
 // first. Called from the start-up registration functions.
@@ -38,13 +42,13 @@ CString sGetErrorDescription(UInt64 error);
 
 void sReportError(UInt64 error, const CString& what, const char* file, const char* function, UInt32 line);
 void sReportErrorMessage(const CString& message, const CString& what, const char* file, const char* function,
-		UInt32 line);
+                         UInt32 line);
 void sReportWarningMessage(const CString& message, const CString& what, const char* file, const char* function,
-		UInt32 line);
+                           UInt32 line);
 // The composed report text: "<file name> - error \"<message>\" when <what>, in
 // <function>(), line: <line>". isWarning writes "warning" for "error".
 CString sComposeReportText(bool isWarning, const CString& message, const CString& what, const char* file,
-		const char* function, UInt32 line);
+                           const char* function, UInt32 line);
 
 // The fatal internal check; returns only when a SIGABRT handler returns.
 void sAssertionFailed(UInt64 error, const char* file, const char* function, UInt32 line);
@@ -57,8 +61,8 @@ void sAssertionFailed(UInt64 error, const char* file, const char* function, UInt
 // Internal checks as conditions: true (after the check has failed and its
 // signal returned) when the caller must take its fallback.
 //     if (AssertFailIf(index >= count)) return 0;
-#define AssertFailIf(condition)                                                                                    \
+#define AssertFailIf(condition)                                                                                        \
 	((condition) ? (sAssertionFailed(kAssertFailedError, __FILE__, __func__, __LINE__), true) : false)
-#define AssertFailIfNil(pointer)                                                                                   \
+#define AssertFailIfNil(pointer)                                                                                       \
 	(((pointer) == nullptr) ? (sAssertionFailed(kNilValueError, __FILE__, __func__, __LINE__), true) : false)
 #define AssertFailUnimplemented() sAssertionFailed(kUnimplementedError, __FILE__, __func__, __LINE__)

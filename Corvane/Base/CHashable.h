@@ -8,8 +8,7 @@ class CHashable : public CEquatable {
 public:
 	virtual void addToHash(CHasher& hasher) const = 0;
 
-	UInt32 getHash() const
-	{
+	UInt32 getHash() const {
 		CHasher hasher;
 		addToHash(hasher);
 		return hasher.getValue();

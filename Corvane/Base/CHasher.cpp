@@ -6,10 +6,11 @@ struct CHasher::SInternals {
 
 CHasher::CHasher() : mInternals(new SInternals) {}
 
-CHasher::~CHasher() { delete mInternals; }
+CHasher::~CHasher() {
+	delete mInternals;
+}
 
-void CHasher::add(const char* text)
-{
+void CHasher::add(const char* text) {
 	if (text == nullptr)
 		return;
 	for (; *text != 0; text++) {
@@ -19,4 +20,6 @@ void CHasher::add(const char* text)
 	}
 }
 
-UInt32 CHasher::getValue() const { return mInternals->mValue; }
+UInt32 CHasher::getValue() const {
+	return mInternals->mValue;
+}

@@ -10,8 +10,7 @@
 namespace {
 
 std::string sPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string sPrintf(const char* format, ...)
-{
+std::string sPrintf(const char* format, ...) {
 	char buffer[128];
 	va_list arguments;
 	va_start(arguments, format);
@@ -23,8 +22,7 @@ std::string sPrintf(const char* format, ...)
 // The exact count in groups of three decimal digits, from the top: the first
 // group without leading zeros (a trillions group right-aligned in three
 // places), every later group in three digits.
-std::string sGroupedDecimal(UInt64 count, bool separators)
-{
+std::string sGroupedDecimal(UInt64 count, bool separators) {
 	static const UInt64 kPowers[] = {1000000000000ULL, 1000000000ULL, 1000000ULL, 1000ULL};
 	std::string text;
 	UInt64 remaining = count;
@@ -54,15 +52,34 @@ struct SByteCountUnits {
 	const char *mGigaName, *mMegaName, *mKiloName;
 };
 
-const SByteCountUnits kDecimalUnits = {CString::kByteCountDecimalShort, CString::kByteCountDecimalExact,
-		CString::kByteCountDecimalSeparators, CString::kByteCountDecimalBytes, 1000000001ULL, 1000001ULL, 3998ULL,
-		1e9, 1e6, 1e3, "GB", "MB", "KB"};
-const SByteCountUnits kBinaryUnits = {CString::kByteCountBinaryShort, CString::kByteCountBinaryExact,
-		CString::kByteCountBinarySeparators, CString::kByteCountBinaryBytes, 1073741825ULL, 1024001ULL, 4098ULL,
-		1073741824.0, 1048576.0, 1024.0, "GiB", "MiB", "KiB"};
+const SByteCountUnits kDecimalUnits = {CString::kByteCountDecimalShort,
+                                       CString::kByteCountDecimalExact,
+                                       CString::kByteCountDecimalSeparators,
+                                       CString::kByteCountDecimalBytes,
+                                       1000000001ULL,
+                                       1000001ULL,
+                                       3998ULL,
+                                       1e9,
+                                       1e6,
+                                       1e3,
+                                       "GB",
+                                       "MB",
+                                       "KB"};
+const SByteCountUnits kBinaryUnits = {CString::kByteCountBinaryShort,
+                                      CString::kByteCountBinaryExact,
+                                      CString::kByteCountBinarySeparators,
+                                      CString::kByteCountBinaryBytes,
+                                      1073741825ULL,
+                                      1024001ULL,
+                                      4098ULL,
+                                      1073741824.0,
+                                      1048576.0,
+                                      1024.0,
+                                      "GiB",
+                                      "MiB",
+                                      "KiB"};
 
-std::string sByteCountText(UInt64 count, UInt32 flags, const SByteCountUnits& units)
-{
+std::string sByteCountText(UInt64 count, UInt32 flags, const SByteCountUnits& units) {
 	std::string text;
 	bool isShort = (flags & units.mShortFlag) != 0;
 	bool exact = (flags & units.mExactFlag) != 0;
@@ -93,8 +110,7 @@ std::string sByteCountText(UInt64 count, UInt32 flags, const SByteCountUnits& un
 	return text;
 }
 
-std::string sCurrencyText(UInt64 count, UInt32 flags)
-{
+std::string sCurrencyText(UInt64 count, UInt32 flags) {
 	std::string text;
 	if ((flags & CString::kByteCountCurrencySymbol) != 0)
 		text += "$";
@@ -108,8 +124,7 @@ std::string sCurrencyText(UInt64 count, UInt32 flags)
 	return text;
 }
 
-std::string sByteCountFormText(UInt64 count, UInt32 flags)
-{
+std::string sByteCountFormText(UInt64 count, UInt32 flags) {
 	if ((flags & CString::kByteCountDecimal) != 0)
 		return sByteCountText(count, flags, kDecimalUnits);
 	if ((flags & CString::kByteCountBinary) != 0)
@@ -120,35 +135,46 @@ std::string sByteCountFormText(UInt64 count, UInt32 flags)
 }
 
 template <typename T>
-T sParseSigned(const CString& text, UInt32 base)
-{
+T sParseSigned(const CString& text, UInt32 base) {
 	return T(std::strtoll(text.getCString(CString::kEncodingUTF8), nullptr, int(base)));
 }
 
 template <typename T>
-T sParseUnsigned(const CString& text, UInt32 base)
-{
+T sParseUnsigned(const CString& text, UInt32 base) {
 	return T(std::strtoull(text.getCString(CString::kEncodingUTF8), nullptr, int(base)));
 }
 
 } // namespace
 
-CString::CString(UInt64 byteCount, UInt32 byteCountFlags, SByteCountMarker) :
-	CString(sByteCountFormText(byteCount, byteCountFlags).c_str())
-{
+CString::CString(UInt64 byteCount, UInt32 byteCountFlags, SByteCountMarker)
+    : CString(sByteCountFormText(byteCount, byteCountFlags).c_str()) {}
+
+SInt8 CString::getSInt8(UInt32 base) const {
+	return sParseSigned<SInt8>(*this, base);
+}
+SInt16 CString::getSInt16(UInt32 base) const {
+	return sParseSigned<SInt16>(*this, base);
+}
+SInt32 CString::getSInt32(UInt32 base) const {
+	return sParseSigned<SInt32>(*this, base);
+}
+SInt64 CString::getSInt64(UInt32 base) const {
+	return sParseSigned<SInt64>(*this, base);
+}
+UInt8 CString::getUInt8(UInt32 base) const {
+	return sParseUnsigned<UInt8>(*this, base);
+}
+UInt16 CString::getUInt16(UInt32 base) const {
+	return sParseUnsigned<UInt16>(*this, base);
+}
+UInt32 CString::getUInt32(UInt32 base) const {
+	return sParseUnsigned<UInt32>(*this, base);
+}
+UInt64 CString::getUInt64(UInt32 base) const {
+	return sParseUnsigned<UInt64>(*this, base);
 }
 
-SInt8 CString::getSInt8(UInt32 base) const { return sParseSigned<SInt8>(*this, base); }
-SInt16 CString::getSInt16(UInt32 base) const { return sParseSigned<SInt16>(*this, base); }
-SInt32 CString::getSInt32(UInt32 base) const { return sParseSigned<SInt32>(*this, base); }
-SInt64 CString::getSInt64(UInt32 base) const { return sParseSigned<SInt64>(*this, base); }
-UInt8 CString::getUInt8(UInt32 base) const { return sParseUnsigned<UInt8>(*this, base); }
-UInt16 CString::getUInt16(UInt32 base) const { return sParseUnsigned<UInt16>(*this, base); }
-UInt32 CString::getUInt32(UInt32 base) const { return sParseUnsigned<UInt32>(*this, base); }
-UInt64 CString::getUInt64(UInt32 base) const { return sParseUnsigned<UInt64>(*this, base); }
-
-OSType CString::getOSType() const
-{
+OSType CString::getOSType() const {
 	CStringBuffer bytes = getCString(kEncodingUTF8);
 	OSType code = 0;
 	for (UInt32 i = 0; i < 4; i++)
@@ -156,18 +182,12 @@ OSType CString::getOSType() const
 	return code;
 }
 
-UInt64 CString::getByteCount() const
-{
+UInt64 CString::getByteCount() const {
 	static const struct {
 		const char* mUnit;
 		Float64 mFactor;
 	} kUnits[] = {
-			{"GIB", 1073741824.0},
-			{"GB", 1e9},
-			{"MIB", 1048576.0},
-			{"MB", 1e6},
-			{"KIB", 1024.0},
-			{"KB", 1e3},
+	    {"GIB", 1073741824.0}, {"GB", 1e9}, {"MIB", 1048576.0}, {"MB", 1e6}, {"KIB", 1024.0}, {"KB", 1e3},
 	};
 	CString text = getUppercase();
 	for (const auto& unit : kUnits) {
@@ -181,10 +201,9 @@ UInt64 CString::getByteCount() const
 	return text.getUInt64(10);
 }
 
-bool CString::isValidEmailAddress() const
-{
-	static const char* const kTopLevelDomains[] = {
-			"aero", "biz", "com", "edu", "gov", "jobs", "info", "mil", "mobi", "museum", "name", "net", "org"};
+bool CString::isValidEmailAddress() const {
+	static const char* const kTopLevelDomains[] = {"aero", "biz",  "com",    "edu",  "gov", "jobs", "info",
+	                                               "mil",  "mobi", "museum", "name", "net", "org"};
 	TArray<CString> pieces = getComponents(CString("@"), true);
 	if (pieces.getCount() < 2)
 		return false;
@@ -201,8 +220,7 @@ bool CString::isValidEmailAddress() const
 	return topLevel.getLength() == 2;
 }
 
-TArray<CString> CString::getComponentsOutsideQuotes(const CString& separator) const
-{
+TArray<CString> CString::getComponentsOutsideQuotes(const CString& separator) const {
 	TNArray<CString> components;
 	const std::u16string& units = getUnits();
 	const std::u16string& pattern = separator.getUnits();
@@ -224,7 +242,6 @@ TArray<CString> CString::getComponentsOutsideQuotes(const CString& separator) co
 	return components;
 }
 
-SInt32 sCompareStrings(const CString& a, const CString& b, UInt32* flags)
-{
+SInt32 sCompareStrings(const CString& a, const CString& b, UInt32* flags) {
 	return a.compare(b, (flags != nullptr) ? *flags : 0);
 }

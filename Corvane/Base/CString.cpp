@@ -15,54 +15,65 @@ const char* const CString::kUnableToCreateText = "<Unable to create string - lik
 
 namespace {
 
-Platform::TextEncoding sTextEncoding(CString::Encoding encoding)
-{
+Platform::TextEncoding sTextEncoding(CString::Encoding encoding) {
 	switch (encoding) {
-		case CString::kEncodingASCII: return Platform::TextEncoding::kASCII;
-		case CString::kEncodingMacRoman: return Platform::TextEncoding::kMacRoman;
-		case CString::kEncodingISOLatin1: return Platform::TextEncoding::kISOLatin1;
-		case CString::kEncodingUnicode:
-		case CString::kEncodingUTF16: return Platform::TextEncoding::kUTF16;
-		case CString::kEncodingUTF16BE: return Platform::TextEncoding::kUTF16BE;
-		case CString::kEncodingUTF16LE: return Platform::TextEncoding::kUTF16LE;
-		case CString::kEncodingUTF32: return Platform::TextEncoding::kUTF32;
-		case CString::kEncodingUTF32BE: return Platform::TextEncoding::kUTF32BE;
-		case CString::kEncodingUTF32LE: return Platform::TextEncoding::kUTF32LE;
-		default: return Platform::TextEncoding::kUTF8;
+	case CString::kEncodingASCII:
+		return Platform::TextEncoding::kASCII;
+	case CString::kEncodingMacRoman:
+		return Platform::TextEncoding::kMacRoman;
+	case CString::kEncodingISOLatin1:
+		return Platform::TextEncoding::kISOLatin1;
+	case CString::kEncodingUnicode:
+	case CString::kEncodingUTF16:
+		return Platform::TextEncoding::kUTF16;
+	case CString::kEncodingUTF16BE:
+		return Platform::TextEncoding::kUTF16BE;
+	case CString::kEncodingUTF16LE:
+		return Platform::TextEncoding::kUTF16LE;
+	case CString::kEncodingUTF32:
+		return Platform::TextEncoding::kUTF32;
+	case CString::kEncodingUTF32BE:
+		return Platform::TextEncoding::kUTF32BE;
+	case CString::kEncodingUTF32LE:
+		return Platform::TextEncoding::kUTF32LE;
+	default:
+		return Platform::TextEncoding::kUTF8;
 	}
 }
 
-UInt32 sCodeUnitWidth(CString::Encoding encoding)
-{
+UInt32 sCodeUnitWidth(CString::Encoding encoding) {
 	switch (encoding) {
-		case CString::kEncodingUnicode:
-		case CString::kEncodingUTF16:
-		case CString::kEncodingUTF16BE:
-		case CString::kEncodingUTF16LE: return 2;
-		case CString::kEncodingUTF32:
-		case CString::kEncodingUTF32BE:
-		case CString::kEncodingUTF32LE: return 4;
-		default: return 1;
+	case CString::kEncodingUnicode:
+	case CString::kEncodingUTF16:
+	case CString::kEncodingUTF16BE:
+	case CString::kEncodingUTF16LE:
+		return 2;
+	case CString::kEncodingUTF32:
+	case CString::kEncodingUTF32BE:
+	case CString::kEncodingUTF32LE:
+		return 4;
+	default:
+		return 1;
 	}
 }
 
-Platform::Ref<const Platform::Text> sMake(std::u16string units) { return Platform::Text::make(std::move(units)); }
+Platform::Ref<const Platform::Text> sMake(std::u16string units) {
+	return Platform::Text::make(std::move(units));
+}
 
-Platform::Ref<const Platform::Text> sMakeASCII(const std::string& text)
-{
+Platform::Ref<const Platform::Text> sMakeASCII(const std::string& text) {
 	return sMake(std::u16string(text.begin(), text.end()));
 }
 
-Platform::Ref<const Platform::Text> sDecodeOrFailureText(const void* bytes, std::size_t count, CString::Encoding encoding)
-{
+Platform::Ref<const Platform::Text> sDecodeOrFailureText(const void* bytes, std::size_t count,
+                                                         CString::Encoding encoding) {
 	std::optional<std::u16string> units = Platform::decodeText(bytes, count, sTextEncoding(encoding));
 	if (!units)
 		return sMakeASCII(CString::kUnableToCreateText);
 	return sMake(std::move(*units));
 }
 
-Platform::Ref<const Platform::Text> sFormat(const char* format, ...)
-{
+Platform::Ref<const Platform::Text> sFormat(const char* format, ...) {
 	va_list arguments;
 	va_start(arguments, format);
 	std::u16string units = Platform::formatText(format, arguments);
@@ -70,10 +81,11 @@ Platform::Ref<const Platform::Text> sFormat(const char* format, ...)
 	return sMake(std::move(units));
 }
 
-bool sIsTrimCharacter(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool sIsTrimCharacter(char16_t c) {
+	return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
 
-locale_t sCLocale()
-{
+locale_t sCLocale() {
 	static locale_t sLocale = newlocale(LC_ALL_MASK, "C", nullptr);
 	return sLocale;
 }
@@ -95,21 +107,17 @@ CString::CString() : mStringRef(Platform::Text::empty()) {}
 
 CString::CString(const CString& other) : CHashable(other), mStringRef(other.mStringRef) {}
 
-CString::CString(const CString& other, TOptional<UInt32> maxLength) : mStringRef(other.mStringRef)
-{
+CString::CString(const CString& other, TOptional<UInt32> maxLength) : mStringRef(other.mStringRef) {
 	if (maxLength.hasValue() && *maxLength < mStringRef->getLength())
 		mStringRef = sMake(mStringRef->getUnits().substr(0, *maxLength));
 }
 
-CString::CString(Platform::Ref<const Platform::Text> text) :
-	mStringRef(text ? std::move(text) : Platform::Text::empty())
-{
-}
+CString::CString(Platform::Ref<const Platform::Text> text)
+    : mStringRef(text ? std::move(text) : Platform::Text::empty()) {}
 
 CString::CString(const char* chars) : CString(chars, -1, kEncodingUTF8) {}
 
-CString::CString(const char* chars, SInt32 length, Encoding encoding) : mStringRef(Platform::Text::empty())
-{
+CString::CString(const char* chars, SInt32 length, Encoding encoding) : mStringRef(Platform::Text::empty()) {
 	if (AssertFailIfNil(chars))
 		return;
 	// The text ends at its first NUL code unit, also inside the given length.
@@ -130,15 +138,13 @@ CString::CString(const char* chars, SInt32 length, Encoding encoding) : mStringR
 	mStringRef = sDecodeOrFailureText(chars, count, encoding);
 }
 
-CString::CString(const UInt16* units, UInt32 count, Encoding encoding) : mStringRef(Platform::Text::empty())
-{
+CString::CString(const UInt16* units, UInt32 count, Encoding encoding) : mStringRef(Platform::Text::empty()) {
 	if (AssertFailIfNil(units) || AssertFailIf(encoding < kEncodingUnicode || encoding > kEncodingUTF16LE))
 		return;
 	mStringRef = sMake(std::u16string(reinterpret_cast<const char16_t*>(units), count));
 }
 
-CString::CString(const UInt32* characters, UInt32 count, Encoding encoding) : mStringRef(Platform::Text::empty())
-{
+CString::CString(const UInt32* characters, UInt32 count, Encoding encoding) : mStringRef(Platform::Text::empty()) {
 	if (AssertFailIfNil(characters) || AssertFailIf(encoding != kEncodingUTF32BE && encoding != kEncodingUTF32LE))
 		return;
 	// The values are characters in host order; the encoding only names the form.
@@ -156,81 +162,63 @@ CString::CString(const UInt32* characters, UInt32 count, Encoding encoding) : mS
 	mStringRef = sMake(std::move(units));
 }
 
-CString::CString(const CData& data, Encoding encoding) : mStringRef(Platform::Text::empty())
-{
+CString::CString(const CData& data, Encoding encoding) : mStringRef(Platform::Text::empty()) {
 	std::optional<std::u16string> units =
-			Platform::decodeText(data.getBytes(), data.getLength(), sTextEncoding(encoding));
+	    Platform::decodeText(data.getBytes(), data.getLength(), sTextEncoding(encoding));
 	if (!units) {
 		sReportError(kParamError, CString("creating CFStringRef from external representation"), __FILE__, "CString",
-				__LINE__);
+		             __LINE__);
 		return;
 	}
 	mStringRef = sMake(std::move(*units));
 }
 
-CString::CString(Float32 value, UInt32 width, UInt32 digits, bool zeroPad) :
-	CString(Float64(value), width, digits, zeroPad)
-{
-}
+CString::CString(Float32 value, UInt32 width, UInt32 digits, bool zeroPad)
+    : CString(Float64(value), width, digits, zeroPad) {}
 
-CString::CString(Float64 value, UInt32 width, UInt32 digits, bool zeroPad) :
-	mStringRef((width != 0 && zeroPad) ? sFormat("%0*.*f", int(width), int(digits), value)
-									   : sFormat("%*.*f", int(width), int(digits), value))
-{
-}
+CString::CString(Float64 value, UInt32 width, UInt32 digits, bool zeroPad)
+    : mStringRef((width != 0 && zeroPad) ? sFormat("%0*.*f", int(width), int(digits), value)
+                                         : sFormat("%*.*f", int(width), int(digits), value)) {}
 
 CString::CString(SInt8 value, UInt32 width, bool zeroPad) : CString(SInt16(value), width, zeroPad) {}
 
-CString::CString(SInt16 value, UInt32 width, bool zeroPad) :
-	mStringRef((width == 0) ? sFormat("%hi", int(value))
-			: zeroPad       ? sFormat("%.*hi", int(width), int(value))
-							: sFormat("%*hi", int(width), int(value)))
-{
-}
+CString::CString(SInt16 value, UInt32 width, bool zeroPad)
+    : mStringRef((width == 0) ? sFormat("%hi", int(value))
+                 : zeroPad    ? sFormat("%.*hi", int(width), int(value))
+                              : sFormat("%*hi", int(width), int(value))) {}
 
-CString::CString(SInt32 value, UInt32 width, bool zeroPad) :
-	mStringRef((width == 0) ? sFormat("%d", value)
-			: zeroPad       ? sFormat("%.*d", int(width), value)
-							: sFormat("%*d", int(width), value))
-{
-}
+CString::CString(SInt32 value, UInt32 width, bool zeroPad)
+    : mStringRef((width == 0) ? sFormat("%d", value)
+                 : zeroPad    ? sFormat("%.*d", int(width), value)
+                              : sFormat("%*d", int(width), value)) {}
 
-CString::CString(SInt64 value, UInt32 width, bool zeroPad) :
-	mStringRef((width == 0) ? sFormat("%qi", (long long)value)
-			: zeroPad       ? sFormat("%.*qi", int(width), (long long)value)
-							: sFormat("%*qi", int(width), (long long)value))
-{
-}
+CString::CString(SInt64 value, UInt32 width, bool zeroPad)
+    : mStringRef((width == 0) ? sFormat("%qi", (long long)value)
+                 : zeroPad    ? sFormat("%.*qi", int(width), (long long)value)
+                              : sFormat("%*qi", int(width), (long long)value)) {}
 
 CString::CString(UInt8 value, UInt32 width, bool zeroPad, bool hex) : CString(UInt16(value), width, zeroPad, hex) {}
 
-CString::CString(UInt16 value, UInt32 width, bool zeroPad, bool hex) :
-	mStringRef((width == 0) ? sFormat("%hu", unsigned(value))
-			: zeroPad       ? (hex ? sFormat("%#.*x", int(width), unsigned(value))
-								   : sFormat("%.*hu", int(width), unsigned(value)))
-							: (hex ? sFormat("%#*x", int(width), unsigned(value))
-								   : sFormat("%*hu", int(width), unsigned(value))))
-{
-}
+CString::CString(UInt16 value, UInt32 width, bool zeroPad, bool hex)
+    : mStringRef(
+          (width == 0) ? sFormat("%hu", unsigned(value))
+          : zeroPad
+              ? (hex ? sFormat("%#.*x", int(width), unsigned(value)) : sFormat("%.*hu", int(width), unsigned(value)))
+              : (hex ? sFormat("%#*x", int(width), unsigned(value)) : sFormat("%*hu", int(width), unsigned(value)))) {}
 
-CString::CString(UInt32 value, UInt32 width, bool zeroPad, bool hex) :
-	mStringRef((width == 0) ? sFormat("%u", value)
-			: zeroPad       ? (hex ? sFormat("%#.*x", int(width), value) : sFormat("%.*u", int(width), value))
-							: (hex ? sFormat("%#*x", int(width), value) : sFormat("%*u", int(width), value)))
-{
-}
+CString::CString(UInt32 value, UInt32 width, bool zeroPad, bool hex)
+    : mStringRef((width == 0) ? sFormat("%u", value)
+                 : zeroPad    ? (hex ? sFormat("%#.*x", int(width), value) : sFormat("%.*u", int(width), value))
+                              : (hex ? sFormat("%#*x", int(width), value) : sFormat("%*u", int(width), value))) {}
 
-CString::CString(UInt64 value, UInt32 width, bool zeroPad, bool hex) :
-	mStringRef((width == 0) ? sFormat("%qu", (unsigned long long)value)
-			: zeroPad       ? (hex ? sFormat("%#.*qx", int(width), (unsigned long long)value)
-								   : sFormat("%.*qu", int(width), (unsigned long long)value))
-							: (hex ? sFormat("%#*qx", int(width), (unsigned long long)value)
-								   : sFormat("%*qu", int(width), (unsigned long long)value)))
-{
-}
+CString::CString(UInt64 value, UInt32 width, bool zeroPad, bool hex)
+    : mStringRef((width == 0) ? sFormat("%qu", (unsigned long long)value)
+                 : zeroPad    ? (hex ? sFormat("%#.*qx", int(width), (unsigned long long)value)
+                                     : sFormat("%.*qu", int(width), (unsigned long long)value))
+                              : (hex ? sFormat("%#*qx", int(width), (unsigned long long)value)
+                                     : sFormat("%*qu", int(width), (unsigned long long)value))) {}
 
-CString::CString(OSType code, bool quoted, SOSTypeMarker) : mStringRef(Platform::Text::empty())
-{
+CString::CString(OSType code, bool quoted, SOSTypeMarker) : mStringRef(Platform::Text::empty()) {
 	// "%4.4s" of the four bytes: cut at a NUL, right-aligned in four places.
 	char bytes[5] = {char(code >> 24), char(code >> 16), char(code >> 8), char(code), 0};
 	std::size_t count = std::strlen(bytes);
@@ -245,8 +233,7 @@ CString::CString(const void* pointer) : mStringRef(sFormat("%p", pointer)) {}
 
 CString::~CString() = default;
 
-CString CString::format(const char* format, ...)
-{
+CString CString::format(const char* format, ...) {
 	va_list arguments;
 	va_start(arguments, format);
 	CString text = CString::format(format, arguments);
@@ -254,49 +241,51 @@ CString CString::format(const char* format, ...)
 	return text;
 }
 
-CString CString::format(const char* format, va_list arguments)
-{
+CString CString::format(const char* format, va_list arguments) {
 	if (AssertFailIfNil(format))
 		return CString();
 	return CString(sMake(Platform::formatText(format, arguments)));
 }
 
-CString& CString::operator=(const CString& other)
-{
+CString& CString::operator=(const CString& other) {
 	mStringRef = other.mStringRef;
 	return *this;
 }
 
-CString& CString::operator+=(const CString& other)
-{
+CString& CString::operator+=(const CString& other) {
 	if (other.getLength() > 0)
 		mStringRef = sMake(mStringRef->getUnits() + other.mStringRef->getUnits());
 	return *this;
 }
 
-CString CString::operator+(const CString& other) const
-{
+CString CString::operator+(const CString& other) const {
 	CString text(*this);
 	text += other;
 	return text;
 }
 
-bool CString::equals(const CEquatable& other) const
-{
+bool CString::equals(const CEquatable& other) const {
 	const auto* text = dynamic_cast<const CString*>(&other);
 	return text != nullptr && equals(*text, kCompareNonLiteral | kCompareLocalized);
 }
 
-void CString::addToHash(CHasher& hasher) const { hasher.add(getCString(kEncodingUTF8)); }
+void CString::addToHash(CHasher& hasher) const {
+	hasher.add(getCString(kEncodingUTF8));
+}
 
-const Platform::Text* CString::getPlatformText() const { return mStringRef.get(); }
+const Platform::Text* CString::getPlatformText() const {
+	return mStringRef.get();
+}
 
-const std::u16string& CString::getUnits() const { return mStringRef->getUnits(); }
+const std::u16string& CString::getUnits() const {
+	return mStringRef->getUnits();
+}
 
-UInt32 CString::getLength() const { return UInt32(mStringRef->getLength()); }
+UInt32 CString::getLength() const {
+	return UInt32(mStringRef->getLength());
+}
 
-CStringBuffer CString::getCString(Encoding encoding) const
-{
+CStringBuffer CString::getCString(Encoding encoding) const {
 	bool complete = true;
 	std::string bytes = Platform::encodeText(getUnits(), sTextEncoding(encoding), 0, false, &complete);
 	if (!complete)
@@ -304,20 +293,18 @@ CStringBuffer CString::getCString(Encoding encoding) const
 	return CStringBuffer(std::move(bytes));
 }
 
-UInt32 CString::getByteLength(Encoding encoding, UInt8 lossByte, bool externalRepresentation) const
-{
+UInt32 CString::getByteLength(Encoding encoding, UInt8 lossByte, bool externalRepresentation) const {
 	return UInt32(Platform::encodeText(getUnits(), sTextEncoding(encoding), lossByte, externalRepresentation).size());
 }
 
-UInt32 CString::get(char* buffer, UInt32 bufferSize, bool addNul, Encoding encoding) const
-{
+UInt32 CString::get(char* buffer, UInt32 bufferSize, bool addNul, Encoding encoding) const {
 	if (AssertFailIfNil(buffer) || AssertFailIf(bufferSize == 0))
 		return 0;
 	UInt32 room = addNul ? bufferSize - 1 : bufferSize;
 	const std::u16string& units = getUnits();
 	std::size_t count = std::min<std::size_t>(units.size(), room);
-	std::string bytes = Platform::encodeText(std::u16string_view(units).substr(0, count), sTextEncoding(encoding), 0,
-			false);
+	std::string bytes =
+	    Platform::encodeText(std::u16string_view(units).substr(0, count), sTextEncoding(encoding), 0, false);
 	// Never cut a character: drop whole units until the bytes fit.
 	while (bytes.size() > room && count > 0) {
 		count--;
@@ -332,8 +319,7 @@ UInt32 CString::get(char* buffer, UInt32 bufferSize, bool addNul, Encoding encod
 	return written;
 }
 
-UInt32 CString::get(UInt16* buffer, UInt32 count, Encoding encoding) const
-{
+UInt32 CString::get(UInt16* buffer, UInt32 count, Encoding encoding) const {
 	if (AssertFailIfNil(buffer) || AssertFailIf(encoding != kEncodingUTF16BE && encoding != kEncodingUTF16LE))
 		return 0;
 	const std::u16string& units = getUnits();
@@ -346,23 +332,22 @@ UInt32 CString::get(UInt16* buffer, UInt32 count, Encoding encoding) const
 	return n;
 }
 
-UInt32 CString::getCharacterAtIndex(UInt32 index) const
-{
+UInt32 CString::getCharacterAtIndex(UInt32 index) const {
 	if (AssertFailIf(index >= getLength()))
 		return 0;
 	return getUnits()[index];
 }
 
-Float32 CString::getFloat32() const { return Float32(getFloat64()); }
+Float32 CString::getFloat32() const {
+	return Float32(getFloat64());
+}
 
-Float64 CString::getFloat64() const
-{
+Float64 CString::getFloat64() const {
 	CStringBuffer bytes = getCString(kEncodingUTF8);
 	return strtod_l(bytes, nullptr, sCLocale());
 }
 
-CData CString::getData(Encoding encoding, UInt8 lossByte) const
-{
+CData CString::getData(Encoding encoding, UInt8 lossByte) const {
 	bool complete = true;
 	std::string bytes = Platform::encodeText(getUnits(), sTextEncoding(encoding), lossByte, true, &complete);
 	if (!complete) {
@@ -372,42 +357,45 @@ CData CString::getData(Encoding encoding, UInt8 lossByte) const
 	return CData(bytes.data(), UInt32(bytes.size()), true);
 }
 
-SInt32 CString::compare(const CString& other, UInt32 flags) const
-{
+SInt32 CString::compare(const CString& other, UInt32 flags) const {
 	if (mStringRef.get() == other.mStringRef.get())
 		return 0;
 	return Platform::compareTexts(getUnits(), other.getUnits(), flags & 0x1F);
 }
 
-bool CString::equals(const CString& other, UInt32 flags) const { return compare(other, flags) == 0; }
+bool CString::equals(const CString& other, UInt32 flags) const {
+	return compare(other, flags) == 0;
+}
 
-bool CString::hasPrefix(const CString& text) const { return getUnits().starts_with(text.getUnits()); }
+bool CString::hasPrefix(const CString& text) const {
+	return getUnits().starts_with(text.getUnits());
+}
 
-bool CString::hasSuffix(const CString& text) const { return getUnits().ends_with(text.getUnits()); }
+bool CString::hasSuffix(const CString& text) const {
+	return getUnits().ends_with(text.getUnits());
+}
 
-bool CString::contains(const CString& text, UInt32 flags) const
-{
+bool CString::contains(const CString& text, UInt32 flags) const {
 	return Platform::containsText(getUnits(), text.getUnits(), flags & 0x1F);
 }
 
-SRange32 CString::find(const CString& text, UInt32 start, UInt32 length) const
-{
+SRange32 CString::find(const CString& text, UInt32 start, UInt32 length) const {
 	std::optional<std::size_t> position = Platform::findText(getUnits(), text.getUnits(), start, length);
 	return position ? SRange32{UInt32(*position), text.getLength()} : SRange32{};
 }
 
-bool CString::isCharacterInSet(UInt32 character, UInt32 set) { return Platform::isCharacterInSet(character, set); }
+bool CString::isCharacterInSet(UInt32 character, UInt32 set) {
+	return Platform::isCharacterInSet(character, set);
+}
 
-CString CString::getSubstring(UInt32 start, UInt32 length) const
-{
+CString CString::getSubstring(UInt32 start, UInt32 length) const {
 	// A start beyond the end gives the empty text.
 	if (start >= getLength())
 		return CString();
 	return CString(sMake(getUnits().substr(start, length)));
 }
 
-CString CString::getByReplacing(const CString& text, const CString& replacement) const
-{
+CString CString::getByReplacing(const CString& text, const CString& replacement) const {
 	const std::u16string& units = getUnits();
 	const std::u16string& pattern = text.getUnits();
 	if (pattern.empty())
@@ -430,8 +418,7 @@ CString CString::getByReplacing(const CString& text, const CString& replacement)
 	return CString(sMake(std::move(result)));
 }
 
-CString CString::getByReplacingRange(UInt32 start, UInt32 length, const CString& replacement) const
-{
+CString CString::getByReplacingRange(UInt32 start, UInt32 length, const CString& replacement) const {
 	// A start beyond the end appends.
 	std::u16string units = getUnits();
 	std::size_t from = std::min<std::size_t>(start, units.size());
@@ -439,12 +426,15 @@ CString CString::getByReplacingRange(UInt32 start, UInt32 length, const CString&
 	return CString(sMake(std::move(units)));
 }
 
-CString CString::getLowercase() const { return CString(sMake(Platform::lowercaseText(getUnits()))); }
+CString CString::getLowercase() const {
+	return CString(sMake(Platform::lowercaseText(getUnits())));
+}
 
-CString CString::getUppercase() const { return CString(sMake(Platform::uppercaseText(getUnits()))); }
+CString CString::getUppercase() const {
+	return CString(sMake(Platform::uppercaseText(getUnits())));
+}
 
-CString CString::getTrimmed() const
-{
+CString CString::getTrimmed() const {
 	const std::u16string& units = getUnits();
 	std::size_t start = 0;
 	std::size_t end = units.size();
@@ -457,15 +447,13 @@ CString CString::getTrimmed() const
 	return CString(sMake(units.substr(start, end - start)));
 }
 
-CString CString::getWithoutWhitespace() const
-{
+CString CString::getWithoutWhitespace() const {
 	std::u16string units = getUnits();
 	std::erase_if(units, sIsTrimCharacter);
 	return CString(sMake(std::move(units)));
 }
 
-CString CString::getUnquoted() const
-{
+CString CString::getUnquoted() const {
 	std::u16string units = getUnits();
 	if (!units.empty() && units.front() == u'"')
 		units.erase(0, 1);
@@ -474,8 +462,7 @@ CString CString::getUnquoted() const
 	return CString(sMake(std::move(units)));
 }
 
-CString CString::getCommonPrefix(const CString& other) const
-{
+CString CString::getCommonPrefix(const CString& other) const {
 	const std::u16string& a = getUnits();
 	const std::u16string& b = other.getUnits();
 	std::size_t count = 0;
@@ -484,8 +471,7 @@ CString CString::getCommonPrefix(const CString& other) const
 	return CString(sMake(a.substr(0, count)));
 }
 
-TArray<CString> CString::getComponents(const CString& separator, bool keepEmpty) const
-{
+TArray<CString> CString::getComponents(const CString& separator, bool keepEmpty) const {
 	TNArray<CString> components;
 	const std::u16string& units = getUnits();
 	const std::u16string& pattern = separator.getUnits();

@@ -16,8 +16,7 @@ public:
 	TOptional(std::nullopt_t) {}
 
 	bool hasValue() const { return mValue.has_value(); }
-	const T& getValue() const
-	{
+	const T& getValue() const {
 		if (!mValue.has_value()) {
 			sAssertionFailed(kAssertFailedError, __FILE__, __func__, __LINE__);
 			static const T sDefault{};

@@ -16,14 +16,12 @@ public:
 	virtual ~TReferenceCountable() = default;
 
 	// One more holder; returns the record for convenience.
-	T* addReference()
-	{
+	T* addReference() {
 		mReferenceCount.fetch_add(1, std::memory_order_relaxed);
 		return static_cast<T*>(this);
 	}
 	// One holder less; the last one destroys the record.
-	void removeReference()
-	{
+	void removeReference() {
 		if (mReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
 			delete this;
 	}
@@ -38,8 +36,7 @@ class TCopyOnWriteReferenceCountable : public TReferenceCountable<T> {
 public:
 	// The record to change: this one when it is not shared, else a private copy
 	// (made by T's copy constructor) that replaces this holder's share.
-	T* prepareForWrite()
-	{
+	T* prepareForWrite() {
 		if (this->getReferenceCount() <= 1)
 			return static_cast<T*>(this);
 		T* copy = new T(*static_cast<T*>(this));

@@ -2,8 +2,7 @@
 
 #include "CErrors.h"
 
-UInt64 CFilesystem::copy(const TArray<CFile>& files, const CFolder& folder)
-{
+UInt64 CFilesystem::copy(const TArray<CFile>& files, const CFolder& folder) {
 	for (const CFile& file : files) {
 		UInt64 error = copy(file, folder);
 		if (error != 0)
@@ -12,8 +11,7 @@ UInt64 CFilesystem::copy(const TArray<CFile>& files, const CFolder& folder)
 	return 0;
 }
 
-UInt64 CFilesystem::copy(const CFolder& source, const CFolder& destination)
-{
+UInt64 CFilesystem::copy(const CFolder& source, const CFolder& destination) {
 	if (!source.doesExist()) {
 		CReportError(kFolderDoesNotExistError, CString("checking source folder when copying"));
 		source.logInstance(CString::mSpaceX4);

@@ -11,15 +11,14 @@ using SRegisterProc = void (*)();
 // One row per source file that owns error texts or other registrations, in
 // the order they run.
 const SRegisterProc kRegisterProcs[] = {
-		CURLX::registerErrorDescriptions,
-		CClipboard::registerErrorDescriptions,
-		CImageX::registerErrorDescriptions,
+    CURLX::registerErrorDescriptions,
+    CClipboard::registerErrorDescriptions,
+    CImageX::registerErrorDescriptions,
 };
 
 } // namespace
 
-void sRegisterLegacyCore()
-{
+void sRegisterLegacyCore() {
 	static bool sRegistered = false;
 	if (sRegistered)
 		return;

@@ -156,7 +156,8 @@ UInt64 CFileX::write(const void* bytes, UInt64 count) {
 	CFileInternalsX& internals = *mInternals;
 	UInt64 error = 0;
 	if (internals.mStream != nullptr) {
-		if (std::fwrite(bytes, 1, count, internals.mStream) < count)
+		// Nothing to write is success; an empty buffer may come with no bytes at all.
+		if ((count > 0) && (std::fwrite(bytes, 1, count, internals.mStream) < count))
 			error = kFileUnableToWriteError;
 	} else if (internals.mDescriptor != -1) {
 		// A partial write is not the end: write on until all is out.

@@ -19,8 +19,7 @@ public:
 	virtual ~Object() = default;
 
 	void retain() const noexcept { mReferenceCount.fetch_add(1, std::memory_order_relaxed); }
-	void release() const noexcept
-	{
+	void release() const noexcept {
 		if (mReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
 			delete this;
 	}
@@ -39,38 +38,32 @@ class Ref {
 public:
 	Ref() = default;
 	// Takes over a reference the caller already holds (a freshly made object).
-	static Ref adopt(T* object) noexcept
-	{
+	static Ref adopt(T* object) noexcept {
 		Ref ref;
 		ref.mObject = object;
 		return ref;
 	}
 	// Adds a reference of its own.
-	static Ref retain(T* object) noexcept
-	{
+	static Ref retain(T* object) noexcept {
 		if (object != nullptr)
 			object->retain();
 		return adopt(object);
 	}
-	Ref(const Ref& other) noexcept : mObject(other.mObject)
-	{
+	Ref(const Ref& other) noexcept : mObject(other.mObject) {
 		if (mObject != nullptr)
 			mObject->retain();
 	}
 	Ref(Ref&& other) noexcept : mObject(std::exchange(other.mObject, nullptr)) {}
 	template <typename U>
-	Ref(const Ref<U>& other) noexcept : mObject(other.get())
-	{
+	Ref(const Ref<U>& other) noexcept : mObject(other.get()) {
 		if (mObject != nullptr)
 			mObject->retain();
 	}
-	~Ref()
-	{
+	~Ref() {
 		if (mObject != nullptr)
 			mObject->release();
 	}
-	Ref& operator=(Ref other) noexcept
-	{
+	Ref& operator=(Ref other) noexcept {
 		std::swap(mObject, other.mObject);
 		return *this;
 	}

@@ -17,19 +17,20 @@ namespace Platform {
 
 namespace {
 
-bool sHostIsLittleEndian() { return std::endian::native == std::endian::little; }
+bool sHostIsLittleEndian() {
+	return std::endian::native == std::endian::little;
+}
 
 // Code units in a fixed byte order: the UTF forms are done by hand so that
 // their byte-order and validity rules are exactly ours.
-std::optional<std::u16string> sDecodeUTF16(const std::uint8_t* bytes, std::size_t count, bool littleEndian)
-{
+std::optional<std::u16string> sDecodeUTF16(const std::uint8_t* bytes, std::size_t count, bool littleEndian) {
 	if (count % 2 != 0)
 		return std::nullopt;
 	std::u16string units;
 	units.reserve(count / 2);
 	for (std::size_t i = 0; i < count; i += 2)
 		units.push_back(littleEndian ? char16_t(bytes[i] | (bytes[i + 1] << 8))
-									 : char16_t((bytes[i] << 8) | bytes[i + 1]));
+		                             : char16_t((bytes[i] << 8) | bytes[i + 1]));
 	// Unpaired surrogates are not a valid text.
 	for (std::size_t i = 0; i < units.size(); i++) {
 		if (U16_IS_LEAD(units[i])) {
@@ -42,17 +43,16 @@ std::optional<std::u16string> sDecodeUTF16(const std::uint8_t* bytes, std::size_
 	return units;
 }
 
-std::optional<std::u16string> sDecodeUTF32(const std::uint8_t* bytes, std::size_t count, bool littleEndian)
-{
+std::optional<std::u16string> sDecodeUTF32(const std::uint8_t* bytes, std::size_t count, bool littleEndian) {
 	if (count % 4 != 0)
 		return std::nullopt;
 	std::u16string units;
 	units.reserve(count / 4);
 	for (std::size_t i = 0; i < count; i += 4) {
 		std::uint32_t c = littleEndian ? (std::uint32_t(bytes[i]) | (std::uint32_t(bytes[i + 1]) << 8) |
-												 (std::uint32_t(bytes[i + 2]) << 16) | (std::uint32_t(bytes[i + 3]) << 24))
-									   : ((std::uint32_t(bytes[i]) << 24) | (std::uint32_t(bytes[i + 1]) << 16) |
-												 (std::uint32_t(bytes[i + 2]) << 8) | std::uint32_t(bytes[i + 3]));
+		                                  (std::uint32_t(bytes[i + 2]) << 16) | (std::uint32_t(bytes[i + 3]) << 24))
+		                               : ((std::uint32_t(bytes[i]) << 24) | (std::uint32_t(bytes[i + 1]) << 16) |
+		                                  (std::uint32_t(bytes[i + 2]) << 8) | std::uint32_t(bytes[i + 3]));
 		if (c > 0x10FFFF || U_IS_SURROGATE(c))
 			return std::nullopt;
 		if (c > 0xFFFF) {
@@ -64,13 +64,16 @@ std::optional<std::u16string> sDecodeUTF32(const std::uint8_t* bytes, std::size_
 	return units;
 }
 
-const char* sConverterName(TextEncoding encoding)
-{
+const char* sConverterName(TextEncoding encoding) {
 	switch (encoding) {
-		case TextEncoding::kASCII: return "US-ASCII";
-		case TextEncoding::kMacRoman: return "macintosh";
-		case TextEncoding::kISOLatin1: return "ISO-8859-1";
-		default: return "UTF-8";
+	case TextEncoding::kASCII:
+		return "US-ASCII";
+	case TextEncoding::kMacRoman:
+		return "macintosh";
+	case TextEncoding::kISOLatin1:
+		return "ISO-8859-1";
+	default:
+		return "UTF-8";
 	}
 }
 
@@ -79,15 +82,14 @@ struct SConverterCloser {
 };
 using SConverter = std::unique_ptr<UConverter, SConverterCloser>;
 
-SConverter sOpenConverter(TextEncoding encoding)
-{
+SConverter sOpenConverter(TextEncoding encoding) {
 	UErrorCode status = U_ZERO_ERROR;
 	SConverter converter(ucnv_open(sConverterName(encoding), &status));
 	return U_SUCCESS(status) ? std::move(converter) : SConverter();
 }
 
-std::optional<std::u16string> sDecodeWithConverter(const std::uint8_t* bytes, std::size_t count, TextEncoding encoding)
-{
+std::optional<std::u16string> sDecodeWithConverter(const std::uint8_t* bytes, std::size_t count,
+                                                   TextEncoding encoding) {
 	SConverter converter = sOpenConverter(encoding);
 	if (!converter)
 		return std::nullopt;
@@ -103,8 +105,7 @@ std::optional<std::u16string> sDecodeWithConverter(const std::uint8_t* bytes, st
 	return units;
 }
 
-void sAppendUnit(std::string& out, std::uint32_t value, int width, bool littleEndian)
-{
+void sAppendUnit(std::string& out, std::uint32_t value, int width, bool littleEndian) {
 	for (int i = 0; i < width; i++) {
 		int shift = littleEndian ? 8 * i : 8 * (width - 1 - i);
 		out.push_back(char((value >> shift) & 0xFF));
@@ -114,8 +115,7 @@ void sAppendUnit(std::string& out, std::uint32_t value, int width, bool littleEn
 // UTF-16 or UTF-32 output: every scalar value is representable; an unpaired
 // surrogate is not a character and takes the loss byte's path.
 std::string sEncodeUTF(std::u16string_view units, int width, bool littleEndian, bool addBOM, std::uint8_t lossByte,
-		bool* complete)
-{
+                       bool* complete) {
 	std::string out;
 	if (addBOM)
 		sAppendUnit(out, 0xFEFF, width, littleEndian);
@@ -144,8 +144,8 @@ std::string sEncodeUTF(std::u16string_view units, int width, bool littleEndian, 
 	return out;
 }
 
-std::string sEncodeWithConverter(std::u16string_view units, TextEncoding encoding, std::uint8_t lossByte, bool* complete)
-{
+std::string sEncodeWithConverter(std::u16string_view units, TextEncoding encoding, std::uint8_t lossByte,
+                                 bool* complete) {
 	SConverter converter = sOpenConverter(encoding);
 	if (!converter) {
 		if (complete != nullptr)
@@ -163,15 +163,14 @@ std::string sEncodeWithConverter(std::u16string_view units, TextEncoding encodin
 	char* target = out.data();
 	const UChar* source = reinterpret_cast<const UChar*>(units.data());
 	ucnv_fromUnicode(converter.get(), &target, target + out.size(), &source, source + units.size(), nullptr, true,
-			&status);
+	                 &status);
 	out.resize(static_cast<std::size_t>(target - out.data()));
 	if (U_FAILURE(status) && complete != nullptr)
 		*complete = false;
 	return out;
 }
 
-const icu::Normalizer2* sNFD()
-{
+const icu::Normalizer2* sNFD() {
 	UErrorCode status = U_ZERO_ERROR;
 	const icu::Normalizer2* normalizer = icu::Normalizer2::getNFDInstance(status);
 	return U_SUCCESS(status) ? normalizer : nullptr;
@@ -179,8 +178,7 @@ const icu::Normalizer2* sNFD()
 
 // The text as the options let it be compared: canonical decomposition for a
 // non-literal comparison, case folding for a case-insensitive one.
-icu::UnicodeString sComparable(std::u16string_view units, std::uint32_t options)
-{
+icu::UnicodeString sComparable(std::u16string_view units, std::uint32_t options) {
 	icu::UnicodeString text(false, reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()));
 	icu::UnicodeString result(text);
 	if ((options & kTextCompareNonLiteral) != 0) {
@@ -208,8 +206,7 @@ icu::UnicodeString sComparable(std::u16string_view units, std::uint32_t options)
 
 // Collators are not safe to share between threads; each thread keeps one per
 // option set it used.
-icu::Collator* sCollator(std::uint32_t options)
-{
+icu::Collator* sCollator(std::uint32_t options) {
 	thread_local std::unique_ptr<icu::Collator> sCollators[4];
 	int index = ((options & kTextCompareNumerically) != 0 ? 1 : 0) + ((options & kTextCompareLocalized) != 0 ? 2 : 0);
 	if (!sCollators[index]) {
@@ -222,8 +219,8 @@ icu::Collator* sCollator(std::uint32_t options)
 		std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
 		if (U_FAILURE(status) || !collator)
 			return nullptr;
-		collator->setAttribute(UCOL_NUMERIC_COLLATION,
-				(options & kTextCompareNumerically) != 0 ? UCOL_ON : UCOL_OFF, status);
+		collator->setAttribute(UCOL_NUMERIC_COLLATION, (options & kTextCompareNumerically) != 0 ? UCOL_ON : UCOL_OFF,
+		                       status);
 		collator->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
 		sCollators[index] = std::move(collator);
 	}
@@ -232,67 +229,74 @@ icu::Collator* sCollator(std::uint32_t options)
 
 } // namespace
 
-Ref<const Text> Text::make(std::u16string units)
-{
+Ref<const Text> Text::make(std::u16string units) {
 	if (units.empty())
 		return empty();
 	return Ref<const Text>::adopt(new Text(std::move(units)));
 }
 
-Ref<const Text> Text::empty()
-{
+Ref<const Text> Text::empty() {
 	// Never released, so it outlives every static object that holds it.
 	static const Text* sEmpty = new Text(std::u16string());
 	return Ref<const Text>::retain(sEmpty);
 }
 
-std::optional<std::u16string> decodeText(const void* bytes, std::size_t count, TextEncoding encoding)
-{
+std::optional<std::u16string> decodeText(const void* bytes, std::size_t count, TextEncoding encoding) {
 	const auto* data = static_cast<const std::uint8_t*>(bytes);
 	if (count == 0)
 		return std::u16string();
 	if (data == nullptr)
 		return std::nullopt;
 	switch (encoding) {
-		case TextEncoding::kUTF16:
-			if (count >= 2 && data[0] == 0xFE && data[1] == 0xFF)
-				return sDecodeUTF16(data + 2, count - 2, false);
-			if (count >= 2 && data[0] == 0xFF && data[1] == 0xFE)
-				return sDecodeUTF16(data + 2, count - 2, true);
-			return sDecodeUTF16(data, count, sHostIsLittleEndian());
-		case TextEncoding::kUTF16BE: return sDecodeUTF16(data, count, false);
-		case TextEncoding::kUTF16LE: return sDecodeUTF16(data, count, true);
-		case TextEncoding::kUTF32:
-			if (count >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0xFE && data[3] == 0xFF)
-				return sDecodeUTF32(data + 4, count - 4, false);
-			if (count >= 4 && data[0] == 0xFF && data[1] == 0xFE && data[2] == 0 && data[3] == 0)
-				return sDecodeUTF32(data + 4, count - 4, true);
-			return sDecodeUTF32(data, count, sHostIsLittleEndian());
-		case TextEncoding::kUTF32BE: return sDecodeUTF32(data, count, false);
-		case TextEncoding::kUTF32LE: return sDecodeUTF32(data, count, true);
-		default: return sDecodeWithConverter(data, count, encoding);
+	case TextEncoding::kUTF16:
+		if (count >= 2 && data[0] == 0xFE && data[1] == 0xFF)
+			return sDecodeUTF16(data + 2, count - 2, false);
+		if (count >= 2 && data[0] == 0xFF && data[1] == 0xFE)
+			return sDecodeUTF16(data + 2, count - 2, true);
+		return sDecodeUTF16(data, count, sHostIsLittleEndian());
+	case TextEncoding::kUTF16BE:
+		return sDecodeUTF16(data, count, false);
+	case TextEncoding::kUTF16LE:
+		return sDecodeUTF16(data, count, true);
+	case TextEncoding::kUTF32:
+		if (count >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0xFE && data[3] == 0xFF)
+			return sDecodeUTF32(data + 4, count - 4, false);
+		if (count >= 4 && data[0] == 0xFF && data[1] == 0xFE && data[2] == 0 && data[3] == 0)
+			return sDecodeUTF32(data + 4, count - 4, true);
+		return sDecodeUTF32(data, count, sHostIsLittleEndian());
+	case TextEncoding::kUTF32BE:
+		return sDecodeUTF32(data, count, false);
+	case TextEncoding::kUTF32LE:
+		return sDecodeUTF32(data, count, true);
+	default:
+		return sDecodeWithConverter(data, count, encoding);
 	}
 }
 
 std::string encodeText(std::u16string_view units, TextEncoding encoding, std::uint8_t lossByte,
-		bool externalRepresentation, bool* complete)
-{
+                       bool externalRepresentation, bool* complete) {
 	if (complete != nullptr)
 		*complete = true;
 	bool host = sHostIsLittleEndian();
 	switch (encoding) {
-		case TextEncoding::kUTF16: return sEncodeUTF(units, 2, host, externalRepresentation, lossByte, complete);
-		case TextEncoding::kUTF16BE: return sEncodeUTF(units, 2, false, false, lossByte, complete);
-		case TextEncoding::kUTF16LE: return sEncodeUTF(units, 2, true, false, lossByte, complete);
-		case TextEncoding::kUTF32: return sEncodeUTF(units, 4, host, externalRepresentation, lossByte, complete);
-		case TextEncoding::kUTF32BE: return sEncodeUTF(units, 4, false, false, lossByte, complete);
-		case TextEncoding::kUTF32LE: return sEncodeUTF(units, 4, true, false, lossByte, complete);
-		default: return sEncodeWithConverter(units, encoding, lossByte, complete);
+	case TextEncoding::kUTF16:
+		return sEncodeUTF(units, 2, host, externalRepresentation, lossByte, complete);
+	case TextEncoding::kUTF16BE:
+		return sEncodeUTF(units, 2, false, false, lossByte, complete);
+	case TextEncoding::kUTF16LE:
+		return sEncodeUTF(units, 2, true, false, lossByte, complete);
+	case TextEncoding::kUTF32:
+		return sEncodeUTF(units, 4, host, externalRepresentation, lossByte, complete);
+	case TextEncoding::kUTF32BE:
+		return sEncodeUTF(units, 4, false, false, lossByte, complete);
+	case TextEncoding::kUTF32LE:
+		return sEncodeUTF(units, 4, true, false, lossByte, complete);
+	default:
+		return sEncodeWithConverter(units, encoding, lossByte, complete);
 	}
 }
 
-int compareTexts(std::u16string_view a, std::u16string_view b, std::uint32_t options)
-{
+int compareTexts(std::u16string_view a, std::u16string_view b, std::uint32_t options) {
 	icu::UnicodeString left = sComparable(a, options);
 	icu::UnicodeString right = sComparable(b, options);
 	if (left == right)
@@ -310,8 +314,7 @@ int compareTexts(std::u16string_view a, std::u16string_view b, std::uint32_t opt
 	return order < 0 ? -1 : 1;
 }
 
-bool containsText(std::u16string_view haystack, std::u16string_view needle, std::uint32_t options)
-{
+bool containsText(std::u16string_view haystack, std::u16string_view needle, std::uint32_t options) {
 	if (needle.empty())
 		return false;
 	icu::UnicodeString text = sComparable(haystack, options);
@@ -320,8 +323,7 @@ bool containsText(std::u16string_view haystack, std::u16string_view needle, std:
 }
 
 std::optional<std::size_t> findText(std::u16string_view haystack, std::u16string_view needle, std::size_t start,
-		std::size_t length, bool backwards)
-{
+                                    std::size_t length, bool backwards) {
 	if (needle.empty() || start > haystack.size())
 		return std::nullopt;
 	length = std::min(length, haystack.size() - start);
@@ -334,15 +336,15 @@ std::optional<std::size_t> findText(std::u16string_view haystack, std::u16string
 
 namespace {
 
-std::u16string sMapCase(std::u16string_view units, bool upper)
-{
+std::u16string sMapCase(std::u16string_view units, bool upper) {
 	std::u16string out(units.size() + 16, u'\0');
 	for (int attempt = 0; attempt < 2; attempt++) {
 		UErrorCode status = U_ZERO_ERROR;
-		int32_t length = upper ? u_strToUpper(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
-										 reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()), "", &status)
-							   : u_strToLower(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
-										 reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()), "", &status);
+		int32_t length =
+		    upper ? u_strToUpper(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
+		                         reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()), "", &status)
+		          : u_strToLower(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
+		                         reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()), "", &status);
 		if (status == U_BUFFER_OVERFLOW_ERROR) {
 			out.assign(std::size_t(length), u'\0');
 			continue;
@@ -357,47 +359,62 @@ std::u16string sMapCase(std::u16string_view units, bool upper)
 
 } // namespace
 
-std::u16string lowercaseText(std::u16string_view units) { return sMapCase(units, false); }
-std::u16string uppercaseText(std::u16string_view units) { return sMapCase(units, true); }
+std::u16string lowercaseText(std::u16string_view units) {
+	return sMapCase(units, false);
+}
+std::u16string uppercaseText(std::u16string_view units) {
+	return sMapCase(units, true);
+}
 
-bool isCharacterInSet(std::uint32_t character, std::uint32_t set)
-{
+bool isCharacterInSet(std::uint32_t character, std::uint32_t set) {
 	auto c = static_cast<UChar32>(character);
 	std::int32_t category = u_charType(c);
 	auto mask = U_MASK(category);
 	switch (set) {
-		case 0: return (mask & (U_GC_CC_MASK | U_GC_CF_MASK)) != 0;
-		case 1: return (mask & U_GC_ZS_MASK) != 0 || c == 0x09;
-		case 2: return (mask & U_GC_Z_MASK) != 0 || (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x09;
-		case 3: return (mask & U_GC_ND_MASK) != 0;
-		case 4: return (mask & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
-		case 5: return (mask & U_GC_LL_MASK) != 0;
-		case 6: return (mask & (U_GC_LU_MASK | U_GC_LT_MASK)) != 0;
-		case 7: return (mask & U_GC_M_MASK) != 0;
-		case 8: {
-			UErrorCode status = U_ZERO_ERROR;
-			const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
-			icu::UnicodeString decomposition;
-			return U_SUCCESS(status) && nfd->getDecomposition(c, decomposition);
-		}
-		case 9: return (mask & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
-		case 10: return (mask & U_GC_P_MASK) != 0;
-		case 11: return category == U_UNASSIGNED || c > 0x10FFFF;
-		case 12: return (mask & U_GC_LT_MASK) != 0;
-		case 13: return (mask & U_GC_S_MASK) != 0;
-		default: return false;
+	case 0:
+		return (mask & (U_GC_CC_MASK | U_GC_CF_MASK)) != 0;
+	case 1:
+		return (mask & U_GC_ZS_MASK) != 0 || c == 0x09;
+	case 2:
+		return (mask & U_GC_Z_MASK) != 0 || (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x09;
+	case 3:
+		return (mask & U_GC_ND_MASK) != 0;
+	case 4:
+		return (mask & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+	case 5:
+		return (mask & U_GC_LL_MASK) != 0;
+	case 6:
+		return (mask & (U_GC_LU_MASK | U_GC_LT_MASK)) != 0;
+	case 7:
+		return (mask & U_GC_M_MASK) != 0;
+	case 8: {
+		UErrorCode status = U_ZERO_ERROR;
+		const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+		icu::UnicodeString decomposition;
+		return U_SUCCESS(status) && nfd->getDecomposition(c, decomposition);
+	}
+	case 9:
+		return (mask & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+	case 10:
+		return (mask & U_GC_P_MASK) != 0;
+	case 11:
+		return category == U_UNASSIGNED || c > 0x10FFFF;
+	case 12:
+		return (mask & U_GC_LT_MASK) != 0;
+	case 13:
+		return (mask & U_GC_S_MASK) != 0;
+	default:
+		return false;
 	}
 }
 
-std::string toUTF8(std::u16string_view units)
-{
+std::string toUTF8(std::u16string_view units) {
 	std::string out;
 	icu::UnicodeString(false, reinterpret_cast<const UChar*>(units.data()), int32_t(units.size())).toUTF8String(out);
 	return out;
 }
 
-std::u16string fromUTF8(std::string_view bytes)
-{
+std::u16string fromUTF8(std::string_view bytes) {
 	icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), int32_t(bytes.size())));
 	return std::u16string(reinterpret_cast<const char16_t*>(text.getBuffer()), std::size_t(text.length()));
 }

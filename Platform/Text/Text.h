@@ -59,7 +59,7 @@ std::optional<std::u16string> decodeText(const void* bytes, std::size_t count, T
 // byte-order mark for the unordered UTF-16 and UTF-32 forms (written in the
 // host's order).
 std::string encodeText(std::u16string_view units, TextEncoding encoding, std::uint8_t lossByte,
-		bool externalRepresentation, bool* complete = nullptr);
+                       bool externalRepresentation, bool* complete = nullptr);
 
 // Compare options; any combination may be given.
 enum : std::uint32_t {
@@ -82,7 +82,7 @@ bool containsText(std::u16string_view haystack, std::u16string_view needle, std:
 // The first (or with kTextCompareBackwards the last) literal occurrence of
 // needle inside [start, start + length) of haystack.
 std::optional<std::size_t> findText(std::u16string_view haystack, std::u16string_view needle, std::size_t start,
-		std::size_t length, bool backwards = false);
+                                    std::size_t length, bool backwards = false);
 
 // Case mapping without a locale.
 std::u16string lowercaseText(std::u16string_view units);

@@ -22,14 +22,12 @@ struct SConversion {
 	char mConversion = 0;
 };
 
-void sAppendASCII(std::u16string& out, const char* text)
-{
+void sAppendASCII(std::u16string& out, const char* text) {
 	for (; *text != 0; text++)
 		out.push_back(char16_t(static_cast<unsigned char>(*text)));
 }
 
-std::string sCSpec(const SConversion& conversion, const char* length, char type)
-{
+std::string sCSpec(const SConversion& conversion, const char* length, char type) {
 	std::string spec = "%" + conversion.mFlags;
 	if (conversion.mWidth >= 0)
 		spec += std::to_string(conversion.mWidth);
@@ -41,8 +39,7 @@ std::string sCSpec(const SConversion& conversion, const char* length, char type)
 }
 
 template <typename T>
-void sAppendNumber(std::u16string& out, const SConversion& conversion, const char* length, T value)
-{
+void sAppendNumber(std::u16string& out, const SConversion& conversion, const char* length, T value) {
 	std::string spec = sCSpec(conversion, length, conversion.mConversion);
 	char buffer[512];
 	int count = std::snprintf(buffer, sizeof(buffer), spec.c_str(), value);
@@ -57,8 +54,7 @@ void sAppendNumber(std::u16string& out, const SConversion& conversion, const cha
 	sAppendASCII(out, large.data());
 }
 
-void sAppendPadded(std::u16string& out, const SConversion& conversion, std::u16string text)
-{
+void sAppendPadded(std::u16string& out, const SConversion& conversion, std::u16string text) {
 	if (conversion.mPrecision >= 0 && text.size() > std::size_t(conversion.mPrecision))
 		text.resize(std::size_t(conversion.mPrecision));
 	std::size_t width = conversion.mWidth > 0 ? std::size_t(conversion.mWidth) : 0;
@@ -72,8 +68,7 @@ void sAppendPadded(std::u16string& out, const SConversion& conversion, std::u16s
 
 } // namespace
 
-std::u16string formatText(const char* format, va_list arguments)
-{
+std::u16string formatText(const char* format, va_list arguments) {
 	std::u16string out;
 	if (format == nullptr)
 		return out;
@@ -124,77 +119,85 @@ std::u16string formatText(const char* format, va_list arguments)
 		const std::string& length = conversion.mLength;
 		bool isLongLong = length == "ll" || length == "q";
 		switch (conversion.mConversion) {
-			case '%': out.push_back(u'%'); break;
-			case 'd':
-			case 'i':
-				if (isLongLong)
-					sAppendNumber(out, conversion, "ll", va_arg(ap, long long));
-				else if (length == "l" || length == "z" || length == "t" || length == "j")
-					sAppendNumber(out, conversion, "l", va_arg(ap, long));
-				else if (length == "h")
-					sAppendNumber(out, conversion, "h", va_arg(ap, int));
-				else if (length == "hh")
-					sAppendNumber(out, conversion, "hh", va_arg(ap, int));
-				else
-					sAppendNumber(out, conversion, "", va_arg(ap, int));
-				break;
-			case 'o':
-			case 'u':
-			case 'x':
-			case 'X':
-				if (isLongLong)
-					sAppendNumber(out, conversion, "ll", va_arg(ap, unsigned long long));
-				else if (length == "l" || length == "z" || length == "t" || length == "j")
-					sAppendNumber(out, conversion, "l", va_arg(ap, unsigned long));
-				else if (length == "h")
-					sAppendNumber(out, conversion, "h", va_arg(ap, unsigned int));
-				else if (length == "hh")
-					sAppendNumber(out, conversion, "hh", va_arg(ap, unsigned int));
-				else
-					sAppendNumber(out, conversion, "", va_arg(ap, unsigned int));
-				break;
-			case 'f':
-			case 'F':
-			case 'e':
-			case 'E':
-			case 'g':
-			case 'G':
-			case 'a':
-			case 'A':
-				if (length == "L")
-					sAppendNumber(out, conversion, "L", va_arg(ap, long double));
-				else
-					sAppendNumber(out, conversion, "", va_arg(ap, double));
-				break;
-			case 'p': sAppendNumber(out, conversion, "", va_arg(ap, void*)); break;
-			case 'c': {
-				char byte = char(va_arg(ap, int));
-				sAppendPadded(out, conversion, decodeText(&byte, 1, TextEncoding::kMacRoman).value_or(u""));
-				break;
-			}
-			case 'C': sAppendPadded(out, conversion, std::u16string(1, char16_t(va_arg(ap, int)))); break;
-			case 's': {
-				const char* text = va_arg(ap, const char*);
-				sAppendPadded(out, conversion, text != nullptr ? fromUTF8(text) : u"(null)");
-				break;
-			}
-			case 'S': {
-				const char16_t* text = va_arg(ap, const char16_t*);
-				sAppendPadded(out, conversion, text != nullptr ? std::u16string(text) : u"(null)");
-				break;
-			}
-			case '@': {
-				const Object* object = va_arg(ap, const Object*);
-				sAppendPadded(out, conversion, object != nullptr ? object->getDescription() : u"(null)");
-				break;
-			}
-			case 'n': (void)va_arg(ap, void*); break;
-			default:
-				// Not a conversion: keep the text as written.
-				out.push_back(u'%');
-				sAppendASCII(out, conversion.mFlags.c_str());
-				out.push_back(char16_t(conversion.mConversion));
-				break;
+		case '%':
+			out.push_back(u'%');
+			break;
+		case 'd':
+		case 'i':
+			if (isLongLong)
+				sAppendNumber(out, conversion, "ll", va_arg(ap, long long));
+			else if (length == "l" || length == "z" || length == "t" || length == "j")
+				sAppendNumber(out, conversion, "l", va_arg(ap, long));
+			else if (length == "h")
+				sAppendNumber(out, conversion, "h", va_arg(ap, int));
+			else if (length == "hh")
+				sAppendNumber(out, conversion, "hh", va_arg(ap, int));
+			else
+				sAppendNumber(out, conversion, "", va_arg(ap, int));
+			break;
+		case 'o':
+		case 'u':
+		case 'x':
+		case 'X':
+			if (isLongLong)
+				sAppendNumber(out, conversion, "ll", va_arg(ap, unsigned long long));
+			else if (length == "l" || length == "z" || length == "t" || length == "j")
+				sAppendNumber(out, conversion, "l", va_arg(ap, unsigned long));
+			else if (length == "h")
+				sAppendNumber(out, conversion, "h", va_arg(ap, unsigned int));
+			else if (length == "hh")
+				sAppendNumber(out, conversion, "hh", va_arg(ap, unsigned int));
+			else
+				sAppendNumber(out, conversion, "", va_arg(ap, unsigned int));
+			break;
+		case 'f':
+		case 'F':
+		case 'e':
+		case 'E':
+		case 'g':
+		case 'G':
+		case 'a':
+		case 'A':
+			if (length == "L")
+				sAppendNumber(out, conversion, "L", va_arg(ap, long double));
+			else
+				sAppendNumber(out, conversion, "", va_arg(ap, double));
+			break;
+		case 'p':
+			sAppendNumber(out, conversion, "", va_arg(ap, void*));
+			break;
+		case 'c': {
+			char byte = char(va_arg(ap, int));
+			sAppendPadded(out, conversion, decodeText(&byte, 1, TextEncoding::kMacRoman).value_or(u""));
+			break;
+		}
+		case 'C':
+			sAppendPadded(out, conversion, std::u16string(1, char16_t(va_arg(ap, int))));
+			break;
+		case 's': {
+			const char* text = va_arg(ap, const char*);
+			sAppendPadded(out, conversion, text != nullptr ? fromUTF8(text) : u"(null)");
+			break;
+		}
+		case 'S': {
+			const char16_t* text = va_arg(ap, const char16_t*);
+			sAppendPadded(out, conversion, text != nullptr ? std::u16string(text) : u"(null)");
+			break;
+		}
+		case '@': {
+			const Object* object = va_arg(ap, const Object*);
+			sAppendPadded(out, conversion, object != nullptr ? object->getDescription() : u"(null)");
+			break;
+		}
+		case 'n':
+			(void)va_arg(ap, void*);
+			break;
+		default:
+			// Not a conversion: keep the text as written.
+			out.push_back(u'%');
+			sAppendASCII(out, conversion.mFlags.c_str());
+			out.push_back(char16_t(conversion.mConversion));
+			break;
 		}
 	}
 	va_end(ap);

@@ -18,8 +18,7 @@ namespace Platform::Workspace {
 namespace {
 
 struct SGObjectReleaser {
-	void operator()(gpointer object) const
-	{
+	void operator()(gpointer object) const {
 		if (object != nullptr)
 			g_object_unref(object);
 	}
@@ -28,30 +27,45 @@ template <typename T>
 using TGObject = std::unique_ptr<T, SGObjectReleaser>;
 
 // errno of a GIO error where it maps to one.
-int sErrnoOfGError(GError* error)
-{
+int sErrnoOfGError(GError* error) {
 	if (error == nullptr)
 		return kServiceFailed;
 	int result = kServiceFailed;
 	if (error->domain == G_IO_ERROR) {
 		switch (error->code) {
-			case G_IO_ERROR_NOT_FOUND: result = ENOENT; break;
-			case G_IO_ERROR_EXISTS: result = EEXIST; break;
-			case G_IO_ERROR_PERMISSION_DENIED: result = EACCES; break;
-			case G_IO_ERROR_NOT_SUPPORTED: result = ENOTSUP; break;
-			case G_IO_ERROR_NO_SPACE: result = ENOSPC; break;
-			case G_IO_ERROR_IS_DIRECTORY: result = EISDIR; break;
-			case G_IO_ERROR_NOT_DIRECTORY: result = ENOTDIR; break;
-			case G_IO_ERROR_READ_ONLY: result = EROFS; break;
-			default: break;
+		case G_IO_ERROR_NOT_FOUND:
+			result = ENOENT;
+			break;
+		case G_IO_ERROR_EXISTS:
+			result = EEXIST;
+			break;
+		case G_IO_ERROR_PERMISSION_DENIED:
+			result = EACCES;
+			break;
+		case G_IO_ERROR_NOT_SUPPORTED:
+			result = ENOTSUP;
+			break;
+		case G_IO_ERROR_NO_SPACE:
+			result = ENOSPC;
+			break;
+		case G_IO_ERROR_IS_DIRECTORY:
+			result = EISDIR;
+			break;
+		case G_IO_ERROR_NOT_DIRECTORY:
+			result = ENOTDIR;
+			break;
+		case G_IO_ERROR_READ_ONLY:
+			result = EROFS;
+			break;
+		default:
+			break;
 		}
 	}
 	g_error_free(error);
 	return result;
 }
 
-std::string sEnvironmentFolder(const char* variable, const char* fallbackBelowHome)
-{
+std::string sEnvironmentFolder(const char* variable, const char* fallbackBelowHome) {
 	const char* value = std::getenv(variable);
 	// Relative values are invalid by the XDG rules and are ignored.
 	if (value != nullptr && value[0] == '/')
@@ -59,16 +73,14 @@ std::string sEnvironmentFolder(const char* variable, const char* fallbackBelowHo
 	return getHomeFolder() + "/" + fallbackBelowHome;
 }
 
-std::string sParentFolder(const std::string& path)
-{
+std::string sParentFolder(const std::string& path) {
 	std::size_t slash = path.rfind('/');
 	if (slash == std::string::npos)
 		return ".";
 	return (slash == 0) ? "/" : path.substr(0, slash);
 }
 
-int sWriteAll(int descriptor, const char* bytes, std::size_t count)
-{
+int sWriteAll(int descriptor, const char* bytes, std::size_t count) {
 	while (count > 0) {
 		ssize_t written = write(descriptor, bytes, count);
 		if (written < 0) {
@@ -86,8 +98,7 @@ int sWriteAll(int descriptor, const char* bytes, std::size_t count)
 
 } // namespace
 
-int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries)
-{
+int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries) {
 	DIR* folder = opendir(folderPath.c_str());
 	if (folder == nullptr)
 		return errno;
@@ -112,8 +123,7 @@ int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries
 	return 0;
 }
 
-int copyFile(const std::string& sourcePath, const std::string& destinationPath)
-{
+int copyFile(const std::string& sourcePath, const std::string& destinationPath) {
 	int source = open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
 	if (source < 0)
 		return errno;
@@ -129,7 +139,7 @@ int copyFile(const std::string& sourcePath, const std::string& destinationPath)
 	}
 	struct stat destinationInfo;
 	if (stat(destinationPath.c_str(), &destinationInfo) == 0 && destinationInfo.st_dev == sourceInfo.st_dev &&
-			destinationInfo.st_ino == sourceInfo.st_ino) {
+	    destinationInfo.st_ino == sourceInfo.st_ino) {
 		close(source);
 		return EINVAL;
 	}
@@ -141,8 +151,7 @@ int copyFile(const std::string& sourcePath, const std::string& destinationPath)
 	int destination = -1;
 	for (int attempt = 0; attempt < 16 && destination < 0; attempt++) {
 		temporaryPath = sParentFolder(destinationPath) + "/.copy-" + std::to_string(random()) + ".tmp";
-		destination = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-				sourceInfo.st_mode & 07777);
+		destination = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, sourceInfo.st_mode & 07777);
 		if (destination < 0 && errno != EEXIST) {
 			int error = errno;
 			close(source);
@@ -180,13 +189,11 @@ int copyFile(const std::string& sourcePath, const std::string& destinationPath)
 	return error;
 }
 
-int replaceItem(const std::string& newItemPath, const std::string& itemPath)
-{
+int replaceItem(const std::string& newItemPath, const std::string& itemPath) {
 	return (rename(newItemPath.c_str(), itemPath.c_str()) == 0) ? 0 : errno;
 }
 
-int moveToTrash(const std::string& path)
-{
+int moveToTrash(const std::string& path) {
 	TGObject<GFile> file(g_file_new_for_path(path.c_str()));
 	GError* error = nullptr;
 	if (g_file_trash(file.get(), nullptr, &error))
@@ -194,11 +201,10 @@ int moveToTrash(const std::string& path)
 	return sErrnoOfGError(error);
 }
 
-int openWithApplication(const std::vector<std::string>& paths, const std::string& application)
-{
+int openWithApplication(const std::vector<std::string>& paths, const std::string& application) {
 	TGObject<GDesktopAppInfo> info(application.find('/') != std::string::npos
-					? g_desktop_app_info_new_from_filename(application.c_str())
-					: g_desktop_app_info_new(application.c_str()));
+	                                   ? g_desktop_app_info_new_from_filename(application.c_str())
+	                                   : g_desktop_app_info_new(application.c_str()));
 	if (!info)
 		return ENOENT;
 	GList* files = nullptr;
@@ -210,8 +216,7 @@ int openWithApplication(const std::vector<std::string>& paths, const std::string
 	return launched ? 0 : sErrnoOfGError(error);
 }
 
-int openWithDefaultApplication(const std::string& path)
-{
+int openWithDefaultApplication(const std::string& path) {
 	TGObject<GFile> file(g_file_new_for_path(path.c_str()));
 	char* uri = g_file_get_uri(file.get());
 	GError* error = nullptr;
@@ -220,8 +225,7 @@ int openWithDefaultApplication(const std::string& path)
 	return launched ? 0 : sErrnoOfGError(error);
 }
 
-int openURLWithDefaultApplication(const std::string& url, std::string* message)
-{
+int openURLWithDefaultApplication(const std::string& url, std::string* message) {
 	GError* error = nullptr;
 	if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error))
 		return 0;
@@ -230,8 +234,7 @@ int openURLWithDefaultApplication(const std::string& url, std::string* message)
 	return sErrnoOfGError(error);
 }
 
-int revealItems(const std::vector<std::string>& paths)
-{
+int revealItems(const std::vector<std::string>& paths) {
 	if (paths.empty())
 		return 0;
 	GError* error = nullptr;
@@ -245,9 +248,10 @@ int revealItems(const std::vector<std::string>& paths)
 			g_variant_builder_add(&uris, "s", uri);
 			g_free(uri);
 		}
-		GVariant* reply = g_dbus_connection_call_sync(bus.get(), "org.freedesktop.FileManager1",
-				"/org/freedesktop/FileManager1", "org.freedesktop.FileManager1", "ShowItems",
-				g_variant_new("(ass)", &uris, ""), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, &error);
+		GVariant* reply =
+		    g_dbus_connection_call_sync(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+		                                "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""),
+		                                nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, &error);
 		if (reply != nullptr) {
 			g_variant_unref(reply);
 			return 0;
@@ -259,38 +263,40 @@ int revealItems(const std::vector<std::string>& paths)
 	return (openWithDefaultApplication(sParentFolder(paths.front())) == 0) ? 0 : kServiceFailed;
 }
 
-std::string getTemporaryFolder()
-{
+std::string getTemporaryFolder() {
 	const char* folder = std::getenv("TMPDIR");
 	return (folder != nullptr && folder[0] != 0) ? folder : "/tmp/";
 }
 
-std::string getHomeFolder()
-{
+std::string getHomeFolder() {
 	// HOME wins over the password database, as the desktop does.
 	const char* home = std::getenv("HOME");
 	return (home != nullptr && home[0] != 0) ? home : g_get_home_dir();
 }
 
-std::string getDesktopFolder()
-{
+std::string getDesktopFolder() {
 	g_reload_user_special_dirs_cache();
 	const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP);
 	return (folder != nullptr) ? folder : getHomeFolder() + "/Desktop";
 }
 
-std::string getMusicFolder()
-{
+std::string getMusicFolder() {
 	g_reload_user_special_dirs_cache();
 	const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_MUSIC);
 	// Without a configured folder the desktop answers the home folder.
 	return (folder != nullptr) ? folder : getHomeFolder();
 }
 
-std::string getUserDataFolder() { return sEnvironmentFolder("XDG_DATA_HOME", ".local/share"); }
+std::string getUserDataFolder() {
+	return sEnvironmentFolder("XDG_DATA_HOME", ".local/share");
+}
 
-std::string getUserStateFolder() { return sEnvironmentFolder("XDG_STATE_HOME", ".local/state"); }
+std::string getUserStateFolder() {
+	return sEnvironmentFolder("XDG_STATE_HOME", ".local/state");
+}
 
-std::string getUserConfigFolder() { return sEnvironmentFolder("XDG_CONFIG_HOME", ".config"); }
+std::string getUserConfigFolder() {
+	return sEnvironmentFolder("XDG_CONFIG_HOME", ".config");
+}
 
 } // namespace Platform::Workspace

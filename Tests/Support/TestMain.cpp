@@ -15,8 +15,7 @@
 
 extern std::string gTestTemporaryFolder;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
 	testing::InitGoogleTest(&argc, argv);
 	// Death tests run their child by re-executing the program.
 	testing::GTEST_FLAG(death_test_style) = "threadsafe";

@@ -11,17 +11,17 @@
 
 std::string gTestTemporaryFolder;
 
-const std::string& sTestTemporaryFolder() { return gTestTemporaryFolder; }
+const std::string& sTestTemporaryFolder() {
+	return gTestTemporaryFolder;
+}
 
-std::string sTestFixturePath(const std::string& family, const std::string& name)
-{
+std::string sTestFixturePath(const std::string& family, const std::string& name) {
 	const char* source = std::getenv("ORVALIS_SOURCE_DIR");
 	std::string root = (source != nullptr) ? source : ".";
 	return root + "/Tests/Fixtures/" + family + "/" + name;
 }
 
-bool sHasTool(const std::string& name)
-{
+bool sHasTool(const std::string& name) {
 	const char* path = std::getenv("PATH");
 	if (path == nullptr)
 		return false;
@@ -33,9 +33,7 @@ bool sHasTool(const std::string& name)
 	return false;
 }
 
-int sRunTool(const std::vector<std::string>& arguments, const std::string& standardInput,
-		std::string* standardOutput)
-{
+int sRunTool(const std::vector<std::string>& arguments, const std::string& standardInput, std::string* standardOutput) {
 	if (arguments.empty())
 		return -1;
 	int inputPipe[2];
@@ -89,16 +87,14 @@ int sRunTool(const std::vector<std::string>& arguments, const std::string& stand
 	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string sReadFile(const std::string& path)
-{
+std::string sReadFile(const std::string& path) {
 	std::ifstream file(path, std::ios::binary);
 	std::stringstream contents;
 	contents << file.rdbuf();
 	return contents.str();
 }
 
-void sWriteFile(const std::string& path, const std::string& bytes)
-{
+void sWriteFile(const std::string& path, const std::string& bytes) {
 	std::ofstream file(path, std::ios::binary | std::ios::trunc);
 	file.write(bytes.data(), std::streamsize(bytes.size()));
 }

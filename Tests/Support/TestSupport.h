@@ -18,7 +18,7 @@ bool sHasTool(const std::string& name);
 // Runs argv[0] with the arguments (no shell), feeding standardInput, and
 // returns its exit status; standard output is stored in *standardOutput.
 int sRunTool(const std::vector<std::string>& arguments, const std::string& standardInput,
-		std::string* standardOutput = nullptr);
+             std::string* standardOutput = nullptr);
 
 // Reads or writes a whole file as bytes.
 std::string sReadFile(const std::string& path);

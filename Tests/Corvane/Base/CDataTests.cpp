@@ -11,19 +11,21 @@
 
 namespace {
 
-std::string sString(const CData& data)
-{
+std::string sString(const CData& data) {
 	return std::string(reinterpret_cast<const char*>(data.getBytes()), data.getLength());
 }
 
-std::string sUTF8(const CString& text) { return std::string(text.getCString(CString::kEncodingUTF8)); }
+std::string sUTF8(const CString& text) {
+	return std::string(text.getCString(CString::kEncodingUTF8));
+}
 
-CData sData(const std::string& bytes) { return CData(bytes.data(), UInt32(bytes.size())); }
+CData sData(const std::string& bytes) {
+	return CData(bytes.data(), UInt32(bytes.size()));
+}
 
 } // namespace
 
-TEST(CData, CopiesShareUntilOneChanges)
-{
+TEST(CData, CopiesShareUntilOneChanges) {
 	CData original = sData("abc");
 	CData copy(original);
 	EXPECT_EQ(copy.getBytes(), original.getBytes());
@@ -37,8 +39,7 @@ TEST(CData, CopiesShareUntilOneChanges)
 	EXPECT_EQ(sString(assigned), "abc");
 }
 
-TEST(CData, BorrowedBytesAreNeverWritten)
-{
+TEST(CData, BorrowedBytesAreNeverWritten) {
 	char buffer[] = "xyz";
 	CData borrowed(buffer, 3, false);
 	EXPECT_EQ(static_cast<const void*>(borrowed.getBytes()), static_cast<const void*>(buffer));
@@ -48,8 +49,7 @@ TEST(CData, BorrowedBytesAreNeverWritten)
 	EXPECT_EQ(sString(CData::mZeroByte), std::string(1, '\0'));
 }
 
-TEST(CData, ConstructionAndComparison)
-{
+TEST(CData, ConstructionAndComparison) {
 	EXPECT_EQ(CData(UInt32(4)), sData(std::string(4, '\0')));
 	EXPECT_EQ(CData(UInt32(0)).getBytes(), nullptr);
 	EXPECT_EQ(CData(nullptr, 3), sData(std::string(3, '\0')));
@@ -71,8 +71,7 @@ TEST(CData, ConstructionAndComparison)
 	EXPECT_STREQ(out, "ell");
 }
 
-TEST(CData, ReplaceBytes)
-{
+TEST(CData, ReplaceBytes) {
 	struct SCase {
 		const char* mName;
 		UInt32 mStart, mCount;
@@ -80,11 +79,8 @@ TEST(CData, ReplaceBytes)
 		const char* mExpected;
 	};
 	const SCase kCases[] = {
-			{"same length", 1, 1, "X", "aXc"},
-			{"grows", 1, 1, "XY", "aXYc"},
-			{"shrinks", 0, 2, "Z", "Zc"},
-			{"insert", 3, 0, "de", "abcde"},
-			{"delete", 0, 3, "", ""},
+	    {"same length", 1, 1, "X", "aXc"}, {"grows", 1, 1, "XY", "aXYc"}, {"shrinks", 0, 2, "Z", "Zc"},
+	    {"insert", 3, 0, "de", "abcde"},   {"delete", 0, 3, "", ""},
 	};
 	for (const SCase& c : kCases) {
 		SCOPED_TRACE(c.mName);
@@ -96,8 +92,7 @@ TEST(CData, ReplaceBytes)
 	}
 }
 
-TEST(CData, Base64MatchesTheBase64Tool)
-{
+TEST(CData, Base64MatchesTheBase64Tool) {
 	ASSERT_TRUE(sHasTool("base64")) << "base64 (coreutils) is needed";
 	for (UInt32 length : {0u, 1u, 2u, 3u, 4u, 53u, 54u, 55u, 56u, 107u, 108u, 109u, 200u, 1000u}) {
 		SCOPED_TRACE(testing::Message() << length << " bytes");
@@ -117,26 +112,25 @@ TEST(CData, Base64MatchesTheBase64Tool)
 	}
 }
 
-TEST(CData, Base64Decoding)
-{
+TEST(CData, Base64Decoding) {
 	struct SCase {
 		const char* mName;
 		const char* mText;
 		std::string mExpected;
 	};
 	const SCase kCases[] = {
-			{"full group", "YWJj", "abc"},
-			{"one byte padded", "YQ==", "a"},
-			{"two bytes padded", "YWI=", "ab"},
-			{"two bytes unpadded", "YWI", "ab"},
-			{"one byte unpadded", "YQ", "a"},
-			{"url-safe alphabet", "-_-_", "\xfb\xff\xbf"},
-			{"standard alphabet", "+/+/", "\xfb\xff\xbf"},
-			{"line breaks are skipped", "YW\nJj\r\nZA==\n", "abcd"},
-			{"spaces are skipped", " Y W J j ", "abc"},
-			{"lone trailing character ignored", "YWJjZ", "abc"},
-			{"empty", "", ""},
-			{"only padding", "==", ""},
+	    {"full group", "YWJj", "abc"},
+	    {"one byte padded", "YQ==", "a"},
+	    {"two bytes padded", "YWI=", "ab"},
+	    {"two bytes unpadded", "YWI", "ab"},
+	    {"one byte unpadded", "YQ", "a"},
+	    {"url-safe alphabet", "-_-_", "\xfb\xff\xbf"},
+	    {"standard alphabet", "+/+/", "\xfb\xff\xbf"},
+	    {"line breaks are skipped", "YW\nJj\r\nZA==\n", "abcd"},
+	    {"spaces are skipped", " Y W J j ", "abc"},
+	    {"lone trailing character ignored", "YWJjZ", "abc"},
+	    {"empty", "", ""},
+	    {"only padding", "==", ""},
 	};
 	for (const SCase& c : kCases) {
 		SCOPED_TRACE(c.mName);

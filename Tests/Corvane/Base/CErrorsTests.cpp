@@ -10,24 +10,25 @@
 
 namespace {
 
-std::string sUTF8(const CString& text) { return std::string(text.getCString(CString::kEncodingUTF8)); }
+std::string sUTF8(const CString& text) {
+	return std::string(text.getCString(CString::kEncodingUTF8));
+}
 
 } // namespace
 
-TEST(CErrors, FallbackDescriptions)
-{
+TEST(CErrors, FallbackDescriptions) {
 	struct SCase {
 		const char* mName;
 		UInt64 mError;
 		const char* mExpected;
 	};
 	const SCase kCases[] = {
-			{"success", 0, "Domain: '    ', Error: '    '"},
-			{"negative code", sMakeOSStatusError(-39), "Domain: 'OSSt', Error: -39"},
-			{"four-character code", kAssertFailedError, "Domain: 'Core', Error: 'ASRT'"},
-			{"errno value", sMakePOSIXError(2), "Domain: 'Posx', Error: '    '"},
-			{"short code", sMakeError(sFourCharCode("CEvt"), SInt32(1)), "Domain: 'CEvt', Error: '    '"},
-			{"domain cut at NUL", sMakeError(OSType(0x41420000), SInt32(-1)), "Domain: '  AB', Error: -1"},
+	    {"success", 0, "Domain: '    ', Error: '    '"},
+	    {"negative code", sMakeOSStatusError(-39), "Domain: 'OSSt', Error: -39"},
+	    {"four-character code", kAssertFailedError, "Domain: 'Core', Error: 'ASRT'"},
+	    {"errno value", sMakePOSIXError(2), "Domain: 'Posx', Error: '    '"},
+	    {"short code", sMakeError(sFourCharCode("CEvt"), SInt32(1)), "Domain: 'CEvt', Error: '    '"},
+	    {"domain cut at NUL", sMakeError(OSType(0x41420000), SInt32(-1)), "Domain: '  AB', Error: -1"},
 	};
 	for (const SCase& c : kCases) {
 		SCOPED_TRACE(c.mName);
@@ -35,8 +36,7 @@ TEST(CErrors, FallbackDescriptions)
 	}
 }
 
-TEST(CErrors, RegisteredDescriptionsAndReplacement)
-{
+TEST(CErrors, RegisteredDescriptionsAndReplacement) {
 	const UInt64 error = sMakeError(sFourCharCode("TsEr"), SInt32(1));
 	sRegisterErrorDescription(error, CString("First text"));
 	EXPECT_EQ(sUTF8(sGetErrorDescription(error)), "First text");
@@ -44,8 +44,7 @@ TEST(CErrors, RegisteredDescriptionsAndReplacement)
 	EXPECT_EQ(sUTF8(sGetErrorDescription(error)), "Second text");
 }
 
-TEST(CErrors, ComposedReportText)
-{
+TEST(CErrors, ComposedReportText) {
 	struct SCase {
 		const char* mName;
 		bool mWarning;
@@ -55,23 +54,22 @@ TEST(CErrors, ComposedReportText)
 		const char* mExpected;
 	};
 	const SCase kCases[] = {
-			{"full", false, "opening buffered", "/src/Corvane/Files/CFileReader.cpp", 42,
-					"CFileReader.cpp - error \"Broken\" when opening buffered, in open(), line: 42"},
-			{"no what, no line", false, "", "/src/a.cpp", 0, "a.cpp - error \"Broken\", in open()"},
-			{"warning", true, "", "x.cpp", 3, "x.cpp - warning \"Broken\", in open(), line: 3"},
-			{"folders with spaces", false, "", "/my folder/sub dir/file name.cpp", 1,
-					"file name.cpp - error \"Broken\", in open(), line: 1"},
-			{"empty path", false, "", "", 1, " - error \"Broken\", in open(), line: 1"},
+	    {"full", false, "opening buffered", "/src/Corvane/Files/CFileReader.cpp", 42,
+	     "CFileReader.cpp - error \"Broken\" when opening buffered, in open(), line: 42"},
+	    {"no what, no line", false, "", "/src/a.cpp", 0, "a.cpp - error \"Broken\", in open()"},
+	    {"warning", true, "", "x.cpp", 3, "x.cpp - warning \"Broken\", in open(), line: 3"},
+	    {"folders with spaces", false, "", "/my folder/sub dir/file name.cpp", 1,
+	     "file name.cpp - error \"Broken\", in open(), line: 1"},
+	    {"empty path", false, "", "", 1, " - error \"Broken\", in open(), line: 1"},
 	};
 	for (const SCase& c : kCases) {
 		SCOPED_TRACE(c.mName);
 		EXPECT_EQ(sUTF8(sComposeReportText(c.mWarning, CString("Broken"), CString(c.mWhat), c.mFile, "open", c.mLine)),
-				c.mExpected);
+		          c.mExpected);
 	}
 }
 
-TEST(CErrors, ReportWithoutLogFileGoesToStandardOutputInFourLines)
-{
+TEST(CErrors, ReportWithoutLogFileGoesToStandardOutputInFourLines) {
 	const UInt64 error = sMakeError(sFourCharCode("TsEr"), SInt32(2));
 	sRegisterErrorDescription(error, CString("Test failure"));
 	testing::internal::CaptureStdout();
@@ -94,10 +92,11 @@ namespace {
 
 int sAbortCount = 0;
 
-void sReturningAbortHandler(int) { sAbortCount++; }
+void sReturningAbortHandler(int) {
+	sAbortCount++;
+}
 
-SInt32 sCheckedValue(bool fail)
-{
+SInt32 sCheckedValue(bool fail) {
 	if (AssertFailIf(fail))
 		return -1;
 	return 1;
@@ -105,13 +104,11 @@ SInt32 sCheckedValue(bool fail)
 
 } // namespace
 
-TEST(CErrors, InternalCheckLogsBacktraceThenRaisesAbort)
-{
+TEST(CErrors, InternalCheckLogsBacktraceThenRaisesAbort) {
 	EXPECT_EXIT(sCheckedValue(true), testing::KilledBySignal(SIGABRT), "");
 }
 
-TEST(CErrors, InternalCheckReturnsToTheFallbackWhenTheHandlerReturns)
-{
+TEST(CErrors, InternalCheckReturnsToTheFallbackWhenTheHandlerReturns) {
 	struct sigaction action = {};
 	struct sigaction previous = {};
 	action.sa_handler = sReturningAbortHandler;

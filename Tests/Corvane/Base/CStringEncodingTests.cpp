@@ -9,21 +9,20 @@
 
 namespace {
 
-std::string sBytes(const CString& text, CString::Encoding encoding)
-{
+std::string sBytes(const CString& text, CString::Encoding encoding) {
 	CData data = text.getData(encoding);
 	return std::string(reinterpret_cast<const char*>(data.getBytes()), data.getLength());
 }
 
-CString sDecode(const std::string& bytes, CString::Encoding encoding)
-{
+CString sDecode(const std::string& bytes, CString::Encoding encoding) {
 	return CString(CData(bytes.data(), UInt32(bytes.size())), encoding);
 }
 
-std::string sUTF8(const CString& text) { return std::string(text.getCString(CString::kEncodingUTF8)); }
+std::string sUTF8(const CString& text) {
+	return std::string(text.getCString(CString::kEncodingUTF8));
+}
 
-std::string sConvert(const std::vector<std::string>& command, const std::string& input)
-{
+std::string sConvert(const std::vector<std::string>& command, const std::string& input) {
 	std::string output;
 	EXPECT_EQ(sRunTool(command, input, &output), 0) << "running " << command[0];
 	return output;
@@ -31,8 +30,7 @@ std::string sConvert(const std::vector<std::string>& command, const std::string&
 
 } // namespace
 
-TEST(CStringEncoding, MacRomanUpperHalfDecodesAsUconvDoes)
-{
+TEST(CStringEncoding, MacRomanUpperHalfDecodesAsUconvDoes) {
 	ASSERT_TRUE(sHasTool("uconv")) << "uconv (package icu-devtools) is needed";
 	std::string bytes;
 	for (int c = 0x80; c <= 0xFF; c++)
@@ -45,8 +43,7 @@ TEST(CStringEncoding, MacRomanUpperHalfDecodesAsUconvDoes)
 	EXPECT_EQ(sBytes(text, CString::kEncodingMacRoman), bytes);
 }
 
-TEST(CStringEncoding, TextsDecodeAndEncodeAsIconvDoes)
-{
+TEST(CStringEncoding, TextsDecodeAndEncodeAsIconvDoes) {
 	ASSERT_TRUE(sHasTool("iconv")) << "iconv is needed";
 	// Latin letters, accents, a CJK character and one outside the BMP.
 	const std::string sample = "Hello, W\xC3\xB6rld \xC3\xA9t\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x8E\xB5";
@@ -61,18 +58,18 @@ TEST(CStringEncoding, TextsDecodeAndEncodeAsIconvDoes)
 		const char* mReadBackName;
 	};
 	const SCase kCases[] = {
-			{"Latin-1", "ISO-8859-1", CString::kEncodingISOLatin1, latin1Sample, true, "ISO-8859-1"},
-			{"UTF-8", "UTF-8", CString::kEncodingUTF8, sample, true, "UTF-8"},
-			{"UTF-16BE", "UTF-16BE", CString::kEncodingUTF16BE, sample, true, "UTF-16BE"},
-			{"UTF-16LE", "UTF-16LE", CString::kEncodingUTF16LE, sample, true, "UTF-16LE"},
-			{"UTF-32BE", "UTF-32BE", CString::kEncodingUTF32BE, sample, true, "UTF-32BE"},
-			{"UTF-32LE", "UTF-32LE", CString::kEncodingUTF32LE, sample, true, "UTF-32LE"},
-			// With a byte-order mark, whichever order iconv chooses.
-			{"UTF-16 with mark", "UTF-16", CString::kEncodingUTF16, sample, false, "UTF-16"},
-			{"UTF-32 with mark", "UTF-32", CString::kEncodingUTF32, sample, false, "UTF-32"},
-			// Without a mark the unordered forms take the host's order.
-			{"UTF-16 without mark", "UTF-16LE", CString::kEncodingUnicode, sample, false, "UTF-16"},
-			{"UTF-32 without mark", "UTF-32LE", CString::kEncodingUTF32, sample, false, "UTF-32"},
+	    {"Latin-1", "ISO-8859-1", CString::kEncodingISOLatin1, latin1Sample, true, "ISO-8859-1"},
+	    {"UTF-8", "UTF-8", CString::kEncodingUTF8, sample, true, "UTF-8"},
+	    {"UTF-16BE", "UTF-16BE", CString::kEncodingUTF16BE, sample, true, "UTF-16BE"},
+	    {"UTF-16LE", "UTF-16LE", CString::kEncodingUTF16LE, sample, true, "UTF-16LE"},
+	    {"UTF-32BE", "UTF-32BE", CString::kEncodingUTF32BE, sample, true, "UTF-32BE"},
+	    {"UTF-32LE", "UTF-32LE", CString::kEncodingUTF32LE, sample, true, "UTF-32LE"},
+	    // With a byte-order mark, whichever order iconv chooses.
+	    {"UTF-16 with mark", "UTF-16", CString::kEncodingUTF16, sample, false, "UTF-16"},
+	    {"UTF-32 with mark", "UTF-32", CString::kEncodingUTF32, sample, false, "UTF-32"},
+	    // Without a mark the unordered forms take the host's order.
+	    {"UTF-16 without mark", "UTF-16LE", CString::kEncodingUnicode, sample, false, "UTF-16"},
+	    {"UTF-32 without mark", "UTF-32LE", CString::kEncodingUTF32, sample, false, "UTF-32"},
 	};
 	for (const SCase& c : kCases) {
 		SCOPED_TRACE(c.mName);
@@ -88,28 +85,30 @@ TEST(CStringEncoding, TextsDecodeAndEncodeAsIconvDoes)
 	}
 }
 
-TEST(CStringEncoding, UnorderedFormsWriteAByteOrderMark)
-{
+TEST(CStringEncoding, UnorderedFormsWriteAByteOrderMark) {
 	CString text("ab");
-	EXPECT_EQ(sBytes(text, CString::kEncodingUTF16), std::string("\xFF\xFE" "a\0b\0", 6));
+	EXPECT_EQ(sBytes(text, CString::kEncodingUTF16), std::string("\xFF\xFE"
+	                                                             "a\0b\0",
+	                                                             6));
 	EXPECT_EQ(sBytes(text, CString::kEncodingUTF16BE), std::string("\0a\0b", 4));
-	EXPECT_EQ(sBytes(text, CString::kEncodingUTF32), std::string("\xFF\xFE\0\0" "a\0\0\0b\0\0\0", 12));
+	EXPECT_EQ(sBytes(text, CString::kEncodingUTF32), std::string("\xFF\xFE\0\0"
+	                                                             "a\0\0\0b\0\0\0",
+	                                                             12));
 }
 
-TEST(CStringEncoding, BytesThatAreNotATextGiveTheFailureText)
-{
+TEST(CStringEncoding, BytesThatAreNotATextGiveTheFailureText) {
 	struct SCase {
 		const char* mName;
 		std::string mBytes;
 		CString::Encoding mEncoding;
 	};
 	const SCase kCases[] = {
-			{"ASCII above 0x7F", "ab\x80", CString::kEncodingASCII},
-			{"UTF-8 broken sequence", "a\xC3\x28", CString::kEncodingUTF8},
-			{"UTF-8 lone continuation", "\x80", CString::kEncodingUTF8},
-			{"UTF-16 odd length", std::string("a\0b", 3), CString::kEncodingUTF16LE},
-			{"UTF-16 unpaired surrogate", std::string("\x00\xD8\x41\x00", 4), CString::kEncodingUTF16LE},
-			{"UTF-32 beyond Unicode", std::string("\x00\x00\x11\x00", 4), CString::kEncodingUTF32LE},
+	    {"ASCII above 0x7F", "ab\x80", CString::kEncodingASCII},
+	    {"UTF-8 broken sequence", "a\xC3\x28", CString::kEncodingUTF8},
+	    {"UTF-8 lone continuation", "\x80", CString::kEncodingUTF8},
+	    {"UTF-16 odd length", std::string("a\0b", 3), CString::kEncodingUTF16LE},
+	    {"UTF-16 unpaired surrogate", std::string("\x00\xD8\x41\x00", 4), CString::kEncodingUTF16LE},
+	    {"UTF-32 beyond Unicode", std::string("\x00\x00\x11\x00", 4), CString::kEncodingUTF32LE},
 	};
 	for (const SCase& c : kCases) {
 		SCOPED_TRACE(c.mName);
@@ -118,8 +117,7 @@ TEST(CStringEncoding, BytesThatAreNotATextGiveTheFailureText)
 	}
 }
 
-TEST(CStringEncoding, DataThatIsNotATextIsReportedAndGivesTheEmptyText)
-{
+TEST(CStringEncoding, DataThatIsNotATextIsReportedAndGivesTheEmptyText) {
 	testing::internal::CaptureStdout();
 	CString text(CData("\xC3\x28", 2), CString::kEncodingUTF8);
 	std::string output = testing::internal::GetCapturedStdout();
@@ -127,9 +125,9 @@ TEST(CStringEncoding, DataThatIsNotATextIsReportedAndGivesTheEmptyText)
 	EXPECT_NE(output.find("creating CFStringRef from external representation"), std::string::npos) << output;
 }
 
-TEST(CStringEncoding, UnrepresentableCharactersTakeTheLossByteOrFail)
-{
-	CString text("a\xE2\x82\xAC" "b"); // a, euro sign, b
+TEST(CStringEncoding, UnrepresentableCharactersTakeTheLossByteOrFail) {
+	CString text("a\xE2\x82\xAC"
+	             "b"); // a, euro sign, b
 	EXPECT_EQ(sBytes(text, CString::kEncodingISOLatin1), std::string());
 	CData lossy = text.getData(CString::kEncodingISOLatin1, '?');
 	EXPECT_EQ(std::string(reinterpret_cast<const char*>(lossy.getBytes()), lossy.getLength()), "a?b");
@@ -140,8 +138,7 @@ TEST(CStringEncoding, UnrepresentableCharactersTakeTheLossByteOrFail)
 	EXPECT_STREQ(text.getCString(CString::kEncodingASCII), "");
 }
 
-TEST(CStringEncoding, ByteLengthsAndNulHandlingOfCharConstructor)
-{
+TEST(CStringEncoding, ByteLengthsAndNulHandlingOfCharConstructor) {
 	EXPECT_EQ(sUTF8(CString("abcdef", 3, CString::kEncodingUTF8)), "abc");
 	EXPECT_EQ(sUTF8(CString(std::string("a\0b", 3).data(), 3, CString::kEncodingUTF8)), "a");
 	EXPECT_EQ(sUTF8(CString(std::string("a\0b\0", 4).data(), 4, CString::kEncodingUTF16LE)), "ab");
@@ -149,8 +146,7 @@ TEST(CStringEncoding, ByteLengthsAndNulHandlingOfCharConstructor)
 	EXPECT_EQ(sUTF8(CString("\xC3\xA9", -1, CString::Encoding(99))), "\xC3\xA9");
 }
 
-TEST(CStringEncoding, UnitAndCharacterConstructors)
-{
+TEST(CStringEncoding, UnitAndCharacterConstructors) {
 	const UInt16 units[] = {'h', 0xE9, 0xD83C, 0xDFB5};
 	CString fromUnits(units, 4, CString::kEncodingUTF16);
 	EXPECT_EQ(fromUnits.getLength(), 4u);
@@ -166,8 +162,7 @@ TEST(CStringEncoding, UnitAndCharacterConstructors)
 	EXPECT_EQ(little[1], 0xE9);
 }
 
-TEST(CStringEncoding, CopyIntoByteBufferNeverCutsACharacter)
-{
+TEST(CStringEncoding, CopyIntoByteBufferNeverCutsACharacter) {
 	CString text("abc\xC3\xA9"); // abc and an accented letter: 5 bytes in UTF-8
 	char buffer[16];
 	EXPECT_EQ(text.get(buffer, 4, false), 3u);

@@ -8,44 +8,45 @@
 
 namespace {
 
-std::string sUTF8(const CString& text) { return std::string(text.getCString(CString::kEncodingUTF8)); }
+std::string sUTF8(const CString& text) {
+	return std::string(text.getCString(CString::kEncodingUTF8));
+}
 
 } // namespace
 
-TEST(CStringExtras, ByteCountTexts)
-{
+TEST(CStringExtras, ByteCountTexts) {
 	struct SCase {
 		UInt64 mCount;
 		UInt32 mFlags;
 		const char* mExpected;
 	};
 	const SCase kCases[] = {
-			{3997, 0x3, "3997 bytes"},
-			{3998, 0x3, "4.00KB"},
-			{123456, 0x3, "123.46KB"},
-			{1000000, 0x3, "1000.00KB"},
-			{1000001, 0x3, "1.00MB"},
-			{1000000001, 0x3, "1.00GB"},
-			{123456, 0x1F, "123.46KB (123,456 bytes)"},
-			{100, 0x1F, "100 bytes"},
-			{4097, 0x60, "4097 bytes"},
-			{4098, 0x60, "4.00KiB"},
-			{1024001, 0x60, "0.98MiB"},
-			{1073741825, 0x60, "1.00GiB"},
-			{17179869184ULL, 0x360, "16.00GiB"},
-			{5000, 0x3E0, "4.88KiB (5,000 bytes)"},
-			{1000, 0x0D, "1,000"},
-			{1000000, 0x0D, "1,000,000"},
-			{1001, 0x0D, "1,001"},
-			{999, 0x0D, "999"},
-			{1000500, 0x0D, "1,000,500"},
-			{1000500, 0x05, "1000500"},
-			{2000000000000ULL, 0x0D, "  2,000,000,000,000"},
-			{123456, 0x3C00, "$1,234.56"},
-			{123456789, 0x1400, "1,234,567"},
-			{5, 0x2400, "0.05"},
-			{7, 0, ""},
-			{7, 0x1, ""},
+	    {3997, 0x3, "3997 bytes"},
+	    {3998, 0x3, "4.00KB"},
+	    {123456, 0x3, "123.46KB"},
+	    {1000000, 0x3, "1000.00KB"},
+	    {1000001, 0x3, "1.00MB"},
+	    {1000000001, 0x3, "1.00GB"},
+	    {123456, 0x1F, "123.46KB (123,456 bytes)"},
+	    {100, 0x1F, "100 bytes"},
+	    {4097, 0x60, "4097 bytes"},
+	    {4098, 0x60, "4.00KiB"},
+	    {1024001, 0x60, "0.98MiB"},
+	    {1073741825, 0x60, "1.00GiB"},
+	    {17179869184ULL, 0x360, "16.00GiB"},
+	    {5000, 0x3E0, "4.88KiB (5,000 bytes)"},
+	    {1000, 0x0D, "1,000"},
+	    {1000000, 0x0D, "1,000,000"},
+	    {1001, 0x0D, "1,001"},
+	    {999, 0x0D, "999"},
+	    {1000500, 0x0D, "1,000,500"},
+	    {1000500, 0x05, "1000500"},
+	    {2000000000000ULL, 0x0D, "  2,000,000,000,000"},
+	    {123456, 0x3C00, "$1,234.56"},
+	    {123456789, 0x1400, "1,234,567"},
+	    {5, 0x2400, "0.05"},
+	    {7, 0, ""},
+	    {7, 0x1, ""},
 	};
 	for (const SCase& c : kCases) {
 		SCOPED_TRACE(testing::Message() << c.mCount << " flags " << c.mFlags);
@@ -53,8 +54,7 @@ TEST(CStringExtras, ByteCountTexts)
 	}
 }
 
-TEST(CStringExtras, NumberParsing)
-{
+TEST(CStringExtras, NumberParsing) {
 	EXPECT_EQ(CString("300").getSInt8(10), 44);
 	EXPECT_EQ(CString("-12abc").getSInt16(10), -12);
 	EXPECT_EQ(CString("  42").getSInt32(10), 42);
@@ -69,8 +69,7 @@ TEST(CStringExtras, NumberParsing)
 	EXPECT_EQ(CString("ab").getOSType(), OSType(0x61620000));
 }
 
-TEST(CStringExtras, ByteCountsWithUnits)
-{
+TEST(CStringExtras, ByteCountsWithUnits) {
 	EXPECT_EQ(CString("1.5 GB").getByteCount(), 1500000000ULL);
 	EXPECT_EQ(CString("2KiB").getByteCount(), 2048ULL);
 	EXPECT_EQ(CString("10 mb").getByteCount(), 10000000ULL);
@@ -80,17 +79,16 @@ TEST(CStringExtras, ByteCountsWithUnits)
 	EXPECT_EQ(CString("-4 KB").getByteCount(), 0ULL);
 }
 
-TEST(CStringExtras, EmailAddresses)
-{
+TEST(CStringExtras, EmailAddresses) {
 	struct SCase {
 		const char* mText;
 		bool mValid;
 	};
 	const SCase kCases[] = {
-			{"someone@example.com", true}, {"someone@example.de", true}, {"someone@example.COM", false},
-			{"someone@localhost", false},  {"someone@example..com", false}, {"no-at-sign.com", false},
-			{"@example.org", true},        {"a@b@example.net", true},     {"x@example.info", true},
-			{"x@example.c", false},
+	    {"someone@example.com", true}, {"someone@example.de", true},    {"someone@example.COM", false},
+	    {"someone@localhost", false},  {"someone@example..com", false}, {"no-at-sign.com", false},
+	    {"@example.org", true},        {"a@b@example.net", true},       {"x@example.info", true},
+	    {"x@example.c", false},
 	};
 	for (const SCase& c : kCases) {
 		SCOPED_TRACE(c.mText);
@@ -98,8 +96,7 @@ TEST(CStringExtras, EmailAddresses)
 	}
 }
 
-TEST(CStringExtras, ComponentsOutsideQuotes)
-{
+TEST(CStringExtras, ComponentsOutsideQuotes) {
 	auto split = [](const char* text, const char* separator) {
 		std::vector<std::string> pieces;
 		for (const CString& piece : CString(text).getComponentsOutsideQuotes(CString(separator)))

@@ -9,13 +9,14 @@
 
 namespace {
 
-std::string sUTF8(const CString& text) { return std::string(text.getCString(CString::kEncodingUTF8)); }
+std::string sUTF8(const CString& text) {
+	return std::string(text.getCString(CString::kEncodingUTF8));
+}
 
-const char* const kPrecomposed = "\xC3\xA9";  // e with acute, one character
+const char* const kPrecomposed = "\xC3\xA9"; // e with acute, one character
 const char* const kDecomposed = "e\xCC\x81"; // e followed by the combining acute
 
-std::vector<std::string> sStrings(const TArray<CString>& array)
-{
+std::vector<std::string> sStrings(const TArray<CString>& array) {
 	std::vector<std::string> strings;
 	for (const CString& text : array)
 		strings.push_back(sUTF8(text));
@@ -24,8 +25,7 @@ std::vector<std::string> sStrings(const TArray<CString>& array)
 
 } // namespace
 
-TEST(CString, HashFollowsTheUTF8Bytes)
-{
+TEST(CString, HashFollowsTheUTF8Bytes) {
 	EXPECT_EQ(CString().getHash(), 37u);
 	EXPECT_EQ(CString("a").getHash(), (37u * 54059u) ^ (97u * 76963u));
 	// Bytes above 0x7F count as negative numbers.
@@ -38,8 +38,7 @@ TEST(CString, HashFollowsTheUTF8Bytes)
 	EXPECT_NE(CString(kPrecomposed).getHash(), CString(kDecomposed).getHash());
 }
 
-TEST(CString, CompareOptions)
-{
+TEST(CString, CompareOptions) {
 	struct SCase {
 		const char* mName;
 		const char* mA;
@@ -48,19 +47,18 @@ TEST(CString, CompareOptions)
 		SInt32 mExpected;
 	};
 	const SCase kCases[] = {
-			{"literal digits", "2", "10", 0, 1},
-			{"numeric digits", "2", "10", CString::kCompareNumerically, -1},
-			{"numeric inside text", "track 9", "track 10", CString::kCompareNumerically, -1},
-			{"localized alone is not numeric", "2", "10", CString::kCompareLocalized, 1},
-			{"case matters", "abc", "ABC", 0, 1},
-			{"case ignored", "abc", "ABC", CString::kCompareCaseInsensitive, 0},
-			{"accents literal", kPrecomposed, kDecomposed, 0, 1},
-			{"accents localized only", kPrecomposed, kDecomposed, CString::kCompareLocalized, 1},
-			{"accents non-literal", kPrecomposed, kDecomposed, CString::kCompareNonLiteral, 0},
-			{"equal", "same", "same", 0, 0},
-			{"prefix sorts first", "ab", "abc", 0, -1},
-			{"non-literal still sees case", "abc", "ABC", CString::kCompareNonLiteral | CString::kCompareLocalized,
-					-1},
+	    {"literal digits", "2", "10", 0, 1},
+	    {"numeric digits", "2", "10", CString::kCompareNumerically, -1},
+	    {"numeric inside text", "track 9", "track 10", CString::kCompareNumerically, -1},
+	    {"localized alone is not numeric", "2", "10", CString::kCompareLocalized, 1},
+	    {"case matters", "abc", "ABC", 0, 1},
+	    {"case ignored", "abc", "ABC", CString::kCompareCaseInsensitive, 0},
+	    {"accents literal", kPrecomposed, kDecomposed, 0, 1},
+	    {"accents localized only", kPrecomposed, kDecomposed, CString::kCompareLocalized, 1},
+	    {"accents non-literal", kPrecomposed, kDecomposed, CString::kCompareNonLiteral, 0},
+	    {"equal", "same", "same", 0, 0},
+	    {"prefix sorts first", "ab", "abc", 0, -1},
+	    {"non-literal still sees case", "abc", "ABC", CString::kCompareNonLiteral | CString::kCompareLocalized, -1},
 	};
 	for (const SCase& c : kCases) {
 		SCOPED_TRACE(c.mName);
@@ -74,8 +72,7 @@ TEST(CString, CompareOptions)
 	EXPECT_EQ(sCompareStrings(CString("2"), CString("10"), &flags), -1);
 }
 
-TEST(CString, SearchOperations)
-{
+TEST(CString, SearchOperations) {
 	CString text("Hello World");
 	EXPECT_TRUE(text.hasPrefix(CString("Hello")));
 	EXPECT_FALSE(text.hasPrefix(CString("hello")));
@@ -83,25 +80,25 @@ TEST(CString, SearchOperations)
 	EXPECT_TRUE(text.contains(CString("o W")));
 	EXPECT_FALSE(text.contains(CString("WORLD")));
 	EXPECT_TRUE(text.contains(CString("WORLD"), CString::kCompareCaseInsensitive));
-	EXPECT_TRUE(CString((std::string("caf") + kDecomposed).c_str()).contains(CString(kPrecomposed), CString::kCompareNonLiteral));
+	EXPECT_TRUE(CString((std::string("caf") + kDecomposed).c_str())
+	                .contains(CString(kPrecomposed), CString::kCompareNonLiteral));
 	EXPECT_EQ(text.find(CString("o")), (SRange32{4, 1}));
 	EXPECT_EQ(text.find(CString("o"), 5), (SRange32{7, 1}));
 	EXPECT_EQ(text.find(CString("World"), 0, 8), (SRange32{0, 0}));
 	EXPECT_EQ(text.find(CString("xyz")), (SRange32{0, 0}));
 }
 
-TEST(CString, CharacterSets)
-{
+TEST(CString, CharacterSets) {
 	struct SCase {
 		UInt32 mCharacter;
 		UInt32 mSet;
 		bool mExpected;
 	};
 	const SCase kCases[] = {
-			{0x07, 0, true}, {'a', 0, false}, {' ', 1, true}, {'\t', 1, true}, {'\n', 1, false}, {'\n', 2, true},
-			{'7', 3, true}, {'a', 3, false}, {0xE9, 4, true}, {'1', 4, false}, {'a', 5, true}, {'A', 5, false},
-			{'A', 6, true}, {0x301, 7, true}, {0xE9, 8, true}, {'e', 8, false}, {'5', 9, true}, {'!', 10, true},
-			{0x378, 11, true}, {'a', 11, false}, {0x1C5, 12, true}, {'+', 13, true}, {'a', 14, false},
+	    {0x07, 0, true},   {'a', 0, false},  {' ', 1, true},    {'\t', 1, true}, {'\n', 1, false}, {'\n', 2, true},
+	    {'7', 3, true},    {'a', 3, false},  {0xE9, 4, true},   {'1', 4, false}, {'a', 5, true},   {'A', 5, false},
+	    {'A', 6, true},    {0x301, 7, true}, {0xE9, 8, true},   {'e', 8, false}, {'5', 9, true},   {'!', 10, true},
+	    {0x378, 11, true}, {'a', 11, false}, {0x1C5, 12, true}, {'+', 13, true}, {'a', 14, false},
 	};
 	for (const SCase& c : kCases) {
 		SCOPED_TRACE(testing::Message() << "character " << c.mCharacter << " set " << c.mSet);
@@ -109,40 +106,39 @@ TEST(CString, CharacterSets)
 	}
 }
 
-TEST(CString, NumberForms)
-{
+TEST(CString, NumberForms) {
 	struct SCase {
 		const char* mName;
 		CString mText;
 		const char* mExpected;
 	};
 	const SCase kCases[] = {
-			{"Float32 plain", CString(Float32(1.5), 0, 2), "1.50"},
-			{"Float64 width", CString(3.14159, 8, 3), "   3.142"},
-			{"Float64 zero pad", CString(3.14159, 8, 3, true), "0003.142"},
-			{"Float64 zero pad without width", CString(2.5, 0, 1, true), "2.5"},
-			{"SInt8", CString(SInt8(-7)), "-7"},
-			{"SInt16 zero pad", CString(SInt16(42), 5, true), "00042"},
-			{"SInt32 zero pad", CString(SInt32(-5), 3, true), "-005"},
-			{"SInt32 space pad", CString(SInt32(-5), 3, false), " -5"},
-			{"SInt64", CString(SInt64(-9000000000LL)), "-9000000000"},
-			{"SInt64 zero pad", CString(SInt64(12), 4, true), "0012"},
-			{"UInt8 hex", CString(UInt8(10), 2, true, true), "0x0a"},
-			{"UInt8 width 0 ignores hex", CString(UInt8(10), 0, true, true), "10"},
-			{"UInt16 space pad", CString(UInt16(7), 3), "  7"},
-			{"UInt16 hex space pad", CString(UInt16(255), 6, false, true), "  0xff"},
-			{"UInt32", CString(UInt32(4000000000u)), "4000000000"},
-			{"UInt32 zero pad", CString(UInt32(9), 3, true), "009"},
-			{"UInt32 hex", CString(UInt32(0xBEEF), 8, true, true), "0x0000beef"},
-			{"UInt64", CString(UInt64(18446744073709551615ULL)), "18446744073709551615"},
-			{"UInt64 hex", CString(UInt64(0x1234), 6, true, true), "0x001234"},
-			{"OSType quoted", CString(sFourCharCode("CEvt"), true, CString::kOSType), "'CEvt'"},
-			{"OSType with NULs", CString(OSType(0x41000000), false, CString::kOSType), "   A"},
-			{"OSType errno-like", CString(OSType(2), true, CString::kOSType), "'    '"},
-			{"format", CString::format("%d-%s-%qu", 7, "x", 10ULL), "7-x-10"},
-			{"format object", CString::format("<%@>", CString("obj").getPlatformText()), "<obj>"},
-			{"format null object", CString::format("%@", static_cast<const Platform::Object*>(nullptr)), "(null)"},
-			{"format Mac Roman", CString::format("\xA5 %%"), "\xE2\x80\xA2 %"},
+	    {"Float32 plain", CString(Float32(1.5), 0, 2), "1.50"},
+	    {"Float64 width", CString(3.14159, 8, 3), "   3.142"},
+	    {"Float64 zero pad", CString(3.14159, 8, 3, true), "0003.142"},
+	    {"Float64 zero pad without width", CString(2.5, 0, 1, true), "2.5"},
+	    {"SInt8", CString(SInt8(-7)), "-7"},
+	    {"SInt16 zero pad", CString(SInt16(42), 5, true), "00042"},
+	    {"SInt32 zero pad", CString(SInt32(-5), 3, true), "-005"},
+	    {"SInt32 space pad", CString(SInt32(-5), 3, false), " -5"},
+	    {"SInt64", CString(SInt64(-9000000000LL)), "-9000000000"},
+	    {"SInt64 zero pad", CString(SInt64(12), 4, true), "0012"},
+	    {"UInt8 hex", CString(UInt8(10), 2, true, true), "0x0a"},
+	    {"UInt8 width 0 ignores hex", CString(UInt8(10), 0, true, true), "10"},
+	    {"UInt16 space pad", CString(UInt16(7), 3), "  7"},
+	    {"UInt16 hex space pad", CString(UInt16(255), 6, false, true), "  0xff"},
+	    {"UInt32", CString(UInt32(4000000000u)), "4000000000"},
+	    {"UInt32 zero pad", CString(UInt32(9), 3, true), "009"},
+	    {"UInt32 hex", CString(UInt32(0xBEEF), 8, true, true), "0x0000beef"},
+	    {"UInt64", CString(UInt64(18446744073709551615ULL)), "18446744073709551615"},
+	    {"UInt64 hex", CString(UInt64(0x1234), 6, true, true), "0x001234"},
+	    {"OSType quoted", CString(sFourCharCode("CEvt"), true, CString::kOSType), "'CEvt'"},
+	    {"OSType with NULs", CString(OSType(0x41000000), false, CString::kOSType), "   A"},
+	    {"OSType errno-like", CString(OSType(2), true, CString::kOSType), "'    '"},
+	    {"format", CString::format("%d-%s-%qu", 7, "x", 10ULL), "7-x-10"},
+	    {"format object", CString::format("<%@>", CString("obj").getPlatformText()), "<obj>"},
+	    {"format null object", CString::format("%@", static_cast<const Platform::Object*>(nullptr)), "(null)"},
+	    {"format Mac Roman", CString::format("\xA5 %%"), "\xE2\x80\xA2 %"},
 	};
 	for (const SCase& c : kCases) {
 		SCOPED_TRACE(c.mName);
@@ -151,8 +147,7 @@ TEST(CString, NumberForms)
 	EXPECT_EQ(sUTF8(CString(reinterpret_cast<const void*>(0x1234))), "0x1234");
 }
 
-TEST(CString, DerivedTexts)
-{
+TEST(CString, DerivedTexts) {
 	CString abcde("abcde");
 	EXPECT_EQ(sUTF8(abcde.getSubstring(2, 100)), "cde");
 	EXPECT_EQ(sUTF8(abcde.getSubstring(1, 2)), "bc");
@@ -161,7 +156,10 @@ TEST(CString, DerivedTexts)
 	EXPECT_EQ(sUTF8(abcde.getByReplacingRange(0, 0, CString(">"))), ">abcde");
 	EXPECT_EQ(sUTF8(CString("a-b-c").getByReplacing(CString("-"), CString("+-"))), "a+-b+-c");
 	EXPECT_EQ(sUTF8(CString("\xC3\x89t\xC3\xA9").getLowercase()), "\xC3\xA9t\xC3\xA9");
-	EXPECT_EQ(sUTF8(CString("stra\xC3\x9F" "e").getUppercase()), "STRASSE");
+	EXPECT_EQ(sUTF8(CString("stra\xC3\x9F"
+	                        "e")
+	                    .getUppercase()),
+	          "STRASSE");
 	EXPECT_EQ(sUTF8(CString(" \t\r\nab c\n ").getTrimmed()), "ab c");
 	EXPECT_EQ(sUTF8(CString(" a\tb\nc\r ").getWithoutWhitespace()), "abc");
 	EXPECT_EQ(sUTF8(CString("\"").getUnquoted()), "");
@@ -170,8 +168,7 @@ TEST(CString, DerivedTexts)
 	EXPECT_EQ(sUTF8(CString("abc").getCommonPrefix(CString("abd"))), "ab");
 	EXPECT_EQ(sUTF8(CString("ab").getCommonPrefix(CString("abc"))), "ab");
 	EXPECT_EQ(sStrings(CString("a,,b").getComponents(CString::mComma)), (std::vector<std::string>{"a", "b"}));
-	EXPECT_EQ(sStrings(CString("a,,b").getComponents(CString::mComma, true)),
-			(std::vector<std::string>{"a", "", "b"}));
+	EXPECT_EQ(sStrings(CString("a,,b").getComponents(CString::mComma, true)), (std::vector<std::string>{"a", "", "b"}));
 	EXPECT_EQ(sStrings(CString("a::b").getComponents(CString("::"))), (std::vector<std::string>{"a", "b"}));
 	EXPECT_EQ(sUTF8(CString("ab") + CString("cd")), "abcd");
 	CString appended("ab");
@@ -185,8 +182,7 @@ TEST(CString, DerivedTexts)
 	EXPECT_DOUBLE_EQ(CString("abc").getFloat64(), 0.0);
 }
 
-TEST(CString, SharedConstants)
-{
+TEST(CString, SharedConstants) {
 	EXPECT_EQ(CString::mEmpty.getLength(), 0u);
 	EXPECT_EQ(sUTF8(CString::mSpaceX4), "    ");
 	EXPECT_EQ(sUTF8(CString::mNewlineCarriageReturn), "\n\r");

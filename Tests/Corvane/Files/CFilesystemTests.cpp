@@ -11,21 +11,25 @@
 
 namespace {
 
-std::string sFolderPath(const std::string& name)
-{
+std::string sFolderPath(const std::string& name) {
 	std::string path = sTestTemporaryFolder() + "/" + name;
 	std::filesystem::create_directories(path);
 	return path;
 }
 
-CFilesystemPath sPath(const std::string& path) { return CFilesystemPath(CString(path.c_str())); }
+CFilesystemPath sPath(const std::string& path) {
+	return CFilesystemPath(CString(path.c_str()));
+}
 
-std::string sText(const CString& text) { return std::string(text.getCString(CString::kEncodingUTF8)); }
+std::string sText(const CString& text) {
+	return std::string(text.getCString(CString::kEncodingUTF8));
+}
 
-std::string sText(const CFilesystemPath& path) { return sText(path.getString()); }
+std::string sText(const CFilesystemPath& path) {
+	return sText(path.getString());
+}
 
-std::vector<std::string> sNames(const TArray<CFile>& files)
-{
+std::vector<std::string> sNames(const TArray<CFile>& files) {
 	std::vector<std::string> names;
 	for (const CFile& file : files)
 		names.push_back(sText(file.getName()));
@@ -33,8 +37,7 @@ std::vector<std::string> sNames(const TArray<CFile>& files)
 	return names;
 }
 
-std::vector<std::string> sNames(const TArray<CFolder>& folders)
-{
+std::vector<std::string> sNames(const TArray<CFolder>& folders) {
 	std::vector<std::string> names;
 	for (const CFolder& folder : folders)
 		names.push_back(sText(folder.getName()));
@@ -42,16 +45,13 @@ std::vector<std::string> sNames(const TArray<CFolder>& folders)
 	return names;
 }
 
-bool sSupportsComments(const std::string& path)
-{
-	return setxattr(path.c_str(), "user.xdg.comment", "x", 1, 0) == 0 ||
-			(errno != ENOTSUP && errno != EOPNOTSUPP);
+bool sSupportsComments(const std::string& path) {
+	return setxattr(path.c_str(), "user.xdg.comment", "x", 1, 0) == 0 || (errno != ENOTSUP && errno != EOPNOTSUPP);
 }
 
 } // namespace
 
-TEST(CFilesystem, ListingsIncludeHiddenEntriesAndSortOutUnknownOnes)
-{
+TEST(CFilesystem, ListingsIncludeHiddenEntriesAndSortOutUnknownOnes) {
 	std::string path = sFolderPath("listing");
 	sWriteFile(path + "/a.wav", "");
 	sWriteFile(path + "/.hidden", "");
@@ -74,8 +74,7 @@ TEST(CFilesystem, ListingsIncludeHiddenEntriesAndSortOutUnknownOnes)
 	EXPECT_EQ(sNames(bothFiles), (std::vector<std::string>{".hidden", "a.wav", "dangling"}));
 }
 
-TEST(CFilesystem, ListingAMissingFolderReportsAndLeavesTheArrays)
-{
+TEST(CFilesystem, ListingAMissingFolderReportsAndLeavesTheArrays) {
 	CFolder missing(sPath(sTestTemporaryFolder() + "/missing"));
 	TNArray<CFile> files(CFile(sPath("/kept")));
 	testing::internal::CaptureStdout();
@@ -87,24 +86,25 @@ TEST(CFilesystem, ListingAMissingFolderReportsAndLeavesTheArrays)
 	EXPECT_NE(output.find("    Folder: " + sTestTemporaryFolder() + "/missing"), std::string::npos) << output;
 }
 
-TEST(CFilesystem, CopyingAFileReplacesItAndCarriesTheComment)
-{
+TEST(CFilesystem, CopyingAFileReplacesItAndCarriesTheComment) {
 	std::string from = sFolderPath("copy-from");
 	std::string to = sFolderPath("copy-to");
 	sWriteFile(from + "/take.wav", "new bytes");
 	sWriteFile(to + "/take.wav", "old");
 	CFile source(sPath(from + "/take.wav"));
 	bool comments = sSupportsComments(from + "/take.wav");
-	if (comments)
+	if (comments) {
 		ASSERT_EQ(source.setComment(CString("Take 3, keep")), 0u);
+	}
 
 	ASSERT_EQ(CFilesystem::copy(source, CFolder(sPath(to))), 0u);
 	CFile destination(sPath(to + "/take.wav"));
 	EXPECT_EQ(sReadFile(to + "/take.wav"), "new bytes");
-	if (comments)
+	if (comments) {
 		EXPECT_EQ(sText(destination.getComment()), "Take 3, keep");
-	else
+	} else {
 		GTEST_LOG_(INFO) << "the test folder's file system keeps no user attributes; comment not checked";
+	}
 
 	// A source without a comment gives the copy none.
 	sWriteFile(from + "/plain.wav", "p");
@@ -113,8 +113,7 @@ TEST(CFilesystem, CopyingAFileReplacesItAndCarriesTheComment)
 	EXPECT_LT(getxattr((to + "/plain.wav").c_str(), "user.xdg.comment", value, sizeof(value)), 0);
 }
 
-TEST(CFilesystem, CopyingAFileOntoItselfIsRefusedAndLosesNothing)
-{
+TEST(CFilesystem, CopyingAFileOntoItselfIsRefusedAndLosesNothing) {
 	std::string path = sFolderPath("self");
 	sWriteFile(path + "/same.wav", "precious");
 	testing::internal::CaptureStdout();
@@ -127,8 +126,7 @@ TEST(CFilesystem, CopyingAFileOntoItselfIsRefusedAndLosesNothing)
 	EXPECT_NE(output.find("    Folder: " + path), std::string::npos) << output;
 }
 
-TEST(CFilesystem, CopyingAMissingFileReportsTheSourceCheck)
-{
+TEST(CFilesystem, CopyingAMissingFileReportsTheSourceCheck) {
 	testing::internal::CaptureStdout();
 	UInt64 error = CFilesystem::copy(CFile(sPath("/nonexistent/x.wav")), CFolder(sPath(sTestTemporaryFolder())));
 	std::string output = testing::internal::GetCapturedStdout();
@@ -136,8 +134,7 @@ TEST(CFilesystem, CopyingAMissingFileReportsTheSourceCheck)
 	EXPECT_NE(output.find("when checking source file"), std::string::npos) << output;
 }
 
-TEST(CFilesystem, CopyingAFolderGoesOneLevelAndStopsAtAnExistingSubfolder)
-{
+TEST(CFilesystem, CopyingAFolderGoesOneLevelAndStopsAtAnExistingSubfolder) {
 	std::string source = sFolderPath("tree/source");
 	std::filesystem::create_directories(source + "/a/deep");
 	std::filesystem::create_directories(source + "/b");
@@ -158,13 +155,12 @@ TEST(CFilesystem, CopyingAFolderGoesOneLevelAndStopsAtAnExistingSubfolder)
 
 	testing::internal::CaptureStdout();
 	EXPECT_EQ(CFilesystem::copy(CFolder(sPath(source)), CFolder(sPath(destination + "/none"))),
-			kFolderDoesNotExistError);
+	          kFolderDoesNotExistError);
 	std::string output = testing::internal::GetCapturedStdout();
 	EXPECT_NE(output.find("when checking destination folder when copying"), std::string::npos) << output;
 }
 
-TEST(CFilesystem, ReplaceAndPackages)
-{
+TEST(CFilesystem, ReplaceAndPackages) {
 	std::string path = sFolderPath("replace");
 	sWriteFile(path + "/new", "2");
 	sWriteFile(path + "/old", "1");
@@ -177,8 +173,7 @@ TEST(CFilesystem, ReplaceAndPackages)
 	EXPECT_TRUE(CFilesystem::isPackage(CFolder(sPath(path + "/Droplet.app"))));
 }
 
-TEST(CFilesystem, TrashingGoesOnAfterAFailure)
-{
+TEST(CFilesystem, TrashingGoesOnAfterAFailure) {
 	std::string path = sFolderPath("trash");
 	sWriteFile(path + "/1.wav", "");
 	sWriteFile(path + "/3.wav", "");
@@ -199,8 +194,7 @@ TEST(CFilesystem, TrashingGoesOnAfterAFailure)
 	testing::internal::GetCapturedStdout();
 }
 
-TEST(CFilesystem, SpecialFoldersAreKeptAndFollowTheDesktop)
-{
+TEST(CFilesystem, SpecialFoldersAreKeptAndFollowTheDesktop) {
 	ASSERT_TRUE(sHasTool("xdg-user-dir")) << "xdg-user-dir (package xdg-user-dirs) is needed";
 	EXPECT_EQ(&CFilesystem::getUserDesktopFolder(), &CFilesystem::getUserDesktopFolder());
 	std::string desktop;
@@ -213,14 +207,13 @@ TEST(CFilesystem, SpecialFoldersAreKeptAndFollowTheDesktop)
 	EXPECT_EQ(sText(CFilesystem::getUserMusicFolder().getFilesystemPath()), music);
 	EXPECT_EQ(sText(CFilesystem::getUserHomeFolder().getFilesystemPath()), std::getenv("HOME"));
 	EXPECT_EQ(sText(CFilesystem::getUserLogsFolder().getFilesystemPath()),
-			std::string(std::getenv("XDG_STATE_HOME")) + "/Orvalis/Logs");
+	          std::string(std::getenv("XDG_STATE_HOME")) + "/Orvalis/Logs");
 	EXPECT_EQ(sText(CFilesystem::getUserAudioPresetsFolder().getFilesystemPath()),
-			std::string(std::getenv("XDG_DATA_HOME")) + "/Audio/Presets");
+	          std::string(std::getenv("XDG_DATA_HOME")) + "/Audio/Presets");
 	EXPECT_EQ(sText(CFilesystem::getSystemFrameworksFolder().getFilesystemPath()), "/System/Library/Frameworks");
 }
 
-TEST(CFilesystem, OpeningWithAMissingApplicationReports)
-{
+TEST(CFilesystem, OpeningWithAMissingApplicationReports) {
 	testing::internal::CaptureStdout();
 	UInt64 error = CFilesystem::open(TNArray<CFile>(CFile(sPath("/tmp/x.wav"))), CFolder(sPath("no.such.app.desktop")));
 	std::string output = testing::internal::GetCapturedStdout();

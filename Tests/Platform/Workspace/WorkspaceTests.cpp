@@ -12,15 +12,13 @@
 
 namespace {
 
-std::string sFolder(const std::string& name)
-{
+std::string sFolder(const std::string& name) {
 	std::string path = sTestTemporaryFolder() + "/" + name;
 	std::filesystem::create_directories(path);
 	return path;
 }
 
-std::string sTrimmed(std::string text)
-{
+std::string sTrimmed(std::string text) {
 	while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
 		text.pop_back();
 	return text;
@@ -28,8 +26,7 @@ std::string sTrimmed(std::string text)
 
 } // namespace
 
-TEST(Workspace, ListsFilesAndFoldersIncludingHiddenOnes)
-{
+TEST(Workspace, ListsFilesAndFoldersIncludingHiddenOnes) {
 	std::string folder = sFolder("listing");
 	sWriteFile(folder + "/a.wav", "x");
 	sWriteFile(folder + "/.hidden", "x");
@@ -42,7 +39,7 @@ TEST(Workspace, ListsFilesAndFoldersIncludingHiddenOnes)
 	EXPECT_EQ(entries[0].mPath, "kept");
 	auto find = [&](const std::string& name) {
 		return std::find_if(entries.begin(), entries.end(),
-				[&](const auto& entry) { return entry.mPath == folder + "/" + name; });
+		                    [&](const auto& entry) { return entry.mPath == folder + "/" + name; });
 	};
 	ASSERT_NE(find(".hidden"), entries.end());
 	EXPECT_EQ(find(".hidden")->mIsFolder, std::optional<bool>(false));
@@ -54,8 +51,7 @@ TEST(Workspace, ListsFilesAndFoldersIncludingHiddenOnes)
 	EXPECT_TRUE(unchanged.empty());
 }
 
-TEST(Workspace, CopyReplacesOnlyWhenCompleteAndRefusesTheSameFile)
-{
+TEST(Workspace, CopyReplacesOnlyWhenCompleteAndRefusesTheSameFile) {
 	std::string folder = sFolder("copy");
 	sWriteFile(folder + "/source", "new contents");
 	chmod((folder + "/source").c_str(), 0640);
@@ -81,8 +77,7 @@ TEST(Workspace, CopyReplacesOnlyWhenCompleteAndRefusesTheSameFile)
 	EXPECT_EQ(count, 3u);
 }
 
-TEST(Workspace, ReplaceMovesTheNewItemOverTheOld)
-{
+TEST(Workspace, ReplaceMovesTheNewItemOverTheOld) {
 	std::string folder = sFolder("replace");
 	sWriteFile(folder + "/new", "2");
 	sWriteFile(folder + "/old", "1");
@@ -92,8 +87,7 @@ TEST(Workspace, ReplaceMovesTheNewItemOverTheOld)
 	EXPECT_EQ(Platform::Workspace::replaceItem(folder + "/new", folder + "/old"), ENOENT);
 }
 
-TEST(Workspace, TrashedFileIsListedByGioWithItsOriginalPath)
-{
+TEST(Workspace, TrashedFileIsListedByGioWithItsOriginalPath) {
 	ASSERT_TRUE(sHasTool("gio")) << "gio (package libglib2.0-bin) is needed";
 	ASSERT_TRUE(sHasTool("dbus-run-session")) << "dbus-run-session (package dbus-daemon) is needed";
 	std::string folder = sFolder("trash");
@@ -106,7 +100,7 @@ TEST(Workspace, TrashedFileIsListedByGioWithItsOriginalPath)
 	// The trash location is served by the desktop's file-system daemon, which
 	// needs a session bus of its own here.
 	ASSERT_EQ(sRunTool({"dbus-run-session", "--", "gio", "list", "trash:///"}, "", &listing), 0)
-			<< "gio needs gvfs (packages gvfs, gvfs-daemons) to list the trash";
+	    << "gio needs gvfs (packages gvfs, gvfs-daemons) to list the trash";
 	EXPECT_NE(listing.find("to be trashed.txt"), std::string::npos) << listing;
 
 	std::string info = sReadFile(Platform::Workspace::getUserDataFolder() + "/Trash/info/to be trashed.txt.trashinfo");
@@ -115,16 +109,15 @@ TEST(Workspace, TrashedFileIsListedByGioWithItsOriginalPath)
 	EXPECT_EQ(Platform::Workspace::moveToTrash(folder + "/missing"), ENOENT);
 }
 
-TEST(Workspace, SpecialFoldersFollowTheUserDirectories)
-{
+TEST(Workspace, SpecialFoldersFollowTheUserDirectories) {
 	ASSERT_TRUE(sHasTool("xdg-user-dir")) << "xdg-user-dir (package xdg-user-dirs) is needed";
 	struct SCase {
 		const char* mName;
 		std::string (*mGetter)();
 	};
 	const SCase kCases[] = {
-			{"DESKTOP", Platform::Workspace::getDesktopFolder},
-			{"MUSIC", Platform::Workspace::getMusicFolder},
+	    {"DESKTOP", Platform::Workspace::getDesktopFolder},
+	    {"MUSIC", Platform::Workspace::getMusicFolder},
 	};
 	for (int configured = 0; configured < 2; configured++) {
 		if (configured == 1) {
@@ -143,13 +136,11 @@ TEST(Workspace, SpecialFoldersFollowTheUserDirectories)
 	EXPECT_EQ(Platform::Workspace::getUserStateFolder(), std::getenv("XDG_STATE_HOME"));
 }
 
-TEST(Workspace, OpeningWithAnUnknownApplicationFails)
-{
+TEST(Workspace, OpeningWithAnUnknownApplicationFails) {
 	EXPECT_EQ(Platform::Workspace::openWithApplication({"/tmp/x"}, "no.such.application.desktop"), ENOENT);
 }
 
-TEST(Workspace, OpeningAURLWithoutAnApplicationGivesTheReason)
-{
+TEST(Workspace, OpeningAURLWithoutAnApplicationGivesTheReason) {
 	std::string reason;
 	EXPECT_EQ(Platform::Workspace::openURLWithDefaultApplication("nosuchscheme-orvalis://page", &reason), ENOTSUP);
 	EXPECT_FALSE(reason.empty());
