@@ -162,34 +162,18 @@ UInt64 CFileReader::open(bool buffered) {
 }
 
 UInt64 CFileReader::setPos(SInt32 position, SInt64 offset) const {
-	if (mInternals->mStream != nullptr) {
-		if (::fseeko(mInternals->mStream, off_t(offset), sGetWhence(position)) != 0)
-			return CReportReaderError(sMakePOSIXError(errno), "setting position");
-		return 0;
-	}
-	if (mInternals->mDescriptor != -1) {
-		if (::lseek(mInternals->mDescriptor, off_t(offset), sGetWhence(position)) == -1)
-			return CReportReaderError(sMakePOSIXError(errno), "setting position");
-		return 0;
-	}
-	return CReportReaderError(kFileIsNotOpenError, "setting position");
+	UInt64 error = sSetPOSIXPosition(mInternals->mStream, mInternals->mDescriptor, sGetWhence(position), offset);
+	return (error != 0) ? CReportReaderError(error, "setting position") : 0;
 }
 
 SInt64 CFileReader::getPos() const {
-	off_t offset = 0;
-	if (mInternals->mStream != nullptr)
-		offset = ::ftello(mInternals->mStream);
-	else if (mInternals->mDescriptor != -1)
-		offset = ::lseek(mInternals->mDescriptor, 0, SEEK_CUR);
-	else {
-		CReportReaderError(kFileIsNotOpenError, "getting position");
+	SInt64 position = 0;
+	UInt64 error = sGetPOSIXPosition(mInternals->mStream, mInternals->mDescriptor, position);
+	if (error != 0) {
+		CReportReaderError(error, "getting position");
 		return 0;
 	}
-	if (offset == -1) {
-		CReportReaderError(sMakePOSIXError(errno), "getting position");
-		return 0;
-	}
-	return SInt64(offset);
+	return position;
 }
 
 UInt64 CFileReader::readData(void* buffer, UInt64 byteCount) const {
@@ -215,18 +199,9 @@ UInt64 CFileReader::readData(void* buffer, UInt64 byteCount) const {
 	}
 
 	if (mInternals->mDescriptor != -1) {
-		// A read may return fewer bytes than asked (signals, pipes, network
-		// file systems); only the end of the file stops the loop short.
-		while (done < byteCount) {
-			ssize_t count = ::read(mInternals->mDescriptor, bytes + done, std::size_t(byteCount - done));
-			if (count > 0)
-				done += UInt64(count);
-			else if (count == 0)
-				return kFileEndOfDataError;
-			else if (errno != EINTR)
-				return CReportReaderError(sMakePOSIXError(errno), "reading data");
-		}
-		return 0;
+		UInt64 error = sReadAllPOSIX(mInternals->mDescriptor, bytes, byteCount);
+		// The end of the data is the readers' normal end signal, not reported.
+		return ((error != 0) && (error != kFileEndOfDataError)) ? CReportReaderError(error, "reading data") : error;
 	}
 
 	return CReportReaderError(kFileIsNotOpenError, "reading data");

@@ -149,34 +149,18 @@ UInt64 CFileWriter::open(bool append, bool buffered, bool removeIfNotClosed) {
 }
 
 UInt64 CFileWriter::setPos(SInt32 position, SInt64 offset) const {
-	if (mInternals->mStream != nullptr) {
-		if (::fseeko(mInternals->mStream, off_t(offset), sGetWhence(position)) != 0)
-			return CReportWriterError(sMakePOSIXError(errno), "setting position");
-		return 0;
-	}
-	if (mInternals->mDescriptor != -1) {
-		if (::lseek(mInternals->mDescriptor, off_t(offset), sGetWhence(position)) == -1)
-			return CReportWriterError(sMakePOSIXError(errno), "setting position");
-		return 0;
-	}
-	return CReportWriterError(kFileIsNotOpenError, "setting position");
+	UInt64 error = sSetPOSIXPosition(mInternals->mStream, mInternals->mDescriptor, sGetWhence(position), offset);
+	return (error != 0) ? CReportWriterError(error, "setting position") : 0;
 }
 
 SInt64 CFileWriter::getPos() const {
-	off_t offset = 0;
-	if (mInternals->mStream != nullptr)
-		offset = ::ftello(mInternals->mStream);
-	else if (mInternals->mDescriptor != -1)
-		offset = ::lseek(mInternals->mDescriptor, 0, SEEK_CUR);
-	else {
-		CReportWriterError(kFileIsNotOpenError, "getting position");
+	SInt64 position = 0;
+	UInt64 error = sGetPOSIXPosition(mInternals->mStream, mInternals->mDescriptor, position);
+	if (error != 0) {
+		CReportWriterError(error, "getting position");
 		return 0;
 	}
-	if (offset == -1) {
-		CReportWriterError(sMakePOSIXError(errno), "getting position");
-		return 0;
-	}
-	return SInt64(offset);
+	return position;
 }
 
 UInt64 CFileWriter::write(const void* bytes, UInt64 byteCount) const {
@@ -200,18 +184,8 @@ UInt64 CFileWriter::write(const void* bytes, UInt64 byteCount) const {
 	}
 
 	if (mInternals->mDescriptor != -1) {
-		// A write may take fewer bytes than given (signals, a full pipe); a
-		// partial write is continued, and one that takes nothing is a failure.
-		while (done < byteCount) {
-			ssize_t count = ::write(mInternals->mDescriptor, next + done, std::size_t(byteCount - done));
-			if (count > 0)
-				done += UInt64(count);
-			else if (count == 0)
-				return CReportWriterError(kFileUnableToWriteError, "writing");
-			else if (errno != EINTR)
-				return CReportWriterError(sMakePOSIXError(errno), "writing");
-		}
-		return 0;
+		UInt64 error = sWriteAllPOSIX(mInternals->mDescriptor, next, byteCount);
+		return (error != 0) ? CReportWriterError(error, "writing") : 0;
 	}
 
 	return CReportWriterError(kFileIsNotOpenError, "writing");

@@ -2,10 +2,16 @@
 #pragma once
 
 #include "CErrors.h"
+#include "CFile.h"
+#include "CFileReader.h"
 #include "CFilesystemPath.h"
 #include "CString.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <sys/types.h>
+#include <unistd.h>
 
 // The NUL-terminated UTF-8 form of the path's POSIX text, as the calls take it.
 inline CStringBuffer sGetPOSIXPath(const CFilesystemPath& filesystemPath) {
@@ -20,5 +26,70 @@ inline UInt64 sCheckNewName(const CString& name) {
 	if (units.empty() || (units == u".") || (units == u"..") || (units.find(u'/') != std::u16string::npos) ||
 	    (units.find(u'\0') != std::u16string::npos))
 		return sMakePOSIXError(EINVAL);
+	return 0;
+}
+
+// Moves a reader's or writer's position, on its stream when buffered, else on
+// its descriptor. 'FILE' 3 when neither is open, 'Posx' + errno on failure;
+// the caller reports.
+inline UInt64 sSetPOSIXPosition(FILE* stream, int descriptor, int whence, SInt64 offset) {
+	if (stream != nullptr)
+		return (::fseeko(stream, off_t(offset), whence) != 0) ? sMakePOSIXError(errno) : 0;
+	if (descriptor != -1)
+		return (::lseek(descriptor, off_t(offset), whence) == -1) ? sMakePOSIXError(errno) : 0;
+	return kFileIsNotOpenError;
+}
+
+// The position of a reader or writer, as sSetPOSIXPosition.
+inline UInt64 sGetPOSIXPosition(FILE* stream, int descriptor, SInt64& position) {
+	off_t offset = -1;
+	if (stream != nullptr)
+		offset = ::ftello(stream);
+	else if (descriptor != -1)
+		offset = ::lseek(descriptor, 0, SEEK_CUR);
+	else
+		return kFileIsNotOpenError;
+	if (offset == -1)
+		return sMakePOSIXError(errno);
+	position = SInt64(offset);
+	return 0;
+}
+
+// Reads exactly count bytes from a descriptor. A read may return fewer bytes
+// than asked (signals, pipes, network file systems); only the end of the file
+// stops short, with 'OSSt' -39. Otherwise 'Posx' + errno; the caller reports.
+inline UInt64 sReadAllPOSIX(int descriptor, void* buffer, UInt64 count) {
+	UInt8* bytes = static_cast<UInt8*>(buffer);
+	UInt64 done = 0;
+	while (done < count) {
+		// One transfer is capped below what read() may take at once.
+		std::size_t chunk = std::size_t(std::min<UInt64>(count - done, 0x40000000));
+		ssize_t result = ::read(descriptor, bytes + done, chunk);
+		if (result > 0)
+			done += UInt64(result);
+		else if (result == 0)
+			return kFileEndOfDataError;
+		else if (errno != EINTR)
+			return sMakePOSIXError(errno);
+	}
+	return 0;
+}
+
+// Writes every byte to a descriptor: a partial write is continued and an
+// interrupted one retried; a write that takes nothing is 'FILE' 7, a failure
+// 'Posx' + errno. The caller reports.
+inline UInt64 sWriteAllPOSIX(int descriptor, const void* buffer, UInt64 count) {
+	const UInt8* bytes = static_cast<const UInt8*>(buffer);
+	UInt64 done = 0;
+	while (done < count) {
+		std::size_t chunk = std::size_t(std::min<UInt64>(count - done, 0x40000000));
+		ssize_t result = ::write(descriptor, bytes + done, chunk);
+		if (result > 0)
+			done += UInt64(result);
+		else if (result == 0)
+			return kFileUnableToWriteError;
+		else if (errno != EINTR)
+			return sMakePOSIXError(errno);
+	}
 	return 0;
 }

@@ -34,9 +34,6 @@ int sWhence(UInt32 origin) {
 	}
 }
 
-// Read and write calls move at most this much at once.
-constexpr UInt64 kMaxTransfer = SSIZE_MAX;
-
 } // namespace
 
 UInt64 CFileX::open(UInt32 mode) {
@@ -125,25 +122,8 @@ UInt64 CFileX::readData(void* buffer, UInt64 count) {
 		if (std::fread(buffer, 1, count, internals.mStream) < count)
 			error = std::feof(internals.mStream) ? kFileEndOfFileError : kFileUnableToReadError;
 	} else if (internals.mDescriptor != -1) {
-		// A descriptor may return fewer bytes than asked before the end;
-		// read on so that callers get exactly what they asked for.
-		UInt8* bytes = static_cast<UInt8*>(buffer);
-		UInt64 total = 0;
-		while (total < count) {
-			ssize_t result =
-			    ::read(internals.mDescriptor, bytes + total, std::size_t(std::min(count - total, kMaxTransfer)));
-			if (result < 0) {
-				if (errno == EINTR)
-					continue;
-				error = sMakePOSIXError(errno);
-				break;
-			}
-			if (result == 0) {
-				error = kFileEndOfFileError;
-				break;
-			}
-			total += UInt64(result);
-		}
+		// Callers get exactly what they asked for, or the end of the file.
+		error = sReadAllPOSIX(internals.mDescriptor, buffer, count);
 	} else
 		error = kFileIsNotOpenError;
 	// The end of the data is the readers' normal end signal.
@@ -161,23 +141,7 @@ UInt64 CFileX::write(const void* bytes, UInt64 count) {
 			error = kFileUnableToWriteError;
 	} else if (internals.mDescriptor != -1) {
 		// A partial write is not the end: write on until all is out.
-		const UInt8* data = static_cast<const UInt8*>(bytes);
-		UInt64 total = 0;
-		while (total < count) {
-			ssize_t result =
-			    ::write(internals.mDescriptor, data + total, std::size_t(std::min(count - total, kMaxTransfer)));
-			if (result < 0) {
-				if (errno == EINTR)
-					continue;
-				error = sMakePOSIXError(errno);
-				break;
-			}
-			if (result == 0) {
-				error = kFileUnableToWriteError;
-				break;
-			}
-			total += UInt64(result);
-		}
+		error = sWriteAllPOSIX(internals.mDescriptor, bytes, count);
 	} else
 		error = kFileIsNotOpenError;
 	if (error != 0)

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -97,4 +99,21 @@ std::string sReadFile(const std::string& path) {
 void sWriteFile(const std::string& path, const std::string& bytes) {
 	std::ofstream file(path, std::ios::binary | std::ios::trunc);
 	file.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string sFreshTestFolder() {
+	const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+	std::string name = (info != nullptr) ? std::string(info->test_suite_name()) + "-" + info->name() : "test";
+	for (char& c : name)
+		if (c == '/')
+			c = '_';
+	std::string folder = gTestTemporaryFolder + "/" + name;
+	std::filesystem::remove_all(folder);
+	std::filesystem::create_directories(folder);
+	return folder;
+}
+
+std::string sWithoutTimeStamp(const std::string& entry) {
+	std::size_t end = entry.find("m ");
+	return (end == std::string::npos) ? entry : entry.substr(end + 2);
 }

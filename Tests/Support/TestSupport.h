@@ -23,3 +23,12 @@ int sRunTool(const std::vector<std::string>& arguments, const std::string& stand
 // Reads or writes a whole file as bytes.
 std::string sReadFile(const std::string& path);
 void sWriteFile(const std::string& path, const std::string& bytes);
+
+// A new, empty folder named after the running test, inside the temporary
+// folder; an older one of that name is removed first.
+std::string sFreshTestFolder();
+
+// A log entry as procs receive it ("Dec 3, 2026 9:05pm text") without its
+// time stamp. The stamp holds spaces itself, so the cut is after its "am" or
+// "pm".
+std::string sWithoutTimeStamp(const std::string& entry);

@@ -31,13 +31,9 @@ public:
 	const std::vector<std::string>& get() const { return mEntries; }
 
 private:
-	// The proc receives the stamp, a space and the text; the stamp itself
-	// holds spaces, so cut after its "am" or "pm".
 	static void add(const CString& text, void* userData) {
-		std::string entry(text.getCString(CString::kEncodingUTF8).getChars());
-		std::size_t end = entry.find("m ");
-		static_cast<SErrorEntries*>(userData)->mEntries.push_back((end == std::string::npos) ? entry
-		                                                                                     : entry.substr(end + 2));
+		static_cast<SErrorEntries*>(userData)->mEntries.push_back(
+		    sWithoutTimeStamp(text.getCString(CString::kEncodingUTF8).getChars()));
 	}
 
 	std::vector<std::string> mEntries;
@@ -51,14 +47,7 @@ inline std::string sUTF8Text(const CString& text) {
 class CFileTestFolder : public testing::Test {
 public:
 	void SetUp() override {
-		const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-		std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-		for (char& c : name)
-			if (c == '/')
-				c = '_';
-		mFolder = sTestTemporaryFolder() + "/" + name;
-		std::filesystem::remove_all(mFolder);
-		std::filesystem::create_directories(mFolder);
+		mFolder = sFreshTestFolder();
 		SErrorEntries::shared().clear();
 	}
 

@@ -193,16 +193,7 @@ std::string sJoin(const std::vector<std::string>& lines) {
 
 class CAtomFileTests : public testing::Test {
 public:
-	void SetUp() override {
-		const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-		std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-		for (char& c : name)
-			if (c == '/')
-				c = '_';
-		mFolder = sTestTemporaryFolder() + "/" + name;
-		std::filesystem::remove_all(mFolder);
-		std::filesystem::create_directories(mFolder);
-	}
+	void SetUp() override { mFolder = sFreshTestFolder(); }
 
 	std::string path(const std::string& name) const { return mFolder + "/" + name; }
 

@@ -30,11 +30,8 @@ public:
 	const std::vector<std::string>& get() const { return mEntries; }
 
 private:
-	// The stamp holds spaces; it ends with "am" or "pm".
 	static std::string sText(const CString& text) {
-		std::string entry(text.getCString(CString::kEncodingUTF8).getChars());
-		std::size_t end = entry.find("m ");
-		return (end == std::string::npos) ? entry : entry.substr(end + 2);
+		return sWithoutTimeStamp(text.getCString(CString::kEncodingUTF8).getChars());
 	}
 	static void addError(const CString& text, void* userData) {
 		static_cast<SLogEntries*>(userData)->mEntries.push_back("E: " + sText(text));
@@ -53,14 +50,7 @@ inline std::string sUTF8(const CString& text) {
 class SLegacyFileTest : public testing::Test {
 public:
 	void SetUp() override {
-		const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-		std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-		for (char& c : name)
-			if (c == '/')
-				c = '_';
-		mFolder = sTestTemporaryFolder() + "/" + name;
-		std::filesystem::remove_all(mFolder);
-		std::filesystem::create_directories(mFolder);
+		mFolder = sFreshTestFolder();
 		SLogEntries::shared().clear();
 	}
 
