@@ -27,22 +27,22 @@ void sAppendASCII(std::u16string& out, const char* text) {
 		out.push_back(char16_t(static_cast<unsigned char>(*text)));
 }
 
-std::string sCSpec(const SConversion& conversion, const char* length, char type) {
-	std::string spec = "%" + conversion.mFlags;
+std::string sCFormat(const SConversion& conversion, const char* length, char type) {
+	std::string format = "%" + conversion.mFlags;
 	if (conversion.mWidth >= 0)
-		spec += std::to_string(conversion.mWidth);
+		format += std::to_string(conversion.mWidth);
 	if (conversion.mPrecision >= 0)
-		spec += "." + std::to_string(conversion.mPrecision);
-	spec += length;
-	spec += type;
-	return spec;
+		format += "." + std::to_string(conversion.mPrecision);
+	format += length;
+	format += type;
+	return format;
 }
 
 template <typename T>
 void sAppendNumber(std::u16string& out, const SConversion& conversion, const char* length, T value) {
-	std::string spec = sCSpec(conversion, length, conversion.mConversion);
+	std::string format = sCFormat(conversion, length, conversion.mConversion);
 	char buffer[512];
-	int count = std::snprintf(buffer, sizeof(buffer), spec.c_str(), value);
+	int count = std::snprintf(buffer, sizeof(buffer), format.c_str(), value);
 	if (count < 0)
 		return;
 	if (std::size_t(count) < sizeof(buffer)) {
@@ -50,7 +50,7 @@ void sAppendNumber(std::u16string& out, const SConversion& conversion, const cha
 		return;
 	}
 	std::vector<char> large(std::size_t(count) + 1);
-	std::snprintf(large.data(), large.size(), spec.c_str(), value);
+	std::snprintf(large.data(), large.size(), format.c_str(), value);
 	sAppendASCII(out, large.data());
 }
 
