@@ -1,6 +1,7 @@
 #include "CFile.h"
 
 #include "CErrors.h"
+#include "Dates.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,15 +14,12 @@ namespace {
 // Where comments live, so that file managers of the desktop show them too.
 const char* const kCommentAttributeName = "user.xdg.comment";
 
-// Seconds between 1 January 1970 and 1 January 2001, both UTC.
-constexpr Float64 kUnixToReferenceDateOffset = 978307200.0;
-
 CStringBuffer sGetPath(const CFile& file) {
 	return file.getFilesystemPath().getString(CFilesystemPath::kStylePOSIX).getCString(CString::kEncodingUTF8);
 }
 
 Float64 sGetReferenceDate(const struct statx_timestamp& timestamp) {
-	return Float64(timestamp.tv_sec) - kUnixToReferenceDateOffset + Float64(timestamp.tv_nsec) / 1.0e9;
+	return Platform::absoluteTimeFromPOSIXTime(timestamp.tv_sec, timestamp.tv_nsec);
 }
 
 // 0 with the statx record, else 'Posx' + errno. A file system that keeps no

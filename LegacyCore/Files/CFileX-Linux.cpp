@@ -4,6 +4,7 @@
 
 #include "CFolderX.h"
 #include "CImageX.h"
+#include "Dates.h"
 #include "SFileIcon.h"
 #include "SFileReportingX.h"
 #include "Workspace.h"
@@ -22,9 +23,6 @@ namespace {
 // Where comments live, so that the desktop's file managers show them too.
 const char* const kCommentAttributeName = "user.xdg.comment";
 
-// Seconds between 1 January 1970 and 1 January 2001, both UTC.
-constexpr Float64 kUnixToReferenceDateOffset = 978307200.0;
-
 std::string sPath(const CFileX& file) {
 	return std::string(file.getPath().getCString(CString::kEncodingUTF8).getChars());
 }
@@ -42,7 +40,7 @@ Float64 sGetDate(const CFileX& file, unsigned int mask, const char* function, co
 		return CFileX::kUnknownDate;
 	}
 	const struct statx_timestamp& timestamp = (mask == STATX_BTIME) ? status.stx_btime : status.stx_mtime;
-	return Float64(timestamp.tv_sec) - kUnixToReferenceDateOffset + Float64(timestamp.tv_nsec) / 1.0e9;
+	return Platform::absoluteTimeFromPOSIXTime(timestamp.tv_sec, timestamp.tv_nsec);
 }
 
 } // namespace

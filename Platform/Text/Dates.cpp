@@ -17,7 +17,6 @@ namespace Platform {
 namespace {
 
 // Seconds from 1970 (the system's epoch) to 2001.
-constexpr double kSecondsFrom1970To2001 = 978307200.0;
 
 // ICU counts milliseconds from 1970.
 double sToICUDate(double time) {
@@ -95,7 +94,7 @@ double currentAbsoluteTime() {
 	timespec now{};
 	clock_gettime(CLOCK_REALTIME, &now);
 
-	return (double(now.tv_sec) - kSecondsFrom1970To2001) + (double(now.tv_nsec) / 1.0e9);
+	return absoluteTimeFromPOSIXTime(now.tv_sec, now.tv_nsec);
 }
 
 CalendarFields decomposeAbsoluteTime(double time) {

@@ -10,6 +10,14 @@
 
 namespace Platform {
 
+// Seconds between 1 January 1970 and 1 January 2001, both UTC.
+constexpr double kSecondsFrom1970To2001 = 978307200.0;
+
+// The absolute time of a POSIX time (seconds and nanoseconds since 1970).
+constexpr double absoluteTimeFromPOSIXTime(std::int64_t seconds, std::int64_t nanoseconds) {
+	return (double(seconds) - kSecondsFrom1970To2001) + (double(nanoseconds) / 1.0e9);
+}
+
 // The system's current time.
 double currentAbsoluteTime();
 

@@ -155,9 +155,6 @@ private:
 // A point in time as seconds since 2001-01-01 00:00:00 UTC.
 class DateValue final : public Value {
 public:
-	// Seconds between the Unix epoch and 2001-01-01.
-	static constexpr double kUnixEpochOffset = 978307200.0;
-
 	static Ref<const DateValue> make(double absoluteTime);
 
 	double getAbsoluteTime() const noexcept { return mAbsoluteTime; }
