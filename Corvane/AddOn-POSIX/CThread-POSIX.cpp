@@ -91,3 +91,7 @@ pthread_t CThread::getPlatformHandle() const {
 pthread_t CThread::getCurrentPlatformHandle() {
 	return pthread_self();
 }
+
+void CThread::setCurrentThreadName(const CString& name) {
+	pthread_setname_np(pthread_self(), sGetPlatformThreadName(name).c_str());
+}

@@ -29,6 +29,9 @@ public:
 	pthread_t getPlatformHandle() const;
 	// The handle of the calling thread.
 	static pthread_t getCurrentPlatformHandle();
+	// Names the calling thread as far as the platform keeps names (15 bytes
+	// here, never cutting a character in two).
+	static void setCurrentThreadName(const CString& name);
 
 private:
 	CThreadInternals* mInternals;

@@ -1,5 +1,7 @@
 #include "CThreadX.h"
 
+#include "CThread.h"
+
 #include "CErrors.h"
 #include "CEvent.h"
 #include "CLock.h"
@@ -28,18 +30,6 @@ void sRegisterErrorTexts() {
 	static std::once_flag sOnce;
 	std::call_once(sOnce,
 	               [] { sRegisterErrorDescription(kThreadAlreadyRunningError, CString("thread already running")); });
-}
-
-// The platform keeps 15 bytes of a thread's name; a UTF-8 character is not
-// cut in two.
-std::string sThreadName(const CString& name) {
-	std::string bytes(name.getCString(CString::kEncodingUTF8).getChars());
-	if (bytes.size() <= 15)
-		return bytes;
-	std::size_t length = 15;
-	while (length > 0 && (UInt8(bytes[length]) & 0xC0) == 0x80)
-		length--;
-	return bytes.substr(0, length);
 }
 
 void* sThreadProc(void* internals);
@@ -113,7 +103,7 @@ void* sThreadProc(void* argument) {
 	auto* internals = static_cast<CThreadInternalsX*>(argument);
 	while (!internals->mHasThread)
 		usleep(100);
-	pthread_setname_np(pthread_self(), sThreadName(internals->mName).c_str());
+	CThread::setCurrentThreadName(internals->mName);
 
 	UInt64 result = internals->mOwner->doWork();
 
