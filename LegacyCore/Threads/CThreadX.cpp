@@ -1,11 +1,10 @@
 #include "CThreadX.h"
 
-#include "CThread.h"
-
 #include "CErrors.h"
 #include "CEvent.h"
 #include "CLock.h"
 #include "CString.h"
+#include "CThread.h"
 #include "MainLoop.h"
 #include "SDateTime.h"
 #include "Timer.h"
