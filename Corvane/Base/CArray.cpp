@@ -207,15 +207,15 @@ CArray& CArray::add(const void* item, bool onlyIfAbsent) {
 }
 
 CArray& CArray::addFrom(const CArray& other, bool onlyIfAbsent) {
-	// Hold the other's record: it may be this array's own.
-	CArray source(other);
-	UInt32 count = source.mInternals->mCount;
+	UInt32 count = other.mInternals->mCount;
 	if (count == 0)
 		return *this;
 	prepareForWrite();
 	mInternals->ensureRoomFor(count);
+	// The other array may be this one: its items are read through its record
+	// at each step (growth may have moved them), and only the first count.
 	for (UInt32 i = 0; i < count; i++) {
-		void* item = source.mInternals->mItems[i];
+		void* item = other.mInternals->mItems[i];
 		if (!onlyIfAbsent || !mInternals->indexOf(item).hasValue())
 			insert(item, mInternals->mCount);
 	}

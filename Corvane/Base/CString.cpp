@@ -1,10 +1,12 @@
 #include "CString.h"
 
+#include "CByteOrder.h"
 #include "CData.h"
 #include "CErrors.h"
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -141,16 +143,22 @@ CString::CString(const char* chars, SInt32 length, Encoding encoding) : mStringR
 CString::CString(const UInt16* units, UInt32 count, Encoding encoding) : mStringRef(Platform::Text::empty()) {
 	if (AssertFailIfNil(units) || AssertFailIf(encoding < kEncodingUnicode || encoding > kEncodingUTF16LE))
 		return;
-	mStringRef = sMake(std::u16string(reinterpret_cast<const char16_t*>(units), count));
+	// The ordered forms name the byte order of the units in memory, as get()
+	// writes them; the unordered ones are in host order.
+	std::u16string text(reinterpret_cast<const char16_t*>(units), count);
+	if (encoding == kEncodingUTF16BE || encoding == kEncodingUTF16LE)
+		for (UInt32 i = 0; i < count; i++)
+			text[i] = char16_t(sUnpackUInt(reinterpret_cast<const UInt8*>(units + i), 2, encoding == kEncodingUTF16LE));
+	mStringRef = sMake(std::move(text));
 }
 
 CString::CString(const UInt32* characters, UInt32 count, Encoding encoding) : mStringRef(Platform::Text::empty()) {
 	if (AssertFailIfNil(characters) || AssertFailIf(encoding != kEncodingUTF32BE && encoding != kEncodingUTF32LE))
 		return;
-	// The values are characters in host order; the encoding only names the form.
+	// The encoding names the byte order of the values in memory.
 	std::u16string units;
 	for (UInt32 i = 0; i < count; i++) {
-		UInt32 c = characters[i];
+		auto c = UInt32(sUnpackUInt(reinterpret_cast<const UInt8*>(characters + i), 4, encoding == kEncodingUTF32LE));
 		if (c > 0xFFFF && c <= 0x10FFFF) {
 			units.push_back(char16_t(0xD7C0 + (c >> 10)));
 			units.push_back(char16_t(0xDC00 | (c & 0x3FF)));
@@ -163,8 +171,16 @@ CString::CString(const UInt32* characters, UInt32 count, Encoding encoding) : mS
 }
 
 CString::CString(const CData& data, Encoding encoding) : mStringRef(Platform::Text::empty()) {
-	std::optional<std::u16string> units =
-	    Platform::decodeText(data.getBytes(), data.getLength(), sTextEncoding(encoding));
+	// The UTF-8 signature of an external representation is a byte-order mark
+	// too, not part of the text.
+	const UInt8* bytes = data.getBytes();
+	UInt32 length = data.getLength();
+	if (sTextEncoding(encoding) == Platform::TextEncoding::kUTF8 && length >= 3 && bytes[0] == 0xEF &&
+	    bytes[1] == 0xBB && bytes[2] == 0xBF) {
+		bytes += 3;
+		length -= 3;
+	}
+	std::optional<std::u16string> units = Platform::decodeText(bytes, length, sTextEncoding(encoding));
 	if (!units) {
 		sReportError(kParamError, CString("creating CFStringRef from external representation"), __FILE__, "CString",
 		             __LINE__);
@@ -343,8 +359,37 @@ Float32 CString::getFloat32() const {
 }
 
 Float64 CString::getFloat64() const {
+	// Only a decimal number counts: strtod alone would also read hexadecimal
+	// ("0x10" is 0 here, not 16), "inf" and "nan".
 	CStringBuffer bytes = getCString(kEncodingUTF8);
-	return strtod_l(bytes, nullptr, sCLocale());
+	const char* text = bytes.getChars();
+	std::size_t start = 0;
+	while (text[start] == ' ' || (text[start] >= '\t' && text[start] <= '\r'))
+		start++;
+	std::size_t end = start;
+	if (text[end] == '+' || text[end] == '-')
+		end++;
+	std::size_t digits = 0;
+	for (; std::isdigit(static_cast<unsigned char>(text[end])); end++)
+		digits++;
+	if (text[end] == '.')
+		for (end++; std::isdigit(static_cast<unsigned char>(text[end])); end++)
+			digits++;
+	if (digits == 0)
+		return 0.0;
+	// An exponent counts only when digits follow it.
+	if (text[end] == 'e' || text[end] == 'E') {
+		std::size_t exponent = end + 1;
+		if (text[exponent] == '+' || text[exponent] == '-')
+			exponent++;
+		if (std::isdigit(static_cast<unsigned char>(text[exponent]))) {
+			while (std::isdigit(static_cast<unsigned char>(text[exponent])))
+				exponent++;
+			end = exponent;
+		}
+	}
+	std::string number(text + start, end - start);
+	return strtod_l(number.c_str(), nullptr, sCLocale());
 }
 
 CData CString::getData(Encoding encoding, UInt8 lossByte) const {

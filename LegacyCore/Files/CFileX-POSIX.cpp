@@ -261,14 +261,19 @@ UInt64 CFileX::remove() const {
 UInt64 CFileX::rename(const CString& name) {
 	UInt64 error = sCheckNewName(name);
 	if (error == 0) {
-		CURLX newURL =
-		    mInternals->mURL.getFilesystemURLByDeletingLastPathComponent().getFilesystemURLByAppendingPathComponent(
-		        name, false);
-		if (std::rename(sPath(*this), newURL.getFilesystemPath().getCString(CString::kEncodingUTF8)) == 0) {
-			mInternals->mURL = newURL;
-			return 0;
+		CURLX folderURL = mInternals->mURL.getFilesystemURLByDeletingLastPathComponent();
+		// An item directly under the root has an empty parent URL, whose
+		// fallback ("unknown path") would move the file out of its folder.
+		if (folderURL.getCFURLRef() == nullptr)
+			error = kURLNoURLError;
+		else {
+			CURLX newURL = folderURL.getFilesystemURLByAppendingPathComponent(name, false);
+			if (std::rename(sPath(*this), newURL.getFilesystemPath().getCString(CString::kEncodingUTF8)) == 0) {
+				mInternals->mURL = newURL;
+				return 0;
+			}
+			error = sMakePOSIXError(errno);
 		}
-		error = sMakePOSIXError(errno);
 	}
 	sLogFileError(*this, error, "rename", CString("renaming file"));
 	return error;

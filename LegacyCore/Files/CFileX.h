@@ -108,7 +108,8 @@ public:
 	bool exists() const;
 	[[nodiscard]] UInt64 remove() const;
 	// A new name in the same folder; "", ".", "..", or a name holding "/" or
-	// NUL is refused with 'Posx' EINVAL. The URL changes only on success.
+	// NUL is refused with 'Posx' EINVAL, an item directly under the root (its
+	// folder's URL is empty) with 'CURL' 1. The URL changes only on success.
 	[[nodiscard]] UInt64 rename(const CString& name);
 	// Locked: the owner's write bit is clear.
 	bool isLocked() const;

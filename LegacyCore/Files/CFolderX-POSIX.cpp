@@ -154,13 +154,19 @@ UInt64 CFolderX::remove() const {
 UInt64 CFolderX::rename(const CString& name) {
 	UInt64 error = sCheckNewName(name);
 	if (error == 0) {
-		CURLX newURL =
-		    getURL().getFilesystemURLByDeletingLastPathComponent().getFilesystemURLByAppendingPathComponent(name, true);
-		if (std::rename(sPath(*this).c_str(), newURL.getFilesystemPath().getCString(CString::kEncodingUTF8)) == 0) {
-			*this = CFolderX(newURL);
-			return 0;
+		CURLX parentURL = getURL().getFilesystemURLByDeletingLastPathComponent();
+		// A folder directly under the root has an empty parent URL, whose
+		// fallback ("unknown path") would move the folder out of its parent.
+		if (parentURL.getCFURLRef() == nullptr)
+			error = kURLNoURLError;
+		else {
+			CURLX newURL = parentURL.getFilesystemURLByAppendingPathComponent(name, true);
+			if (std::rename(sPath(*this).c_str(), newURL.getFilesystemPath().getCString(CString::kEncodingUTF8)) == 0) {
+				*this = CFolderX(newURL);
+				return 0;
+			}
+			error = sMakePOSIXError(errno);
 		}
-		error = sMakePOSIXError(errno);
 	}
 	sLogFolderError(*this, error, "rename", CString("renaming folder"));
 	return error;

@@ -148,10 +148,13 @@ bool CDictionaryCFImplementation::getBool(const CString& key, bool defaultValue)
 	const Platform::Object* value = mInternals->mDictionary->get(key.getUnits());
 	if (value == nullptr)
 		return defaultValue;
+	// Only the true boolean reads true: a number 1 (or any other present
+	// value) reads false, as an archive view answers, not the default.
 	const Platform::Boolean* boolean = Platform::asBoolean(value);
 	if (boolean == nullptr) {
-		sWarnWrongValue(key, "a boolean");
-		return defaultValue;
+		sLogWarning(
+		    CString::format("Dictionary value for key \"%@\" is not a boolean; reading false", key.getPlatformText()));
+		return false;
 	}
 	return boolean->getValue();
 }

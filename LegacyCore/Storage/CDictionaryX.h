@@ -54,7 +54,8 @@ public:
 	TNArray<const void*> getValues() const;
 	UInt32 getValueType(const CString& key) const;
 	// A value of another type than the reader's, as from a damaged preference
-	// file, reads as the default (or an empty value) with a warning.
+	// file, reads as the default (or an empty value) with a warning; getBool
+	// alone reads false for any present value but the true boolean.
 	bool getBool(const CString& key, bool defaultValue = false) const;
 	CArrayX getArray(const CString& key) const;
 	CData getData(const CString& key) const;

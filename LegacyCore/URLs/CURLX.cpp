@@ -74,8 +74,10 @@ CURLX::~CURLX() {
 }
 
 CURLX& CURLX::operator=(const CURLX& other) {
-	// The flag describes how this object was made, so it stays.
+	// Like a copy, the target reads as not made from URL text: the flag is
+	// neither carried over nor kept from the target's own making.
 	mInternals->mURL = other.mInternals->mURL;
+	mInternals->mIsCreatedFromString = false;
 	return *this;
 }
 

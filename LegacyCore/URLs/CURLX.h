@@ -39,6 +39,8 @@ public:
 	CURLX(const CURLX& other);
 	~CURLX();
 
+	// Shares the platform URL; afterwards the created-from-string flag reads
+	// false, as for a copy.
 	CURLX& operator=(const CURLX& other);
 	// Both non-empty and equal (text and base); two empty objects differ.
 	bool operator==(const CURLX& other) const;

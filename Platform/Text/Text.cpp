@@ -227,6 +227,43 @@ icu::Collator* sCollator(std::uint32_t options) {
 	return sCollators[index].get();
 }
 
+// Literal order, except that runs of decimal digits compare by their value
+// (2 before 10). Runs of equal value (7 and 007) do not decide the order.
+int sCompareNumericallyLiteral(const icu::UnicodeString& a, const icu::UnicodeString& b) {
+	auto digit = [](const icu::UnicodeString& text, int32_t index) {
+		return index < text.length() ? u_charDigitValue(text.charAt(index)) : -1;
+	};
+	int32_t i = 0;
+	int32_t j = 0;
+	while (i < a.length() && j < b.length()) {
+		if (digit(a, i) < 0 || digit(b, j) < 0) {
+			if (a.charAt(i) != b.charAt(j))
+				return a.charAt(i) < b.charAt(j) ? -1 : 1;
+			i++;
+			j++;
+			continue;
+		}
+		while (digit(a, i) == 0 && digit(a, i + 1) >= 0)
+			i++;
+		while (digit(b, j) == 0 && digit(b, j + 1) >= 0)
+			j++;
+		int32_t endA = i;
+		int32_t endB = j;
+		while (digit(a, endA) >= 0)
+			endA++;
+		while (digit(b, endB) >= 0)
+			endB++;
+		if (endA - i != endB - j)
+			return (endA - i < endB - j) ? -1 : 1;
+		for (; i < endA; i++, j++)
+			if (digit(a, i) != digit(b, j))
+				return digit(a, i) < digit(b, j) ? -1 : 1;
+	}
+	if (i < a.length())
+		return 1;
+	return (j < b.length()) ? -1 : 0;
+}
+
 } // namespace
 
 Ref<const Text> Text::make(std::u16string units) {
@@ -301,13 +338,17 @@ int compareTexts(std::u16string_view a, std::u16string_view b, std::uint32_t opt
 	icu::UnicodeString right = sComparable(b, options);
 	if (left == right)
 		return 0;
-	if ((options & (kTextCompareLocalized | kTextCompareNumerically)) != 0) {
+	if ((options & kTextCompareLocalized) != 0) {
 		if (icu::Collator* collator = sCollator(options); collator != nullptr) {
 			UErrorCode status = U_ZERO_ERROR;
 			UCollationResult result = collator->compare(left, right, status);
 			if (U_SUCCESS(status) && result != UCOL_EQUAL)
 				return result == UCOL_LESS ? -1 : 1;
 		}
+	} else if ((options & kTextCompareNumerically) != 0) {
+		// Without a locale only the digit runs change the literal order.
+		if (int order = sCompareNumericallyLiteral(left, right); order != 0)
+			return order;
 	}
 	// Literal order: UTF-16 code units.
 	int8_t order = left.compare(right);

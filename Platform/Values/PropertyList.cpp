@@ -64,10 +64,13 @@ Ref<const Object> sMakeValue(plist_t node, PropertyListMutability mutability, in
 		return Number::makeFloat64(value);
 	}
 	case PLIST_STRING: {
-		char* chars = nullptr;
-		plist_get_string_val(node, &chars);
-		SCharsHolder holder(chars);
-		return Text::make(fromUTF8((chars != nullptr) ? std::string_view(chars) : std::string_view()));
+		// Not plist_get_string_val: it stops the process at an assertion
+		// when a (binary) string holds a NUL. The text ends at the first NUL,
+		// as a written one does.
+		std::uint64_t length = 0;
+		const char* chars = plist_get_string_ptr(node, &length);
+		std::string_view units = (chars != nullptr) ? std::string_view(chars, std::size_t(length)) : std::string_view();
+		return Text::make(fromUTF8(units.substr(0, units.find('\0'))));
 	}
 	case PLIST_DATE: {
 		std::int32_t seconds = 0;
@@ -76,7 +79,7 @@ Ref<const Object> sMakeValue(plist_t node, PropertyListMutability mutability, in
 		// libplist gives the seconds truncated toward zero and the
 		// fraction without its sign. (A time less than a second before
 		// the epoch reads as after it: the sign is lost there.)
-		double fraction = double(microseconds < 0 ? -microseconds : microseconds) / 1e6;
+		double fraction = std::fabs(double(microseconds)) / 1e6;
 		return DateValue::make(seconds < 0 ? double(seconds) - fraction : double(seconds) + fraction);
 	}
 	case PLIST_DATA: {
@@ -259,7 +262,60 @@ public:
 		return sReadBigEndian(mBytes + position + index * mReferenceSize, mReferenceSize);
 	}
 
+	// True when a dictionary has a key with a NUL in it: libplist stops the
+	// process at an assertion when it hands such a key out.
+	bool hasKeyWithNUL() const {
+		for (std::uint64_t object = 0; object < mObjectCount; object++) {
+			std::size_t position = 0;
+			std::uint64_t count = 0;
+			if (getType(object) != 0xD || !getReferences(object, position, count))
+				continue;
+			for (std::uint64_t index = 0; index < count / 2; index++)
+				if (isStringWithNUL(getReference(position, index)))
+					return true;
+		}
+		return false;
+	}
+
 private:
+	std::uint64_t getOffset(std::uint64_t object) const {
+		return sReadBigEndian(mBytes + mOffsetTable + object * mOffsetSize, mOffsetSize);
+	}
+	// The marker's high nibble, or 0 when the object lies outside the body.
+	std::uint8_t getType(std::uint64_t object) const {
+		std::uint64_t offset = getOffset(object);
+		return (offset < mOffsetTable) ? std::uint8_t(mBytes[offset] >> 4) : 0;
+	}
+	// An ASCII (type 5) or UTF-16 (type 6) string holding a zero character.
+	bool isStringWithNUL(std::uint64_t object) const {
+		if (object >= mObjectCount)
+			return false;
+		std::uint64_t offset = getOffset(object);
+		if (offset >= mOffsetTable)
+			return false;
+		std::uint8_t type = mBytes[offset] >> 4;
+		if (type != 0x5 && type != 0x6)
+			return false;
+		std::size_t position = std::size_t(offset) + 1;
+		std::uint64_t count = mBytes[offset] & 0x0F;
+		if (count == 0x0F) {
+			if (position >= mOffsetTable || (mBytes[position] >> 4) != 0x1)
+				return false;
+			std::size_t size = std::size_t(1) << (mBytes[position] & 0x0F);
+			if (size > 8 || position + 1 + size > mOffsetTable)
+				return false;
+			count = sReadBigEndian(mBytes + position + 1, size);
+			position += 1 + size;
+		}
+		std::size_t unitSize = (type == 0x5) ? 1 : 2;
+		if (count > (mOffsetTable - position) / unitSize)
+			return false;
+		for (std::uint64_t i = 0; i < count; i++)
+			if (sReadBigEndian(mBytes + position + i * unitSize, unitSize) == 0)
+				return true;
+		return false;
+	}
+
 	const std::uint8_t* mBytes;
 	std::size_t mLength;
 	bool mValid = false;
@@ -278,6 +334,8 @@ bool sIsBinaryStructureWithinLimits(const std::uint8_t* bytes, std::size_t lengt
 	SBinaryObjects objects(bytes, length);
 	if (!objects.isValid())
 		return true;
+	if (objects.hasKeyWithNUL())
+		return false;
 	enum : std::uint8_t { kUnvisited, kOnPath, kDone };
 	std::size_t objectCount = std::size_t(objects.getObjectCount());
 	std::vector<std::uint8_t> states(objectCount, kUnvisited);
@@ -333,8 +391,26 @@ bool sIsBinaryStructureWithinLimits(const std::uint8_t* bytes, std::size_t lengt
 	return true;
 }
 
+// The first terminator at or after position outside a double-quoted value
+// (libplist's reader honours double quotes in tags and processing
+// instructions, not single ones), or npos.
+std::size_t sFindOutsideQuotes(std::string_view text, std::size_t position, std::string_view terminator) {
+	bool quoted = false;
+	for (std::size_t i = position; i < text.size(); i++) {
+		if (text[i] == '"')
+			quoted = !quoted;
+		else if (!quoted && text.compare(i, terminator.size(), terminator) == 0)
+			return i;
+	}
+	return std::string_view::npos;
+}
+
 // False when elements nest deeper than the limit (with room for the plist
-// element and a scalar inside the innermost container).
+// element and a scalar inside the innermost container). Where libplist could
+// read the text in two ways, the check takes the deeper one: a quoted "/>"
+// does not close an element, a closing tag with a quote in it is refused, and
+// a document type ends at its first ">" (text libplist skips there is
+// counted, which before the root element can only add depth).
 bool sIsXMLNestingWithinLimit(const char* chars, std::size_t length) {
 	std::string_view text(chars, length);
 	std::size_t depth = 0;
@@ -345,22 +421,25 @@ bool sIsXMLNestingWithinLimit(const char* chars, std::size_t length) {
 			end = text.find("-->", position + 4);
 		else if (text.compare(position, 9, "<![CDATA[") == 0)
 			end = text.find("]]>", position + 9);
-		else if (text.compare(position, 2, "<!") == 0) {
-			// A document type with an internal subset ends at "]>".
-			std::size_t close = text.find('>', position);
-			std::size_t open = text.find('[', position);
-			end = (open != std::string_view::npos && open < close) ? text.find("]>", open) : close;
-		} else {
+		else if (text.compare(position, 2, "<?") == 0)
+			// A processing instruction ends at "?>", whatever ">" it holds.
+			end = sFindOutsideQuotes(text, position + 2, "?>");
+		else if (text.compare(position, 2, "<!") == 0)
+			end = text.find('>', position);
+		else if (text.compare(position, 2, "</") == 0) {
 			end = text.find('>', position);
 			if (end == std::string_view::npos)
 				return true;
-			if (text.compare(position, 2, "</") == 0) {
-				if (depth > 0)
-					depth--;
-			} else if (text[position + 1] != '?' && text[end - 1] != '/') {
-				if (++depth > std::size_t(kMaximumDepth) + 2)
-					return false;
-			}
+			if (text.substr(position, end - position).find('"') != std::string_view::npos)
+				return false;
+			if (depth > 0)
+				depth--;
+		} else {
+			end = sFindOutsideQuotes(text, position + 1, ">");
+			if (end == std::string_view::npos)
+				return true;
+			if (text[end - 1] != '/' && ++depth > std::size_t(kMaximumDepth) + 2)
+				return false;
 		}
 		if (end == std::string_view::npos)
 			return true;
@@ -386,7 +465,7 @@ Ref<const Object> readPropertyList(const void* bytes, std::size_t length, Proper
 	bool withinLimit = isBinary ? sIsBinaryStructureWithinLimits(reinterpret_cast<const std::uint8_t*>(chars), length)
 	                            : sIsXMLNestingWithinLimit(chars, length);
 	if (!withinLimit) {
-		sSetError(error, "nesting too deep or too many objects");
+		sSetError(error, "nesting too deep, too many objects or a key with a NUL");
 		return {};
 	}
 	plist_t root = nullptr;

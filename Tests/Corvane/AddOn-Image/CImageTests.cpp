@@ -1,5 +1,6 @@
 #include "CByteParceller.h"
 #include "CImage.h"
+#include "CLogFile.h"
 #include "SMemoryDataSource.h"
 #include "TestSupport.h"
 
@@ -250,9 +251,68 @@ TEST(CImageTests, UnusablePicturesGiveTheTransparentFallback) {
 	}
 }
 
+namespace {
+
+// The warnings logged since the last clear; a proc cannot be removed, so it is
+// installed once for the process.
+std::vector<std::string>& sWarnings() {
+	static std::vector<std::string> sEntries;
+	static bool sInstalled = false;
+	if (!sInstalled) {
+		sAddWarningProc([](const CString& text,
+		                   void*) { sWarnings().push_back(text.getCString(CString::kEncodingUTF8).getChars()); },
+		                nullptr);
+		sInstalled = true;
+	}
+	return sEntries;
+}
+
+bool sWarned(const std::string& text) {
+	for (const std::string& entry : sWarnings())
+		if (entry.find(text) != std::string::npos)
+			return true;
+	return false;
+}
+
+} // namespace
+
+// Each guard refuses the picture it is there for. The RGBA PNG 16384 pixels
+// wide is inside the size limits, so only the row-length guard stands between
+// its 65536-byte rows and a bitmap row that cannot be longer than 65535 bytes.
+TEST(CImageTests, RefusalsNameTheGuardThatStoppedThem) {
+	struct SCase {
+		const char* mName;
+		std::string mBytes;
+		TOptional<OSType> mFormat;
+		const char* mWarning;
+	};
+	const SCase cases[] = {
+	    {"RGBA PNG row one byte too long", sFixture("row-too-long.png"), TOptional<OSType>(),
+	     "CImage - PNG picture not decoded: a row is longer than a bitmap row can be"},
+	    {"PNG with too many pixels", sFixture("too-many-pixels.png"), TOptional<OSType>(),
+	     "CImage - PNG picture not decoded: the picture is larger than the limit"},
+	    {"JPEG too large", sFixture("too-large.jpg"), TOptional<OSType>(),
+	     "CImage - JPEG picture not decoded: the picture is larger than the limit"},
+	    {"CMYK JPEG", sCMYKJPEG(), CImage::kFormatJPEG,
+	     "CImage - JPEG picture not decoded: its colour space has no RGB form"},
+	    {"truncated PNG", sFixture("truncated.png"), TOptional<OSType>(),
+	     "CImage - PNG picture not decoded: the decoder reported an error"},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		ASSERT_FALSE(testCase.mBytes.empty()) << "fixture not found";
+		sWarnings().clear();
+		sExpectFallback(CImage(sParceller(testCase.mBytes), testCase.mFormat).getBitmap());
+		EXPECT_TRUE(sWarned(testCase.mWarning)) << testCase.mWarning;
+	}
+}
+
 TEST(CImageTests, DecodeBitmapTellsAFailureFromARealPicture) {
 	bool decoded = true;
-	CImage::decodeBitmap(CData(sFixture("truncated.png").data(), 98), TOptional<OSType>(), decoded);
+	// A missing fixture used to be read 98 bytes past its empty text.
+	std::string truncated = sFixture("truncated.png").substr(0, 98);
+	ASSERT_EQ(truncated.size(), 98u) << "fixture truncated.png not found";
+	CImage::decodeBitmap(CData(truncated.data(), UInt32(truncated.size())), TOptional<OSType>(), decoded);
 	EXPECT_FALSE(decoded);
 	std::string bytes = sFixture("rgba.png");
 	CBitmap bitmap = CImage::decodeBitmap(CData(bytes.data(), UInt32(bytes.size())), TOptional<OSType>(), decoded);

@@ -152,6 +152,37 @@ TEST_F(CArrayTest, MisuseFailsTheInternalCheck) {
 	EXPECT_INTERNAL_CHECK("ASRT", "getLast", CArray().getLast());
 }
 
+TEST_F(CArrayTest, AddFromItselfAppendsInPlace) {
+	// Appending an unshared array to itself used to make a private copy
+	// first: the change count restarted and the capacity shrank to the count.
+	CArray array;
+	for (int i = 0; i < 4; i++)
+		array.add(&mItems[i]);
+	array.addFrom(array);
+	EXPECT_EQ(array.getChangeCount(), 5u);
+	EXPECT_EQ(array.getCapacity(), 10u);
+	ASSERT_EQ(array.getCount(), 8u);
+	for (UInt32 i = 0; i < 8; i++)
+		EXPECT_EQ(array.getItemAt(i), &mItems[i % 4]) << i;
+	array.addFrom(array, true);
+	EXPECT_EQ(array.getCount(), 8u);
+
+	// Growth while appending itself: max(2 x 10, 8 + 8).
+	array.addFrom(array);
+	EXPECT_EQ(array.getCapacity(), 20u);
+	ASSERT_EQ(array.getCount(), 16u);
+	EXPECT_EQ(array.getItemAt(15), &mItems[3]);
+
+	// A shared array detaches first and appends its own private items.
+	CArray shared;
+	shared.add(&mItems[0]).add(&mItems[1]);
+	CArray keeper(shared);
+	shared.addFrom(shared);
+	EXPECT_EQ(shared.getCount(), 4u);
+	EXPECT_EQ(shared.getCapacity(), 4u); // 2 slots, then max(2 x 2, 2 + 2)
+	EXPECT_EQ(keeper.getCount(), 2u);
+}
+
 TEST_F(CArrayTest, OnlyIfAbsentAddSkipsButCountsAsAChange) {
 	CArray array;
 	array.add(&mItems[0]);

@@ -2,11 +2,13 @@
 // the base64 tool.
 #include "CData.h"
 #include "CString.h"
+#include "InternalCheck.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -89,6 +91,35 @@ TEST(CData, ReplaceBytes) {
 		data.replaceBytes(c.mStart, c.mCount, c.mReplacement, UInt32(std::strlen(c.mReplacement)));
 		EXPECT_EQ(sString(data), c.mExpected);
 		EXPECT_EQ(sString(untouched), "abc");
+	}
+}
+
+TEST(CData, FailedChecksReportAndLeaveTheDataUnchanged) {
+	struct SCase {
+		const char* mName;
+		const char* mCode;
+		const char* mFunction;
+		std::function<void(CData&, char*)> mCall;
+	};
+	const SCase kCases[] = {
+	    {"append null bytes", "nil!", "appendBytes", [](CData& d, char*) { d.appendBytes(nullptr, 2); }},
+	    {"replace with null bytes", "nil!", "replaceBytes", [](CData& d, char*) { d.replaceBytes(0, 1, nullptr, 1); }},
+	    {"replace beyond the end", "ASRT", "replaceBytes", [](CData& d, char*) { d.replaceBytes(2, 2, "XY", 2); }},
+	    {"copy to null", "nil!", "copyBytes", [](CData& d, char*) { d.copyBytes(nullptr); }},
+	    {"copy beyond the end", "ASRT", "copyBytes",
+	     [](CData& d, char* out) { d.copyBytes(out, 2, TOptional<UInt32>(2)); }},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		CData data = sData("abc");
+		char out[4] = {};
+		int signalCount = 0;
+		std::string output = sRunPastInternalCheck([&] { c.mCall(data, out); }, &signalCount);
+		EXPECT_EQ(signalCount, 1);
+		EXPECT_NE(output.find(std::string("Error: '") + c.mCode + "'\", in " + c.mFunction + "()"), std::string::npos)
+		    << output;
+		EXPECT_EQ(sString(data), "abc");
+		EXPECT_STREQ(out, "");
 	}
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -105,7 +106,18 @@ SInt32 sCheckedValue(bool fail) {
 } // namespace
 
 TEST(CErrors, InternalCheckLogsBacktraceThenRaisesAbort) {
-	EXPECT_EXIT(sCheckedValue(true), testing::KilledBySignal(SIGABRT), "");
+	// The procs echo the entries on standard error, where the death test reads
+	// them: the error entry first, then the frames.
+	EXPECT_EXIT(
+	    {
+		    sAddErrorProc(
+		        [](const CString& text, void*) { std::fprintf(stderr, "%s\n", text.getCString().getChars()); },
+		        nullptr);
+		    sAddLogProc([](const CString& text, void*) { std::fprintf(stderr, "%s\n", text.getCString().getChars()); },
+		                nullptr);
+		    sCheckedValue(true);
+	    },
+	    testing::KilledBySignal(SIGABRT), "Error: 'ASRT'\", in sCheckedValue\\(\\), line: [0-9]+.*test_Corvane_Base");
 }
 
 TEST(CErrors, InternalCheckReturnsToTheFallbackWhenTheHandlerReturns) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -125,6 +126,18 @@ TEST(CStringEncoding, DataThatIsNotATextIsReportedAndGivesTheEmptyText) {
 	EXPECT_NE(output.find("creating CFStringRef from external representation"), std::string::npos) << output;
 }
 
+TEST(CStringEncoding, UTF8SignatureOfDataIsNotPartOfTheText) {
+	// The signature used to stay in the text as U+FEFF.
+	CString text = sDecode("\xEF\xBB\xBF"
+	                       "ab",
+	                       CString::kEncodingUTF8);
+	EXPECT_EQ(text.getLength(), 2u);
+	EXPECT_EQ(sUTF8(text), "ab");
+	EXPECT_EQ(sDecode("\xEF\xBB\xBF", CString::kEncodingUTF8).getLength(), 0u);
+	// Only at the start.
+	EXPECT_EQ(sDecode("a\xEF\xBB\xBF", CString::kEncodingUTF8).getLength(), 2u);
+}
+
 TEST(CStringEncoding, UnrepresentableCharactersTakeTheLossByteOrFail) {
 	CString text("a\xE2\x82\xAC"
 	             "b"); // a, euro sign, b
@@ -160,6 +173,27 @@ TEST(CStringEncoding, UnitAndCharacterConstructors) {
 	UInt16 little[2];
 	EXPECT_EQ(fromUnits.get(little, 2, CString::kEncodingUTF16LE), 2u);
 	EXPECT_EQ(little[1], 0xE9);
+}
+
+TEST(CStringEncoding, OrderedUnitsAndCharactersAreReadInTheirByteOrder) {
+	// The ordered forms used to be taken in host order, so units that get()
+	// wrote big-endian did not read back on a little-endian host.
+	CString text("h\xC3\xA9\xF0\x9F\x8E\xB5"); // h, e acute, a character outside the BMP
+	for (CString::Encoding encoding : {CString::kEncodingUTF16BE, CString::kEncodingUTF16LE}) {
+		SCOPED_TRACE(encoding);
+		UInt16 units[4];
+		ASSERT_EQ(text.get(units, 4, encoding), 4u);
+		EXPECT_EQ(sUTF8(CString(units, 4, encoding)), sUTF8(text));
+	}
+	const UInt8 bigEndianUnits[] = {0x00, 'h', 0x00, 0xE9};
+	UInt16 units[2];
+	std::memcpy(units, bigEndianUnits, sizeof(units));
+	EXPECT_EQ(sUTF8(CString(units, 2, CString::kEncodingUTF16BE)), "h\xC3\xA9");
+	const UInt8 characterBytes[] = {0x00, 0x01, 0xF3, 0xB5, 0xB5, 0xF3, 0x01, 0x00};
+	UInt32 characters[2];
+	std::memcpy(characters, characterBytes, sizeof(characters));
+	EXPECT_EQ(sUTF8(CString(characters, 1, CString::kEncodingUTF32BE)), "\xF0\x9F\x8E\xB5");
+	EXPECT_EQ(sUTF8(CString(characters + 1, 1, CString::kEncodingUTF32LE)), "\xF0\x9F\x8E\xB5");
 }
 
 TEST(CStringEncoding, CopyIntoByteBufferNeverCutsACharacter) {

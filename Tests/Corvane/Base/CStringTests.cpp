@@ -1,9 +1,11 @@
 // Comparison, hashing, number forms and the derived-text operations of CString.
 #include "CData.h"
 #include "CString.h"
+#include "InternalCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,14 @@ TEST(CString, CompareOptions) {
 	    {"equal", "same", "same", 0, 0},
 	    {"prefix sorts first", "ab", "abc", 0, -1},
 	    {"non-literal still sees case", "abc", "ABC", CString::kCompareNonLiteral | CString::kCompareLocalized, -1},
+	    // Numeric alone follows no locale: only digit runs leave the literal
+	    // order (a collator used to put a before B here).
+	    {"numeric keeps literal letters", "a", "B", CString::kCompareNumerically, 1},
+	    {"numeric keeps literal case", "Zebra 10", "apple 2", CString::kCompareNumerically, -1},
+	    {"numeric runs then letters", "file10b", "file010a", CString::kCompareNumerically, 1},
+	    {"numeric equal values stay unequal", "007", "7", CString::kCompareNumerically, -1},
+	    {"numeric and case-insensitive", "Track 9", "track 10",
+	     CString::kCompareNumerically | CString::kCompareCaseInsensitive, -1},
 	};
 	for (const SCase& c : kCases) {
 		SCOPED_TRACE(c.mName);
@@ -180,6 +190,59 @@ TEST(CString, DerivedTexts) {
 	EXPECT_EQ(CString("x\xC3\xA9").getCharacterAtIndex(1), 0xE9u);
 	EXPECT_FLOAT_EQ(CString(" 2.5kg").getFloat32(), 2.5f);
 	EXPECT_DOUBLE_EQ(CString("abc").getFloat64(), 0.0);
+}
+
+TEST(CString, FloatValuesReadOnlyDecimalNumbers) {
+	struct SCase {
+		const char* mText;
+		Float64 mExpected;
+	};
+	// Hexadecimal, "inf" and "nan" used to be read as numbers.
+	const SCase kCases[] = {
+	    {"0x10", 0.0}, {"inf", 0.0},   {"nan", 0.0},         {"  -.5x", -0.5}, {"+3", 3.0}, {"1e3", 1000.0},
+	    {"2.5e", 2.5}, {"2.5e+", 2.5}, {"1.5E+2 KB", 150.0}, {".", 0.0},       {"7.", 7.0}, {"\n\t42", 42.0},
+	    {"- 1", 0.0},  {"", 0.0},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mText);
+		EXPECT_DOUBLE_EQ(CString(c.mText).getFloat64(), c.mExpected);
+	}
+	EXPECT_EQ(CString("0x1p3 KB").getByteCount(), 0ULL);
+}
+
+TEST(CString, FailedChecksReportAndFallBack) {
+	struct SCase {
+		const char* mName;
+		const char* mCode;
+		const char* mFunction;
+		std::function<UInt32()> mCall;
+	};
+	static char sBytes[4];
+	static UInt16 sUnits[4];
+	static const UInt32 kCharacters[] = {'a'};
+	const CString abc("abc");
+	const SCase kCases[] = {
+	    {"null chars", "nil!", "CString", [] { return CString(nullptr, -1, CString::kEncodingUTF8).getLength(); }},
+	    {"units in UTF-8", "ASRT", "CString", [] { return CString(sUnits, 1, CString::kEncodingUTF8).getLength(); }},
+	    {"characters in unordered UTF-32", "ASRT", "CString",
+	     [] { return CString(kCharacters, 1, CString::kEncodingUTF32).getLength(); }},
+	    {"null byte buffer", "nil!", "get", [&] { return abc.get(static_cast<char*>(nullptr), 4); }},
+	    {"empty byte buffer", "ASRT", "get", [&] { return abc.get(sBytes, 0); }},
+	    {"null unit buffer", "nil!", "get",
+	     [&] { return abc.get(static_cast<UInt16*>(nullptr), 4, CString::kEncodingUTF16BE); }},
+	    {"unit buffer in UTF-8", "ASRT", "get", [&] { return abc.get(sUnits, 4, CString::kEncodingUTF8); }},
+	    {"index at the length", "ASRT", "getCharacterAtIndex", [&] { return abc.getCharacterAtIndex(3); }},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		UInt32 result = 1;
+		int signalCount = 0;
+		std::string output = sRunPastInternalCheck([&] { result = c.mCall(); }, &signalCount);
+		EXPECT_EQ(signalCount, 1);
+		EXPECT_NE(output.find(std::string("Error: '") + c.mCode + "'\", in " + c.mFunction + "()"), std::string::npos)
+		    << output;
+		EXPECT_EQ(result, 0u);
+	}
 }
 
 TEST(CString, SharedConstants) {

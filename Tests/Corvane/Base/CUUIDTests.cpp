@@ -91,6 +91,10 @@ TEST(CUUID, ParsingRules) {
 	CUUID partial(CString("0g000000-0000-0000-0000-0000000000zz"));
 	EXPECT_EQ(partial.getBytes().mBytes[0], 0);
 	EXPECT_EQ(partial.getBytes().mBytes[15], 0);
+	// The digits before the stop still count.
+	CUUID stopped(CString("7g000000-0000-0000-0000-0000000000f_"));
+	EXPECT_EQ(stopped.getBytes().mBytes[0], 7);
+	EXPECT_EQ(stopped.getBytes().mBytes[15], 0x0F);
 
 	// Any other length gives a new random UUID.
 	CUUID unparsed(CString("0123abcdef456789abcdef0123456789"));

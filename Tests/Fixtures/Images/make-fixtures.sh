@@ -39,8 +39,9 @@ head -c $((size / 2)) rgb.jpg >truncated.jpg
 { head -c 6 rgb.jpg; printf 'Exif'; tail -c +11 rgb.jpg; } >not-jfif.jpg
 # Headers that claim sizes past the decoder's limits (the pixel data stays
 # that of the small picture): a PNG 70000 pixels wide, whose RGB rows would
-# not fit a bitmap row either, a PNG of 10000 × 10000 pixels and a JPEG of
-# 20000 × 20000 pixels.
+# not fit a bitmap row either, a PNG of 10000 × 10000 pixels, an RGBA PNG
+# 16384 pixels wide (within the size limits, but its rows of 65536 bytes are
+# one byte longer than a bitmap row can be) and a JPEG of 20000 × 20000 pixels.
 python3 - <<'PYTHON'
 import struct, zlib
 
@@ -53,6 +54,7 @@ def png_with_size(source, target, width, height):
 
 png_with_size("rgb24.png", "too-wide.png", 70000, 10)
 png_with_size("rgb24.png", "too-many-pixels.png", 10000, 10000)
+png_with_size("rgba.png", "row-too-long.png", 16384, 1)
 
 data = bytearray(open("rgb.jpg", "rb").read())
 # Baseline frame header: marker FF C0, length, precision, then height and width.

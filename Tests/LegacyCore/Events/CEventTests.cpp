@@ -228,8 +228,11 @@ TEST(CEvent, PostedEventToADestroyedHandlerIsDropped) {
 	handler->mOnEvent = [&](CEvent&) { called = true; };
 	CEvent(sFourCharCode("Test")).post(handler.get());
 	handler.reset();
+	SErrorRecorder errors;
 	sDrainMainLoop();
 	EXPECT_FALSE(called);
+	// Dropped silently.
+	EXPECT_TRUE(errors.getEntries().empty());
 }
 
 // Guards a mended fault: delivery used to look the target up by address only,

@@ -140,6 +140,30 @@ TEST_F(CFileXTests, ReopeningRewindsWithoutClosing) {
 	EXPECT_FALSE(copy.isOpen());
 }
 
+// Reopening only rewinds: the file already open stays in use, even once its
+// name is gone (a real reopen would fail), with the access it was opened with.
+TEST_F(CFileXTests, ReopeningKeepsTheOpenFileAndItsAccess) {
+	for (UInt32 mode : {0u, 1u}) {
+		SCOPED_TRACE(mode);
+		sWriteFile(path("f"), "abcdef");
+		CFileX f = file("f");
+		ASSERT_EQ(f.open(mode), 0u);
+		EXPECT_EQ(sRead(f, 3), "abc");
+		std::filesystem::remove(path("f"));
+		EXPECT_EQ(f.open(mode), 0u);
+		EXPECT_EQ(sRead(f, 6), "abcdef");
+		EXPECT_EQ(f.close(), 0u);
+	}
+	// A reader asked to reopen as a writer is only rewound: nothing is cut.
+	sWriteFile(path("g"), "keep");
+	CFileX g = file("g");
+	ASSERT_EQ(g.open(1), 0u);
+	EXPECT_EQ(g.open(3), 0u);
+	EXPECT_EQ(g.close(), 0u);
+	EXPECT_EQ(sReadFile(path("g")), "keep");
+	EXPECT_TRUE(entries().empty());
+}
+
 // The exclusive lock of modes 0 and 6 used to wait until granted, which hung
 // the caller while another object held the file.
 TEST_F(CFileXTests, ExclusiveOpensNeverWait) {
@@ -378,6 +402,17 @@ TEST_F(CFileXTests, Rename) {
 		expectReport(c.mError, forFile("renaming file", sUTF8(target.getName())), "File: " + before);
 	}
 	EXPECT_TRUE(exists("new.wav"));
+}
+
+// The parent of an item directly under the root is an empty URL, whose
+// fallback is the relative text "unknown path": renaming such an item used to
+// move it out of the root, into the current folder under that name.
+TEST_F(CFileXTests, RenameDirectlyUnderTheRootMovesNothing) {
+	const char* kPath = "/orvalis-no-such-item.wav";
+	CFileX f(CURLX(CString(kPath), false, CURLX::kPathStylePOSIX));
+	EXPECT_EQ(f.rename(CString("new.wav")), kURLNoURLError);
+	EXPECT_EQ(sUTF8(f.getPath()), kPath);
+	expectReport(kURLNoURLError, forFile("renaming file", "orvalis-no-such-item.wav"), std::string("File: ") + kPath);
 }
 
 // Each failing operation reports once, naming the step and the file, then

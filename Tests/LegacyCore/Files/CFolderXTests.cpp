@@ -163,6 +163,17 @@ TEST_F(CFolderXTests, Rename) {
 	expectReport(sMakePOSIXError(ENOENT), forFolder("renaming folder", "missing"), folderLine("missing"));
 }
 
+// A folder directly under the root has an empty parent URL: renaming it used
+// to move it into the current folder under the fallback name "unknown path".
+TEST_F(CFolderXTests, RenameDirectlyUnderTheRootMovesNothing) {
+	const char* kPath = "/orvalis-no-such-folder";
+	CFolderX f(CURLX(CString(kPath), true, CURLX::kPathStylePOSIX));
+	EXPECT_EQ(f.rename(CString("new")), kURLNoURLError);
+	EXPECT_EQ(sUTF8(f.getPath()), kPath);
+	expectReport(kURLNoURLError, forFolder("renaming folder", "orvalis-no-such-folder"),
+	             std::string("Folder: ") + kPath);
+}
+
 TEST_F(CFolderXTests, GetContents) {
 	std::filesystem::create_directories(path("empty"));
 	TPtrArray<CFolderX*> folders(true);

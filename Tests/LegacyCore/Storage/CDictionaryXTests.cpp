@@ -90,8 +90,13 @@ TEST(CDictionaryX, ValuesOfTheWrongTypeGiveTheDefault) {
 	dictionary.set(CString("text"), "12");
 	dictionary.set(CString("flag"), true);
 
+	// Used to go wrong: a present non-boolean read as the default, so a
+	// number 1 under a default of true read true. Only the true boolean reads
+	// true, whatever the default (as in an archive view).
 	EXPECT_FALSE(dictionary.getBool(CString("one")));
-	EXPECT_TRUE(dictionary.getBool(CString("one"), true));
+	EXPECT_FALSE(dictionary.getBool(CString("one"), true));
+	EXPECT_FALSE(dictionary.getBool(CString("text"), true));
+	EXPECT_TRUE(dictionary.getBool(CString("flag"), false));
 	EXPECT_EQ(dictionary.getSInt32(CString("text"), 5), 5);
 	EXPECT_EQ(dictionary.getUInt64(CString("flag"), 8), 8u);
 	EXPECT_EQ(dictionary.getNumber(CString("text"), CNumber(SInt32(6))).getSInt32(), 6);

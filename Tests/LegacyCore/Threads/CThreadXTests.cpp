@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <thread>
+#include <vector>
 
 using Platform::MainLoop;
 
@@ -112,14 +113,20 @@ TEST(CThreadXCooperative, PauseAndResume) {
 
 TEST(CThreadXCooperative, SleepMovesTheNextStep) {
 	STask task(CThreadX::kOptionCooperative);
-	// Each step sleeps 50 ms.
-	task.mWork = [](STask& self) { self.sleep(0.05); };
+	// Each step sleeps 200 ms, long enough that three quick turns on a loaded
+	// machine cannot reach the next step. The wait is measured from the step
+	// itself, not from after those turns.
+	std::chrono::steady_clock::time_point slept;
+	task.mWork = [&](STask& self) {
+		slept = std::chrono::steady_clock::now();
+		self.sleep(0.2);
+	};
 	ASSERT_EQ(task.start(), 0u);
 	sTurns(3);
 	EXPECT_EQ(task.mWorkCount, 1);
-	auto start = std::chrono::steady_clock::now();
+	auto start = slept;
 	ASSERT_TRUE(MainLoop::runUntil([&] { return task.mWorkCount == 2; }, 5.0));
-	EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.04);
+	EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.19);
 
 	// A time already past steps at the next turn.
 	task.mWork = nullptr;
@@ -206,6 +213,31 @@ TEST(CThreadXThreaded, BodyThatReturnsPostsThr2ToTheTarget) {
 	EXPECT_EQ(sender, &task);
 	// The thread lets go of the task just after posting its end.
 	EXPECT_TRUE(MainLoop::runUntil([&] { return !task.isRunning(); }, 5.0));
+}
+
+TEST(CThreadXThreaded, ProgressFromTheBodyArrivesOnTheMainThreadBeforeTheEnd) {
+	SRecordingHandler target;
+	std::vector<void*> senders;
+	std::string status;
+	target.mOnEvent = [&](CEvent& event) {
+		senders.push_back(event.getObjectParameter(kThreadParameter));
+		if (event.getKind() == kThreadProgressEventKind)
+			status = static_cast<const CString*>(event.getObjectParameter(kThreadStatusParameter))
+			             ->getCString(CString::kEncodingUTF8)
+			             .getChars();
+	};
+	STask task(CThreadX::kOptionReport, &target);
+	// The status text is a temporary of the body's thread: the posted copy
+	// must own its own.
+	task.mWork = [](STask& self) { self.postProgress(CString("Reading"), 0.75f); };
+	ASSERT_EQ(task.start(), 0u);
+	ASSERT_TRUE(MainLoop::runUntil([&] { return target.mDeliveries.size() == 2; }, 5.0));
+	EXPECT_EQ(target.mDeliveries[0].mID, sMakeEventID(kEventClassCustom, kThreadProgressEventKind));
+	EXPECT_EQ(target.mDeliveries[1].mID, sMakeEventID(kEventClassCustom, kThreadEndEventKind));
+	EXPECT_TRUE(target.mDeliveries[0].mOnMainThread);
+	EXPECT_TRUE(target.mDeliveries[1].mOnMainThread);
+	EXPECT_EQ(status, "Reading");
+	EXPECT_EQ(senders, (std::vector<void*>{&task, &task}));
 }
 
 TEST(CThreadXThreaded, LongNamesAreCutForTheThread) {

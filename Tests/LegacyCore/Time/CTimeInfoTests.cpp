@@ -4,10 +4,13 @@
 
 #include "CDictionary.h"
 #include "CDictionaryX.h"
+#include "CErrors.h"
+#include "CLogFile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -352,6 +355,49 @@ TEST(CTimeInfo, ReadingTexts) {
 		CTimeInfo value(CTimeInfo::kFormatSamples, 99, 1.0f);
 		value.setTimeFromString(CString(c.mText), c.mFormat);
 		EXPECT_FLOAT_EQ(value.getSecondCount(), c.mSeconds);
+	}
+}
+
+namespace {
+
+// The error entries logged since the last clear; a proc cannot be removed, so
+// it is installed once for the process.
+std::vector<std::string>& sErrors() {
+	static std::vector<std::string> sEntries;
+	static bool sInstalled = false;
+	if (!sInstalled) {
+		sAddErrorProc([](const CString& text, void*) { sErrors().push_back(sUTF8(text)); }, nullptr);
+		sInstalled = true;
+	}
+	return sEntries;
+}
+
+} // namespace
+
+// A wrong number of fields is reported as a parameter error while converting,
+// and gives 0 s; a good text reports nothing.
+TEST(CTimeInfo, WrongFieldCountsAreReported) {
+	struct SCase {
+		const char* mText;
+		UInt32 mFormat;
+		bool mReported;
+	};
+	const SCase kCases[] = {
+	    {"1:2:3:4:5", 6, true}, {"1;2;3;4;5", 50, true}, {"1:2:3:4:5", 48, true},
+	    {"1:2:3:4", 6, false},  {"1;2;3;4", 50, false},  {"1:2:3:4", 51, false},
+	};
+	const std::string expected = "\"" + sUTF8(sGetErrorDescription(kParamError)) + "\" when converting to seconds";
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(testing::Message() << '"' << c.mText << "\" format " << c.mFormat);
+		sErrors().clear();
+		CTimeInfo value(CTimeInfo::kFormatSamples, 99, 1.0f);
+		value.setTimeFromString(CString(c.mText), c.mFormat);
+		if (c.mReported) {
+			ASSERT_EQ(sErrors().size(), 1u);
+			EXPECT_NE(sErrors()[0].find(expected), std::string::npos) << sErrors()[0];
+			EXPECT_EQ(value.getSecondCount(), 0.0f);
+		} else
+			EXPECT_TRUE(sErrors().empty());
 	}
 }
 

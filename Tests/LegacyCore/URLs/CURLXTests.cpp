@@ -152,6 +152,12 @@ TEST_F(CURLXTests, CopiesShareTheURLButNotTheFlag) {
 	assigned = fromText;
 	EXPECT_TRUE(assigned == fromText);
 	EXPECT_FALSE(assigned.isCreatedFromString());
+	// A target made from URL text used to keep its flag through assignment.
+	CURLX textTarget(CString("file:///other"));
+	ASSERT_TRUE(textTarget.isCreatedFromString());
+	textTarget = sPathURL("/path");
+	EXPECT_FALSE(textTarget.isCreatedFromString());
+	EXPECT_TRUE(textTarget == sPathURL("/path"));
 
 	CURLX over(fromText.getCFURLRef());
 	EXPECT_TRUE(over == fromText);

@@ -151,8 +151,9 @@ TEST(Timer, NextFireTimeMovesToNeverAndBackToNow) {
 	timer.setNextFireDelay(-3.0);
 	sRunReadyTurns(1);
 	EXPECT_EQ(fires, 2);
-	// Moved later from another thread: it waits, then repeats again.
-	std::thread([&] { timer.setNextFireDelay(0.05); }).join();
+	// Moved later from another thread: it waits, then repeats again. The
+	// delay outlasts starting and joining a thread on a loaded machine.
+	std::thread([&] { timer.setNextFireDelay(0.3); }).join();
 	sRunReadyTurns(2);
 	EXPECT_EQ(fires, 2);
 	ASSERT_TRUE(MainLoop::runUntil([&] { return fires == 3; }, 5.0));

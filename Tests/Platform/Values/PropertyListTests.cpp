@@ -201,6 +201,18 @@ std::string sBinaryChain(std::uint32_t count, int refsPerArray, bool cycle) {
 	return bytes;
 }
 
+// An XML property list nesting open 200000 times, each closed by close.
+std::string sDeepXML(const std::string& open, const std::string& close,
+                     const std::string& prolog = "<?xml version=\"1.0\"?>") {
+	std::string xml = prolog + "<plist version=\"1.0\">";
+	for (int i = 0; i < 200000; i++)
+		xml += open;
+	xml += "<true/>";
+	for (int i = 0; i < 200000; i++)
+		xml += close;
+	return xml + "</plist>";
+}
+
 TEST(PropertyList, HostileStructuresAreRefusedBeforeParsing) {
 	std::string deepXML = "<plist version=\"1.0\">";
 	for (int i = 0; i < 200000; i++)
@@ -219,6 +231,15 @@ TEST(PropertyList, HostileStructuresAreRefusedBeforeParsing) {
 	    {"binary array containing itself", sBinaryChain(0, 1, true)},
 	    {"binary cycle through three arrays", sBinaryChain(2, 1, true)},
 	    {"XML 200000 deep", deepXML},
+	    // The nesting check used to read these more shallowly than libplist
+	    // does, so they reached its recursion and overflowed the stack.
+	    {"XML quoted \"/>\" in an opening tag", sDeepXML("<array a=\"/>\">", "</array>")},
+	    {"XML closing tag inside a quoted value", sDeepXML("<array a=\"></array>\">", "</array>")},
+	    {"XML closing tag inside a processing instruction", sDeepXML("<array><?x></array>?>", "</array>")},
+	    {"XML quoted \"?>\" in a processing instruction", sDeepXML("<array><?x a=\"?>\"</array>?>", "</array>")},
+	    {"XML document type with a quoted \"[\"",
+	     sDeepXML("<array>", "</array>", "<?xml version=\"1.0\"?><!DOCTYPE plist \"[\" >")},
+	    {"XML quote in a closing tag", sDeepXML("<array>", "</array a=\"></array>\">")},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mName);
@@ -228,12 +249,68 @@ TEST(PropertyList, HostileStructuresAreRefusedBeforeParsing) {
 		EXPECT_FALSE(error.empty());
 	}
 
+	// Quotes, processing instructions and a document type of the ordinary
+	// kinds still read.
+	std::string ordinary = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist SYSTEM \"plist.dtd\">\n<plist "
+	                       "version=\"1.0\"><array><?note a=\"?>\"?><!-- </array> --><array/><true/></array></plist>";
+	Ref<const Object> ordinaryValue =
+	    readPropertyList(ordinary.data(), ordinary.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
+	ASSERT_TRUE(ordinaryValue);
+	EXPECT_EQ(asArray(ordinaryValue.get())->getCount(), 2u);
+
 	// Sharing within the limits is fine: 2^10 leaves.
 	std::string shared = sBinaryChain(10, 2, false);
 	Ref<const Object> value =
 	    readPropertyList(shared.data(), shared.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
 	ASSERT_TRUE(value);
 	EXPECT_EQ(asArray(value.get())->getCount(), 2u);
+}
+
+// A binary property list of the objects (each given as its bytes), the
+// first being the top object, with 1-byte offsets and references.
+std::string sBinaryObjects(const std::vector<std::string>& objects) {
+	std::string bytes = "bplist00";
+	std::string table;
+	for (const std::string& object : objects) {
+		table.push_back(char(bytes.size()));
+		bytes += object;
+	}
+	std::size_t tableOffset = bytes.size();
+	bytes += table;
+	bytes.append(6, '\0');
+	bytes.push_back(1);
+	bytes.push_back(1);
+	for (std::uint64_t value : {std::uint64_t(objects.size()), std::uint64_t(0), std::uint64_t(tableOffset)})
+		for (int shift = 56; shift >= 0; shift -= 8)
+			bytes.push_back(char((value >> shift) & 0xFF));
+	return bytes;
+}
+
+TEST(PropertyList, BinaryValuesThatLibplistCannotHandOutAreNotFatal) {
+	// libplist stops the process at an assertion when it hands out a key or
+	// a string with a NUL in it, and a date far outside the 32-bit seconds
+	// used to negate the smallest integer.
+	// "a", NUL, "b" in UTF-16: libplist's own UTF-8 form of it keeps the NUL.
+	const std::string kNULText("\x63\0a\0\0\0b", 7);
+	std::string keyWithNUL = sBinaryObjects({"\xD1\x01\x02", kNULText, "\x09"});
+	std::string error;
+	EXPECT_FALSE(
+	    readPropertyList(keyWithNUL.data(), keyWithNUL.size(), PropertyListMutability::kImmutable, nullptr, &error));
+	EXPECT_FALSE(error.empty());
+
+	std::string stringWithNUL = sBinaryObjects({"\xD1\x01\x02", "\x51k", kNULText});
+	Ref<const Object> value = readPropertyList(stringWithNUL.data(), stringWithNUL.size(),
+	                                           PropertyListMutability::kImmutable, nullptr, nullptr);
+	ASSERT_TRUE(value);
+	const Text* text = asText(asDictionary(value.get())->get(u"k"));
+	ASSERT_NE(text, nullptr);
+	EXPECT_EQ(text->getUnits(), u"a"); // up to the NUL, as a written text is
+
+	// 1e20 seconds, big-endian.
+	std::string farDate = sBinaryObjects({"\xA1\x01", std::string("\x33\x44\x15\xAF\x1D\x78\xB5\x8C\x40", 9)});
+	value = readPropertyList(farDate.data(), farDate.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
+	ASSERT_TRUE(value);
+	EXPECT_NE(asDate(asArray(value.get())->getAt(0)), nullptr);
 }
 
 const char* const kPythonCheck = R"(
