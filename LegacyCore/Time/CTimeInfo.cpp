@@ -85,6 +85,30 @@ std::atomic<bool> sSecondCountZeroRateReported{false};
 std::atomic<bool> sSampleCountZeroRateReported{false};
 std::atomic<bool> sFrameCountZeroRateReported{false};
 
+// A count at rate from a count at countRate; 0 for a count of 0, and 0 with
+// the one warning of the conversion when a rate it needs is 0.
+UInt64 sCountFromCount(UInt64 count, Float32 countRate, Float32 rate, std::atomic<bool>& reported,
+                       const char* conversion) {
+	if (count == 0)
+		return 0;
+	if ((countRate == 0.0f) || (rate == 0.0f)) {
+		sReportZeroRate(reported, conversion);
+		return 0;
+	}
+	return sConvertCount(rate, count, countRate);
+}
+
+// A count at rate from seconds, as sCountFromCount.
+UInt64 sCountFromSeconds(Float32 secondCount, Float32 rate, std::atomic<bool>& reported, const char* conversion) {
+	if (secondCount == 0.0f)
+		return 0;
+	if (rate == 0.0f) {
+		sReportZeroRate(reported, conversion);
+		return 0;
+	}
+	return sConvertSeconds(rate, secondCount);
+}
+
 // An integer field: "%u" as the first field, "%.2u" after a larger one.
 CString sIntegerField(UInt32 value, bool afterLargerField) {
 	return afterLargerField ? CString(value, 2, true) : CString(value);
@@ -413,25 +437,12 @@ UInt64 CTimeInfo::getSampleCount() const {
 	switch (internals.mKind) {
 	case kKindSamples:
 		return internals.mSampleCount;
-
 	case kKindFrames:
-		if (internals.mFrameCount == 0)
-			return 0;
-		if ((internals.mFrameRate == 0.0f) || (internals.mSampleRate == 0.0f)) {
-			sReportZeroRate(sSampleCountZeroRateReported, "getSampleCount");
-			return 0;
-		}
-		return sConvertCount(internals.mSampleRate, internals.mFrameCount, internals.mFrameRate);
-
+		return sCountFromCount(internals.mFrameCount, internals.mFrameRate, internals.mSampleRate,
+		                       sSampleCountZeroRateReported, "getSampleCount");
 	case kKindSeconds:
-		if (internals.mSecondCount == 0.0f)
-			return 0;
-		if (internals.mSampleRate == 0.0f) {
-			sReportZeroRate(sSampleCountZeroRateReported, "getSampleCount");
-			return 0;
-		}
-		return sConvertSeconds(internals.mSampleRate, internals.mSecondCount);
-
+		return sCountFromSeconds(internals.mSecondCount, internals.mSampleRate, sSampleCountZeroRateReported,
+		                         "getSampleCount");
 	default:
 		return 0;
 	}
@@ -461,26 +472,13 @@ UInt64 CTimeInfo::getFrameCount() const {
 	const CTimeInfoInternals& internals = *mInternals;
 	switch (internals.mKind) {
 	case kKindSamples:
-		if (internals.mSampleCount == 0)
-			return 0;
-		if ((internals.mSampleRate == 0.0f) || (internals.mFrameRate == 0.0f)) {
-			sReportZeroRate(sFrameCountZeroRateReported, "getFrameCount");
-			return 0;
-		}
-		return sConvertCount(internals.mFrameRate, internals.mSampleCount, internals.mSampleRate);
-
+		return sCountFromCount(internals.mSampleCount, internals.mSampleRate, internals.mFrameRate,
+		                       sFrameCountZeroRateReported, "getFrameCount");
 	case kKindFrames:
 		return internals.mFrameCount;
-
 	case kKindSeconds:
-		if (internals.mSecondCount == 0.0f)
-			return 0;
-		if (internals.mFrameRate == 0.0f) {
-			sReportZeroRate(sFrameCountZeroRateReported, "getFrameCount");
-			return 0;
-		}
-		return sConvertSeconds(internals.mFrameRate, internals.mSecondCount);
-
+		return sCountFromSeconds(internals.mSecondCount, internals.mFrameRate, sFrameCountZeroRateReported,
+		                         "getFrameCount");
 	default:
 		return 0;
 	}
