@@ -1,6 +1,7 @@
 #include "CDictionary.h"
 
 #include "CErrors.h"
+#include "TBucketIteratorInfo.h"
 #include "TReferenceCountable.h"
 
 #include <cstring>
@@ -227,30 +228,14 @@ private:
 
 namespace {
 
-// Walks the record it was made on (not counted) and stops at the internal
-// check when a key was added or removed since.
-class CDictionaryIteratorInfo : public CIteratorInfo {
-public:
-	CDictionaryIteratorInfo(const CStandardDictionaryInternals& internals, UInt32 bucket, const SEntry* entry)
-	    : mInternals(internals), mChangeCount(internals.mChangeCount), mBucket(bucket), mEntry(entry) {}
-	CIteratorInfo* copy() const override { return new CDictionaryIteratorInfo(*this); }
-
-	const CStandardDictionaryInternals& mInternals;
-	UInt32 mChangeCount;
-	UInt32 mBucket;
-	const SEntry* mEntry;
-};
+using CDictionaryIteratorInfo = TBucketIteratorInfo<CStandardDictionaryInternals, SEntry>;
 
 void* iteratorAdvance(CIteratorInfo& iteratorInfo) {
 	auto& info = static_cast<CDictionaryIteratorInfo&>(iteratorInfo);
-	if (AssertFailIf(info.mInternals.mChangeCount != info.mChangeCount) || (info.mEntry == nullptr))
+	if (AssertFailIf(info.isStale()))
 		return nullptr;
-	info.mEntry = info.mEntry->mNext;
-	if (info.mEntry == nullptr) {
-		info.mBucket++;
-		info.mEntry = info.mInternals.firstEntryFrom(info.mBucket);
-	}
-	return (info.mEntry != nullptr) ? const_cast<SDictionaryItemInfo*>(&info.mEntry->mInfo) : nullptr;
+	const SEntry* entry = info.advance();
+	return (entry != nullptr) ? const_cast<SDictionaryItemInfo*>(&entry->mInfo) : nullptr;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "CSet.h"
 
 #include "CErrors.h"
+#include "TBucketIteratorInfo.h"
 #include "TReferenceCountable.h"
 
 namespace {
@@ -68,28 +69,14 @@ public:
 
 namespace {
 
-class CSetIteratorInfo : public CIteratorInfo {
-public:
-	CSetIteratorInfo(const CSetInternals& internals, UInt32 bucket, const SSetEntry* entry)
-	    : mInternals(internals), mChangeCount(internals.mChangeCount), mBucket(bucket), mEntry(entry) {}
-	CIteratorInfo* copy() const override { return new CSetIteratorInfo(*this); }
-
-	const CSetInternals& mInternals;
-	UInt32 mChangeCount;
-	UInt32 mBucket;
-	const SSetEntry* mEntry;
-};
+using CSetIteratorInfo = TBucketIteratorInfo<CSetInternals, SSetEntry>;
 
 void* iteratorAdvance(CIteratorInfo& iteratorInfo) {
 	auto& info = static_cast<CSetIteratorInfo&>(iteratorInfo);
-	if (AssertFailIf(info.mInternals.mChangeCount != info.mChangeCount) || (info.mEntry == nullptr))
+	if (AssertFailIf(info.isStale()))
 		return nullptr;
-	info.mEntry = info.mEntry->mNext;
-	if (info.mEntry == nullptr) {
-		info.mBucket++;
-		info.mEntry = info.mInternals.firstEntryFrom(info.mBucket);
-	}
-	return (info.mEntry != nullptr) ? info.mEntry->mItem : nullptr;
+	const SSetEntry* entry = info.advance();
+	return (entry != nullptr) ? entry->mItem : nullptr;
 }
 
 } // namespace
