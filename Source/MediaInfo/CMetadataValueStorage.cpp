@@ -1,0 +1,3 @@
+#include "CMetadataValueStorage.h"
+
+CMetadataValueStorage::~CMetadataValueStorage() = default;
