@@ -1,0 +1,28 @@
+// CID3TagUserDefinedURLMetadataItem: the user-defined URL frame 'WXXX'. Its value is
+// the frame body (data), shown on one line as the description, ": " and the
+// URL.
+#pragma once
+
+#include "CDataMetadataItem.h"
+#include "CID3TagUserDefinedURL.h"
+
+class CID3TagUserDefinedURLMetadataItem : public CDataMetadataItem {
+public:
+	// Named after the frame; its text is shown, edited in a sheet of its own.
+	explicit CID3TagUserDefinedURLMetadataItem(OSType itemID);
+	~CID3TagUserDefinedURLMetadataItem() override;
+
+	OSType getDataTypeID() const override;
+	CMetadataItem* clone() const override;
+	// getDisplayString of the provider's value (the empty record without one).
+	CString getValueString(const CMetadataValueProvider& provider, bool forEditing) const override;
+
+	// The description and ": ", then the URL. For an editor an empty
+	// description shows as "<DESCRIPTION>: " and an empty URL as "<TEXT>";
+	// otherwise empty parts (and the ": " of an empty description) are left
+	// out.
+	static CString getDisplayString(const CID3TagUserDefinedURL& value, bool forEditing);
+
+protected:
+	CID3TagUserDefinedURLMetadataItem(const CID3TagUserDefinedURLMetadataItem& other);
+};
