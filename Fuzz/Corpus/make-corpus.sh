@@ -1,0 +1,637 @@
+#!/usr/bin/env bash
+# Makes the seed corpora of the fuzz entries: small valid inputs written by
+# real tools (Python's plistlib and xml.dom, ffmpeg, cjpeg), one folder per
+# entry. Run from anywhere; it replaces the seeds it makes and leaves other
+# files alone. Needs python3, ffmpeg and cjpeg (libjpeg-turbo-progs).
+set -euo pipefail
+cd "$(dirname "$0")"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# --- Property lists (plistlib): the binary reader, archives, platform values,
+# preference files and XML property lists share one set of trees.
+python3 - <<'EOF'
+import datetime, os, plistlib
+
+trees = {
+    "flat": {"name": "Orvalis", "count": 3, "ratio": 0.5, "on": True, "off": False},
+    "nested": {"a": {"b": [{"c": "x\u00e9"}, {"d": 2**40}], "e": ["s", "t"]}, "f": 200, "g": 1.5, "h": True},
+    "numbers": {"int8": 200, "int16": 40000, "int32": 2**31 + 5, "int64": -1, "big": 2**62,
+                "float": 1.25, "numbers": list(range(20))},
+    "strings": {"ascii": "plain", "utf16": "\u00e9t\u00e9 \u266b", "empty": "", "long": "x" * 40,
+                "list": ["one", "two", "three"], "key with spaces": "value"},
+    "data-and-dates": {"data": b"\x00\x01\x02\xff" * 4, "date": datetime.datetime(2026, 3, 1, 12, 30),
+                       "datas": [b"a", b"bc"]},
+    "arrays": {"empty": [], "strings": ["a", "b"], "dicts": [{"k": 1}, {"k": 2}],
+               "arrays": [[1, 2], ["x"]], "mixed": ["s", 1, True]},
+    "session": {"version": 3, "libraries": [{"name": "Library 1", "items": [
+                    {"path": "/music/a.wav", "duration": 12.5, "selected": True},
+                    {"path": "/music/b.flac", "duration": 3.0, "selected": False}]}],
+                "settings": {"sampleRate": 44100, "channels": 2, "format": "WAVE"}},
+    "many-keys": {"key%03d" % i: i for i in range(40)},
+    "deep": {"l1": {"l2": {"l3": {"l4": {"l5": {"l6": "bottom"}}}}}},
+    "empty": {},
+}
+
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+for name, tree in trees.items():
+    binary = plistlib.dumps(tree, fmt=plistlib.FMT_BINARY, sort_keys=False)
+    xml = plistlib.dumps(tree, fmt=plistlib.FMT_XML, sort_keys=False)
+    write("BinaryPropertyList", name + ".bplist", binary)
+    write("Archive", name + ".bplist", binary)
+    write("PlatformPropertyList", name + ".bplist", binary)
+    write("PlatformPropertyList", name + ".plist", xml)
+    write("PreferencesFile", name + ".plist", xml)
+    write("XMLPropertyList", name + ".plist", xml)
+# A top level that is no dictionary.
+write("PlatformPropertyList", "array.bplist", plistlib.dumps([1, "a", {"b": 2}], fmt=plistlib.FMT_BINARY))
+write("PlatformPropertyList", "array.plist", plistlib.dumps([1, "a", {"b": 2}], fmt=plistlib.FMT_XML))
+EOF
+
+# --- XML documents (xml.dom.minidom) for the XML tree.
+python3 - <<'EOF'
+import os, plistlib
+from xml.dom import minidom
+
+os.makedirs("XMLTree", exist_ok=True)
+def write(name, data):
+    with open(os.path.join("XMLTree", name), "wb") as f:
+        f.write(data)
+
+document = minidom.getDOMImplementation().createDocument(None, "library", None)
+root = document.documentElement
+root.setAttribute("version", "2")
+root.setAttribute("xmlns:o", "urn:orvalis")
+for index, title in enumerate(["First & last", "Caf\u00e9 <live>", "\u266b"]):
+    item = document.createElement("item")
+    item.setAttribute("id", str(index))
+    item.setAttribute("o:kind", "audio")
+    item.appendChild(document.createTextNode(title))
+    root.appendChild(item)
+root.appendChild(document.createComment(" a comment "))
+root.appendChild(document.createCDATASection("raw <text> & more"))
+root.appendChild(document.createProcessingInstruction("render", "mode=\"fast\""))
+empty = document.createElement("empty")
+root.appendChild(empty)
+write("attributes.xml", document.toxml(encoding="utf-8"))
+write("pretty.xml", document.toprettyxml(indent="  ", encoding="utf-8"))
+write("latin1.xml", document.toxml(encoding="iso-8859-1"))
+write("plist.xml", plistlib.dumps({"a": [1, "two", {"three": True}], "b": 1.5}, fmt=plistlib.FMT_XML))
+
+doctype = minidom.getDOMImplementation().createDocumentType("note", None, "note.dtd")
+withType = minidom.getDOMImplementation().createDocument(None, "note", doctype)
+withType.documentElement.appendChild(withType.createTextNode("hello"))
+write("doctype.xml", withType.toxml(encoding="utf-8"))
+EOF
+
+# --- Pictures: PNG in every colour type and depth (ffmpeg), the chunks ffmpeg
+# does not write (zlib through Python), JPEG from ffmpeg and cjpeg.
+mkdir -p PNGImage JPEGImage
+ffmpeg -v error -y -f lavfi -i testsrc=size=8x6:rate=1 -frames:v 1 "$work/source.ppm"
+for format in rgb24 rgba gray ya8 pal8 monob rgb48be rgba64be gray16be ya16be; do
+	ffmpeg -v error -y -i "$work/source.ppm" -pix_fmt "$format" "PNGImage/$format.png"
+done
+python3 - <<'EOF'
+import os, struct, zlib
+
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+
+def png(width, height, depth, colour, rows, extra=b"", interlace=0):
+    header = struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, interlace)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra +
+            chunk(b"IDAT", zlib.compress(b"".join(b"\x00" + row for row in rows))) + chunk(b"IEND", b""))
+
+rgb_rows = [bytes(v for x in range(4) for v in (x * 60, y * 80, 200)) for y in range(3)]
+grey_rows = [bytes(x * 60 + y for x in range(4)) for y in range(3)]
+seeds = {
+    "rgb-trns.png": png(4, 3, 8, 2, rgb_rows, chunk(b"tRNS", struct.pack(">HHH", 0, 80, 200))),
+    "gray-trns.png": png(4, 3, 8, 0, grey_rows, chunk(b"tRNS", struct.pack(">H", 60))),
+    "text-chunks.png": png(4, 3, 8, 0, grey_rows, chunk(b"tEXt", b"Title\x00Orvalis") +
+                           chunk(b"zTXt", b"Comment\x00\x00" + zlib.compress(b"made for the fuzz seeds")) +
+                           chunk(b"iTXt", b"Author\x00\x00\x00en\x00Autor\x00Orvalis")),
+    "palette-trns.png": png(4, 3, 8, 3, [bytes([0, 1, 2, 1])] * 3,
+                            chunk(b"PLTE", bytes([255, 0, 0, 0, 255, 0, 0, 0, 255])) + chunk(b"tRNS", bytes([0, 128]))),
+    "gamma-time.png": png(4, 3, 8, 0, grey_rows, chunk(b"gAMA", struct.pack(">I", 45455)) +
+                          chunk(b"tIME", struct.pack(">HBBBBB", 2026, 3, 1, 12, 30, 0))),
+}
+for name, data in seeds.items():
+    with open(os.path.join("PNGImage", name), "wb") as f:
+        f.write(data)
+EOF
+ffmpeg -v error -y -i "$work/source.ppm" -pix_fmt yuvj420p "JPEGImage/yuv420.jpg"
+ffmpeg -v error -y -i "$work/source.ppm" -pix_fmt yuvj444p "JPEGImage/yuv444.jpg"
+ffmpeg -v error -y -i "$work/source.ppm" -pix_fmt gray "JPEGImage/gray.jpg"
+cjpeg -quality 80 -outfile "JPEGImage/baseline.jpg" "$work/source.ppm"
+cjpeg -progressive -outfile "JPEGImage/progressive.jpg" "$work/source.ppm"
+cjpeg -grayscale -outfile "JPEGImage/grayscale.jpg" "$work/source.ppm"
+cjpeg -restart 1 -optimize -outfile "JPEGImage/restart.jpg" "$work/source.ppm"
+cjpeg -arithmetic -outfile "JPEGImage/arithmetic.jpg" "$work/source.ppm"
+
+# --- Atom trees: small MPEG-4 files from ffmpeg (tags, chapters, a video
+# track, fragments, 64-bit sizes are not needed: the fuzzer finds those).
+mkdir -p AtomTree
+tone=(-f lavfi -i "sine=frequency=440:sample_rate=8000:duration=0.1")
+ffmpeg -v error -y "${tone[@]}" -c:a aac -b:a 16k -metadata title="Tone" -metadata artist="Orvalis" \
+	-metadata album="Seeds" -metadata date=2026 -metadata track=3/9 "AtomTree/aac.m4a"
+ffmpeg -v error -y "${tone[@]}" -c:a alac "AtomTree/alac.m4a"
+ffmpeg -v error -y "${tone[@]}" -c:a pcm_s16be -f mov "AtomTree/pcm.mov"
+ffmpeg -v error -y "${tone[@]}" -c:a aac -b:a 16k -movflags +frag_keyframe+empty_moov "AtomTree/fragmented.mp4"
+ffmpeg -v error -y -f lavfi -i testsrc=size=16x16:rate=5:duration=0.2 -c:v mpeg4 "AtomTree/video.mp4"
+
+# --- Texts: time texts (format byte, rate byte, text) and number texts.
+python3 - <<'EOF'
+import os
+os.makedirs("TimeText", exist_ok=True)
+os.makedirs("ValueText", exist_ok=True)
+times = [(0, 0, "1:02:03:04.5"), (1, 0, "01:02:03.25"), (2, 1, "2:03"), (3, 0, "12.5"), (4, 0, "1h 2m 3s"),
+         (6, 0, "1d 2h 3m 4.5s"), (7, 0, "441000"), (8, 3, "1500"), (9, 4, "00:01:02:12"),
+         (10, 4, "01:00:00:24"), (12, 3, "00:10:00:29"), (3, 0, "-5"), (3, 0, "1e9")]
+for index, (form, rate, text) in enumerate(times):
+    with open(os.path.join("TimeText", "time-%02d.txt" % index), "wb") as f:
+        f.write(bytes([form, rate]) + text.encode("utf-8"))
+values = ["0", "-128", "255", "65535", "0x7fffffff", "-9223372036854775808", "18446744073709551615",
+          "1.5e3", "-0.25", "nan", "inf", "'WAVE'", "AIFF", "\u00e9t\u00e9", "1 KB", "2.5 MB", "a@b.example",
+          "\"a,b\",c", "  42  "]
+for index, text in enumerate(values):
+    with open(os.path.join("ValueText", "value-%02d.txt" % index), "wb") as f:
+        f.write(text.encode("utf-8"))
+EOF
+# --- Stored media records (plistlib): waveform overviews, fades, loops,
+# markers, regions and display settings, alone and nested as a session
+# document holds them, with damaged variants.
+python3 - <<'EOF'
+import os, plistlib
+os.makedirs("MediaInfoRecords", exist_ok=True)
+
+def samples(count, rate=44100.0):
+    return {"usingType": 0, "sampleRate": rate, "frameRate": 0.0, "sampleCount": count}
+
+def seconds(value):
+    return {"usingType": 2, "sampleRate": 0.0, "frameRate": 0.0, "secondCount": value}
+
+overview = {"bitsPerBlock": 8, "channelsPerBlock": 1, "data": bytes([0xF0, 0x10, 0x80, 0x7F, 0xFE, 0x02]),
+            "numBlocks": 3, "samplesPerBlock": 256}
+metadata = {
+    "fades": [{"type": t, "startTime": samples(1000 * i), "duration": seconds(0.5), "channelBitmap": 3,
+               "channelCount": 2} for i, t in enumerate([0, 1, 2, 0x10000, 0x10001, 0x10002])],
+    "loops": [{"type": 1, "name": "Loop", "startTime": samples(0), "duration": samples(22050), "playCount": 0},
+              {"type": 3, "name": "Ping", "startTime": {"usingType": 1, "frameRate": 25.0, "frameCount": 50},
+               "duration": seconds(1.0), "playCount": 4}],
+    "markers": [{"name": "Start", "time": seconds(0.0)}, {"name": "\u00e9t\u00e9", "time": samples(88200)}],
+    "regions": [{"includeInExport": True, "name": "Verse", "startTime": samples(0), "duration": samples(44100),
+                 "synchPoint": samples(100), "userTimeStamp": seconds(3.0), "origTimeStamp": seconds(4.0)},
+                {"name": "Excluded", "startTime": seconds(2.0), "duration": seconds(1.0),
+                 "synchPoint": seconds(0.0), "userTimeStamp": seconds(0.0), "origTimeStamp": seconds(0.0)}],
+}
+display = {"displayFades": True, "displayLoops": False, "displayMarkers": True, "displayRegions": True,
+           "selectionStartTime": samples(4800, 48000.0), "selectionDuration": seconds(2.5),
+           "selectionChannelCount": 2, "selectionChannelBitmap": 3, "viewWindowStartTime": seconds(0.0),
+           "viewWindowDuration": seconds(10.0), "playHeadCurrentTime": seconds(1.0), "muteChannelBitmap": 0,
+           "soloChannelBitmap": 1, "hUnits": 4, "vUnits": 0, "snapToGrid": True, "snapToZeroCrossing": False}
+seeds = {
+    "overview": overview,
+    "overview-damaged": {"data": b"\x80\x7f\x00", "numBlocks": 1000, "samplesPerBlock": 0},
+    "metadata": metadata,
+    "display-settings": display,
+    "session-track": {"audioWaveformOverview": overview, "mediaFileMetadata": metadata, "displaySettings": display},
+    "wrong-types": {"data": "text", "numBlocks": -1, "samplesPerBlock": 2**40, "fades": "none",
+                    "loops": [1, 2], "markers": [{"name": 5, "time": "noon"}],
+                    "regions": [{"includeInExport": False, "startTime": [1], "duration": {"usingType": 0,
+                                 "sampleRate": 0.0, "sampleCount": 2**62}}], "hUnits": "four"},
+}
+for name, tree in seeds.items():
+    for suffix, fmt in ((".bplist", plistlib.FMT_BINARY), (".plist", plistlib.FMT_XML)):
+        with open(os.path.join("MediaInfoRecords", name + suffix), "wb") as f:
+            f.write(plistlib.dumps(tree, fmt=fmt, sort_keys=False))
+EOF
+
+# --- Stored metadata values (plistlib): metadata maps keyed by item ids, the
+# objects that hold them under "metadataMapInfo" or the older keys, compare
+# dictionaries of conditions, and values of the wrong type or out of range.
+python3 - <<'EOF'
+import datetime, os, plistlib
+os.makedirs("MetadataValues", exist_ok=True)
+
+values = {"TIT2": "Intro", "TRCK": 3, "TLEN": "12 tracks", "UI08": 200, "SI32": -5, "Fl32": 0.5,
+          "Date": 818025900.0, "Leng": 3725.25, "Size": 2**40, "SmCt": 96000, "SmRt": 48000.0,
+          "APIC": b"\x89PNG\r\n\x1a\n" + bytes(8), "Arry": ["a", 1], "Dict": {"k": "v"}, "MP4 ": "m",
+          "Bool": True, "When": datetime.datetime(2026, 12, 3, 21, 5)}
+conditions = {"contains": {"itemID": 0x54495432, "operation": 2, "value": "intro"},
+              "older": {"dataTypeID": 0x5452434B, "operation": 4, "value": 10},
+              "date": {"itemID": 0x44617465, "operation": 3, "value": 818025900.0},
+              "unknown-operation": {"itemID": 0x53493332, "operation": 200, "value": -1}}
+seeds = {
+    "map": values,
+    "object": {"metadataMapInfo": values, "bitRate": 320000},
+    "legacy": {"metaData": {"metaData": values}},
+    "source-legacy": {"specified": {"metaData": values}},
+    "empty-current-legacy": {"metadataMapInfo": {}, "metaData": {"metaData": {"TIT2": "old"}}},
+    "conditions": conditions,
+    "session": {"libraries": [{"items": [{"metadataMapInfo": values}]}],
+                "settings": {"specified": {"metaData": values}, "conditions": conditions}},
+    "wrong-types": {"metadataMapInfo": "text", "metaData": [1], "specified": {"metaData": b"x"},
+                    "TIT2": 5, "TRCK": True, "Fl32": b"xx", "Date": "noon", "UI08": [200],
+                    "bad": {"itemID": "TIT2", "operation": "x", "value": [1]}},
+    "extremes": {"Date": 1e308, "Dat2": -1e308, "Dat3": 1e-300, "Leng": -3e38, "Fl32": 3.5e38,
+                 "Size": 2**64 - 1, "SI32": -2**63, "SmCt": 2**64 - 1, "SmRt": 1e-30, "UI08": "99999",
+                 "TIT2": "\u00e9t\u00e9 \u266b" * 50, "": "no id", "ab": "short id"},
+}
+for name, tree in seeds.items():
+    for suffix, fmt in ((".bplist", plistlib.FMT_BINARY), (".plist", plistlib.FMT_XML)):
+        with open(os.path.join("MetadataValues", name + suffix), "wb") as f:
+            f.write(plistlib.dumps(tree, fmt=fmt, sort_keys=False))
+EOF
+
+# --- ID3v2 frame bodies: tags that ffmpeg writes into short MP3 files (ID3v2.3
+# with ISO-8859-1 and UTF-16, ID3v2.4 with UTF-8; text frames, TXXX and a
+# picture), cut into bodies by the splitter kept beside the ID3 test fixtures,
+# and bodies of the frames and layouts ffmpeg does not write (version 2.2
+# picture, comments, URL, UTF-16 without a mark).
+mkdir -p ID3FrameValues
+ffmpeg -v error -y -f lavfi -i color=c=red:s=8x8:d=1 -frames:v 1 "$work/cover.png"
+for version in 3 4; do
+	ffmpeg -v error -y -f lavfi -i "sine=frequency=440:duration=0.05" -i "$work/cover.png" -map 0:a -map 1:v \
+		-c:a libmp3lame -b:a 32k -c:v copy -fflags +bitexact -flags:a +bitexact -id3v2_version "$version" \
+		-metadata title="Café ☕" -metadata artist="Seeds" -metadata genre="(17)Rock" \
+		-metadata "mood=calm ☕" -metadata:s:v title="Front" -metadata:s:v comment="Cover (front)" \
+		"$work/tags-v2$version.mp3"
+done
+python3 ../../Tests/Fixtures/ID3/split-frames.py ID3FrameValues - "$work/tags-v23.mp3" "$work/tags-v24.mp3"
+python3 - <<'EOF'
+import os
+seeds = {
+    "pic-v22.bin": b"\x00JPG\x03Front\x00\xff\xd8\xff\xe0",
+    "comm-latin1.bin": b"\x00engDesc\x00Text\x00",
+    "comm-utf16.bin": b"\x01eng\xff\xfeA\x00\x00\x00\xff\xfeB\x00\x00\x00",
+    "comm-utf16be.bin": b"\x02deu\x00A\x00\x00\x00B",
+    "comm-utf8.bin": "\x03fra\u00c9t\u00e9\x00Caf\u00e9".encode("utf-8"),
+    "wxxx-utf16.bin": b"\x01\xff\xfeK\x00\x00\x00http://example.com/\x00",
+    "text-utf16-no-mark.bin": b"\x01\x00A\x00B",
+    "text-bad-utf8.bin": b"\x03Caf\xe9",
+}
+for name, body in seeds.items():
+    with open(os.path.join("ID3FrameValues", name), "wb") as f:
+        f.write(body)
+EOF
+
+# --- Stored file media information (plistlib): files with audio and video
+# tracks as session documents and settings hold them, older forms (legacy
+# metadata keys, track settings beside the fields, 16.16 frame sizes) and
+# damaged variants (wrong types, mixed track arrays, NaN and huge numbers).
+python3 - <<'EOF'
+import os, plistlib
+os.makedirs("FileMediaInfo", exist_ok=True)
+
+def samples(count, rate=44100.0):
+    return {"usingType": 0, "sampleRate": rate, "frameRate": 0.0, "sampleCount": count}
+
+def frames(count, rate=25.0):
+    return {"usingType": 1, "sampleRate": 0.0, "frameRate": rate, "frameCount": count}
+
+def fourcc(text):
+    return int.from_bytes(text.encode("ascii"), "big")
+
+overview = {"bitsPerBlock": 8, "channelsPerBlock": 1, "data": bytes([0xF0, 0x10, 0x80, 0x7F, 0xFE, 0x02]),
+            "numBlocks": 3, "samplesPerBlock": 256}
+pcm = {"bitRate": 2304000, "duration": samples(441000, 48000.0), "codecTypeID": fourcc("NONE"),
+       "sampleRate": 48000.0, "bitDepth": 24, "channels": 0x0106, "peakValue": 0.9, "RMSValue": 0.2,
+       "dataIsBigEndian": True, "dataIsInterleaved": True, "dataIsOffsetBinary": False,
+       "audioWaveformOverview": overview}
+alac = {"bitRate": 500000, "duration": samples(44100), "codecTypeID": fourcc("alac"), "sampleRate": 44100.0,
+        "bitDepth": 16, "channels": 1, "peakValue": -1.0, "RMSValue": -1.0, "dataIsBigEndian": False,
+        "dataIsInterleaved": False, "dataIsOffsetBinary": False,
+        "metadataMapInfo": {"Cdec": b"\x02\x00\x00\x01", "TIT2": "Take"}}
+video = {"bitRate": 2000000, "duration": frames(250), "codecTypeID": fourcc("avc1"), "codecSettings": b"\x01\x02",
+         "framerate": 29.97, "frameWidth": 1920.0, "frameHeight": 1080.0}
+seeds = {
+    "file": {"bitRate": 0, "duration": samples(0), "metadataMapInfo": {"TIT2": "Session", "TRCK": 3},
+             "filename": "Take 1.wav", "fileTypeID": fourcc("WAVE"), "fileSettings": b"\x05\x00\x00\x00wav",
+             "audioTracks": [pcm, alac], "videoTracks": [video]},
+    "empty": {},
+    "older": {"metaData": {"metaData": {"TIT2": "Old"}}, "filename": "old.aif", "fileTypeID": fourcc("AIFF"),
+              "audioTracks": [{"codecTypeID": fourcc("ima4"), "codecSettings": b"\x01\x00", "sampleRate": -2.0,
+                               "bitDepth": 0, "channels": 0}],
+              "videoTracks": [{"codecTypeID": fourcc("mp4v"), "frameWidth": 20971520.0,
+                               "frameHeight": 15728640.0}]},
+    "special-values": {"audioTracks": [{"codecTypeID": fourcc("fPCM"), "sampleRate": -10.0, "bitDepth": 255,
+                                        "channels": 0xFFFF},
+                                       {"codecTypeID": fourcc("NONE"), "sampleRate": -40.0, "bitDepth": 253,
+                                        "channels": 0xFFFD, "dataIsOffsetBinary": True},
+                                       {"codecTypeID": fourcc("NONE"), "bitDepth": 12, "channels": 0xFFFE}]},
+    "wrong-types": {"filename": 7, "fileTypeID": "WAVE", "fileSettings": "none", "bitRate": "fast",
+                    "duration": [1], "metadataMapInfo": [], "audioTracks": [pcm, 5, "x", [1]],
+                    "videoTracks": {"frameWidth": 1.0}},
+    "tracks-of-strings": {"audioTracks": ["a", "b"], "videoTracks": [1, 2.5]},
+    "damaged-track": {"audioTracks": [{"codecTypeID": -1, "sampleRate": 1e300, "bitDepth": 4096,
+                                       "channels": -3, "peakValue": "loud", "dataIsInterleaved": "yes",
+                                       "audioWaveformOverview": {"data": b"\x80", "numBlocks": 2**32 - 1,
+                                                                 "samplesPerBlock": 0},
+                                       "duration": {"usingType": 0, "sampleRate": 1e-30,
+                                                    "sampleCount": 2**63 - 1}}],
+                      "videoTracks": [{"frameWidth": 1e300, "frameHeight": -1e300, "framerate": -1.0,
+                                       "duration": {"usingType": 1, "frameRate": 0.0, "frameCount": 5}}]},
+}
+# NaN has no XML form: binary only.
+nan = {"audioTracks": [{"codecTypeID": fourcc("fPCM"), "sampleRate": float("nan"), "peakValue": float("nan"),
+                        "RMSValue": float("inf")}],
+       "videoTracks": [{"frameWidth": float("nan"), "frameHeight": float("-inf"), "framerate": float("nan")}]}
+for name, tree in seeds.items():
+    for suffix, fmt in ((".bplist", plistlib.FMT_BINARY), (".plist", plistlib.FMT_XML)):
+        with open(os.path.join("FileMediaInfo", name + suffix), "wb") as f:
+            f.write(plistlib.dumps(tree, fmt=fmt, sort_keys=False))
+with open(os.path.join("FileMediaInfo", "nan.bplist"), "wb") as f:
+    f.write(plistlib.dumps(nan, fmt=plistlib.FMT_BINARY, sort_keys=False))
+EOF
+
+# --- Stored metadata sources (plistlib): the values typed for export with the
+# item-source map of redirections and exclusions, in the current form, the
+# older "specified" and "sources" forms, both at once, nested in settings, and
+# with values of the wrong type or out of range.
+python3 - <<'EOF'
+import os, plistlib
+os.makedirs("MetadataSource", exist_ok=True)
+
+def fourcc(text):
+    return int.from_bytes(text.encode("latin-1"), "big")
+
+values = {"TIT2": "Intro", "TALB": "Seeds", "TYER": 2026, "TRCK": 3, "COMM": b"eng\x00note",
+          "Fl32": 0.5, "Arry": ["a", 1], "Dict": {"k": "v"}}
+current = {"metadataMapInfo": values,
+           "sourceMetadataItemIDsMap": {"TALB": fourcc("TIT2"), "TYER": 1, "COMM": fourcc("TIT2"),
+                                        "TIT2": fourcc("TALB")}}
+legacy = {"specified": {"metaData": values},
+          "sources": [{"item": fourcc("TALB"), "source": fourcc("TIT2")}, {"item": fourcc("TIT2")},
+                      {"item": fourcc("TRCK"), "source": 0}, {"item": fourcc("TYER"), "source": 1}]}
+seeds = {
+    "new": {"sourceMetadataItemIDsMap": {}},
+    "current": current,
+    "legacy": legacy,
+    "both-forms": {"metadataMapInfo": values, "sourceMetadataItemIDsMap": {"TYER": 1},
+                   "specified": {"metaData": {"TIT2": "old"}}, "sources": legacy["sources"]},
+    "empty-map-legacy-sources": {"sourceMetadataItemIDsMap": {}, "sources": legacy["sources"]},
+    "settings": {"metadataSource": current, "other": {"sources": legacy["sources"]}, "version": 3},
+    "wrong-types": {"metadataMapInfo": ["x"], "sourceMetadataItemIDsMap": {"TIT2": "TALB", "TALB": [1],
+                                                                           "TYER": True, "TRCK": 1.5},
+                    "sources": [1, "a", {"item": "TIT2", "source": "x"}, {"source": 1}]},
+    "sources-not-dictionaries": {"sourceMetadataItemIDsMap": "none", "sources": ["a", {"item": 1, "source": 2}]},
+}
+# Keys with control characters have no XML form: binary only.
+extremes = {"metadataMapInfo": {"": "no id", "ab": "short", "\u00e9t\u00e9": 1, "\x00\x00\x00\x01": "one"},
+            "sourceMetadataItemIDsMap": {"TIT2": 2**64 - 1, "TALB": -1, "TYER": 0, "": 1, "ab": 2**32,
+                                         "\x00\x00\x00\x00": fourcc("TIT2")}}
+for name, tree in seeds.items():
+    for suffix, fmt in ((".bplist", plistlib.FMT_BINARY), (".plist", plistlib.FMT_XML)):
+        with open(os.path.join("MetadataSource", name + suffix), "wb") as f:
+            f.write(plistlib.dumps(tree, fmt=fmt, sort_keys=False))
+with open(os.path.join("MetadataSource", "extremes.bplist"), "wb") as f:
+    f.write(plistlib.dumps(extremes, fmt=plistlib.FMT_BINARY, sort_keys=False))
+EOF
+
+# --- Stored multi-file media information (plistlib): single files and split
+# groups as session documents hold media assets (with the group's records and
+# channel map), the older form with the records in the first file, and
+# damaged variants (wrong types, maps that do not fit the files, NaN).
+python3 - <<'EOF'
+import os, plistlib
+os.makedirs("MultiFileMediaInfo", exist_ok=True)
+
+def samples(count, rate=48000.0):
+    return {"usingType": 0, "sampleRate": rate, "frameRate": 0.0, "sampleCount": count}
+
+def seconds(value):
+    return {"usingType": 2, "sampleRate": 0.0, "frameRate": 0.0, "secondCount": value}
+
+def fourcc(text):
+    return int.from_bytes(text.encode("ascii"), "big")
+
+def mono(name, count=48000, peak=0.5):
+    return {"filename": name, "fileTypeID": fourcc("WAVE"), "fileSettings": b"\x05\x00\x00\x00wav",
+            "metadataMapInfo": {"FIda": 1000 + count, "TIT2": name},
+            "audioTracks": [{"bitRate": 1152000, "duration": samples(count), "codecTypeID": fourcc("NONE"),
+                             "sampleRate": 48000.0, "bitDepth": 24, "channels": 1, "peakValue": peak,
+                             "RMSValue": peak / 4, "dataIsBigEndian": False, "dataIsInterleaved": True,
+                             "dataIsOffsetBinary": False}]}
+
+records = {
+    "fades": [{"type": 0x10001, "startTime": samples(0), "duration": seconds(0.5), "channelBitmap": 63,
+               "channelCount": 6}],
+    "loops": [{"type": 1, "name": "Loop", "startTime": samples(0), "duration": samples(24000), "playCount": 2}],
+    "markers": [{"name": "Hit", "time": samples(4800)}],
+    "regions": [{"includeInExport": True, "name": "Intro", "startTime": samples(0), "duration": seconds(1.0),
+                 "synchPoint": samples(10), "userTimeStamp": seconds(0.0), "origTimeStamp": seconds(0.0)}],
+}
+names = ["Mix.L.wav", "Mix.R.wav", "Mix.C.wav", "Mix.LFE.wav", "Mix.Ls.wav", "Mix.Rs.wav"]
+split = {"bitRate": 0, "duration": samples(0), "metadataMapInfo": {"TALB": "Seeds"}, "mediaFileMetadata": records,
+         "fileInfos": [mono(name, 48000 + 100 * i) for i, name in enumerate(names)], "channelMap": 0x0106}
+single = dict(mono("Take.wav"))
+single["videoTracks"] = [{"codecTypeID": fourcc("avc1"), "framerate": 25.0, "frameWidth": 1280.0,
+                          "frameHeight": 720.0, "duration": {"usingType": 1, "frameRate": 25.0, "frameCount": 25}}]
+single["audioTracks"] = single["audioTracks"] * 3
+older_first = dict(mono("Old.L.aif"), **records)
+older_second = dict(mono("Old.R.aif"), markers=[{"name": "Not the group's", "time": seconds(1.0)}])
+seeds = {
+    "empty": {},
+    "single": {"mediaFileMetadata": {}, "fileInfos": [single]},
+    "split-5.1": split,
+    "stereo-pair": {"fileInfos": [mono("a.L.wav"), mono("a.R.wav")], "channelMap": 0x0202},
+    "older": {"metaData": {"metaData": {"TIT2": "Old"}}, "fileInfos": [older_first, older_second]},
+    "map-mismatch": {"fileInfos": [mono("b.L.wav"), mono("b.R.wav")], "channelMap": 0x0106},
+    "map-of-single": {"fileInfos": [mono("c.wav")], "channelMap": 1},
+    "map-extremes": {"fileInfos": [mono("d.1.wav"), mono("d.2.wav")], "channelMap": -1,
+                     "mediaFileMetadata": {"markers": [{"name": 5}]}},
+    "wrong-types": {"fileInfos": "two", "channelMap": "5.1", "mediaFileMetadata": [1], "bitRate": "x"},
+    "files-of-strings": {"fileInfos": ["a", 1, {"filename": 2}], "channelMap": 2**40},
+    "damaged-first-file": {"fileInfos": [{"audioTracks": "x", "fades": [1, 2], "loops": "no",
+                                          "markers": [{"time": "noon"}], "regions": {"name": "x"}},
+                                         mono("e.R.wav")],
+                           "channelMap": 2},
+}
+# NaN and infinity have no XML form: binary only.
+nan = {"duration": {"usingType": 2, "secondCount": float("nan")},
+       "fileInfos": [dict(mono("n.L.wav"), duration=seconds(float("inf"))), mono("n.R.wav", peak=float("nan"))],
+       "mediaFileMetadata": {"fades": [{"type": 1, "startTime": seconds(float("nan")),
+                                        "duration": seconds(float("-inf"))}]},
+       "channelMap": 2}
+for name, tree in seeds.items():
+    for suffix, fmt in ((".bplist", plistlib.FMT_BINARY), (".plist", plistlib.FMT_XML)):
+        with open(os.path.join("MultiFileMediaInfo", name + suffix), "wb") as f:
+            f.write(plistlib.dumps(tree, fmt=fmt, sort_keys=False))
+with open(os.path.join("MultiFileMediaInfo", "nan.bplist"), "wb") as f:
+    f.write(plistlib.dumps(nan, fmt=plistlib.FMT_BINARY, sort_keys=False))
+EOF
+
+# --- Column settings (plistlib): the convert window's "convertColumnSettings"
+# as a whole preference file and as the bare value, stored forms of shown,
+# searched and width per item id, and hand-edited damage (wrong types, missing
+# ids, duplicates, elements that are no dictionaries, out-of-range numbers).
+python3 - <<'EOF'
+import os, plistlib
+os.makedirs("ColumnSettings", exist_ok=True)
+
+def fourcc(text):
+    return int.from_bytes(text.encode("latin-1"), "big")
+
+def column(id, shown=1, searched=0, width=100):
+    return {"typeID": fourcc(id), "isDisplayed": shown, "isSearched": searched, "width": width}
+
+columns = [column("Dura", 1, 0, 91), column("BtRt", 0, 1, 103), column("ACdc", 1, 1, 167),
+           column("FlNm", 1, 0, 225), column("TIT2", 0, 0, 100), column("Gone", 1, 0, 5)]
+seeds = {
+    "saved": columns,
+    "empty": [],
+    "partial": [{"typeID": fourcc("Dura"), "width": 140}, {"typeID": fourcc("BtRt")},
+                {"typeID": fourcc("TALB"), "isDisplayed": 2, "isSearched": 2}],
+    "duplicates": [column("Dura", 1, 0, 10), column("Dura", 0, 1, 20), column("FlNm"), column("FlNm", 0)],
+    "no-ids": [{"isDisplayed": 1, "width": 50}, {"typeID": 0, "isDisplayed": 1}, column("    ")],
+    "wrong-types": [{"typeID": "Dura", "isDisplayed": True, "width": 1.5},
+                    {"typeID": fourcc("BtRt"), "isDisplayed": "1", "isSearched": [1], "width": b"\x00\x8c"},
+                    {"typeID": fourcc("ACdc"), "isDisplayed": {"a": 1}, "isSearched": [{"b": 2}], "width": 3.0},
+                    {"typeID": 1.0 * fourcc("FlNm"), "isDisplayed": 1}],
+    "not-dictionaries": ["Dura", 5, [column("Dura")], column("TIT2"), True, b"data"],
+    "extremes": [column("Dura", -1, 2**63 - 1, 2**64 - 1), column("BtRt", 2**32 + 1, -2**63, -1),
+                 {"typeID": 2**64 - 1, "isDisplayed": 1, "width": 70000},
+                 {"typeID": -1, "width": 2**32 + 100}],
+    "not-an-array": {"typeID": fourcc("Dura"), "width": 10},
+    "text": "Dura,BtRt",
+}
+for name, value in seeds.items():
+    for suffix, fmt in ((".bplist", plistlib.FMT_BINARY), (".plist", plistlib.FMT_XML)):
+        # The bare value, and a whole preference file holding it.
+        with open(os.path.join("ColumnSettings", name + suffix), "wb") as f:
+            f.write(plistlib.dumps(value, fmt=fmt, sort_keys=False))
+        with open(os.path.join("ColumnSettings", name + "-file" + suffix), "wb") as f:
+            f.write(plistlib.dumps({"convertColumnSettings": value, "timeReferenceUnits": 2}, fmt=fmt,
+                                   sort_keys=False))
+EOF
+
+# --- Encoded audio for the codec decoders: the data chunks of WAVE files that
+# ffmpeg writes (IMA ADPCM in blocks of 256 bytes per channel and of 1024
+# bytes, PCM of several depths), each behind eight control bytes: flags (bit
+# 0: PCM, else IMA ADPCM; bit 1: the format chunk is given), channels, bits,
+# buffer size, 16-bit position, 16-bit block size (little-endian).
+mkdir -p AudioCodecDecoding
+tone=(-f lavfi -i "sine=frequency=440:sample_rate=8000:duration=0.07")
+ffmpeg -v error -y "${tone[@]}" -ac 1 -c:a adpcm_ima_wav -block_size 256 "$work/ima-mono.wav"
+ffmpeg -v error -y "${tone[@]}" -ac 2 -c:a adpcm_ima_wav -block_size 512 "$work/ima-stereo.wav"
+ffmpeg -v error -y "${tone[@]}" -ac 2 -c:a adpcm_ima_wav -block_size 1024 "$work/ima-stereo-1024.wav"
+ffmpeg -v error -y "${tone[@]}" -ac 1 -c:a pcm_u8 "$work/pcm-8-mono.wav"
+ffmpeg -v error -y "${tone[@]}" -ac 2 -c:a pcm_s16le "$work/pcm-16-stereo.wav"
+ffmpeg -v error -y "${tone[@]}" -ac 2 -c:a pcm_s24le "$work/pcm-24-stereo.wav"
+ffmpeg -v error -y "${tone[@]}" -ac 6 -c:a pcm_s24le "$work/pcm-24-six.wav"
+ffmpeg -v error -y "${tone[@]}" -ac 1 -c:a pcm_s32le "$work/pcm-32-mono.wav"
+ffmpeg -v error -y "${tone[@]}" -ac 2 -c:a pcm_f64le "$work/pcm-64-stereo.wav"
+python3 - "$work" <<'EOF'
+import os, struct, sys
+
+work = sys.argv[1]
+
+def data_chunk(path):
+    with open(path, "rb") as f:
+        riff = f.read()
+    offset = 12
+    while offset + 8 <= len(riff):
+        chunk_id, size = riff[offset:offset + 4], struct.unpack("<I", riff[offset + 4:offset + 8])[0]
+        if chunk_id == b"data":
+            return riff[offset + 8:offset + 8 + size]
+        offset += 8 + size + (size & 1)
+    raise SystemExit("no data chunk in " + path)
+
+# name, source, flags, channels, bits, buffer byte, position, block size,
+# bytes kept
+seeds = [
+    ("ima-mono", "ima-mono", 0, 1, 4, 27, 700, 0, None),
+    ("ima-stereo", "ima-stereo", 0, 2, 4, 55, 1010, 0, None),
+    ("ima-stereo-format", "ima-stereo", 2, 2, 4, 20, 600, 512, None),
+    ("ima-stereo-1024", "ima-stereo-1024", 2, 2, 4, 120, 1200, 1024, None),
+    ("ima-stereo-1024-truncated", "ima-stereo-1024", 2, 2, 4, 7, 1020, 1024, 1024 + 77),
+    ("ima-stereo-truncated", "ima-stereo", 0, 2, 4, 9, 2000, 0, 512 + 100),
+    ("ima-stereo-as-mono", "ima-stereo", 0, 1, 4, 200, 5, 0, None),
+    ("ima-three-bit-codes", "ima-mono", 2, 1, 3, 30, 0, 256, None),
+    ("pcm-8-mono", "pcm-8-mono", 1, 1, 8, 3, 100, 0, None),
+    ("pcm-16-stereo", "pcm-16-stereo", 1, 2, 16, 110, 1199, 0, None),
+    ("pcm-24-stereo-partial", "pcm-24-stereo", 1, 2, 24, 13, 40, 0, 6 * 50 + 5),
+    ("pcm-24-as-20", "pcm-24-stereo", 1, 2, 20, 64, 512, 0, None),
+    ("pcm-24-six", "pcm-24-six", 1, 6, 24, 255, 999, 0, None),
+    ("pcm-32-mono", "pcm-32-mono", 1, 1, 32, 0, 3, 0, None),
+    ("pcm-64-stereo", "pcm-64-stereo", 1, 2, 64, 90, 1000, 0, None),
+    ("pcm-no-channels", "pcm-16-stereo", 1, 0, 16, 10, 0, 0, 64),
+]
+for name, source, flags, channels, bits, buffer, position, block, kept in seeds:
+    data = data_chunk(os.path.join(work, source + ".wav"))
+    if kept is not None:
+        data = data[:kept]
+    with open(os.path.join("AudioCodecDecoding", name + ".bin"), "wb") as f:
+        f.write(bytes([flags, channels, bits, buffer]) + struct.pack("<HH", position, block) + data)
+EOF
+
+# --- Whole ID3 tags: the small MP3 files of the ID3 test fixtures, whose
+# tags lame, ffmpeg and mutagen wrote (and make-tags.py, with unsynchronisation,
+# extended headers, frame flags and version 2.2); for ID3v1 the last 128 bytes
+# of the files lame gave an ID3v1 tag.
+mkdir -p ID3v2Tag ID3v1Tag
+for file in ../../Tests/Fixtures/ID3/tags/*.mp3; do
+	name=$(basename "$file")
+	[[ $name == tone.mp3 ]] && continue
+	cp "$file" "ID3v2Tag/$name"
+done
+for name in lame-v10 lame-v11 lame-v23; do
+	tail -c 128 "../../Tests/Fixtures/ID3/tags/$name.mp3" >"ID3v1Tag/$name.bin"
+done
+
+# --- Split-file extension sets (plistlib): "splitAudioFileExtensionSets"
+# values, each after a length byte and a file name to take apart.
+python3 - <<'EOF'
+import os, plistlib
+
+os.makedirs("SplitAudioFileExtensionSets", exist_ok=True)
+def entry(channels, extensions, default=True):
+    extension_set = {"extensions": extensions}
+    if channels is not None:
+        extension_set["channels"] = channels
+    return {"isDefault": default, "extensionSet": extension_set}
+
+seeds = {
+    "built-in": ("Drums.L.wav", [entry(1, ["M"]), entry(2, ["L", "R"])]),
+    "surround": ("Mix_Ls.aiff", [entry(6, ["L", "R", "C", "Lfe", "Ls", "Rs"]), entry(2, ["Left", "Right"], False)]),
+    "short-list": ("Take.3.xyz", [entry(6, ["L", "R", "Ls"])]),
+    "no-channels": ("Voice_2", [entry(None, ["A", "B"])]),
+    "layout-variant": ("x.y.z", [entry(0x0102, ["1", "2"]), entry(0x0201, ["M"])]),
+    "empty": ("Drums", []),
+}
+for name, (filename, value) in seeds.items():
+    encoded = filename.encode("utf-8")
+    for form, suffix in ((plistlib.FMT_XML, ".plist"), (plistlib.FMT_BINARY, ".bplist")):
+        with open(os.path.join("SplitAudioFileExtensionSets", name + suffix), "wb") as f:
+            f.write(bytes([len(encoded)]) + encoded + plistlib.dumps(value, fmt=form, sort_keys=False))
+EOF
+
+# --- WAVE files: the reader's test fixtures (sox, ffmpeg, crafted and
+# damaged; made by Tests/Fixtures/WAVE/make-fixtures.sh), and the chunk
+# bodies the shared chunk readers take, cut out of them.
+mkdir -p WAVEFile WAVEChunks
+cp ../../Tests/Fixtures/WAVE/*.wav ../../Tests/Fixtures/WAVE/*.w64 WAVEFile/
+python3 - <<'EOF'
+import glob, os, struct
+
+def chunks(data):
+    i = 12
+    while i + 8 <= len(data):
+        cid, n = data[i:i + 4], struct.unpack('<I', data[i + 4:i + 8])[0]
+        yield cid, data[i + 8:i + 8 + n]
+        i += 8 + n + (n & 1)
+
+for path in sorted(glob.glob('WAVEFile/*.wav')):
+    name = os.path.splitext(os.path.basename(path))[0]
+    for cid, body in chunks(open(path, 'rb').read()):
+        if cid in (b'fmt ', b'bext', b'regn', b'umid', b'minf', b'anno', b'LIST', b'cue ', b'smpl'):
+            kind = cid.decode('latin-1').strip().lower()
+            with open(os.path.join('WAVEChunks', '%s-%s' % (name, kind)), 'wb') as f:
+                f.write(body)
+EOF
+
+echo "make-corpus: seeds written"
