@@ -1,0 +1,38 @@
+#include "CMediaFileTypes.h"
+
+#include "CMediaFile.h"
+#include "CMediaFileRegistry.h"
+#include "CWAVEMediaFile.h"
+
+#include <array>
+
+namespace {
+
+// One file type: its code and the procs its registration queues.
+struct SMediaFileTypeRegistration {
+	OSType mFileType;
+	CMediaFileRegistry::RegisterProc mRegisterProc;
+	CMediaFileRegistry::CleanupProc mCleanupProc;
+};
+
+// One row per format, in this order (the order of the start-up log): AIFF,
+// AMR narrow-band, AU, FLAC, MP3, MPEG-4 audio, Ogg, QuickTime movie, Sound
+// Designer II, WAVE. A format adds its row at its place when it lands, and
+// the count with it.
+constexpr std::array<SMediaFileTypeRegistration, 1> kMediaFileTypes{{
+    {CWAVEMediaFile::kFileTypeWAVE, CWAVEMediaFile::registerFileType, nullptr},
+}};
+
+} // namespace
+
+void sRegisterMediaFileTypes() {
+	static bool sRegistered = false;
+	if (sRegistered)
+		return;
+	sRegistered = true;
+
+	CMediaFile::registerErrorDescriptions();
+	for (const SMediaFileTypeRegistration& registration : kMediaFileTypes)
+		CMediaFileRegistry::registerFileType(registration.mFileType, registration.mRegisterProc,
+		                                     registration.mCleanupProc);
+}
