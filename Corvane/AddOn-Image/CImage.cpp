@@ -37,8 +37,15 @@ CBitmap sFallbackBitmap() {
 	return CBitmap(SSize{1, 1}, CBitmap::PixelFormat::RGBA8888);
 }
 
+// Decoding never reports: a picture that cannot be shown is no failure of the
+// caller's operation, and warnings reach the program's alerts. The detail
+// goes to the log file alone, for whoever reads it.
+void sLogDetail(const CString& text) {
+	sLogMessageToDefaultLogFile(CString("CImage - ") + text);
+}
+
 void sLogRefusal(const char* format, const char* what) {
-	sLogWarning(CString::format("CImage - %s picture not decoded: %s", format, what));
+	sLogDetail(CString::format("%s picture not decoded: %s", format, what));
 }
 
 // Sizes from the picture's header, checked before any pixel memory is taken.
@@ -242,6 +249,10 @@ bool sPNGReadHeader(SPNGDecoder* decoder) {
 
 	png_set_read_fn(decoder->mPNG, &decoder->mCursor, sPNGRead);
 	png_set_user_limits(decoder->mPNG, CImage::kMaxDimension, CImage::kMaxDimension);
+	// Every ancillary chunk but the transparency is skipped unread: the pixels
+	// need none of them, and libpng would allocate what a text or profile
+	// chunk declares before finding that the data are not there.
+	png_set_keep_unknown_chunks(decoder->mPNG, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 	png_read_info(decoder->mPNG, decoder->mInfo);
 
 	png_uint_32 width = 0;
@@ -359,14 +370,14 @@ CBitmap CImage::getBitmap() {
 	CData data = mInternals->mByteParceller.readData(error);
 	mInternals->mByteParceller.close();
 	if (error != 0) {
-		sLogWarning(CString("CImage - the picture's bytes could not be read: ") + sGetErrorDescription(error));
+		sLogDetail(CString("the picture's bytes could not be read: ") + sGetErrorDescription(error));
 		return sFallbackBitmap();
 	}
 
 	if (!mInternals->mImageFormat.hasValue())
 		mInternals->mImageFormat = getImageFormatForData(data);
 	if (!mInternals->mImageFormat.hasValue()) {
-		sLogWarning(CString("CImage - the picture is neither JPEG nor PNG"));
+		sLogDetail(CString("the picture is neither JPEG nor PNG"));
 		return sFallbackBitmap();
 	}
 
@@ -384,7 +395,7 @@ CBitmap CImage::decodeBitmap(const CData& data, const TOptional<OSType>& imageFo
 	std::optional<CBitmap> bitmap;
 	TOptional<OSType> format = imageFormat.hasValue() ? imageFormat : getImageFormatForData(data);
 	if (!format.hasValue())
-		sLogWarning(CString("CImage - the picture is neither JPEG nor PNG"));
+		sLogDetail(CString("the picture is neither JPEG nor PNG"));
 	else
 		bitmap = (*format == kFormatJPEG) ? sDecodeJPEG(data) : sDecodePNG(data);
 	outDecoded = bitmap.has_value();

@@ -34,7 +34,8 @@ public:
 	// Reads the bytes from the parceller's position to its end, closes its data
 	// source and decodes them. Never fails outwardly: unreadable bytes, an
 	// unknown format and every decoder error give a 1 × 1 RGBA8888 bitmap of
-	// zeros (transparent black), after a log entry. PNG and JPEG pictures
+	// zeros (transparent black); nothing is reported, the detail is one line
+	// in the log file (none without one). PNG and JPEG pictures
 	// decode to RGB888 rows, or RGBA8888 where the picture has alpha or
 	// transparency.
 	CBitmap getBitmap();
@@ -42,8 +43,8 @@ public:
 	static CBitmap getBitmap(const CByteParceller& byteParceller);
 
 	// Decodes encoded bytes directly; the format is detected from the bytes
-	// when not given. When they cannot be decoded: outDecoded false (after a
-	// log entry) and the 1 × 1 bitmap, so that callers can tell a failure
+	// when not given. When they cannot be decoded: outDecoded false (the
+	// detail in the log file only) and the 1 × 1 bitmap, so that callers can tell a failure
 	// from a real 1 × 1 picture.
 	static CBitmap decodeBitmap(const CData& data, const TOptional<OSType>& imageFormat, bool& outDecoded);
 

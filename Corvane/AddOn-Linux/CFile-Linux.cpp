@@ -2,7 +2,9 @@
 
 #include "CErrors.h"
 #include "Dates.h"
+#include "Workspace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -12,7 +14,7 @@
 namespace {
 
 // Where comments live, so that file managers of the desktop show them too.
-const char* const kCommentAttributeName = "user.xdg.comment";
+using Platform::Workspace::kCommentAttributeName;
 
 CStringBuffer sGetPath(const CFile& file) {
 	return file.getFilesystemPath().getString(CFilesystemPath::kStylePOSIX).getCString(CString::kEncodingUTF8);
@@ -65,8 +67,13 @@ CString CFile::getComment() const {
 		std::string bytes(std::size_t(size), '\0');
 		ssize_t count = ::getxattr(path, kCommentAttributeName, bytes.data(), bytes.size());
 		if (count >= 0) {
-			CString comment(bytes.data(), SInt32(count), CString::kEncodingUTF8);
-			return comment;
+			// The text ends at a NUL, as any C string does. Bytes that are not
+			// UTF-8 (another tool's encoding, damage) give no comment rather
+			// than a text that a copy would then write back as the comment.
+			bytes.resize(std::min(std::size_t(count), bytes.find('\0')));
+			std::optional<std::u16string> units =
+			    Platform::decodeText(bytes.data(), bytes.size(), Platform::TextEncoding::kUTF8);
+			return units ? CString(Platform::Text::make(std::move(*units))) : CString::mEmpty;
 		}
 		if (errno != ERANGE)
 			return CString::mEmpty;

@@ -104,7 +104,9 @@ UInt64 CFilesystem::copy(const CFile& file, const CFolder& folder) {
 	}
 
 	// The destination is not removed first: the copy replaces it only once it
-	// is complete, so a failed copy loses nothing.
+	// is complete, so a failed copy loses nothing. The copy carries the comment
+	// attribute as its bytes: read as a text and written back, a comment that
+	// is not UTF-8 would be lost or replaced.
 	CFile destination(folder.getFilesystemPath().getByAppendingComponent(file.getName()));
 	UInt64 error =
 	    sError(Platform::Workspace::copyFile(sPath(file.getFilesystemPath()), sPath(destination.getFilesystemPath())));
@@ -114,10 +116,6 @@ UInt64 CFilesystem::copy(const CFile& file, const CFolder& folder) {
 		folder.logInstance(CString::mSpaceX4);
 		return error;
 	}
-
-	CString comment = file.getComment();
-	if (comment.getLength() > 0)
-		(void)destination.setComment(comment);
 	return 0;
 }
 

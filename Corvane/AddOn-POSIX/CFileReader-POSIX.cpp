@@ -72,11 +72,21 @@ int sGetWhence(SInt32 position) {
 	}
 }
 
+// For a caller that learns of a failed mapping from the map's missing bytes;
+// the failure is reported where it happens.
+CFileMemoryMap sMap(const CFileReader& reader, UInt64 offset, UInt64 byteCount) {
+	UInt64 error = 0;
+	return reader.getFileMemoryMap(offset, byteCount, error);
+}
+
 } // namespace
 
 // MARK: CFileMemoryMap
 
 CFileMemoryMap::CFileMemoryMap(CFileMemoryMapInternals* internals) : mInternals(internals) {}
+
+CFileMemoryMap::CFileMemoryMap(const CFileReader& reader, UInt64 offset, UInt64 byteCount)
+    : CFileMemoryMap(sMap(reader, offset, byteCount)) {}
 
 CFileMemoryMap::CFileMemoryMap(const CFileMemoryMap& other) : mInternals(other.mInternals->addReference()) {}
 

@@ -2,9 +2,7 @@
 
 #include "CBitmap.h"
 
-namespace Platform {
-
-QImage imageOverBitmap(const CBitmap& bitmap) {
+QImage sQImageOverBitmap(const CBitmap& bitmap) {
 	SSize size = bitmap.getSize();
 	const CData& pixelData = bitmap.getPixelData();
 	if ((size.mWidth == 0) || (pixelData.getLength() == 0))
@@ -36,5 +34,3 @@ QImage imageOverBitmap(const CBitmap& bitmap) {
 		return QImage();
 	}
 }
-
-} // namespace Platform

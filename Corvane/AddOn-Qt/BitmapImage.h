@@ -1,12 +1,10 @@
-// The platform image of a CBitmap, for drawing it in the interface and for
-// writing it out.
+// The Qt image of a CBitmap, for drawing it in the interface and for writing
+// it out.
 #pragma once
 
 #include <QImage>
 
 class CBitmap;
-
-namespace Platform {
 
 // An image over the bitmap's pixel bytes, read in place: the bitmap must
 // outlive the image and must not be written while the image is in use. The
@@ -14,6 +12,4 @@ namespace Platform {
 // as premultiplied RGBA, RGB888 as opaque RGB. ARGB8888, for which Qt has no
 // byte-ordered format, gives a converted copy instead. The 16-bit formats and
 // an empty bitmap give a null image.
-QImage imageOverBitmap(const CBitmap& bitmap);
-
-} // namespace Platform
+QImage sQImageOverBitmap(const CBitmap& bitmap);

@@ -2,7 +2,7 @@
 
 #include "CBitmap.h"
 #include "CData.h"
-#include "CImageX.h"
+#include "CImage.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -10,9 +10,7 @@
 
 #include <cstring>
 
-namespace Platform {
-
-QImage imageFromPicture(const CBitmap& bitmap) {
+QImage sQImageFromPicture(const CBitmap& bitmap) {
 	SSize size = bitmap.getSize();
 	if ((size.mWidth <= 0) || (size.mHeight <= 0) || (bitmap.getPixelData().getLength() == 0))
 		return QImage();
@@ -27,7 +25,7 @@ QImage imageFromPicture(const CBitmap& bitmap) {
 		format = QImage::Format_RGBA8888;
 		break;
 	default:
-		return imageFromPicture(CBitmap(bitmap, CBitmap::PixelFormat::RGBA8888));
+		return sQImageFromPicture(CBitmap(bitmap, CBitmap::PixelFormat::RGBA8888));
 	}
 
 	QImage image(size.mWidth, size.mHeight, format);
@@ -54,7 +52,7 @@ QImage imageFromPicture(const CBitmap& bitmap) {
 	return image;
 }
 
-CBitmap pictureFromImage(const QImage& image) {
+CBitmap sPictureFromQImage(const QImage& image) {
 	if (image.isNull())
 		return CBitmap(SSize{1, 1}, CBitmap::PixelFormat::RGBA8888);
 
@@ -70,15 +68,15 @@ CBitmap pictureFromImage(const QImage& image) {
 	return bitmap;
 }
 
-bool encodePicture(const CBitmap& bitmap, OSType format, CData& outData) {
-	const char* formatName = (format == CImageX::kFormatPNG)    ? "png"
-	                         : (format == CImageX::kFormatJPEG) ? "jpeg"
-	                                                            : nullptr;
-	QImage image = imageFromPicture(bitmap);
+bool sEncodePicture(const CBitmap& bitmap, OSType format, CData& outData) {
+	const char* formatName = (format == CImage::kFormatPNG)    ? "png"
+	                         : (format == CImage::kFormatJPEG) ? "jpeg"
+	                                                           : nullptr;
+	QImage image = sQImageFromPicture(bitmap);
 	if ((formatName == nullptr) || image.isNull())
 		return false;
 	// JPEG has no alpha: the picture is written as composed over black.
-	if ((format == CImageX::kFormatJPEG) && image.hasAlphaChannel()) {
+	if ((format == CImage::kFormatJPEG) && image.hasAlphaChannel()) {
 		QImage opaque(image.size(), QImage::Format_RGB888);
 		opaque.fill(Qt::black);
 		QPainter painter(&opaque);
@@ -97,9 +95,3 @@ bool encodePicture(const CBitmap& bitmap, OSType format, CData& outData) {
 
 	return true;
 }
-
-void registerPictureEncoder() {
-	CImageX::setEncodeProc(encodePicture);
-}
-
-} // namespace Platform

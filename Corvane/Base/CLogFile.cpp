@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,15 +55,24 @@ void sCallProcs(EProcKind kind, const CString& timeStamp, const CString& text) {
 		info.mProc(entry, info.mUserData);
 }
 
+// A line as UTF-8 up to its first character that has no UTF-8 form (an
+// unpaired surrogate), followed by the line feed: such a line keeps its time
+// stamp and what came before the character, and the next line starts on a
+// line of its own.
+std::string sLineBytes(const CString& text) {
+	std::string bytes = Platform::encodeText(text.getUnits(), Platform::TextEncoding::kUTF8, 0, false);
+	bytes += '\n';
+	return bytes;
+}
+
 // Set while this thread writes a line of a log file. A failure of that write
 // is reported like any other, and its entry must not come back into the log
 // whose lock the thread holds: it goes to standard error instead.
 thread_local bool sIsWritingLogLine = false;
 
 void sEchoToStandardError(const CString& text) {
-	CStringBuffer bytes = text.getCString(CString::kEncodingUTF8);
-	std::fwrite(bytes.getChars(), 1, bytes.getLength(), stderr);
-	std::fputc('\n', stderr);
+	std::string bytes = sLineBytes(text);
+	std::fwrite(bytes.data(), 1, bytes.size(), stderr);
 }
 
 struct SDefaultLogFile {
@@ -146,10 +156,9 @@ void CLogFile::logMessage(const CString& message) const {
 
 	mInternals->mLock.lock();
 	sIsWritingLogLine = true;
-	CString line = sGetLogTimeStamp() + CString::mSpace + message + CString("\n");
-	CStringBuffer bytes = line.getCString(CString::kEncodingUTF8);
+	std::string bytes = sLineBytes(sGetLogTimeStamp() + CString::mSpace + message);
 	// Failures are reported by the writer; their entries go to standard error.
-	if (mInternals->mFileWriter.write(bytes.getChars(), bytes.getLength()) == 0)
+	if (mInternals->mFileWriter.write(bytes.data(), bytes.size()) == 0)
 		(void)mInternals->mFileWriter.flush();
 	sIsWritingLogLine = false;
 	mInternals->mLock.unlock();
@@ -205,9 +214,8 @@ CString sGetLogTimeStamp() {
 }
 
 void sEchoToStandardOutput(const CString& text) {
-	CStringBuffer bytes = text.getCString(CString::kEncodingUTF8);
-	std::fwrite(bytes.getChars(), 1, bytes.getLength(), stdout);
-	std::fputc('\n', stdout);
+	std::string bytes = sLineBytes(text);
+	std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 	std::fflush(stdout);
 }
 

@@ -71,8 +71,9 @@ public:
 	// date cannot be read or the file system keeps no creation date.
 	Float64 getCreationDate() const;
 	Float64 getModificationDate() const;
-	// The comment kept in the extended attribute user.xdg.comment; the empty
-	// text when there is none or it cannot be read.
+	// The comment kept in the extended attribute user.xdg.comment (UTF-8, up
+	// to a NUL); the empty text when there is none, it cannot be read or its
+	// bytes are not UTF-8.
 	CString getComment() const;
 	// Writes the attribute (an empty text gives an empty attribute). 'Posx' +
 	// errno when the file system refuses it.

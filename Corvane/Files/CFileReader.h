@@ -9,6 +9,7 @@
 // The end of the file came before the bytes asked for.
 constexpr UInt64 kFileEndOfDataError = sMakeOSStatusError(-39);
 
+class CFileReader;
 class CFileReaderInternals;
 class CFileMemoryMapInternals;
 
@@ -16,6 +17,9 @@ class CFileMemoryMapInternals;
 // open for as long as it lives; copies share the mapping.
 class CFileMemoryMap {
 public:
+	// Maps the range as CFileReader::getFileMemoryMap does. On failure the
+	// map has no bytes (null, 0); the failure is reported there.
+	CFileMemoryMap(const CFileReader& reader, UInt64 offset, UInt64 byteCount);
 	CFileMemoryMap(const CFileMemoryMap& other);
 	~CFileMemoryMap();
 	CFileMemoryMap& operator=(const CFileMemoryMap& other);

@@ -14,18 +14,22 @@
 class CFilesystem {
 public:
 	// Listings append to the caller's arrays (existing items stay), hidden
-	// entries included, in the order the file system gives them. A failed
-	// listing leaves the arrays unchanged.
+	// entries included, in the order the file system gives them. A symbolic
+	// link is an alias: listed among the files, whatever it points to. A
+	// failed listing leaves the arrays unchanged.
 	[[nodiscard]] static UInt64 getFolders(const CFolder& folder, TArray<CFolder>& folders);
 	[[nodiscard]] static UInt64 getFiles(const CFolder& folder, TArray<CFile>& files);
 	// An entry that cannot be told to be a folder is put among the files.
 	[[nodiscard]] static UInt64 getFoldersFiles(const CFolder& folder, TArray<CFolder>& folders, TArray<CFile>& files);
 
-	// The file to replace takes newFile's contents; newFile goes away.
+	// The file to replace takes newFile's contents; newFile goes away. Across
+	// file systems newFile is copied beside the file to replace, renamed over
+	// it when complete and only then removed.
 	[[nodiscard]] static UInt64 replace(const CFile& newFile, const CFile& fileToReplace);
-	// Copies the file into the folder under its name, with its comment. An
-	// existing file of that name is replaced only once the copy is complete; a
-	// copy onto the source itself is refused ('Posx' EINVAL).
+	// Copies the file into the folder under its name, with its comment (the
+	// attribute's bytes as they are); a symbolic link is copied as the link.
+	// An existing file of that name is replaced only once the copy is
+	// complete; a copy onto the source itself is refused ('Posx' EINVAL).
 	[[nodiscard]] static UInt64 copy(const CFile& file, const CFolder& folder);
 	// Copies the files in order; stops at the first error and returns it.
 	[[nodiscard]] static UInt64 copy(const TArray<CFile>& files, const CFolder& folder);

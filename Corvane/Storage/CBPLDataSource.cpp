@@ -5,7 +5,9 @@
 #include "CErrors.h"
 #include "CLogFile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -72,18 +74,43 @@ CBPLDataSource::CBPLDataSource(const CByteParceller& byteParceller, const SBPLTr
 	mStrings.resize(mObjectCount);
 	for (UInt64 i = 0; i < mObjectCount; i++)
 		mObjectOffsets[i] = readOffset(trailer.mOffsetTableStart + i * trailer.mOffsetSize, trailer.mOffsetSize);
+
+	// A string is decoded once per offset, however many entries of the offset
+	// table point at it. Distinct offsets may still overlap (a string starting
+	// inside another), so the payloads decoded together are bounded too.
+	std::unordered_map<UInt64, UInt64> firstObjectAtOffset;
+	UInt64 decodedBytes = 0;
+	UInt64 maxDecodedBytes = kDecodedBytesPerListByte * mByteParceller.getSize();
 	for (UInt64 i = 0; i < mObjectCount; i++) {
+		auto [first, isFirst] = firstObjectAtOffset.emplace(mObjectOffsets[i], i);
+		if (!isFirst) {
+			if (const CString* string = mStrings[first->second].get())
+				mStrings[i] = std::make_unique<CString>(*string);
+			continue;
+		}
 		UInt64 count = 0;
 		Kind kind = readMarker(i, &count);
+		if ((kind == kASCIIString) || (kind == kUTF16String)) {
+			UInt64 unitSize = (kind == kASCIIString) ? 1 : 2;
+			if (fits(count, unitSize)) {
+				if (count * unitSize > maxDecodedBytes - decodedBytes) {
+					fail(kBinaryPropertyListUnknownFormatError, "decoding strings beyond the list's size", __func__,
+					     __LINE__);
+					mRefused = true;
+					return;
+				}
+				decodedBytes += count * unitSize;
+			}
+		}
 		if (kind == kASCIIString) {
 			if (!fits(count, 1)) {
-				fail(kBinaryPropertyListUnknownFormatError, "reading string", __LINE__);
+				fail(kBinaryPropertyListUnknownFormatError, "reading string", __func__, __LINE__);
 				continue;
 			}
 			UInt64 error = 0;
 			CData bytes = mByteParceller.readData(count, error);
 			if (error != 0) {
-				fail(error, "reading string", __LINE__);
+				fail(error, "reading string", __func__, __LINE__);
 				continue;
 			}
 			mStrings[i] =
@@ -92,13 +119,13 @@ CBPLDataSource::CBPLDataSource(const CByteParceller& byteParceller, const SBPLTr
 			                                                     SInt32(bytes.getLength()), CString::kEncodingASCII));
 		} else if (kind == kUTF16String) {
 			if (!fits(count, 2)) {
-				fail(kBinaryPropertyListUnknownFormatError, "reading string", __LINE__);
+				fail(kBinaryPropertyListUnknownFormatError, "reading string", __func__, __LINE__);
 				continue;
 			}
 			UInt64 error = 0;
 			CData bytes = mByteParceller.readData(count * 2, error);
 			if (error != 0) {
-				fail(error, "reading string", __LINE__);
+				fail(error, "reading string", __func__, __LINE__);
 				continue;
 			}
 			// Big-endian code units, NUL characters included.
@@ -122,10 +149,10 @@ const CString* CBPLDataSource::getString(UInt64 objectIndex) const {
 	return (objectIndex < mObjectCount) ? mStrings[objectIndex].get() : nullptr;
 }
 
-void CBPLDataSource::fail(UInt64 error, const char* what, UInt32 line) {
+void CBPLDataSource::fail(UInt64 error, const char* what, const char* function, UInt32 line) {
 	mLastError = error;
 	if (mReportCount < kMaxReports)
-		sReportError(error, CString(what), kReportFileName, "readData", line);
+		sReportError(error, CString(what), kReportFileName, function, line);
 	else if (mReportCount == kMaxReports)
 		sLogWarning(CString("CBinaryPropertyList - further errors of this list are not reported"));
 	mReportCount++;
@@ -142,14 +169,14 @@ void CBPLDataSource::warn(const char* message, UInt64 objectIndex) {
 
 bool CBPLDataSource::readData(UInt64 position, void* buffer, UInt64 byteCount, const char* what) {
 	if (position > UInt64(INT64_MAX)) {
-		fail(kBinaryPropertyListUnknownFormatError, what, __LINE__);
+		fail(kBinaryPropertyListUnknownFormatError, what, __func__, __LINE__);
 		return false;
 	}
 	mLastError = mByteParceller.setPos(CDataSource::kPositionFromBeginning, SInt64(position));
 	if (mLastError == 0)
 		mLastError = mByteParceller.readBytes(buffer, byteCount);
 	if (mLastError != 0) {
-		fail(mLastError, what, __LINE__);
+		fail(mLastError, what, __func__, __LINE__);
 		return false;
 	}
 	return true;
@@ -158,12 +185,12 @@ bool CBPLDataSource::readData(UInt64 position, void* buffer, UInt64 byteCount, c
 UInt64 CBPLDataSource::readValue(UInt32 byteWidth, const char* what) {
 	UInt8 bytes[8] = {};
 	if ((byteWidth < 1) || (byteWidth > 8)) {
-		fail(kBinaryPropertyListUnknownFormatError, what, __LINE__);
+		fail(kBinaryPropertyListUnknownFormatError, what, __func__, __LINE__);
 		return 0;
 	}
 	mLastError = mByteParceller.readBytes(bytes, byteWidth);
 	if (mLastError != 0) {
-		fail(mLastError, what, __LINE__);
+		fail(mLastError, what, __func__, __LINE__);
 		return 0;
 	}
 	return CByteCursor(bytes, byteWidth, CByteCursor::kBigEndian).readUInt(byteWidth);
@@ -173,7 +200,7 @@ UInt64 CBPLDataSource::readCount(const char* what) {
 	UInt8 marker = 0;
 	mLastError = mByteParceller.readBytes(&marker, 1);
 	if (mLastError != 0) {
-		fail(mLastError, what, __LINE__);
+		fail(mLastError, what, __func__, __LINE__);
 		return 0;
 	}
 	switch (marker) {
@@ -206,7 +233,7 @@ CBPLDataSource::Kind CBPLDataSource::readMarker(UInt64 objectIndex, UInt64* coun
 	// An object lies after the header and before the offset table.
 	if ((objectIndex >= mObjectCount) || (mObjectOffsets[objectIndex] < CBinaryPropertyList::kHeaderSize) ||
 	    (mObjectOffsets[objectIndex] >= mObjectsEnd)) {
-		fail(kBinaryPropertyListUnknownFormatError, "reading marker", __LINE__);
+		fail(kBinaryPropertyListUnknownFormatError, "reading marker", __func__, __LINE__);
 		return kNone;
 	}
 	UInt8 marker = 0;
@@ -239,7 +266,7 @@ CBPLDataSource::Kind CBPLDataSource::readMarker(UInt64 objectIndex, UInt64* coun
 
 bool CBPLDataSource::readReferences(UInt64 count, std::vector<UInt64>& references) {
 	if (!fits(count, mReferenceSize)) {
-		fail(kBinaryPropertyListUnknownFormatError, "reading index", __LINE__);
+		fail(kBinaryPropertyListUnknownFormatError, "reading index", __func__, __LINE__);
 		return false;
 	}
 	references.resize(count);
@@ -247,6 +274,85 @@ bool CBPLDataSource::readReferences(UInt64 count, std::vector<UInt64>& reference
 		reference = readValue(mReferenceSize, "reading index");
 		if (mLastError != 0)
 			return false;
+	}
+	return true;
+}
+
+void CBPLDataSource::readChildren(UInt64 objectIndex, std::vector<UInt64>& children) {
+	children.clear();
+	UInt64 count = 0;
+	Kind kind = readMarker(objectIndex, &count);
+	std::vector<UInt64> keys;
+	if (kind == kDictionary) {
+		if (!readReferences(count, keys) || !readReferences(count, children))
+			children.clear();
+	} else if ((kind == kArray) && !readReferences(count, children))
+		children.clear();
+}
+
+bool CBPLDataSource::checkTree(UInt64 topObject) {
+	enum : UInt8 { kUnvisited, kOnPath, kDone };
+	// One container on the path of the walk.
+	struct SFrame {
+		UInt64 mObject = 0;
+		std::vector<UInt64> mChildren;
+		size_t mNext = 0;
+		UInt64 mUnfolded = 1;
+		UInt32 mHeight = 1;
+	};
+	auto isContainer = [this](UInt64 objectIndex) {
+		Kind kind = readMarker(objectIndex, nullptr);
+		return (kind == kDictionary) || (kind == kArray);
+	};
+	if (topObject >= mObjectCount)
+		return false;
+	std::vector<UInt8> states(mObjectCount, kUnvisited);
+	std::vector<UInt32> heights(mObjectCount, 0);
+	std::vector<UInt64> unfolded(mObjectCount, 0);
+	UInt64 maxUnfolded = std::max(kUnfoldedValuesMinimum, mByteParceller.getSize() * kUnfoldedValuesPerByte);
+
+	std::vector<SFrame> path(1);
+	path.back().mObject = topObject;
+	states[topObject] = kOnPath;
+	readChildren(topObject, path.back().mChildren);
+	while (!path.empty()) {
+		SFrame& frame = path.back();
+		if (frame.mNext < frame.mChildren.size()) {
+			UInt64 child = frame.mChildren[frame.mNext++];
+			if ((child >= mObjectCount) || !isContainer(child)) {
+				frame.mUnfolded++;
+				continue;
+			}
+			if (states[child] == kOnPath)
+				return false;
+			if (states[child] == kDone) {
+				if (path.size() + heights[child] > kMaxNestingDepth)
+					return false;
+				frame.mUnfolded = std::min(frame.mUnfolded + unfolded[child], maxUnfolded + 1);
+				frame.mHeight = std::max(frame.mHeight, heights[child] + 1);
+				continue;
+			}
+			if (path.size() >= kMaxNestingDepth)
+				return false;
+			states[child] = kOnPath;
+			SFrame childFrame;
+			childFrame.mObject = child;
+			readChildren(child, childFrame.mChildren);
+			path.push_back(std::move(childFrame));
+			continue;
+		}
+		if (frame.mUnfolded > maxUnfolded)
+			return false;
+		UInt64 object = frame.mObject;
+		states[object] = kDone;
+		heights[object] = frame.mHeight;
+		unfolded[object] = frame.mUnfolded;
+		path.pop_back();
+		if (!path.empty()) {
+			SFrame& parent = path.back();
+			parent.mUnfolded = std::min(parent.mUnfolded + unfolded[object], maxUnfolded + 1);
+			parent.mHeight = std::max(parent.mHeight, heights[object] + 1);
+		}
 	}
 	return true;
 }

@@ -49,7 +49,10 @@ public:
 
 	// Reads the offset table and decodes every string of the list. Errors are
 	// reported and leave the affected objects unreadable; they do not stop
-	// the list from opening.
+	// the list from opening. Entries of the offset table that point at one
+	// offset share one decoded string; strings whose payloads together exceed
+	// kDecodedBytesPerListByte times the list's size (overlapping objects of
+	// a hostile list) are not decoded, and isRefused answers true.
 	CBPLDataSource(const CByteParceller& byteParceller, const SBPLTrailer& trailer);
 	~CBPLDataSource() override;
 
@@ -72,16 +75,38 @@ public:
 	// The last error of any positioning or read (0 after a success).
 	UInt64 getLastError() const;
 
+	// Whether decoding the strings stopped at the size bound.
+	bool isRefused() const { return mRefused; }
+
+	// Walks the containers (dictionaries and arrays) reachable from the
+	// object, reading each once: false when one contains itself, when they
+	// nest deeper than kMaxNestingDepth, or when the tree, with every shared
+	// container counted each time it is referenced, holds more values than
+	// kUnfoldedValuesPerByte times the list's size (at least
+	// kUnfoldedValuesMinimum). Code that walks a list recursively relies on
+	// these bounds. Containers that cannot be read count as single values.
+	bool checkTree(UInt64 topObject);
+
+	static constexpr UInt64 kDecodedBytesPerListByte = 4;
+	static constexpr UInt32 kMaxNestingDepth = 512;
+	static constexpr UInt64 kUnfoldedValuesPerByte = 8;
+	static constexpr UInt64 kUnfoldedValuesMinimum = UInt64(1) << 20;
+
 private:
 	bool readData(UInt64 position, void* buffer, UInt64 byteCount, const char* what);
 	UInt64 readValue(UInt32 byteWidth, const char* what);
 	UInt64 readCount(const char* what);
 	UInt64 readOffset(UInt64 offsetTablePosition, UInt32 offsetSize);
 	bool readReferences(UInt64 count, std::vector<UInt64>& references);
+	// The values of a dictionary or the elements of an array; empty for any
+	// other object or one that cannot be read.
+	void readChildren(UInt64 objectIndex, std::vector<UInt64>& children);
 	// Whether count units of unitSize bytes fit between the position and the
 	// end of the objects.
 	bool fits(UInt64 count, UInt64 unitSize);
-	void fail(UInt64 error, const char* what, UInt32 line);
+	// Keeps the error as the last one and reports it under the reading
+	// operation's function name (the first few of a list only).
+	void fail(UInt64 error, const char* what, const char* function, UInt32 line);
 	void warn(const char* message, UInt64 objectIndex);
 
 	CByteParceller mByteParceller;
@@ -94,4 +119,5 @@ private:
 	std::vector<std::unique_ptr<CString>> mStrings;
 	// Reports and warnings written so far; a damaged list cannot flood the log.
 	UInt32 mReportCount = 0;
+	bool mRefused = false;
 };

@@ -84,9 +84,24 @@ CDictionary CBinaryPropertyList::dictionaryFrom(const CByteParceller& byteParcel
 	}
 
 	auto* dataSource = new CBPLDataSource(byteParceller, trailer);
+	if (dataSource->isRefused()) {
+		outError = kBinaryPropertyListUnknownFormatError;
+		sReport(outError, "decoding strings", __LINE__);
+		dataSource->removeReference();
+		return CDictionary();
+	}
 	if (dataSource->readMarker(trailer.mTopObject, nullptr) != CBPLDataSource::kDictionary) {
 		outError = kBinaryPropertyListUnknownFormatError;
 		sReport(outError, "top object is not a dictionary", __LINE__);
+		dataSource->removeReference();
+		return CDictionary();
+	}
+	// A container that holds itself, directly or further down, would make
+	// every recursive walk of the list endless; a few shared levels would
+	// unfold into billions of values.
+	if (!dataSource->checkTree(trailer.mTopObject)) {
+		outError = kBinaryPropertyListUnknownFormatError;
+		sReport(outError, "checking nesting of containers", __LINE__);
 		dataSource->removeReference();
 		return CDictionary();
 	}

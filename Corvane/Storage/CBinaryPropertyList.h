@@ -24,8 +24,10 @@ public:
 	// current position for the header, from its end for the trailer). The
 	// dictionaries keep a copy of the parceller. On failure: an empty
 	// dictionary and, in outError, 'BiPL' 1 (too short, another header, a
-	// trailer that does not fit the data, a root that is no dictionary) or
-	// the parceller's error; 0 on success. Values that cannot be read later
+	// trailer that does not fit the data, a root that is no dictionary,
+	// strings that overlap beyond the list's size, containers that hold
+	// themselves, nest too deep or unfold into too many values) or the
+	// parceller's error; 0 on success. Values that cannot be read later
 	// read as absent, with the failure in the log.
 	static CDictionary dictionaryFrom(const CByteParceller& byteParceller, UInt64& outError);
 

@@ -634,4 +634,122 @@ for path in sorted(glob.glob('WAVEFile/*.wav')):
                 f.write(body)
 EOF
 
+# --- Encoded packets for the platform converter: the first packets of the
+# converter's test fixtures (ffmpeg and lame; made by
+# Tests/Fixtures/Converter/make-fixtures.sh) with their codec configurations,
+# in the entry's layout (codec, channels, rate, configuration, packets), and
+# made-up QDesign Music 2 and QCELP streams, which no tool here writes.
+mkdir -p AudioConverterPackets
+python3 - <<'EOF'
+import os, struct
+
+fixtures = "../../Tests/Fixtures/Converter"
+codecs = {"mp4a": 0, "aacl": 1, "alac": 2, "alaw": 3, "ulaw": 4, "ima4": 5, "QDM2": 6, "Qclp": 7, ".mp3": 8}
+rates = [8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000]
+
+def seed(name, codec, channels, rate, cookie, packets, seek=1):
+    data = bytes([codecs[codec], channels - 1, rates.index(rate) + 8 * seek])
+    data += struct.pack(">H", len(cookie)) + cookie
+    for packet in packets:
+        data += struct.pack(">H", len(packet)) + packet
+    with open(os.path.join("AudioConverterPackets", name), "wb") as f:
+        f.write(data)
+
+# CAF: 'desc', 'kuki', 'pakt' (variable-length sizes) and 'data' chunks.
+def caf(path):
+    data = open(path, "rb").read()
+    at, info = 8, {"cookie": b"", "sizes": []}
+    while at + 12 <= len(data):
+        kind, size = data[at:at + 4], struct.unpack(">q", data[at + 4:at + 12])[0]
+        body = data[at + 12:] if size < 0 else data[at + 12:at + 12 + size]
+        if kind == b"desc":
+            rate, fmt, _, bpp, fpp, channels = struct.unpack(">d4sIIII", body[:28])
+            info.update(rate=int(rate), format=fmt.decode("latin-1"), bpp=bpp, channels=channels)
+        elif kind == b"kuki":
+            info["cookie"] = body
+        elif kind == b"pakt":
+            count, i = struct.unpack(">q", body[:8])[0], 24
+            for _ in range(count):
+                value = 0
+                while True:
+                    byte = body[i]
+                    i += 1
+                    value = (value << 7) | (byte & 0x7F)
+                    if not byte & 0x80:
+                        break
+                info["sizes"].append(value)
+        elif kind == b"data":
+            info["data"] = body[4:]
+        at += 12 + len(body)
+    if not info["sizes"]:
+        # Packets of one size: runs of 8 as the seed's packets.
+        run = info["bpp"] * 8
+        info["sizes"] = [run] * (len(info["data"]) // run)
+    packets, offset = [], 0
+    for size in info["sizes"]:
+        packets.append(info["data"][offset:offset + size])
+        offset += size
+    return info, packets
+
+for name in ("alac-stereo", "alac-24bit-mono", "ima4-stereo", "ima4-mono", "alaw-stereo", "ulaw-mono"):
+    info, packets = caf(os.path.join(fixtures, name + ".caf"))
+    seed(name, info["format"], info["channels"], info["rate"], info["cookie"], packets[:2])
+
+# ADTS: the headers come off; the configuration is the bare
+# AudioSpecificConfig of the first header.
+def adts(path):
+    data, packets, at = open(path, "rb").read(), [], 0
+    while at + 7 <= len(data):
+        length = ((data[at + 3] & 3) << 11) | (data[at + 4] << 3) | (data[at + 5] >> 5)
+        start = 7 if data[at + 1] & 1 else 9
+        packets.append(data[at + start:at + length])
+        at += length
+    profile, index = (data[2] >> 6) + 1, (data[2] >> 2) & 15
+    channels = ((data[2] & 1) << 2) | (data[3] >> 6)
+    config = (profile << 11) | (index << 7) | (channels << 3)
+    return struct.pack(">H", config), packets, [96000, 88200, 64000, 48000, 44100][index], channels
+
+for name in ("aac-stereo", "aac-5.1"):
+    config, packets, rate, channels = adts(os.path.join(fixtures, name + ".aac"))
+    seed(name, "mp4a", channels, rate, config, packets[:6])
+stereo = adts(os.path.join(fixtures, "aac-stereo.aac"))[1]
+seed("aac-stereo-descriptor", "mp4a", 2, 44100, open(os.path.join(fixtures, "aac-stereo.esds"), "rb").read(),
+     stereo[:6])
+# Low Delay (object type 23, 44100 Hz, stereo) over Low Complexity packets.
+seed("aac-low-delay", "aacl", 2, 44100, bytes([0xBA, 0x10, 0x00]), stereo[:4])
+
+# MPEG audio frames of layers II and III by their headers.
+def mpeg(path, count):
+    data, packets, at = open(path, "rb").read(), [], 0
+    bitrates = {(3, 2): [0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384],
+                (3, 3): [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320],
+                (2, 3): [0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160]}
+    sample_rates = {3: [44100, 48000, 32000], 2: [22050, 24000, 16000]}
+    while at + 4 <= len(data) and len(packets) < count:
+        header = struct.unpack(">I", data[at:at + 4])[0]
+        version, layer = (header >> 19) & 3, 4 - ((header >> 17) & 3)
+        kbps = bitrates[(version, layer)][(header >> 12) & 15]
+        rate = sample_rates[version][(header >> 10) & 3]
+        coefficient = 72 if (layer == 3 and version != 3) else 144
+        length = coefficient * kbps * 1000 // rate + ((header >> 9) & 1)
+        packets.append(data[at:at + length])
+        at += length
+    return packets, rate
+
+for name, channels in (("mp3-stereo.mp3", 2), ("mp3-mono-22050.mp3", 1), ("mp2-stereo.mp2", 2)):
+    packets, rate = mpeg(os.path.join(fixtures, name), 5)
+    seed(os.path.splitext(name)[0], ".mp3", channels, rate, b"", packets)
+
+def box(kind, body):
+    return struct.pack(">I", len(body) + 8) + kind + body
+
+# QDesign Music 2: 'frma', then 'QDCA' (version, channels, rate, bit rate,
+# frames per packet, FFT size, bytes per packet) and 'QDCP'.
+qdca = box(b"QDCA", struct.pack(">7I", 1, 1, 22050, 24000, 2048, 256, 256))
+qdcp = box(b"QDCP", struct.pack(">4I", 0x3F800000, 9, 0, 0x3F800000))
+seed("qdesign2", "QDM2", 1, 22050, box(b"frma", b"QDM2") + qdca + qdcp, [bytes([0x82, 0x00]) + bytes(range(254))] * 3)
+# QCELP: full-rate frames, a rate byte (4) and 34 bytes.
+seed("qcelp", "Qclp", 1, 8000, b"", [bytes([4]) + bytes((i * 37) & 255 for i in range(34))] * 4)
+EOF
+
 echo "make-corpus: seeds written"

@@ -21,7 +21,7 @@
 namespace {
 
 // Where comments live, so that the desktop's file managers show them too.
-const char* const kCommentAttributeName = "user.xdg.comment";
+using Platform::Workspace::kCommentAttributeName;
 
 std::string sPath(const CFileX& file) {
 	return std::string(file.getPath().getCString(CString::kEncodingUTF8).getChars());
@@ -75,22 +75,29 @@ CImageX CFileX::getIcon() const {
 }
 
 UInt64 CFileX::copyFrom(const CFileX& source) {
+	// Unknown paths are relative texts that name no item of ours.
+	if (source.getURL().isUnknownPath()) {
+		sLogFileError(source, kURLNoURLError, "copyFrom", CString("checking source file"));
+		return kURLNoURLError;
+	}
+	if (getURL().isUnknownPath()) {
+		sLogFileError(*this, kURLNoURLError, "copyFrom", CString("copying file"));
+		return kURLNoURLError;
+	}
 	if (!source.exists()) {
 		sLogFileError(source, kFileDoesNotExistError, "copyFrom", CString("checking source file"));
 		return kFileDoesNotExistError;
 	}
 	// The destination is not removed first: the copy replaces it only once it
 	// is complete, so a failed copy loses nothing. A copy onto the source
-	// itself is refused there.
+	// itself is refused there. The comment goes over as the attribute's bytes,
+	// so one that is not UTF-8 arrives unchanged.
 	int result = Platform::Workspace::copyFile(sPath(source), sPath(*this));
 	if (result != 0) {
 		UInt64 error = sMakePlatformError(result);
 		sLogFileError(*this, error, "copyFrom", CString("copying file"));
 		return error;
 	}
-	CString comment = source.getComment();
-	if (comment.getLength() > 0)
-		(void)setComment(comment);
 	return 0;
 }
 

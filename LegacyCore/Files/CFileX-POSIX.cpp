@@ -38,6 +38,12 @@ int sWhence(UInt32 origin) {
 
 UInt64 CFileX::open(UInt32 mode) {
 	CFileInternalsX& internals = *mInternals;
+	// An unknown path is relative: a file opened for writing would appear in
+	// the current folder.
+	if (internals.mURL.isUnknownPath()) {
+		sReportError(kURLNoURLError, CString("opening"), __FILE__, "open", __LINE__);
+		return kURLNoURLError;
+	}
 	internals.mMode = mode;
 	CStringBuffer path = sPath(*this);
 	int error = 0;
@@ -251,6 +257,10 @@ bool CFileX::exists() const {
 }
 
 UInt64 CFileX::remove() const {
+	if (mInternals->mURL.isUnknownPath()) {
+		sLogFileError(*this, kURLNoURLError, "remove", CString("removing file"));
+		return kURLNoURLError;
+	}
 	if (::unlink(sPath(*this)) == 0)
 		return 0;
 	UInt64 error = sMakePOSIXError(errno);
@@ -264,7 +274,7 @@ UInt64 CFileX::rename(const CString& name) {
 		CURLX folderURL = mInternals->mURL.getFilesystemURLByDeletingLastPathComponent();
 		// An item directly under the root has an empty parent URL, whose
 		// fallback ("unknown path") would move the file out of its folder.
-		if (folderURL.getCFURLRef() == nullptr)
+		if (folderURL.isUnknownPath())
 			error = kURLNoURLError;
 		else {
 			CURLX newURL = folderURL.getFilesystemURLByAppendingPathComponent(name, false);

@@ -67,6 +67,8 @@ public:
 	// localized.
 	static SInt32 compareByName(CFileX* file1, CFileX* file2, void* userData);
 
+	// Opens in one of the modes 0 to 7. An unknown path (CURLX::isUnknownPath,
+	// a relative text) is never opened: 'CURL' 1.
 	[[nodiscard]] UInt64 open(UInt32 mode);
 	bool isOpen() const;
 	// Closes the stream (flushing it), removes the mapping, closes the
@@ -106,6 +108,7 @@ public:
 	const void* map(UInt64 offset, UInt64 length, UInt64& outError);
 
 	bool exists() const;
+	// unlink; 'Posx' + errno, or 'CURL' 1 for an unknown path.
 	[[nodiscard]] UInt64 remove() const;
 	// A new name in the same folder; "", ".", "..", or a name holding "/" or
 	// NUL is refused with 'Posx' EINVAL, an item directly under the root (its
@@ -127,7 +130,7 @@ public:
 	Float64 getModificationDate() const;
 	static constexpr Float64 kUnknownDate = -1.0e300;
 	// The comment of the extended attribute user.xdg.comment, or the empty
-	// text.
+	// text (also for bytes that are not UTF-8).
 	CString getComment() const;
 	// Writes the attribute directly (no script runs). On failure a line goes
 	// to standard error and 'Core' 'Parm' is returned.
@@ -137,7 +140,9 @@ public:
 	CImageX getIcon() const;
 	// Copies the source over this file: an existing file is replaced only
 	// once the copy is complete; a copy onto the source itself is refused
-	// ('NSEr' EINVAL). The source's comment goes with it.
+	// ('NSEr' EINVAL). The source's comment goes with it as its bytes; a
+	// symbolic link is copied as the link. An unknown path (CURLX::
+	// isUnknownPath) on either side: 'CURL' 1, nothing copied.
 	[[nodiscard]] UInt64 copyFrom(const CFileX& source);
 	// This file takes the other file's contents; the other one goes away.
 	[[nodiscard]] UInt64 replaceContentsWith(const CFileX& other);

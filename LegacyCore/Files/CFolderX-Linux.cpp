@@ -10,7 +10,6 @@
 #include "Workspace.h"
 
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -46,11 +45,9 @@ UInt64 CFolderX::getContents(TPtrArray<CFolderX*>* folders, TPtrArray<CFileX*>* 
 		return error;
 	}
 	for (const Platform::Workspace::SFolderEntry& entry : entries) {
-		// The entry itself decides, as the directory attribute does: a link
-		// to a folder is not a folder, so a tree walk cannot loop through one.
-		struct stat status {};
-		bool isFolder = (::lstat(entry.mPath.c_str(), &status) == 0) && S_ISDIR(status.st_mode);
-		if (isFolder) {
+		// The listing examines the entry itself: a link to a folder is not a
+		// folder, so a tree walk cannot loop through one.
+		if (entry.mIsFolder.value_or(false)) {
 			if (folders != nullptr)
 				folders->add(new CFolderX(CURLX(sText(entry.mPath), true, CURLX::kPathStylePOSIX)));
 		} else if (files != nullptr)

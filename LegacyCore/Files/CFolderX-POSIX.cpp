@@ -130,6 +130,12 @@ bool CFolderX::exists() const {
 }
 
 UInt64 CFolderX::create() const {
+	// An unknown path is relative: the folder would appear in the current
+	// folder.
+	if (getURL().isUnknownPath()) {
+		sLogFolderError(*this, kURLNoURLError, "create", CString("creating folder"));
+		return kURLNoURLError;
+	}
 	if (::mkdir(sPath(*this).c_str(), 0777) == 0)
 		return 0;
 	UInt64 error = sMakePOSIXError(errno);
@@ -138,8 +144,9 @@ UInt64 CFolderX::create() const {
 }
 
 UInt64 CFolderX::remove() const {
-	// An empty URL would name the fallback text "unknown path".
-	if (getURL().getCFURLRef() == nullptr) {
+	// An empty URL would name the fallback text "unknown path", which names
+	// no item of ours.
+	if (getURL().isUnknownPath()) {
 		sLogFolderError(*this, kURLNoURLError, "remove", CString("removing folder"));
 		return kURLNoURLError;
 	}
@@ -157,7 +164,7 @@ UInt64 CFolderX::rename(const CString& name) {
 		CURLX parentURL = getURL().getFilesystemURLByDeletingLastPathComponent();
 		// A folder directly under the root has an empty parent URL, whose
 		// fallback ("unknown path") would move the folder out of its parent.
-		if (parentURL.getCFURLRef() == nullptr)
+		if (parentURL.isUnknownPath())
 			error = kURLNoURLError;
 		else {
 			CURLX newURL = parentURL.getFilesystemURLByAppendingPathComponent(name, true);

@@ -68,6 +68,15 @@ SInt32 CFolderX::compareByName(CFolderX* folder1, CFolderX* folder2, void*) {
 }
 
 UInt64 CFolderX::copyFrom(const CFolderX& source) const {
+	// Unknown paths are relative texts that name no item of ours.
+	if (source.getURL().isUnknownPath()) {
+		sLogFolderError(source, kURLNoURLError, "copyFrom", CString("checking source folder"));
+		return kURLNoURLError;
+	}
+	if (getURL().isUnknownPath()) {
+		sLogFolderError(*this, kURLNoURLError, "copyFrom", CString("copying folder"));
+		return kURLNoURLError;
+	}
 	if (!source.exists()) {
 		sLogFolderError(source, kFolderDoesNotExistError, "copyFrom", CString("checking source folder"));
 		return kFolderDoesNotExistError;

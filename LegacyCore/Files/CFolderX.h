@@ -46,13 +46,14 @@ public:
 	bool isPackage() const;
 
 	// mkdir with 0777, one level. 'Posx' + errno, reported as "creating
-	// folder".
+	// folder"; 'CURL' 1 for an unknown path (CURLX::isUnknownPath).
 	[[nodiscard]] UInt64 create() const;
 	// Deletes the folder and everything inside it. Symbolic links inside are
 	// removed, never followed; a path that is itself a link is refused
 	// ('Posx' ENOTDIR). The root, the home folder and the special folders, and
 	// any folder holding one of them, are refused ('Posx' EPERM). Stops at the
-	// first failure ('Posx' + errno), reported as "removing folder".
+	// first failure ('Posx' + errno), reported as "removing folder". An
+	// unknown path: 'CURL' 1.
 	[[nodiscard]] UInt64 remove() const;
 	// As CFileX::rename; reported as "renaming folder".
 	[[nodiscard]] UInt64 rename(const CString& name);
@@ -62,7 +63,8 @@ public:
 	// "getting contents of folder", leaves the arrays unchanged.
 	[[nodiscard]] UInt64 getContents(TPtrArray<CFolderX*>* folders, TPtrArray<CFileX*>* files) const;
 	// Copies the source tree into this folder, which must not exist yet
-	// ('Fold' 2); the source must ('Fold' 1). Stops at the first error.
+	// ('Fold' 2); the source must ('Fold' 1). Either being an unknown path:
+	// 'CURL' 1. Stops at the first error.
 	[[nodiscard]] UInt64 copyFrom(const CFolderX& source) const;
 	// As CFileX::getIcon.
 	CImageX getIcon() const;

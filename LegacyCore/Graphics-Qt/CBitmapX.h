@@ -1,6 +1,14 @@
 // CBitmapX: the legacy core's older bitmap over a pixel buffer that it owns or
 // borrows, with a drawing context (a QPainter) over the buffer. Kept beside
 // CBitmap; pixel formats and packing are CBitmap's.
+//
+// RGBA8888, RGB888 and RGB565 are drawn in place. ARGB8888, RGBA4444 and
+// RGBA5551, which Qt cannot draw in place, are drawn into a premultiplied
+// RGBA copy that every member brings together with the buffer: getPixels and
+// the copy constructor see all drawing done before the call, and bytes written
+// through getPixels are drawn over after the next call of any member
+// (getCGContext included). A pointer kept from getPixels does not see drawing
+// done after it was taken until a member is called again.
 #pragma once
 
 #include "CBitmap.h"
@@ -14,9 +22,11 @@ class QPainter;
 class CBitmapX {
 public:
 	// Width and height below 1 fail the internal check and leave the bitmap
-	// without pixels. With a buffer: it is used with the given bytes per row,
-	// and freed (with free) at the end when ownsPixels is set. Without one:
-	// an owned zero-filled buffer of width × bytes per pixel per row.
+	// without pixels. With a buffer: it is used with the given bytes per row
+	// (0: width × bytes per pixel; fewer fail the internal check and leave the
+	// bitmap without pixels), and freed (with free) at the end when ownsPixels
+	// is set, also when the bitmap could not use it. Without one: an owned
+	// zero-filled buffer of width × bytes per pixel per row.
 	CBitmapX(const SSize& size, CBitmap::PixelFormat pixelFormat = CBitmap::PixelFormat::RGBA8888,
 	         void* pixels = nullptr, UInt16 bytesPerRow = 0, bool ownsPixels = false);
 	// The image's picture, premultiplied, in an owned RGBA8888 buffer of its
@@ -29,21 +39,22 @@ public:
 	virtual ~CBitmapX();
 
 	// A new owned zero-filled buffer of the size (unless unchanged); the
-	// drawing context is released.
+	// drawing context is released and a borrowed buffer let go (not freed).
+	// A size below 1 fails the internal check and changes nothing.
 	virtual void setSize(const SSize& size);
 
 	SSize getSize() const;
 	CBitmap::PixelFormat getPixelFormat() const;
 	UInt32 getBytesPerRow() const;
 	UInt32 getBytesPerPixel() const;
-	// Null when the bitmap has no pixels.
+	// Null when the bitmap has no pixels. Holds all drawing done so far.
 	void* getPixels() const;
 
 	// The drawing context over the buffer, made on first use and kept until
 	// the size changes. Its origin is the bottom-left corner with y upwards.
-	// RGBA8888 is drawn premultiplied. Null for a bitmap without pixels and
-	// for the formats the platform cannot draw into in place (ARGB8888,
-	// RGBA4444, RGBA5551).
+	// RGBA8888 is drawn premultiplied with alpha last, ARGB8888 premultiplied
+	// with alpha first, the 16-bit formats in the layouts of the format
+	// conversions. Null for a bitmap without pixels.
 	QPainter* getCGContext();
 
 	// All pixels to zero bytes.

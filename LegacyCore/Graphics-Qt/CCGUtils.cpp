@@ -212,7 +212,7 @@ void CCGUtils::setRGBFillColor(QPainter* context, const CColor& color) {
 	if (AssertFailIfNil(context))
 		return;
 
-	context->setBrush(Platform::colorFromCColor(color));
+	context->setBrush(sQColorFromCColor(color));
 }
 
 void CCGUtils::setRGBStrokeColor(QPainter* context, const CColor& color) {
@@ -220,7 +220,7 @@ void CCGUtils::setRGBStrokeColor(QPainter* context, const CColor& color) {
 		return;
 
 	QPen pen = context->pen();
-	pen.setColor(Platform::colorFromCColor(color));
+	pen.setColor(sQColorFromCColor(color));
 	context->setPen(pen);
 }
 
@@ -308,8 +308,8 @@ void CCGUtils::shadeRect(QPainter* context, const QRectF& rect, const QPointF& s
 	// given (not premultiplied); beyond both ends the end colours continue.
 	gradient.setInterpolationMode(QGradient::ComponentInterpolation);
 	gradient.setSpread(QGradient::PadSpread);
-	gradient.setColorAt(0.0, Platform::colorFromCColor(startColor));
-	gradient.setColorAt(1.0, Platform::colorFromCColor(endColor));
+	gradient.setColorAt(0.0, sQColorFromCColor(startColor));
+	gradient.setColorAt(1.0, sQColorFromCColor(endColor));
 	context->fillRect(rect, gradient);
 	context->restore();
 }
@@ -357,7 +357,7 @@ UInt64 CCGUtils::drawImage(QPainter* context, const CImageX& image, const QRectF
 	if (AssertFailIfNil(context))
 		return kNilValueError;
 
-	context->drawImage(rect, Platform::imageFromPicture(*bitmap));
+	context->drawImage(rect, sQImageFromPicture(*bitmap));
 
 	return 0;
 }

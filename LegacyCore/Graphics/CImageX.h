@@ -89,8 +89,8 @@ public:
 	// "image/jpeg", "image/png", else the empty text.
 	static CString getMIMETypeForImageFormat(OSType format);
 
-	// The platform layer installs its encoder at start-up; without one no
-	// picture can be written.
+	// The Qt add-on installs its encoder at start-up (sRegisterPictureEncoder
+	// of Graphics-Qt); without one no picture can be written.
 	static void setEncodeProc(EncodeProc encodeProc);
 	// Registers the 'CIma' texts; called at start-up.
 	static void registerErrorDescriptions();

@@ -5,10 +5,9 @@
 #include "CFileX.h"
 #include "CNetworkStreamFactory.h"
 #include "FTPUpload.h"
-#include "PropertyList.h"
-#include "Values.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -32,6 +31,8 @@ struct CFTPUploadStreamThreadInternals {
 	std::atomic<UInt32> mWritten = 0;
 	UInt32 mExpected = 0;
 	Float64 mTimeout = 60.0;
+	// Held by start until the start event is posted; the body waits for it.
+	std::mutex mStartLock;
 };
 
 namespace {
@@ -65,18 +66,13 @@ CFTPUploadStreamThread::CFTPUploadStreamThread(const CString& address, const CSt
     : CThreadX(CString("FTP Upload"), options & ~UInt32(kOptionStartNow), eventTarget),
       mInternals(new CFTPUploadStreamThreadInternals) {
 	sInitialise(*this, *mInternals, address, userName, password, statusText);
-	CDictionaryX writable(body);
-	writable.makeWritable();
-	const Platform::Dictionary* dictionary = writable.getCFDictionaryRef();
-	std::string bytes;
-	std::string message;
-	if (dictionary != nullptr &&
-	    Platform::writePropertyList(*dictionary, Platform::PropertyListFormat::kBinary, bytes, &message)) {
-		mInternals->mBody = CData(bytes.data(), UInt32(bytes.size()));
-	} else {
+	// The dictionary's own binary property list. It is never empty (even an
+	// empty dictionary has its header and trailer) unless it cannot be
+	// written.
+	mInternals->mBody = body.getAsBinaryPropertyList(0);
+	if (mInternals->mBody.getLength() == 0) {
 		mInternals->mBodyError = kParamError;
-		CReportErrorMessage(CString(message.empty() ? "no dictionary" : message.c_str()),
-		                    CString("writing dictionary for FTP upload"));
+		CReportError(kParamError, CString("writing dictionary for FTP upload"));
 	}
 	mInternals->mExpected = mInternals->mBody.getLength();
 	if ((options & kOptionStartNow) != 0)
@@ -112,19 +108,26 @@ CFTPUploadStreamThread::~CFTPUploadStreamThread() {
 }
 
 UInt64 CFTPUploadStreamThread::start() {
-	sPostNetworkStreamStartEvent(*this);
-	return CThreadX::start();
+	// Only a task that started announces itself. The body waits until the
+	// start event is posted, so a listener never sees "Connecting..." after
+	// progress.
+	std::lock_guard<std::mutex> lock(mInternals->mStartLock);
+	UInt64 error = CThreadX::start();
+	if (error == 0)
+		sPostNetworkStreamStartEvent(*this);
+	return error;
 }
 
 UInt64 CFTPUploadStreamThread::doWork() {
 	CFTPUploadStreamThreadInternals& internals = *mInternals;
+	{ std::lock_guard<std::mutex> started(internals.mStartLock); }
 	internals.mRunning = true;
 	internals.mWritten = 0;
 	if (internals.mBodyError != 0) {
 		// Uploading nothing in place of an unreadable file would look like
 		// success.
 		sPostNetworkStreamFailureEvent(*this);
-		internals.mRunning = false;
+		endWork();
 		return 0;
 	}
 
@@ -147,11 +150,15 @@ UInt64 CFTPUploadStreamThread::doWork() {
 		             __FILE__, "sFTPUploadThreadCallback", __LINE__);
 		sPostNetworkStreamFailureEvent(*this);
 	}
-	internals.mRunning = false;
+	endWork();
+	return 0;
+}
+
+void CFTPUploadStreamThread::endWork() {
+	mInternals->mRunning = false;
 	// A co-operative task would upload again at every step.
 	if ((getOptions() & kOptionCooperative) != 0)
 		stop();
-	return 0;
 }
 
 void CFTPUploadStreamThread::setTimeout(Float64 seconds) {

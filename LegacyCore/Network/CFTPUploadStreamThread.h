@@ -33,7 +33,8 @@ public:
 	// Stops the task (waiting for the transfer to give up) and frees it.
 	~CFTPUploadStreamThread() override;
 
-	// Posts the start event and starts the task; CThreadX::start's errors.
+	// Starts the task and then posts the start event; CThreadX::start's
+	// errors (a task that does not start posts nothing).
 	UInt64 start() override;
 	// The whole upload; always 0 (a failure is reported and posted as 'Str2').
 	UInt64 doWork() override;
@@ -45,5 +46,8 @@ public:
 	UInt32 getWrittenByteCount() const;
 
 private:
+	// The transfer is over: a co-operative task stops stepping.
+	void endWork();
+
 	CFTPUploadStreamThreadInternals* mInternals;
 };

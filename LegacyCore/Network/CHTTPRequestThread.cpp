@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 
@@ -63,6 +64,8 @@ struct CHTTPRequestThreadInternals {
 	UInt32 mOptions = 0;
 	UInt32 mStatusCode = 0;
 	UInt32 mExpected = 0;
+	// Held by start until the start event is posted; the body waits for it.
+	std::mutex mStartLock;
 
 	bool isQuiet() const { return (mOptions & kNetworkStreamOptionQuiet) != 0; }
 
@@ -185,23 +188,38 @@ CHTTPRequestThread::~CHTTPRequestThread() {
 }
 
 UInt64 CHTTPRequestThread::start() {
-	// The start event goes out before the body can post its first progress,
-	// so that a listener never sees "Connecting..." after progress.
-	sPostNetworkStreamStartEvent(*this);
-	return CThreadX::start();
+	// Only a task that started announces itself. The body waits until the
+	// start event is posted, so a listener never sees "Connecting..." after
+	// progress.
+	std::lock_guard<std::mutex> lock(mInternals->mStartLock);
+	UInt64 error = CThreadX::start();
+	if (error == 0)
+		sPostNetworkStreamStartEvent(*this);
+	return error;
+}
+
+void CHTTPRequestThread::endWork() {
+	mInternals->mRunning = false;
+	// A co-operative task would send the request again at every step.
+	if ((getOptions() & kOptionCooperative) != 0)
+		stop();
 }
 
 UInt64 CHTTPRequestThread::doWork() {
 	CHTTPRequestThreadInternals& internals = *mInternals;
+	{ std::lock_guard<std::mutex> started(internals.mStartLock); }
 	internals.mRunning = true;
 	internals.mReceived = 0;
 	internals.mStatusCode = 0;
 	if (internals.mMethod != kMethodGet)
 		internals.mResponse = CData();
 
-	if (AssertFailIfNil(internals.mRequest.get())) {
+	if (!internals.mRequest) {
+		// A method above PUT has no request to send: like a stream that does
+		// not open, it ends as a failure event.
+		internals.report(kParamError, "HTTP request", __func__, __LINE__);
 		sPostNetworkStreamFailureEvent(*this);
-		internals.mRunning = false;
+		endWork();
 		return 0;
 	}
 
@@ -220,7 +238,7 @@ UInt64 CHTTPRequestThread::doWork() {
 			if (error != 0) {
 				internals.report(error, "opening file for HTTP request", __func__, __LINE__);
 				sPostNetworkStreamFailureEvent(*this);
-				internals.mRunning = false;
+				endWork();
 				return 0;
 			}
 		} else if (internals.mData != nullptr)
@@ -236,7 +254,7 @@ UInt64 CHTTPRequestThread::doWork() {
 			internals.mTemporaryFile.reset();
 			internals.report(error, "opening file for HTTP request", __func__, __LINE__);
 			sPostNetworkStreamFailureEvent(*this);
-			internals.mRunning = false;
+			endWork();
 			return 0;
 		}
 	} else if (internals.mData != nullptr)
@@ -271,10 +289,7 @@ UInt64 CHTTPRequestThread::doWork() {
 		break;
 	}
 	}
-	internals.mRunning = false;
-	// A co-operative task would send the request again at every step.
-	if ((getOptions() & kOptionCooperative) != 0)
-		stop();
+	endWork();
 	return 0;
 }
 

@@ -46,10 +46,11 @@ public:
 	// Stops the task (waiting for the transfer to give up) and frees it.
 	~CHTTPRequestThread() override;
 
-	// Posts the start event and starts the task; CThreadX::start's errors.
+	// Starts the task and then posts the start event; CThreadX::start's
+	// errors (a task that does not start posts nothing).
 	UInt64 start() override;
 	// The whole transfer; always 0 (failures reach the caller as 'Str2' and
-	// the status code).
+	// the status code; so does a method above 2, which has no request).
 	UInt64 doWork() override;
 
 	// Set before the task starts. Without a request: internal check 'Core'
@@ -76,6 +77,9 @@ public:
 
 private:
 	friend struct CHTTPRequestThreadInternals;
+
+	// The transfer is over: a co-operative task stops stepping.
+	void endWork();
 
 	CHTTPRequestThreadInternals* mInternals;
 };

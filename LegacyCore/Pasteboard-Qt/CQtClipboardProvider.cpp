@@ -1,4 +1,4 @@
-#include "Clipboard.h"
+#include "CQtClipboardProvider.h"
 
 #include "CClipboard.h"
 
@@ -10,8 +10,6 @@
 #include <QMimeType>
 #include <QString>
 #include <QThread>
-
-namespace Platform {
 
 namespace {
 
@@ -26,12 +24,12 @@ CString sCString(const QString& string) {
 
 } // namespace
 
-void Clipboard::install() {
-	static Clipboard sClipboard;
+void CQtClipboardProvider::install() {
+	static CQtClipboardProvider sClipboard;
 	sSetClipboardProvider(&sClipboard);
 }
 
-UInt64 Clipboard::open(const CString& pasteboardName) {
+UInt64 CQtClipboardProvider::open(const CString& pasteboardName) {
 	if (pasteboardName != CClipboard::mGeneralClipboardName)
 		return kClipboardUnknownPasteboardError;
 	// Without an application object there is no connection to a display;
@@ -48,7 +46,7 @@ UInt64 Clipboard::open(const CString& pasteboardName) {
 	return 0;
 }
 
-UInt64 Clipboard::putData(const CString& pasteboardName, const CString& typeIdentifier, const CData& data) {
+UInt64 CQtClipboardProvider::putData(const CString& pasteboardName, const CString& typeIdentifier, const CData& data) {
 	UInt64 error = open(pasteboardName);
 	if (error != 0)
 		return error;
@@ -65,7 +63,7 @@ UInt64 Clipboard::putData(const CString& pasteboardName, const CString& typeIden
 	return 0;
 }
 
-UInt64 Clipboard::getTypes(const CString& pasteboardName, TNArray<CString>& types) {
+UInt64 CQtClipboardProvider::getTypes(const CString& pasteboardName, TNArray<CString>& types) {
 	UInt64 error = open(pasteboardName);
 	if (error != 0)
 		return error;
@@ -77,7 +75,7 @@ UInt64 Clipboard::getTypes(const CString& pasteboardName, TNArray<CString>& type
 	return 0;
 }
 
-UInt64 Clipboard::getData(const CString& pasteboardName, const CString& typeIdentifier, CData& data) {
+UInt64 CQtClipboardProvider::getData(const CString& pasteboardName, const CString& typeIdentifier, CData& data) {
 	UInt64 error = open(pasteboardName);
 	if (error != 0)
 		return error;
@@ -91,7 +89,7 @@ UInt64 Clipboard::getData(const CString& pasteboardName, const CString& typeIden
 	return 0;
 }
 
-bool Clipboard::conformsTo(const CString& typeIdentifier, const CString& supertypeIdentifier) {
+bool CQtClipboardProvider::conformsTo(const CString& typeIdentifier, const CString& supertypeIdentifier) {
 	QString type = sQString(typeIdentifier);
 	QString supertype = sQString(supertypeIdentifier);
 	if (type.compare(supertype, Qt::CaseInsensitive) == 0)
@@ -99,5 +97,3 @@ bool Clipboard::conformsTo(const CString& typeIdentifier, const CString& superty
 	QMimeType mimeType = QMimeDatabase().mimeTypeForName(type);
 	return mimeType.isValid() && mimeType.inherits(supertype);
 }
-
-} // namespace Platform

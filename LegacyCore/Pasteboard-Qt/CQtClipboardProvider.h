@@ -1,5 +1,5 @@
-// Platform::Clipboard: the system clipboard over Qt's QClipboard, installed
-// as the engine's clipboard provider. It needs a QGuiApplication on a real
+// CQtClipboardProvider: the system clipboard over Qt's QClipboard, installed
+// as the legacy core's clipboard provider. It needs a QGuiApplication on a real
 // display (X11 or Wayland) and the GUI thread; otherwise its calls fail with
 // kClipboardNoDisplayError or kClipboardWrongThreadError. Only the general
 // clipboard is served.
@@ -7,11 +7,9 @@
 
 #include "CClipboardProvider.h"
 
-namespace Platform {
-
-class Clipboard final : public CClipboardProvider {
+class CQtClipboardProvider final : public CClipboardProvider {
 public:
-	// Installs the one shared instance as the engine's provider; it lives
+	// Installs the one shared instance as the clipboard provider; it lives
 	// until the process ends. Any time, also before the application object.
 	static void install();
 
@@ -21,5 +19,3 @@ public:
 	UInt64 getData(const CString& pasteboardName, const CString& typeIdentifier, CData& data) override;
 	bool conformsTo(const CString& typeIdentifier, const CString& supertypeIdentifier) override;
 };
-
-} // namespace Platform

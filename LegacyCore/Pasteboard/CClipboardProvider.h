@@ -1,7 +1,7 @@
 // CClipboardProvider: the seam through which the engine, which never links
 // the interface toolkit, reaches the system clipboard. The interface layer
-// installs a provider at start-up (Platform/UI's Clipboard over Qt); without
-// one, every clipboard call fails with kClipboardNoProviderError.
+// installs a provider at start-up (CQtClipboardProvider of Pasteboard-Qt);
+// without one, every clipboard call fails with kClipboardNoProviderError.
 #pragma once
 
 #include "CData.h"

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -20,6 +21,15 @@ constexpr UInt32 kMaxNestingDepth = 512;
 // at most one value per reference, far below this.
 constexpr UInt64 kUnfoldedValuesPerByte = 8;
 constexpr UInt64 kUnfoldedValuesMinimum = UInt64(1) << 20;
+// Shared texts and data are copied (and hashed, when written) once per place
+// that refers to them: unfolded, they may hold this many bytes per byte of the
+// archive (and this minimum for small ones). Our writer shares texts only.
+constexpr UInt64 kUnfoldedBytesPerByte = 32;
+constexpr UInt64 kUnfoldedBytesMinimum = UInt64(64) << 20;
+// Strings of an archive lie side by side: together they never hold more than
+// the archive's bytes. Only overlapping objects of a hostile file come near
+// this bound.
+constexpr UInt64 kDecodedBytesPerByte = 4;
 constexpr UInt32 kMaxReferenceSizeMinusOne = 3;
 constexpr UInt32 kASCIILimit = 0x80;
 constexpr UInt32 kFileModeReadExclusive = 0;
@@ -62,8 +72,9 @@ std::unique_ptr<CString> sDecodeString(CByteCursor& cursor, UInt8 marker, UInt64
 }
 
 // Checks one object's header and payload against the object region and
-// decodes it when it is a string.
-bool sCheckObject(CArchiveInternals& archive, UInt64 index) {
+// decodes it when it is a string, adding its payload to decodedBytes; false
+// when the strings decoded so far would pass maxDecodedBytes.
+bool sCheckObject(CArchiveInternals& archive, UInt64 index, UInt64& decodedBytes, UInt64 maxDecodedBytes) {
 	CByteCursor cursor = archive.getObjectCursor(index);
 	UInt8 marker = 0;
 	UInt64 count = 0;
@@ -74,8 +85,12 @@ bool sCheckObject(CArchiveInternals& archive, UInt64 index) {
 	    (payloadSize > cursor.remaining()))
 		return false;
 	UInt8 kind = marker & CArchiveFormat::kKindMask;
-	if ((kind == CArchiveFormat::kKindASCIIString) || (kind == CArchiveFormat::kKindUTF16String))
+	if ((kind == CArchiveFormat::kKindASCIIString) || (kind == CArchiveFormat::kKindUTF16String)) {
+		if (payloadSize > maxDecodedBytes - decodedBytes)
+			return false;
+		decodedBytes += payloadSize;
 		archive.mStrings[index] = sDecodeString(cursor, marker, count);
+	}
 	return !cursor.hasFailed();
 }
 
@@ -85,8 +100,25 @@ struct SContainerFrame {
 	std::vector<UInt64> mChildren;
 	size_t mNext = 0;
 	UInt64 mUnfolded = 1;
+	// Bytes of the texts and data below, keys included, unfolded alike.
+	UInt64 mUnfoldedBytes = 0;
 	UInt32 mHeight = 1;
 };
+
+// The payload of a string or data object (what copying or writing it costs);
+// 0 for other objects.
+UInt64 sPayloadBytes(const CArchiveInternals& archive, UInt64 index) {
+	CByteCursor cursor = archive.getObjectCursor(index);
+	UInt8 marker = 0;
+	UInt64 count = 0;
+	CArchiveFormat::readObjectHeader(cursor, marker, count);
+	UInt8 kind = marker & CArchiveFormat::kKindMask;
+	if ((kind != CArchiveFormat::kKindData) && (kind != CArchiveFormat::kKindASCIIString) &&
+	    (kind != CArchiveFormat::kKindUTF16String))
+		return 0;
+	UInt64 size = 0;
+	return CArchiveFormat::getPayloadSize(marker, count, archive.mTrailer.mReferenceSize, size) ? size : 0;
+}
 
 // Reads a container's children (dictionary values; its keys must be
 // strings); false when a reference lies outside the object table.
@@ -97,9 +129,11 @@ bool sReadChildren(const CArchiveInternals& archive, SContainerFrame& frame) {
 	archive.readReferences(frame.mObject, isDictionary ? keys : frame.mChildren,
 	                       isDictionary ? &frame.mChildren : nullptr);
 	UInt64 objectCount = archive.getObjectCount();
-	for (UInt64 key : keys)
+	for (UInt64 key : keys) {
 		if ((key >= objectCount) || (archive.getString(key) == nullptr))
 			return false;
+		frame.mUnfoldedBytes += sPayloadBytes(archive, key);
+	}
 	for (UInt64 child : frame.mChildren)
 		if (child >= objectCount)
 			return false;
@@ -108,7 +142,8 @@ bool sReadChildren(const CArchiveInternals& archive, SContainerFrame& frame) {
 
 // Walks the containers reachable from the top object: references inside the
 // table, dictionary keys that are strings, no cycle, bounded depth and a
-// bounded unfolded size. Each container is read once.
+// bounded unfolded size (values, and bytes of texts and data). Each container
+// is read once.
 bool sCheckTree(const CArchiveInternals& archive) {
 	UInt64 top = archive.mTrailer.mTopObject;
 	if ((archive.getMarker(top) & CArchiveFormat::kKindMask) != CArchiveFormat::kKindDictionary)
@@ -119,7 +154,9 @@ bool sCheckTree(const CArchiveInternals& archive) {
 	std::vector<UInt8> states(objectCount, kUnvisited);
 	std::vector<UInt32> heights(objectCount, 0);
 	std::vector<UInt64> unfolded(objectCount, 0);
+	std::vector<UInt64> unfoldedBytes(objectCount, 0);
 	UInt64 maxUnfolded = std::max(kUnfoldedValuesMinimum, archive.mLength * kUnfoldedValuesPerByte);
+	UInt64 maxUnfoldedBytes = std::max(kUnfoldedBytesMinimum, archive.mLength * kUnfoldedBytesPerByte);
 
 	std::vector<SContainerFrame> path(1);
 	path.back().mObject = top;
@@ -132,6 +169,8 @@ bool sCheckTree(const CArchiveInternals& archive) {
 			UInt64 child = frame.mChildren[frame.mNext++];
 			if (!sIsContainer(archive.getMarker(child))) {
 				frame.mUnfolded++;
+				frame.mUnfoldedBytes =
+				    std::min(frame.mUnfoldedBytes + sPayloadBytes(archive, child), maxUnfoldedBytes + 1);
 				continue;
 			}
 			if (states[child] == kOnPath)
@@ -140,6 +179,7 @@ bool sCheckTree(const CArchiveInternals& archive) {
 				if (path.size() + heights[child] > kMaxNestingDepth)
 					return false;
 				frame.mUnfolded = std::min(frame.mUnfolded + unfolded[child], maxUnfolded + 1);
+				frame.mUnfoldedBytes = std::min(frame.mUnfoldedBytes + unfoldedBytes[child], maxUnfoldedBytes + 1);
 				frame.mHeight = std::max(frame.mHeight, heights[child] + 1);
 				continue;
 			}
@@ -153,16 +193,18 @@ bool sCheckTree(const CArchiveInternals& archive) {
 				return false;
 			continue;
 		}
-		if (frame.mUnfolded > maxUnfolded)
+		if ((frame.mUnfolded > maxUnfolded) || (frame.mUnfoldedBytes > maxUnfoldedBytes))
 			return false;
 		UInt64 object = frame.mObject;
 		states[object] = kDone;
 		heights[object] = frame.mHeight;
 		unfolded[object] = frame.mUnfolded;
+		unfoldedBytes[object] = frame.mUnfoldedBytes;
 		path.pop_back();
 		if (!path.empty()) {
 			SContainerFrame& parent = path.back();
 			parent.mUnfolded = std::min(parent.mUnfolded + unfolded[object], maxUnfolded + 1);
+			parent.mUnfoldedBytes = std::min(parent.mUnfoldedBytes + unfoldedBytes[object], maxUnfoldedBytes + 1);
 			parent.mHeight = std::max(parent.mHeight, heights[object] + 1);
 		}
 	}
@@ -194,9 +236,21 @@ bool sIndexObjects(CArchiveInternals& archive) {
 	}
 	if (cursor.hasFailed())
 		return false;
-	for (UInt64 index = 0; index < trailer.mObjectCount; index++)
-		if (!sCheckObject(archive, index))
-			return false;
+	// A string is decoded once per offset, however many entries of the offset
+	// table point at it. Objects at distinct offsets may still overlap (a
+	// string starting inside another), so the strings decoded together are
+	// bounded by the archive's size too.
+	std::unordered_map<UInt64, UInt64> firstObjectAtOffset;
+	UInt64 decodedBytes = 0;
+	UInt64 maxDecodedBytes = archive.mLength * kDecodedBytesPerByte;
+	for (UInt64 index = 0; index < trailer.mObjectCount; index++) {
+		auto [first, isFirst] = firstObjectAtOffset.emplace(archive.mObjects[index], index);
+		if (isFirst) {
+			if (!sCheckObject(archive, index, decodedBytes, maxDecodedBytes))
+				return false;
+		} else if (const CString* string = archive.mStrings[first->second].get())
+			archive.mStrings[index] = std::make_unique<CString>(*string);
+	}
 	return sCheckTree(archive);
 }
 
@@ -551,6 +605,15 @@ UInt64 CArchive::openReadArchive() {
 	// them away.
 	if (!archive.mReading || (archive.mBytes != nullptr) || !archive.mObjects.empty()) {
 		CReportError(kParamError, CString("opening archive a second time"));
+		return kParamError;
+	}
+	// The root is filled as this archive's view. A root changed before the
+	// open became a platform-backed copy, or another archive's view when it
+	// was assigned one: it cannot take this archive's objects.
+	const CDictionaryImplementation* rootImplementation = mRoot->getImplementation();
+	if ((rootImplementation->getKind() != CDictionaryArchiveImplementation::kKind) ||
+	    !static_cast<const CDictionaryArchiveImplementation*>(rootImplementation)->isBoundTo(archive)) {
+		CReportError(kParamError, CString("checking root dictionary"));
 		return kParamError;
 	}
 

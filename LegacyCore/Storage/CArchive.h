@@ -52,9 +52,12 @@ public:
 	~CArchive();
 
 	// Reads and indexes a read archive. Returns 0, the file's open error,
-	// 'Core' 'Parm' when mapping fails, 'CArc' 2 for data shorter than 8
-	// bytes, a wrong magic or a damaged object table, 'CArc' 1 for data
-	// shorter than 40 bytes. After a failure the root stays empty.
+	// 'Core' 'Parm' when mapping fails, when opened a second time or when the
+	// root was changed before (it is no longer this archive's view), 'CArc' 2
+	// for data shorter than 8 bytes, a wrong magic or a damaged object table
+	// (containers that hold themselves, nest too deep or unfold, with their
+	// shared texts and data, far beyond the archive's size included), 'CArc'
+	// 1 for data shorter than 40 bytes. After a failure the root stays empty.
 	[[nodiscard]] UInt64 open();
 	// Opens the file for writing (an unfinished file is removed when the
 	// archive is destroyed) and writes the magic. Returns 0, the open or

@@ -206,6 +206,14 @@ void CArrayArchiveImplementation::addArray(const CArrayImplementation& other) {
 	appendElement(error, index);
 }
 
+void CArrayArchiveImplementation::addArrayX(const CArrayX& array) {
+	if (!checkWritable())
+		return;
+	UInt64 index = 0;
+	UInt64 error = mArchive->addArrayX(array, index);
+	appendElement(error, index);
+}
+
 void CArrayArchiveImplementation::setAtIndex(const CArrayImplementation&, UInt32) {
 	AssertFailUnimplemented();
 }

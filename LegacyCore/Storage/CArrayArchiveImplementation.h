@@ -15,6 +15,7 @@
 #include <vector>
 
 class CArchiveInternals;
+class CArrayX;
 
 class CArrayArchiveImplementation : public CArrayImplementation {
 public:
@@ -33,6 +34,12 @@ public:
 	const std::vector<UInt8>& getReferences() const { return mReferences; }
 	// Read role: the element type by the first element.
 	UInt32 getElementType() const;
+	// Write role: appends an array of any kind. A new array of this archive
+	// is written as its array object only; any other (platform-backed, a view
+	// of a read archive) element by element by its element type. A read view
+	// refuses at the internal check ('Core' '!imp'); a failed write leaves
+	// the array unchanged.
+	void addArrayX(const CArrayX& array);
 
 	void add(const void* item) override;
 	void addData(const CData& data) override;

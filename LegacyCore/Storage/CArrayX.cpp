@@ -1,5 +1,6 @@
 #include "CArrayX.h"
 
+#include "CArrayArchiveImplementation.h"
 #include "CArrayCFImplementation.h"
 #include "CData.h"
 #include "CDictionaryX.h"
@@ -324,11 +325,18 @@ bool CArrayX::operator==(const CArrayX& other) const {
 CArrayX& CArrayX::operator+=(const CArrayX& array) {
 	if (AssertFailIf((getCount() > 0) && (mInternals->mElementType != kElementTypeArray)))
 		return *this;
-	std::unique_ptr<CArrayImplementation> holder;
-	const CArrayImplementation* source = sGetCompatibleImplementation(*mInternals->mImplementation, array, holder);
-	if (AssertFailIfNil(source))
-		return *this;
-	mInternals->mImplementation->addArray(*source);
+	if (mInternals->mImplementation->getKind() == CArrayArchiveImplementation::kKind)
+		// An archive's array takes an array of any kind: the archive writes it
+		// element by element (by its element type) unless it is one of its
+		// own new arrays.
+		static_cast<CArrayArchiveImplementation*>(mInternals->mImplementation)->addArrayX(array);
+	else {
+		std::unique_ptr<CArrayImplementation> holder;
+		const CArrayImplementation* source = sGetCompatibleImplementation(*mInternals->mImplementation, array, holder);
+		if (AssertFailIfNil(source))
+			return *this;
+		mInternals->mImplementation->addArray(*source);
+	}
 	mInternals->mElementType = kElementTypeArray;
 	mInternals->mSorted = false;
 	return *this;

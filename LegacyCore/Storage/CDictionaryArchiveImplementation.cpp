@@ -5,6 +5,21 @@
 #include "CArrayX.h"
 #include "CDictionaryX.h"
 #include "CErrors.h"
+#include "Text.h"
+
+namespace {
+
+// What a key is found by: an entry is found for a key of the same length in
+// UTF-16 code units that equals it as texts do (non-literally), the first such
+// entry in the dictionary's order. The length and the canonical decomposition
+// together say exactly that.
+std::u16string sLookupForm(const CString& key) {
+	UInt32 length = key.getLength();
+	std::u16string form{char16_t(length >> 16), char16_t(length & 0xFFFF)};
+	return form + Platform::decomposeText(key.getUnits());
+}
+
+} // namespace
 
 CDictionaryArchiveImplementation::CDictionaryArchiveImplementation(CArchiveInternals& archive)
     : mArchive(&archive), mEntries(std::make_shared<SEntries>()) {}
@@ -14,12 +29,11 @@ void CDictionaryArchiveImplementation::fill(UInt64 objectIndex) {
 	if ((objectIndex < mArchive->getObjectCount()) &&
 	    ((mArchive->getMarker(objectIndex) & CArchiveFormat::kKindMask) == CArchiveFormat::kKindDictionary)) {
 		mArchive->readReferences(objectIndex, entries->mKeys, &entries->mValues);
-		entries->mKeyLengths.reserve(entries->mKeys.size());
-		for (UInt64 keyIndex : entries->mKeys) {
+		entries->mSlots.reserve(entries->mKeys.size());
+		for (size_t i = 0; i < entries->mKeys.size(); i++)
 			// Keys were checked to be strings when the archive was opened.
-			const CString* key = mArchive->getString(keyIndex);
-			entries->mKeyLengths.push_back((key != nullptr) ? key->getLength() : 0);
-		}
+			if (const CString* key = mArchive->getString(entries->mKeys[i]))
+				entries->mSlots.emplace(sLookupForm(*key), UInt32(i));
 	}
 	mEntries = entries;
 }
@@ -29,18 +43,14 @@ bool CDictionaryArchiveImplementation::isWriteView() const {
 }
 
 bool CDictionaryArchiveImplementation::find(const CString& key, UInt64& valueIndex) const {
-	UInt32 length = key.getLength();
 	const SEntries& entries = *mEntries;
-	for (size_t i = 0; i < entries.mKeys.size(); i++) {
-		if (entries.mKeyLengths[i] != length)
-			continue;
-		const CString* entryKey = mArchive->getString(entries.mKeys[i]);
-		if ((entryKey != nullptr) && (*entryKey == key)) {
-			valueIndex = entries.mValues[i];
-			return true;
-		}
-	}
-	return false;
+	if (entries.mSlots.empty())
+		return false;
+	auto slot = entries.mSlots.find(sLookupForm(key));
+	if (slot == entries.mSlots.end())
+		return false;
+	valueIndex = entries.mValues[slot->second];
+	return true;
 }
 
 UInt32 CDictionaryArchiveImplementation::getCount() const {

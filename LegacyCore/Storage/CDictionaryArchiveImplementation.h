@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CArchiveInternals;
@@ -86,12 +88,14 @@ public:
 
 private:
 	// Read role: the object indexes of each entry's key and value, and the
-	// key's length in UTF-16 code units (compared before the text). Shared by
-	// copies, never changed once filled.
+	// index of the entries by key, so that a lookup costs the same in a
+	// dictionary of any size and whole-dictionary operations (copies,
+	// writing) stay linear. Shared by copies, never changed once filled.
 	struct SEntries {
 		std::vector<UInt64> mKeys;
 		std::vector<UInt64> mValues;
-		std::vector<UInt32> mKeyLengths;
+		// The first entry for each lookup form of a key (sLookupForm).
+		std::unordered_map<std::u16string, UInt32> mSlots;
 	};
 
 	bool find(const CString& key, UInt64& valueIndex) const;

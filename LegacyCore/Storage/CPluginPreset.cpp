@@ -48,14 +48,15 @@ bool CPluginPreset::hasFile() const {
 }
 
 const CFileX& CPluginPreset::getFile() const {
-	if (AssertFailIfNil(mInternals->mFile.get()))
+	// A preset without a file is an internal error, not a missing pointer.
+	if (AssertFailIf(mInternals->mFile == nullptr))
 		return CFileX::getTemporaryFile();
 
 	return *mInternals->mFile;
 }
 
 const CFolderX& CPluginPreset::getTopFolder() const {
-	if (AssertFailIfNil(mInternals->mTopFolder.get()))
+	if (AssertFailIf(mInternals->mTopFolder == nullptr))
 		return CFolderX::getDesktopFolder();
 
 	return *mInternals->mTopFolder;

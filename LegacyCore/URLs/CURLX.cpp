@@ -36,19 +36,16 @@ CURLX sRootURL() {
 	return CURLX(CString("/"), true, CURLX::kPathStylePOSIX);
 }
 
-// The fallback of getters that must return a URL and have none.
-CURLX sUnknownPathURL() {
-	return CURLX(CString("unknown path"));
-}
-
 } // namespace
 
 class CURLInternalsX {
 public:
-	CURLInternalsX(Platform::Ref<const Platform::URL> url, bool isCreatedFromString)
-	    : mIsCreatedFromString(isCreatedFromString), mURL(std::move(url)) {}
+	CURLInternalsX(Platform::Ref<const Platform::URL> url, bool isCreatedFromString, bool isUnknownPath = false)
+	    : mIsCreatedFromString(isCreatedFromString), mIsUnknownPath(isUnknownPath), mURL(std::move(url)) {}
 
 	bool mIsCreatedFromString = false;
+	// The "unknown path" fallback or a URL made from it.
+	bool mIsUnknownPath = false;
 	Platform::Ref<const Platform::URL> mURL;
 };
 
@@ -67,7 +64,8 @@ CURLX::CURLX(const CString& path, bool isDirectory, UInt32 pathStyle)
 CURLX::CURLX(const Platform::URL* url)
     : mInternals(new CURLInternalsX(Platform::Ref<const Platform::URL>::retain(url), false)) {}
 
-CURLX::CURLX(const CURLX& other) : mInternals(new CURLInternalsX(other.mInternals->mURL, false)) {}
+CURLX::CURLX(const CURLX& other)
+    : mInternals(new CURLInternalsX(other.mInternals->mURL, false, other.mInternals->mIsUnknownPath)) {}
 
 CURLX::~CURLX() {
 	delete mInternals;
@@ -78,6 +76,7 @@ CURLX& CURLX::operator=(const CURLX& other) {
 	// neither carried over nor kept from the target's own making.
 	mInternals->mURL = other.mInternals->mURL;
 	mInternals->mIsCreatedFromString = false;
+	mInternals->mIsUnknownPath = other.mInternals->mIsUnknownPath;
 	return *this;
 }
 
@@ -87,6 +86,24 @@ bool CURLX::operator==(const CURLX& other) const {
 
 bool CURLX::isCreatedFromString() const {
 	return mInternals->mIsCreatedFromString;
+}
+
+bool CURLX::isUnknownPath() const {
+	return !mInternals->mURL || mInternals->mIsUnknownPath;
+}
+
+CURLX CURLX::makeUnknownPathURL() {
+	// The text of the fallback is relative: whatever is made of it must never
+	// reach the file system (it would land in the current folder).
+	CURLX url(CString("unknown path"));
+	url.mInternals->mIsUnknownPath = true;
+	return url;
+}
+
+CURLX CURLX::keepingUnknownPath(CURLX url) const {
+	if (mInternals->mIsUnknownPath)
+		url.mInternals->mIsUnknownPath = true;
+	return url;
 }
 
 CString CURLX::getString() const {
@@ -154,25 +171,25 @@ CString CURLX::getFilesystemPathExtension() const {
 CURLX CURLX::getFilesystemURLByAppendingPathComponent(const CString& component, bool isDirectory) const {
 	if (!mInternals->mURL) {
 		CReportError(kURLNoURLError, CString("getting filesystem URL by appending path component"));
-		return sUnknownPathURL();
+		return makeUnknownPathURL();
 	}
 	// The root's path already ends with the separator.
 	CString path = getFilesystemPath();
 	if (!path.hasSuffix(CString("/")))
 		path += CString("/");
-	return CURLX(path + component, isDirectory, kPathStylePOSIX);
+	return keepingUnknownPath(CURLX(path + component, isDirectory, kPathStylePOSIX));
 }
 
 CURLX CURLX::getFilesystemURLByDeletingLastPathComponent() const {
 	if (!mInternals->mURL) {
 		CReportError(kURLNoURLError, CString("getting filesystem URL by deleting last path component"));
-		return sUnknownPathURL();
+		return makeUnknownPathURL();
 	}
 	std::u16string path = getFilesystemPath().getUnits();
 	std::size_t slash = path.rfind(u'/');
 	if (slash == std::u16string::npos)
-		return sRootURL();
-	return CURLX(sText(path.substr(0, slash)), true, kPathStylePOSIX);
+		return keepingUnknownPath(sRootURL());
+	return keepingUnknownPath(CURLX(sText(path.substr(0, slash)), true, kPathStylePOSIX));
 }
 
 CURLX CURLX::getFilesystemURLForResourceFork() const {
@@ -184,9 +201,9 @@ CURLX CURLX::getFilesystemURLForResourceFork() const {
 	std::size_t slash = path.rfind(u'/');
 	std::size_t nameStart = (slash == std::u16string::npos) ? 0 : slash + 1;
 	if (path.compare(nameStart, 2, u"._") == 0)
-		return CURLX(sText(path), false, kPathStylePOSIX);
+		return keepingUnknownPath(CURLX(sText(path), false, kPathStylePOSIX));
 	std::u16string forkPath = path.substr(0, nameStart) + u"._" + path.substr(nameStart);
-	return CURLX(sText(forkPath), false, kPathStylePOSIX);
+	return keepingUnknownPath(CURLX(sText(forkPath), false, kPathStylePOSIX));
 }
 
 CData CURLX::getFilesystemURLData() const {

@@ -47,6 +47,12 @@ public:
 	bool operator!=(const CURLX& other) const { return !(*this == other); }
 
 	bool isCreatedFromString() const;
+	// True for an object that names no item: an empty one, the fallback URL
+	// "unknown path" of the queries below, and every URL made from such a
+	// fallback (by appending, taking the parent or the resource fork). Their
+	// path is a relative text: the file and folder objects refuse to create,
+	// open, copy or remove there. Copies keep the mark.
+	bool isUnknownPath() const;
 	// The text as held (not resolved against a base); empty for an empty
 	// object.
 	CString getString() const;
@@ -99,5 +105,10 @@ public:
 	static void registerErrorDescriptions();
 
 private:
+	// The "unknown path" fallback, marked as such.
+	static CURLX makeUnknownPathURL();
+	// url, marked as an unknown path when this object is one.
+	CURLX keepingUnknownPath(CURLX url) const;
+
 	CURLInternalsX* mInternals;
 };

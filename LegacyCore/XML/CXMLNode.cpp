@@ -80,6 +80,11 @@ public:
 	// in it (and its content). Both null for an empty node.
 	Platform::Ref<XMLDocument> mRoot;
 	XMLTree* mTree = nullptr;
+	// The child found last and its index. Callers ask for children in index
+	// order; walking on from here keeps such a loop linear. Children are only
+	// ever appended, so a child found stays at its index.
+	XMLTree* mLastChild = nullptr;
+	UInt32 mLastChildIndex = 0;
 };
 
 CXMLNode::CXMLNode() : mInternals(new CXMLNodeInternals) {}
@@ -135,9 +140,6 @@ CXMLNode CXMLNode::newDocument() {
 
 CXMLNode CXMLNode::addElementChild(const CString& name, const CDictionaryX& attributes, const CArrayX& attributeOrder,
                                    bool isEmpty) {
-	// An element without children is written in its empty form whatever the
-	// flag says; libxml2 decides that per element at writing time.
-	(void)isEmpty;
 	CXMLNode child;
 	if (AssertFailIfNil(mInternals->mTree))
 		return child;
@@ -163,7 +165,7 @@ CXMLNode CXMLNode::addElementChild(const CString& name, const CDictionaryX& attr
 	for (UInt32 i = 0; i < keys.getCount(); i++)
 		addAttribute(*keys[i]);
 
-	XMLTree* tree = mInternals->mRoot->appendElement(mInternals->mTree, sUTF8(name), list);
+	XMLTree* tree = mInternals->mRoot->appendElement(mInternals->mTree, sUTF8(name), list, isEmpty);
 	if (tree != nullptr) {
 		child.mInternals->mRoot = mInternals->mRoot;
 		child.mInternals->mTree = tree;
@@ -193,10 +195,20 @@ CXMLNode CXMLNode::getChildAtIndex(UInt32 index) const {
 	CXMLNode child;
 	if (AssertFailIfNil(mInternals->mTree))
 		return child;
-	if (AssertFailIf(index >= getChildCount()))
+	XMLTree* tree = XMLDocument::getFirstChild(mInternals->mTree);
+	UInt32 position = 0;
+	if ((mInternals->mLastChild != nullptr) && (index >= mInternals->mLastChildIndex)) {
+		tree = mInternals->mLastChild;
+		position = mInternals->mLastChildIndex;
+	}
+	for (; (tree != nullptr) && (position < index); position++)
+		tree = XMLDocument::getNextSibling(tree);
+	if (AssertFailIf(tree == nullptr))
 		return child;
+	mInternals->mLastChild = tree;
+	mInternals->mLastChildIndex = index;
 	child.mInternals->mRoot = mInternals->mRoot;
-	child.mInternals->mTree = XMLDocument::getChildAt(mInternals->mTree, index);
+	child.mInternals->mTree = tree;
 	return child;
 }
 
@@ -218,9 +230,10 @@ CString CXMLNode::getString() const {
 
 CString CXMLNode::getText() const {
 	std::string text;
-	UInt32 count = getChildCount();
-	for (UInt32 i = 0; i < count; i++) {
-		XMLTree* child = XMLDocument::getChildAt(mInternals->mTree, i);
+	if (mInternals->mTree == nullptr)
+		return CString::mEmpty;
+	for (XMLTree* child = XMLDocument::getFirstChild(mInternals->mTree); child != nullptr;
+	     child = XMLDocument::getNextSibling(child)) {
 		switch (XMLDocument::getType(child)) {
 		case Platform::XMLNodeType::kText:
 			text += XMLDocument::getString(child);

@@ -400,6 +400,11 @@ std::u16string sMapCase(std::u16string_view units, bool upper) {
 
 } // namespace
 
+std::u16string decomposeText(std::u16string_view units) {
+	icu::UnicodeString text = sComparable(units, kTextCompareNonLiteral);
+	return std::u16string(reinterpret_cast<const char16_t*>(text.getBuffer()), std::size_t(text.length()));
+}
+
 std::u16string lowercaseText(std::u16string_view units) {
 	return sMapCase(units, false);
 }

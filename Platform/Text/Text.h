@@ -84,6 +84,11 @@ bool containsText(std::u16string_view haystack, std::u16string_view needle, std:
 std::optional<std::size_t> findText(std::u16string_view haystack, std::u16string_view needle, std::size_t start,
                                     std::size_t length, bool backwards = false);
 
+// The text in the form a non-literal comparison sees: its canonical
+// decomposition. Texts equal under kTextCompareNonLiteral (without the case
+// option) have the same decomposition, so it can key a hash table.
+std::u16string decomposeText(std::u16string_view units);
+
 // Case mapping without a locale.
 std::u16string lowercaseText(std::u16string_view units);
 std::u16string uppercaseText(std::u16string_view units);

@@ -22,6 +22,14 @@ constexpr int kMaximumDepth = 512;
 // comes near it, and a small binary document whose objects share children
 // could otherwise stand for billions of them.
 constexpr std::uint64_t kMaximumExpandedObjects = 1000000;
+// libplist copies a shared object for every reference to it, payload and all:
+// the expanded tree is weighed by what it holds, each object its payload
+// (texts and data) plus a node's own cost, and may weigh at most this much
+// per byte of the document (and this minimum for small ones). Documents
+// whose objects are referenced once come nowhere near it.
+constexpr std::uint64_t kObjectWeight = 64;
+constexpr std::uint64_t kExpandedWeightPerByte = 32;
+constexpr std::uint64_t kMinimumExpandedWeight = std::uint64_t(32) << 20;
 
 constexpr char kBinaryHeader[] = "bplist00";
 
@@ -262,6 +270,26 @@ public:
 		return sReadBigEndian(mBytes + position + index * mReferenceSize, mReferenceSize);
 	}
 
+	// What libplist's copy of the object costs: kObjectWeight, plus the
+	// payload bytes of a data object or a string (the form they take in
+	// memory, UTF-8 of up to three bytes per UTF-16 unit).
+	std::uint64_t getWeight(std::uint64_t object) const {
+		std::uint8_t type = 0;
+		std::size_t position = 0;
+		std::uint64_t count = 0;
+		if (!getCountedPayload(object, type, position, count))
+			return kObjectWeight;
+		switch (type) {
+		case 0x4:
+		case 0x5:
+			return kObjectWeight + count;
+		case 0x6:
+			return kObjectWeight + 3 * count;
+		default:
+			return kObjectWeight;
+		}
+	}
+
 	// True when a dictionary has a key with a NUL in it: libplist stops the
 	// process at an assertion when it hands such a key out.
 	bool hasKeyWithNUL() const {
@@ -286,18 +314,21 @@ private:
 		std::uint64_t offset = getOffset(object);
 		return (offset < mOffsetTable) ? std::uint8_t(mBytes[offset] >> 4) : 0;
 	}
-	// An ASCII (type 5) or UTF-16 (type 6) string holding a zero character.
-	bool isStringWithNUL(std::uint64_t object) const {
+	// The type, payload position and count of a data (type 4), ASCII string
+	// (5) or UTF-16 string (6) object whose payload fits the body; false for
+	// any other object.
+	bool getCountedPayload(std::uint64_t object, std::uint8_t& type, std::size_t& position,
+	                       std::uint64_t& count) const {
 		if (object >= mObjectCount)
 			return false;
 		std::uint64_t offset = getOffset(object);
 		if (offset >= mOffsetTable)
 			return false;
-		std::uint8_t type = mBytes[offset] >> 4;
-		if (type != 0x5 && type != 0x6)
+		type = mBytes[offset] >> 4;
+		if (type != 0x4 && type != 0x5 && type != 0x6)
 			return false;
-		std::size_t position = std::size_t(offset) + 1;
-		std::uint64_t count = mBytes[offset] & 0x0F;
+		position = std::size_t(offset) + 1;
+		count = mBytes[offset] & 0x0F;
 		if (count == 0x0F) {
 			if (position >= mOffsetTable || (mBytes[position] >> 4) != 0x1)
 				return false;
@@ -307,9 +338,18 @@ private:
 			count = sReadBigEndian(mBytes + position + 1, size);
 			position += 1 + size;
 		}
-		std::size_t unitSize = (type == 0x5) ? 1 : 2;
-		if (count > (mOffsetTable - position) / unitSize)
+		std::size_t unitSize = (type == 0x6) ? 2 : 1;
+		return count <= (mOffsetTable - position) / unitSize;
+	}
+
+	// An ASCII (type 5) or UTF-16 (type 6) string holding a zero character.
+	bool isStringWithNUL(std::uint64_t object) const {
+		std::uint8_t type = 0;
+		std::size_t position = 0;
+		std::uint64_t count = 0;
+		if (!getCountedPayload(object, type, position, count) || type == 0x4)
 			return false;
+		std::size_t unitSize = (type == 0x5) ? 1 : 2;
 		for (std::uint64_t i = 0; i < count; i++)
 			if (sReadBigEndian(mBytes + position + i * unitSize, unitSize) == 0)
 				return true;
@@ -329,7 +369,8 @@ private:
 // False when a path from the top object is deeper than the limit, comes
 // back to an object on it (a cycle), or when the tree, with every shared
 // object counted each time it is referenced (libplist copies it each time),
-// would exceed kMaximumExpandedObjects. Each object is walked once.
+// would exceed kMaximumExpandedObjects or weigh more than the document's
+// bound (kExpandedWeightPerByte). Each object is walked once.
 bool sIsBinaryStructureWithinLimits(const std::uint8_t* bytes, std::size_t length) {
 	SBinaryObjects objects(bytes, length);
 	if (!objects.isValid())
@@ -342,6 +383,8 @@ bool sIsBinaryStructureWithinLimits(const std::uint8_t* bytes, std::size_t lengt
 	// For each finished object: the levels below it and its expanded size.
 	std::vector<std::uint16_t> depths(objectCount, 0);
 	std::vector<std::uint32_t> sizes(objectCount, 0);
+	std::vector<std::uint64_t> weights(objectCount, 0);
+	std::uint64_t maximumWeight = std::max(kMinimumExpandedWeight, std::uint64_t(length) * kExpandedWeightPerByte);
 	struct SFrame {
 		std::uint64_t mObject;
 		std::size_t mPosition;
@@ -349,10 +392,11 @@ bool sIsBinaryStructureWithinLimits(const std::uint8_t* bytes, std::size_t lengt
 		std::uint64_t mNext;
 		std::uint16_t mDepth;
 		std::uint64_t mSize;
+		std::uint64_t mWeight;
 	};
 	std::vector<SFrame> path;
 	auto enter = [&](std::uint64_t object) {
-		SFrame frame{object, 0, 0, 0, 0, 1};
+		SFrame frame{object, 0, 0, 0, 0, 1, objects.getWeight(object)};
 		if (!objects.getReferences(object, frame.mPosition, frame.mCount))
 			frame.mCount = 0;
 		states[object] = kOnPath;
@@ -361,7 +405,9 @@ bool sIsBinaryStructureWithinLimits(const std::uint8_t* bytes, std::size_t lengt
 	auto finishChild = [&](SFrame& frame, std::uint64_t child) {
 		frame.mDepth = std::max<std::uint16_t>(frame.mDepth, std::uint16_t(depths[child] + 1));
 		frame.mSize += sizes[child];
-		return path.size() + frame.mDepth <= std::size_t(kMaximumDepth) && frame.mSize <= kMaximumExpandedObjects;
+		frame.mWeight += weights[child];
+		return path.size() + frame.mDepth <= std::size_t(kMaximumDepth) && frame.mSize <= kMaximumExpandedObjects &&
+		       frame.mWeight <= maximumWeight;
 	};
 	enter(objects.getTopObject());
 	while (!path.empty()) {
@@ -384,6 +430,7 @@ bool sIsBinaryStructureWithinLimits(const std::uint8_t* bytes, std::size_t lengt
 		states[object] = kDone;
 		depths[object] = frame.mDepth;
 		sizes[object] = std::uint32_t(frame.mSize);
+		weights[object] = frame.mWeight;
 		path.pop_back();
 		if (!path.empty() && !finishChild(path.back(), object))
 			return false;

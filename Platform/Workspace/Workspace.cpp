@@ -4,6 +4,7 @@
 #include <gio/gio.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace Platform::Workspace {
@@ -96,6 +98,73 @@ int sWriteAll(int descriptor, const char* bytes, std::size_t count) {
 	return 0;
 }
 
+bool sIsSameItem(const struct stat& info, const struct stat& otherInfo) {
+	return info.st_dev == otherInfo.st_dev && info.st_ino == otherInfo.st_ino;
+}
+
+// Makes a new item under a temporary name in the folder of destinationPath, so
+// that the final rename stays on one file system and is atomic. make creates
+// the item at the path it is given and returns errno (EEXIST: another name is
+// tried).
+template <typename TMake>
+int sCreateTemporaryBeside(const std::string& destinationPath, std::string& temporaryPath, TMake make) {
+	std::random_device random;
+	for (int attempt = 0; attempt < 16; attempt++) {
+		temporaryPath = sParentFolder(destinationPath) + "/.copy-" + std::to_string(random()) + ".tmp";
+		int error = make(temporaryPath);
+		if (error != EEXIST)
+			return error;
+	}
+	return EEXIST;
+}
+
+// The comment attribute goes over as its bytes, whatever they hold. Where
+// either file system keeps no user attributes the copy simply has none.
+void sCopyComment(int source, int destination) {
+	ssize_t size = fgetxattr(source, kCommentAttributeName, nullptr, 0);
+	if (size <= 0)
+		return;
+	std::string bytes(std::size_t(size), '\0');
+	size = fgetxattr(source, kCommentAttributeName, bytes.data(), bytes.size());
+	if (size > 0)
+		(void)fsetxattr(destination, kCommentAttributeName, bytes.data(), std::size_t(size), 0);
+}
+
+// A symbolic link is copied as a link with the same target text, as the file
+// manager copies an alias; what it points to is not read.
+int sCopyLink(const std::string& sourcePath, const struct stat& linkInfo, const std::string& destinationPath) {
+	std::string target(std::size_t(linkInfo.st_size > 0 ? linkInfo.st_size : PATH_MAX) + 1, '\0');
+	ssize_t length = readlink(sourcePath.c_str(), target.data(), target.size());
+	if (length < 0)
+		return errno;
+	if (std::size_t(length) >= target.size())
+		// The link changed since it was examined.
+		return EAGAIN;
+	target.resize(std::size_t(length));
+
+	// Refused: the link itself, and the item the link points to (replacing
+	// that by the link would lose it and leave a link to itself).
+	struct stat destinationInfo;
+	if (lstat(destinationPath.c_str(), &destinationInfo) == 0) {
+		struct stat targetInfo;
+		if (sIsSameItem(destinationInfo, linkInfo) ||
+		    (stat(sourcePath.c_str(), &targetInfo) == 0 && sIsSameItem(destinationInfo, targetInfo)))
+			return EINVAL;
+	}
+
+	std::string temporaryPath;
+	int error = sCreateTemporaryBeside(destinationPath, temporaryPath, [&](const std::string& path) {
+		return (symlink(target.c_str(), path.c_str()) == 0) ? 0 : errno;
+	});
+	if (error != 0)
+		return error;
+	if (rename(temporaryPath.c_str(), destinationPath.c_str()) == 0)
+		return 0;
+	error = errno;
+	unlink(temporaryPath.c_str());
+	return error;
+}
+
 } // namespace
 
 int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries) {
@@ -109,8 +178,11 @@ int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries
 			continue;
 		SFolderEntry item;
 		item.mPath = folderPath + (folderPath.ends_with("/") ? "" : "/") + entry->d_name;
+		// The entry itself, not what a symbolic link points to: a link is an
+		// alias, listed among the files, so a walk never loops through one and
+		// a copy copies the link.
 		struct stat info;
-		if (stat(item.mPath.c_str(), &info) == 0)
+		if (lstat(item.mPath.c_str(), &info) == 0)
 			item.mIsFolder = S_ISDIR(info.st_mode);
 		found.push_back(std::move(item));
 		errno = 0;
@@ -124,6 +196,12 @@ int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries
 }
 
 int copyFile(const std::string& sourcePath, const std::string& destinationPath) {
+	struct stat linkInfo;
+	if (lstat(sourcePath.c_str(), &linkInfo) != 0)
+		return errno;
+	if (S_ISLNK(linkInfo.st_mode))
+		return sCopyLink(sourcePath, linkInfo, destinationPath);
+
 	int source = open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
 	if (source < 0)
 		return errno;
@@ -138,32 +216,22 @@ int copyFile(const std::string& sourcePath, const std::string& destinationPath) 
 		return EISDIR;
 	}
 	struct stat destinationInfo;
-	if (stat(destinationPath.c_str(), &destinationInfo) == 0 && destinationInfo.st_dev == sourceInfo.st_dev &&
-	    destinationInfo.st_ino == sourceInfo.st_ino) {
+	if (stat(destinationPath.c_str(), &destinationInfo) == 0 && sIsSameItem(destinationInfo, sourceInfo)) {
 		close(source);
 		return EINVAL;
 	}
 
-	// A temporary name beside the destination, so the final rename stays on
-	// one file system and is atomic.
-	std::random_device random;
 	std::string temporaryPath;
 	int destination = -1;
-	for (int attempt = 0; attempt < 16 && destination < 0; attempt++) {
-		temporaryPath = sParentFolder(destinationPath) + "/.copy-" + std::to_string(random()) + ".tmp";
-		destination = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, sourceInfo.st_mode & 07777);
-		if (destination < 0 && errno != EEXIST) {
-			int error = errno;
-			close(source);
-			return error;
-		}
-	}
-	if (destination < 0) {
+	int error = sCreateTemporaryBeside(destinationPath, temporaryPath, [&](const std::string& path) {
+		destination = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, sourceInfo.st_mode & 07777);
+		return (destination < 0) ? errno : 0;
+	});
+	if (error != 0) {
 		close(source);
-		return EEXIST;
+		return error;
 	}
 
-	int error = 0;
 	char buffer[65536];
 	while (error == 0) {
 		ssize_t count = read(source, buffer, sizeof(buffer));
@@ -177,6 +245,8 @@ int copyFile(const std::string& sourcePath, const std::string& destinationPath) 
 			break;
 		error = sWriteAll(destination, buffer, std::size_t(count));
 	}
+	if (error == 0)
+		sCopyComment(source, destination);
 	close(source);
 	if (error == 0 && fchmod(destination, sourceInfo.st_mode & 07777) != 0)
 		error = errno;
@@ -190,7 +260,16 @@ int copyFile(const std::string& sourcePath, const std::string& destinationPath) 
 }
 
 int replaceItem(const std::string& newItemPath, const std::string& itemPath) {
-	return (rename(newItemPath.c_str(), itemPath.c_str()) == 0) ? 0 : errno;
+	if (rename(newItemPath.c_str(), itemPath.c_str()) == 0)
+		return 0;
+	if (errno != EXDEV)
+		return errno;
+	// Another file system: a safe copy (complete beside the item, then renamed
+	// over it), and only then the new item goes away.
+	int error = copyFile(newItemPath, itemPath);
+	if (error != 0)
+		return error;
+	return (unlink(newItemPath.c_str()) == 0) ? 0 : errno;
 }
 
 int moveToTrash(const std::string& path) {

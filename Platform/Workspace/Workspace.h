@@ -14,10 +14,15 @@ namespace Platform::Workspace {
 // A failure of a desktop service that has no errno of its own.
 constexpr int kServiceFailed = -1;
 
+// The extended attribute that holds an item's comment, as the desktop's file
+// managers read it (UTF-8 by convention; other bytes are found too).
+constexpr const char* kCommentAttributeName = "user.xdg.comment";
+
 struct SFolderEntry {
 	std::string mPath;
-	// Whether the entry is a folder (symbolic links followed); nothing when it
-	// cannot be told (a dangling link, an entry removed meanwhile).
+	// Whether the entry is a folder. A symbolic link is never one, whatever it
+	// points to (it is an alias). Nothing when the entry cannot be examined
+	// (removed meanwhile, a folder that may be read but not searched).
 	std::optional<bool> mIsFolder;
 };
 
@@ -25,14 +30,17 @@ struct SFolderEntry {
 // the file system gives them. Returns errno.
 int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries);
 
-// Copies a regular file with its permission bits. The destination is never
-// removed or truncated first: the bytes go to a temporary file beside it,
-// which replaces the destination only when complete. A source and destination
-// that are the same file give EINVAL. Returns errno.
+// Copies a regular file with its permission bits and its comment attribute
+// (its bytes as they are). A symbolic link is copied as a link to the same
+// target text. The destination is never removed or truncated first: the copy
+// is made under a temporary name beside it, which replaces the destination
+// only when complete. A source and destination that are the same file, or a
+// link copied onto the item it points to, give EINVAL. Returns errno.
 int copyFile(const std::string& sourcePath, const std::string& destinationPath);
 
 // Replaces the item at itemPath by the item at newItemPath (which goes away).
-// Returns errno.
+// Across file systems the new item is copied as copyFile does and removed
+// only once the copy has replaced the item. Returns errno.
 int replaceItem(const std::string& newItemPath, const std::string& itemPath);
 
 // Moves the item to the freedesktop trash of its file system. Returns errno or

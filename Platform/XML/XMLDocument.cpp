@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <mutex>
+#include <vector>
 
 namespace Platform {
 
@@ -77,6 +78,32 @@ bool sHasChildren(const xmlNode* node) {
 		return true;
 	default:
 		return false;
+	}
+}
+
+// The mark (in the application's field of the node) of an element appended
+// as not empty: while it has no children it is written with a start and an
+// end tag instead of in its empty form.
+char sWrittenWithEndTagMark;
+
+// The marked elements below root that have no children, found without
+// recursion (a document may be deep). Entity references are not entered:
+// their children belong to the entity's declaration.
+std::vector<xmlNode*> sChildlessMarkedElements(xmlNode* root) {
+	std::vector<xmlNode*> elements;
+	xmlNode* node = root;
+	while (true) {
+		if (node->type == XML_ELEMENT_NODE && node->_private == &sWrittenWithEndTagMark && node->children == nullptr)
+			elements.push_back(node);
+		if (sHasChildren(node) && node->children != nullptr) {
+			node = node->children;
+			continue;
+		}
+		while (node != root && node->next == nullptr)
+			node = node->parent;
+		if (node == root)
+			return elements;
+		node = node->next;
 	}
 }
 
@@ -215,6 +242,23 @@ XMLTree* XMLDocument::getChildAt(const XMLTree* tree, std::size_t index) noexcep
 	return nullptr;
 }
 
+XMLTree* XMLDocument::getFirstChild(const XMLTree* tree) noexcept {
+	xmlNode* node = sNode(tree);
+	if (!sHasChildren(node))
+		return nullptr;
+	xmlNode* child = node->children;
+	while (child != nullptr && sIsHidden(child))
+		child = child->next;
+	return sTree(child);
+}
+
+XMLTree* XMLDocument::getNextSibling(const XMLTree* tree) noexcept {
+	xmlNode* sibling = sNode(tree)->next;
+	while (sibling != nullptr && sIsHidden(sibling))
+		sibling = sibling->next;
+	return sTree(sibling);
+}
+
 std::vector<XMLAttribute> XMLDocument::getAttributes(const XMLTree* tree) {
 	std::vector<XMLAttribute> attributes;
 	const xmlNode* node = sNode(tree);
@@ -242,13 +286,15 @@ bool XMLDocument::owns(const XMLTree* tree) const noexcept {
 }
 
 XMLTree* XMLDocument::appendElement(XMLTree* parent, const std::string& name,
-                                    const std::vector<XMLAttribute>& attributes) {
+                                    const std::vector<XMLAttribute>& attributes, bool writtenEmpty) {
 	if (!owns(parent) || !sHasChildren(sNode(parent)) || name.empty())
 		return nullptr;
 	xmlDoc* document = static_cast<xmlDoc*>(mDocument);
 	xmlNode* element = xmlNewDocNode(document, nullptr, sChars(name), nullptr);
 	if (element == nullptr)
 		return nullptr;
+	if (!writtenEmpty)
+		element->_private = &sWrittenWithEndTagMark;
 	for (const XMLAttribute& attribute : attributes)
 		xmlNewProp(element, sChars(attribute.mName), sChars(attribute.mValue));
 	return sTree(xmlAddChild(sNode(parent), element));
@@ -266,9 +312,22 @@ XMLTree* XMLDocument::appendText(XMLTree* parent, const std::string& text) {
 }
 
 std::string XMLDocument::write() const {
+	xmlDoc* document = static_cast<xmlDoc*>(mDocument);
+	// libxml2 writes an element in its empty form exactly when it has no
+	// children: a marked one gets an empty text child for the writing only.
+	std::vector<xmlNode*> placeholders;
+	for (xmlNode* element : sChildlessMarkedElements(reinterpret_cast<xmlNode*>(document)))
+		if (xmlNode* text = xmlNewDocTextLen(document, BAD_CAST "", 0)) {
+			xmlAddChild(element, text);
+			placeholders.push_back(text);
+		}
 	xmlChar* bytes = nullptr;
 	int length = 0;
-	xmlDocDumpMemoryEnc(static_cast<xmlDoc*>(mDocument), &bytes, &length, "UTF-8");
+	xmlDocDumpMemoryEnc(document, &bytes, &length, "UTF-8");
+	for (xmlNode* text : placeholders) {
+		xmlUnlinkNode(text);
+		xmlFreeNode(text);
+	}
 	std::string result;
 	if (bytes != nullptr) {
 		result.assign(reinterpret_cast<const char*>(bytes), std::size_t(length));

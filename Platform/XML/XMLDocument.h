@@ -64,16 +64,23 @@ public:
 	static std::string getString(const XMLTree* tree);
 	// Entity references count no children: their content is never read.
 	static std::size_t getChildCount(const XMLTree* tree) noexcept;
-	// Null past the end.
+	// Null past the end. Counts from the first child on every call: a loop
+	// over all children walks them with getFirstChild and getNextSibling.
 	static XMLTree* getChildAt(const XMLTree* tree, std::size_t index) noexcept;
+	// The first child and the next sibling as getChildAt counts them (hidden
+	// nodes skipped); null at the end.
+	static XMLTree* getFirstChild(const XMLTree* tree) noexcept;
+	static XMLTree* getNextSibling(const XMLTree* tree) noexcept;
 	// An element's attributes in document order, namespace declarations
 	// first; empty for other nodes.
 	static std::vector<XMLAttribute> getAttributes(const XMLTree* tree);
 
 	// Appends a new element (or text) as the last child of parent, which
-	// must be this document's document or element node; null otherwise. An
-	// element without children is written in its empty form either way.
-	XMLTree* appendElement(XMLTree* parent, const std::string& name, const std::vector<XMLAttribute>& attributes);
+	// must be this document's document or element node; null otherwise.
+	// While the element has no children it is written in its empty form
+	// ("<x/>") when writtenEmpty is true, else with an end tag ("<x></x>").
+	XMLTree* appendElement(XMLTree* parent, const std::string& name, const std::vector<XMLAttribute>& attributes,
+	                       bool writtenEmpty = true);
 	XMLTree* appendText(XMLTree* parent, const std::string& text);
 
 	// The document written out as UTF-8 XML with its declaration.

@@ -16,12 +16,26 @@ public:
 	CMetadataItem* clone() const override;
 	// getDisplayString of the provider's value (the empty record without one).
 	CString getValueString(const CMetadataValueProvider& provider, bool forEditing) const override;
+	// The shown text, for sorting records; media are not sorted by this item
+	// (the compare proc is the base's, none).
+	SMetadataValueProviderInfo* newValueProviderInfo(const CMetadataValueProvider* provider) const override;
 
 	// The description and ": ", then the URL. For an editor an empty
 	// description shows as "<DESCRIPTION>: " and an empty URL as "<TEXT>";
 	// otherwise empty parts (and the ": " of an empty description) are left
 	// out.
 	static CString getDisplayString(const CID3TagUserDefinedURL& value, bool forEditing);
+
+	// The provider's value; the empty record when it has none.
+	static CID3TagUserDefinedURL getUserDefinedURL(const CMetadataValueProvider& provider);
+	// The value common to the storages: the first storage's, with the
+	// placeholder for a description or a URL that another storage does not
+	// share. The empty record for no storages. The arrays of storages never
+	// own them.
+	static CID3TagUserDefinedURL getUserDefinedURL(const CMetadataValueStorageArray& storages,
+	                                               const CString& placeholder);
+	static void setUserDefinedURL(const CID3TagUserDefinedURL& value, const CMetadataValueStorageArray& storages);
+	static void removeUserDefinedURL(const CMetadataValueStorageArray& storages);
 
 protected:
 	CID3TagUserDefinedURLMetadataItem(const CID3TagUserDefinedURLMetadataItem& other);

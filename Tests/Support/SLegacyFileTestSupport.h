@@ -47,6 +47,20 @@ inline std::string sUTF8(const CString& text) {
 	return text.getCString(CString::kEncodingUTF8).getChars();
 }
 
+// Makes the folder the current one for its lifetime: a relative path a test
+// lets slip through then lands in the test's folder, not in the source tree.
+class SCurrentFolder {
+public:
+	explicit SCurrentFolder(const std::string& folder) : mPrevious(std::filesystem::current_path()) {
+		std::filesystem::create_directories(folder);
+		std::filesystem::current_path(folder);
+	}
+	~SCurrentFolder() { std::filesystem::current_path(mPrevious); }
+
+private:
+	std::filesystem::path mPrevious;
+};
+
 class SLegacyFileTest : public testing::Test {
 public:
 	void SetUp() override {

@@ -1,6 +1,13 @@
 // The main of every test program: each test process works in a temporary
 // folder of its own, with HOME and the XDG folders pointing into it, and the
 // engine registered as the program's entry point registers it.
+//
+// ctest runs every test in a process of its own, and some tests of the legacy
+// core rely on it: they expect process-wide state that is set up once and
+// never reset (the recent-items registry loaded from the preferences, the
+// preferences themselves, registrations made on first use) to be fresh. Run
+// by hand, a whole test program may therefore fail where ctest passes; run
+// such tests one at a time (--gtest_filter) or through ctest.
 #include "CCorvane.h"
 #if defined(ORVALIS_TEST_LEGACY_CORE)
 #include "CLegacyCore.h"

@@ -1,4 +1,6 @@
 #include "CByteParceller.h"
+#include "CFile.h"
+#include "CFilesystemPath.h"
 #include "CImage.h"
 #include "CLogFile.h"
 #include "SMemoryDataSource.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <jpeglib.h>
 #include <string>
@@ -267,19 +270,16 @@ std::vector<std::string>& sWarnings() {
 	return sEntries;
 }
 
-bool sWarned(const std::string& text) {
-	for (const std::string& entry : sWarnings())
-		if (entry.find(text) != std::string::npos)
-			return true;
-	return false;
-}
-
 } // namespace
 
-// Each guard refuses the picture it is there for. The RGBA PNG 16384 pixels
-// wide is inside the size limits, so only the row-length guard stands between
-// its 65536-byte rows and a bitmap row that cannot be longer than 65535 bytes.
-TEST(CImageTests, RefusalsNameTheGuardThatStoppedThem) {
+// Each guard refuses the picture it is there for, and says so in the log file
+// only. The RGBA PNG 16384 pixels wide is inside the size limits, so only the
+// row-length guard stands between its 65536-byte rows and a bitmap row that
+// cannot be longer than 65535 bytes. Refusals used to be warnings, which reach
+// the warning procs (an alert in the program) although decoding never reports.
+TEST(CImageTests, RefusalsNameTheGuardThatStoppedThemInTheLogFileOnly) {
+	std::string logPath = sTestTemporaryFolder() + "/refusals.log";
+	sSetDefaultLogFile(CLogFile(CFile(CFilesystemPath(CString(logPath.c_str())))));
 	struct SCase {
 		const char* mName;
 		std::string mBytes;
@@ -297,14 +297,47 @@ TEST(CImageTests, RefusalsNameTheGuardThatStoppedThem) {
 	     "CImage - JPEG picture not decoded: its colour space has no RGB form"},
 	    {"truncated PNG", sFixture("truncated.png"), TOptional<OSType>(),
 	     "CImage - PNG picture not decoded: the decoder reported an error"},
+	    {"truncated JPEG", sFixture("truncated.jpg"), TOptional<OSType>(),
+	     "CImage - JPEG picture not decoded: the decoder reported an error"},
+	    {"neither format", std::string("GIF89a\x01\x00\x01\x00", 10), TOptional<OSType>(),
+	     "CImage - the picture is neither JPEG nor PNG"},
 	};
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
 		ASSERT_FALSE(testCase.mBytes.empty()) << "fixture not found";
 		sWarnings().clear();
 		sExpectFallback(CImage(sParceller(testCase.mBytes), testCase.mFormat).getBitmap());
-		EXPECT_TRUE(sWarned(testCase.mWarning)) << testCase.mWarning;
+		EXPECT_TRUE(sWarnings().empty()) << sWarnings().front();
+		EXPECT_NE(sReadFile(logPath).find(testCase.mWarning), std::string::npos) << testCase.mWarning;
 	}
+}
+
+// Nothing reaches the error procs either; an unreadable source included.
+TEST(CImageTests, DecodingNeverReportsAnError) {
+	static std::vector<std::string> sErrors;
+	sAddErrorProc([](const CString& text, void*) { sErrors.push_back(text.getCString().getChars()); }, nullptr);
+	sWarnings().clear();
+	constexpr UInt64 kSourceError = sMakeError(sFourCharCode("Test"), SInt32(1));
+	sExpectFallback(CImage::getBitmap(CByteParceller(new SMemoryDataSource(sFixture("rgb24.png"), kSourceError))));
+	sExpectFallback(CImage::getBitmap(sParceller(sFixture("truncated.png"))));
+	EXPECT_TRUE(sWarnings().empty());
+	EXPECT_TRUE(sErrors.empty()) << sErrors.front();
+}
+
+// A text chunk that declares 1.2 GB in a 56-byte file made libpng allocate the
+// declared length before reading it; ancillary chunks are now skipped unread.
+// The replay of the fuzz inputs fails any allocation above 1 GB, which guards
+// the bound; here the picture gives the fallback.
+TEST(CImageTests, AChunkDeclaringMoreThanTheFileHoldsAllocatesNothing) {
+	std::string bytes = sReadFile(std::string(std::getenv("ORVALIS_SOURCE_DIR")) +
+	                              "/Fuzz/Regressions/PNGImage/png-huge-text-chunk.png");
+	ASSERT_EQ(bytes.size(), 56u) << "regression input not found";
+	sExpectFallback(CImage::getBitmap(sParceller(bytes)));
+	// Text chunks are skipped, and the picture around them still decodes.
+	std::string withText =
+	    sReadFile(std::string(std::getenv("ORVALIS_SOURCE_DIR")) + "/Fuzz/Corpus/PNGImage/text-chunks.png");
+	ASSERT_FALSE(withText.empty()) << "seed not found";
+	EXPECT_EQ(CImage::getBitmap(sParceller(withText)).getSize(), (SSize{4, 3}));
 }
 
 TEST(CImageTests, DecodeBitmapTellsAFailureFromARealPicture) {

@@ -87,6 +87,24 @@ TEST_F(CFileCommentTests, CommentIsTheUserAttributeBothWays) {
 	EXPECT_TRUE(errorEntries().empty());
 }
 
+TEST_F(CFileCommentTests, CommentThatIsNotUTF8ReadsAsNoComment) {
+	if (!mSupportsUserAttributes)
+		GTEST_SKIP() << "the test folder's file system keeps no user attributes";
+	// Bytes of another encoding (Latin-1) and damaged UTF-8 used to read as
+	// the decoding-failure text, which then passed for the file's comment.
+	const std::string kCases[] = {"Gr\374\337e", "cut \xe2\x99", "\xff"};
+	for (const std::string& bytes : kCases) {
+		SCOPED_TRACE(bytes);
+		ASSERT_EQ(setxattr(path(mName).c_str(), "user.xdg.comment", bytes.data(), bytes.size(), 0), 0);
+		EXPECT_EQ(sUTF8Text(file(mName).getComment()), "");
+	}
+	// A NUL ends the text; what stands before it is the comment.
+	const std::string withNul("Take 2\0junk", 11);
+	ASSERT_EQ(setxattr(path(mName).c_str(), "user.xdg.comment", withNul.data(), withNul.size(), 0), 0);
+	EXPECT_EQ(sUTF8Text(file(mName).getComment()), "Take 2");
+	EXPECT_TRUE(errorEntries().empty());
+}
+
 TEST_F(CFileCommentTests, MissingFileHasNoCommentAndCannotTakeOne) {
 	CFile missing = file("missing");
 	EXPECT_EQ(missing.getComment(), CString::mEmpty);

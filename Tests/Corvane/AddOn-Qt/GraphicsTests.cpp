@@ -2,8 +2,11 @@
 #include "CBitmap.h"
 #include "CColor.h"
 #include "CCoreGraphicsRenderer.h"
+#include "CData.h"
+#include "CImage.h"
 #include "CString.h"
 #include "ColorConversion.h"
+#include "PictureImage.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,12 +63,56 @@ TEST(NamedColors, EveryKeywordEqualsThePlatformColourOfTheName) {
 }
 
 TEST(ColorConversion, PlatformColourCarriesTheComponents) {
-	QColor color = Platform::colorFromCColor(CColor(false, 1.0f, 0.5f, 0.25f, 0.75f));
+	QColor color = sQColorFromCColor(CColor(false, 1.0f, 0.5f, 0.25f, 0.75f));
 	EXPECT_FLOAT_EQ(color.redF(), 1.0f);
 	EXPECT_NEAR(color.greenF(), 0.5f, 1e-4f);
 	EXPECT_NEAR(color.blueF(), 0.25f, 1e-4f);
 	EXPECT_NEAR(color.alphaF(), 0.75f, 1e-4f);
-	EXPECT_EQ(Platform::colorFromCColor(*CColor::lookupNamedColor(CString("coral"))).name(), QString("#ff7f50"));
+	EXPECT_EQ(sQColorFromCColor(*CColor::lookupNamedColor(CString("coral"))).name(), QString("#ff7f50"));
+}
+
+// A sum of two opaque colours has alpha 2. The bridge used to hand such
+// components to Qt as they were, and Qt made an invalid colour of them, which
+// paints as opaque black. Only the Qt colour is brought into range.
+TEST(ColorConversion, ComponentsQtCannotTakeAreBroughtIntoRangeAtTheBridge) {
+	sEnsureApplication();
+	const CColor red(false, 1.0f, 0.0f, 0.0f, 1.0f);
+	const CColor blue(false, 0.0f, 0.0f, 1.0f, 1.0f);
+	const Float32 nan = std::nanf("");
+	struct SCase {
+		const char* mName;
+		CColor mColor;
+		float mRed;
+		float mBlue;
+		float mAlpha;
+		QRgb mPainted;
+	};
+	const SCase cases[] = {
+	    {"sum with alpha 2", CColor(red, blue), 1.0f, 1.0f, 1.0f, qRgba(255, 0, 255, 255)},
+	    {"negative alpha", CColor(false, 1.0f, 0.0f, 0.0f, -0.5f), 1.0f, 0.0f, 0.0f, qRgba(255, 255, 255, 255)},
+	    {"NaN alpha", CColor(false, 1.0f, 0.0f, 0.0f, nan), 1.0f, 0.0f, 0.0f, qRgba(255, 255, 255, 255)},
+	    {"NaN blue", CColor(false, 1.0f, 0.0f, nan, 1.0f), 1.0f, 0.0f, 1.0f, qRgba(255, 0, 0, 255)},
+	    // Red, green and blue outside 0 to 1 stay an extended-range colour,
+	    // which saturates when painted.
+	    {"red above 1", CColor(false, 1.5f, 0.0f, 0.0f, 1.0f), 1.5f, 0.0f, 1.0f, qRgba(255, 0, 0, 255)},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		QColor color = sQColorFromCColor(testCase.mColor);
+		ASSERT_TRUE(color.isValid());
+		EXPECT_FLOAT_EQ(color.redF(), testCase.mRed);
+		EXPECT_FLOAT_EQ(color.blueF(), testCase.mBlue);
+		EXPECT_FLOAT_EQ(color.alphaF(), testCase.mAlpha);
+
+		QImage canvas(1, 1, QImage::Format_ARGB32);
+		canvas.fill(Qt::white);
+		QPainter painter(&canvas);
+		painter.fillRect(0, 0, 1, 1, color);
+		painter.end();
+		EXPECT_EQ(canvas.pixel(0, 0), testCase.mPainted);
+	}
+	// The colour itself keeps what it holds.
+	EXPECT_EQ(CColor(red, blue).getAlpha(), 2.0f);
 }
 
 TEST(BitmapImage, ReadsThePixelsInPlace) {
@@ -84,7 +132,7 @@ TEST(BitmapImage, ReadsThePixelsInPlace) {
 		CBitmap bitmap({3, 2}, testCase.mFormat, testCase.mBytesPerRow);
 		bitmap.fillPixels({0, 0, 3, 2}, CColor(false, 0.0f, 0.0f, 1.0f, 1.0f));
 		bitmap.setPixel({2, 1}, CColor(false, 1.0f, 0.5f, 0.0f, 1.0f));
-		QImage image = Platform::imageOverBitmap(bitmap);
+		QImage image = sQImageOverBitmap(bitmap);
 		ASSERT_FALSE(image.isNull());
 		EXPECT_EQ(image.size(), QSize(3, 2));
 		EXPECT_EQ(image.constBits() == bitmap.getPixelData().getBytes(), testCase.mInPlace);
@@ -93,7 +141,45 @@ TEST(BitmapImage, ReadsThePixelsInPlace) {
 		EXPECT_EQ(image.pixel(2, 0), qRgba(0, 0, 255, 255));
 	}
 
-	EXPECT_TRUE(Platform::imageOverBitmap(CBitmap({2, 2}, CBitmap::PixelFormat::RGB565)).isNull());
+	EXPECT_TRUE(sQImageOverBitmap(CBitmap({2, 2}, CBitmap::PixelFormat::RGB565)).isNull());
+}
+
+TEST(PictureImage, EncodesPNGAndJPEGOnly) {
+	CBitmap picture({4, 3}, CBitmap::PixelFormat::RGBA8888);
+	picture.fillPixels({0, 0, 4, 3}, CColor(false, 0.2f, 0.4f, 0.6f, 0.5f));
+	struct SCase {
+		const char* mName;
+		OSType mFormat;
+		bool mEncoded;
+	};
+	static const SCase kCases[] = {
+	    {"PNG", CImage::kFormatPNG, true},
+	    {"JPEG", CImage::kFormatJPEG, true},
+	    {"GIF", sFourCharCode("GIFf"), false},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		CData data;
+		ASSERT_EQ(sEncodePicture(picture, testCase.mFormat, data), testCase.mEncoded);
+		if (!testCase.mEncoded)
+			continue;
+		bool decoded = false;
+		CBitmap back = CImage::decodeBitmap(data, TOptional<OSType>(testCase.mFormat), decoded);
+		EXPECT_TRUE(decoded);
+		EXPECT_EQ(back.getSize(), (SSize{4, 3}));
+	}
+	// PNG keeps every byte, straight alpha included.
+	CData png;
+	ASSERT_TRUE(sEncodePicture(picture, CImage::kFormatPNG, png));
+	bool decoded = false;
+	CBitmap back = CImage::decodeBitmap(png, TOptional<OSType>(), decoded);
+	const CData& expected = picture.getPixelData();
+	EXPECT_EQ(
+	    std::string(reinterpret_cast<const char*>(back.getPixelData().getBytes()), back.getPixelData().getLength()),
+	    std::string(reinterpret_cast<const char*>(expected.getBytes()), expected.getLength()));
+
+	CData nothing;
+	EXPECT_FALSE(sEncodePicture(CBitmap({70000, 1}, CBitmap::PixelFormat::RGBA8888), CImage::kFormatPNG, nothing));
 }
 
 // The line renderer against the platform's antialiased painter drawing the
@@ -151,11 +237,11 @@ TEST(CCoreGraphicsRenderer, MatchesThePlatformPainterWithinAntialiasing) {
 			stroker.setCapStyle(Qt::FlatCap);
 			stroker.setJoinStyle(Qt::MiterJoin);
 			stroker.setMiterLimit(10.0);
-			painter.fillPath(stroker.createStroke(path), Platform::colorFromCColor(stroke.mColor));
+			painter.fillPath(stroker.createStroke(path), sQColorFromCColor(stroke.mColor));
 		}
 	}
 
-	QImage image = Platform::imageOverBitmap(bitmap);
+	QImage image = sQImageOverBitmap(bitmap);
 	int largest = 0;
 	double total = 0.0;
 	SInt32 inked = 0;

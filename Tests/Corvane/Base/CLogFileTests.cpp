@@ -164,6 +164,22 @@ TEST(CLogFile, ReplacesAnOlderFileAndPutsEachLineOnDiskAtOnce) {
 		EXPECT_TRUE(sIsLogLine(lines[i], stamp, kExpected[i])) << lines[i];
 }
 
+// A text with an unpaired surrogate cannot be UTF-8. Such a line used to be
+// dropped whole, time stamp included; it is written up to that character.
+TEST(CLogFile, LineWithAnUnconvertibleCharacterIsWrittenUpToIt) {
+	const std::string path = sLogTestPath("unpaired.log");
+	std::string stamp = sLogUTF8(sGetLogTimeStamp());
+	CLogFile log(sLogTestFile(path));
+	const UInt16 kUnits[] = {'c', 'u', 't', ' ', 0xD800, 'x'};
+	log.logMessage(CString(kUnits, 6, CString::kEncodingUTF16));
+	log.logMessage(CString("next"));
+
+	std::vector<std::string> lines = sLines(sReadFile(path));
+	ASSERT_EQ(lines.size(), 2u) << sReadFile(path);
+	EXPECT_TRUE(sIsLogLine(lines[0], stamp, "cut ")) << lines[0];
+	EXPECT_TRUE(sIsLogLine(lines[1], stamp, "next")) << lines[1];
+}
+
 // One line is written under the log's lock: lines of several threads never
 // mix within a line.
 TEST(CLogFile, LinesOfSeveralThreadsStayWhole) {

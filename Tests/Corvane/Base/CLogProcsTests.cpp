@@ -82,6 +82,25 @@ TEST(CLogStandardOutput, MessageWithoutLogFileGoesToStandardOutput) {
 	EXPECT_EQ(lines[0].substr(separator), ": hello");
 }
 
+// A text with an unpaired surrogate used to print nothing at all, not even
+// its time stamp.
+TEST(CLogStandardOutput, MessageWithAnUnconvertibleCharacterIsPrintedUpToIt) {
+	SStampWindow window;
+	window.mBefore = sStampNow();
+	const UInt16 kUnits[] = {'c', 'u', 't', ' ', 0xDC00, 'x'};
+	testing::internal::CaptureStdout();
+	sLogMessage(CString(kUnits, 6, CString::kEncodingUTF16));
+	std::string output = testing::internal::GetCapturedStdout();
+	window.mAfter = sStampNow();
+
+	std::vector<std::string> lines = sLines(output);
+	ASSERT_EQ(lines.size(), 1u) << output;
+	size_t separator = lines[0].find(": ");
+	ASSERT_NE(separator, std::string::npos) << lines[0];
+	EXPECT_TRUE(window.holds(lines[0].substr(0, separator))) << lines[0];
+	EXPECT_EQ(lines[0].substr(separator), ": cut ");
+}
+
 TEST(CLogStandardOutput, WarningsAndErrorsWithoutLogFileTakeFourLines) {
 	const struct {
 		void (*mLog)(const CString& text);

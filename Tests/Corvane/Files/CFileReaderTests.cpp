@@ -216,3 +216,31 @@ TEST_F(CFileReaderTests, MapsARangeThatOutlivesTheReader) {
 	EXPECT_EQ(none.getBytes(), nullptr);
 	expectReport(sMakePOSIXError(EINVAL), "mapping data", "    File: " + path("f"));
 }
+
+TEST_F(CFileReaderTests, MapMadeFromAReaderAnOffsetAndACount) {
+	const long kPage = sysconf(_SC_PAGESIZE);
+	const std::string kContent = sPattern(std::size_t(kPage) + 100);
+	sWriteFile(path("f"), kContent);
+
+	CFileReader reader(file("f"));
+	ASSERT_EQ(reader.open(false), 0u);
+	std::optional<CFileMemoryMap> map;
+	map.emplace(reader, UInt64(kPage), 1000);
+	ASSERT_EQ(map->getByteCount(), 100u); // clamped to the end
+	EXPECT_EQ(std::memcmp(map->getBytes(), kContent.data() + kPage, 100), 0);
+	EXPECT_TRUE(errorEntries().empty());
+
+	// Copies share the mapping.
+	CFileMemoryMap copy = *map;
+	map.reset();
+	EXPECT_EQ(std::memcmp(copy.getBytes(), kContent.data() + kPage, 100), 0);
+
+	// A reader open buffered has no descriptor to map: no bytes, and the
+	// report of the mapping.
+	CFileReader buffered(file("f"));
+	ASSERT_EQ(buffered.open(true), 0u);
+	CFileMemoryMap none(buffered, 0, 10);
+	EXPECT_EQ(none.getBytes(), nullptr);
+	EXPECT_EQ(none.getByteCount(), 0u);
+	expectReport(kFileIsNotOpenError, "mapping data", "    File: " + path("f"));
+}

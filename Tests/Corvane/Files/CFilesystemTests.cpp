@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace {
@@ -49,6 +50,40 @@ bool sSupportsComments(const std::string& path) {
 	return setxattr(path.c_str(), "user.xdg.comment", "x", 1, 0) == 0 || (errno != ENOTSUP && errno != EOPNOTSUPP);
 }
 
+// The comment attribute's bytes; "<none>" when there is none.
+std::string sCommentBytes(const std::string& path) {
+	char value[256];
+	ssize_t size = getxattr(path.c_str(), "user.xdg.comment", value, sizeof(value));
+	return (size < 0) ? "<none>" : std::string(value, std::size_t(size));
+}
+
+// A folder on another file system than the test folder (the tmpfs at
+// /dev/shm), removed when the test ends; empty when there is none.
+class SOtherFileSystemFolder {
+public:
+	SOtherFileSystemFolder() {
+		char folder[] = "/dev/shm/orvalis-test-XXXXXX";
+		struct stat here;
+		struct stat there;
+		if (mkdtemp(folder) == nullptr)
+			return;
+		mPath = folder;
+		if (stat(sTestTemporaryFolder().c_str(), &here) != 0 || stat(folder, &there) != 0 ||
+		    here.st_dev == there.st_dev) {
+			std::filesystem::remove_all(mPath);
+			mPath.clear();
+		}
+	}
+	~SOtherFileSystemFolder() {
+		if (!mPath.empty())
+			std::filesystem::remove_all(mPath);
+	}
+	const std::string& getPath() const { return mPath; }
+
+private:
+	std::string mPath;
+};
+
 } // namespace
 
 TEST(CFilesystem, ListingsIncludeHiddenEntriesAndSortOutUnknownOnes) {
@@ -57,21 +92,23 @@ TEST(CFilesystem, ListingsIncludeHiddenEntriesAndSortOutUnknownOnes) {
 	sWriteFile(path + "/.hidden", "");
 	std::filesystem::create_directory(path + "/sub");
 	symlink("/nonexistent", (path + "/dangling").c_str());
+	symlink((path + "/sub").c_str(), (path + "/link to sub").c_str());
 	CFolder folder(sPath(path));
 
+	// Symbolic links are aliases: files, whatever they point to. (A link to a
+	// folder used to be listed as a folder.)
 	TNArray<CFolder> folders;
 	TNArray<CFile> files;
 	ASSERT_EQ(CFilesystem::getFolders(folder, folders), 0u);
 	ASSERT_EQ(CFilesystem::getFiles(folder, files), 0u);
 	EXPECT_EQ(sNames(folders), (std::vector<std::string>{"sub"}));
-	EXPECT_EQ(sNames(files), (std::vector<std::string>{".hidden", "a.wav"}));
+	EXPECT_EQ(sNames(files), (std::vector<std::string>{".hidden", "a.wav", "dangling", "link to sub"}));
 
 	TNArray<CFolder> bothFolders;
 	TNArray<CFile> bothFiles;
 	ASSERT_EQ(CFilesystem::getFoldersFiles(folder, bothFolders, bothFiles), 0u);
 	EXPECT_EQ(sNames(bothFolders), (std::vector<std::string>{"sub"}));
-	// An entry that cannot be examined counts as a file here only.
-	EXPECT_EQ(sNames(bothFiles), (std::vector<std::string>{".hidden", "a.wav", "dangling"}));
+	EXPECT_EQ(sNames(bothFiles), (std::vector<std::string>{".hidden", "a.wav", "dangling", "link to sub"}));
 }
 
 TEST(CFilesystem, ListingAMissingFolderReportsAndLeavesTheArrays) {
@@ -111,6 +148,22 @@ TEST(CFilesystem, CopyingAFileReplacesItAndCarriesTheComment) {
 	ASSERT_EQ(CFilesystem::copy(CFile(sPath(from + "/plain.wav")), CFolder(sPath(to))), 0u);
 	char value[16];
 	EXPECT_LT(getxattr((to + "/plain.wav").c_str(), "user.xdg.comment", value, sizeof(value)), 0);
+}
+
+TEST(CFilesystem, CopyingAFileCarriesACommentThatIsNotUTF8Unchanged) {
+	std::string from = sFolderPath("copy-bytes-from");
+	std::string to = sFolderPath("copy-bytes-to");
+	sWriteFile(from + "/take.wav", "bytes");
+	if (!sSupportsComments(from + "/take.wav"))
+		GTEST_SKIP() << "the test folder's file system keeps no user attributes";
+	// Latin-1 from another tool: not UTF-8. The copy used to read it as the
+	// decoding-failure text and write that text as the copy's comment.
+	const std::string latin1 = "Gr\374\337e aus K\366ln";
+	ASSERT_EQ(setxattr((from + "/take.wav").c_str(), "user.xdg.comment", latin1.data(), latin1.size(), 0), 0);
+
+	ASSERT_EQ(CFilesystem::copy(CFile(sPath(from + "/take.wav")), CFolder(sPath(to))), 0u);
+	EXPECT_EQ(sCommentBytes(to + "/take.wav"), latin1);
+	EXPECT_EQ(sCommentBytes(from + "/take.wav"), latin1);
 }
 
 TEST(CFilesystem, CopyingAFileOntoItselfIsRefusedAndLosesNothing) {
@@ -160,6 +213,22 @@ TEST(CFilesystem, CopyingAFolderGoesOneLevelAndStopsAtAnExistingSubfolder) {
 	EXPECT_NE(output.find("when checking destination folder when copying"), std::string::npos) << output;
 }
 
+TEST(CFilesystem, CopyingAFolderCopiesALinkToAFolderAsTheLink) {
+	std::string source = sFolderPath("linked/source");
+	std::string elsewhere = sFolderPath("linked/elsewhere");
+	sWriteFile(elsewhere + "/kept.wav", "k");
+	ASSERT_EQ(symlink(elsewhere.c_str(), (source + "/alias").c_str()), 0);
+	std::string destination = sFolderPath("linked/destination");
+
+	// The link used to be listed as a folder, and the copy made a real, empty
+	// folder in its place.
+	ASSERT_EQ(CFilesystem::copy(CFolder(sPath(source)), CFolder(sPath(destination))), 0u);
+	ASSERT_TRUE(std::filesystem::is_symlink(destination + "/alias"));
+	EXPECT_EQ(std::filesystem::read_symlink(destination + "/alias"), elsewhere);
+	EXPECT_EQ(sReadFile(destination + "/alias/kept.wav"), "k");
+	EXPECT_EQ(sReadFile(elsewhere + "/kept.wav"), "k");
+}
+
 TEST(CFilesystem, ReplaceAndPackages) {
 	std::string path = sFolderPath("replace");
 	sWriteFile(path + "/new", "2");
@@ -171,6 +240,39 @@ TEST(CFilesystem, ReplaceAndPackages) {
 	EXPECT_FALSE(CFilesystem::isPackage(CFolder(sPath(path + "/Droplet.app"))));
 	sWriteFile(path + "/Droplet.app/Contents/Info.plist", "");
 	EXPECT_TRUE(CFilesystem::isPackage(CFolder(sPath(path + "/Droplet.app"))));
+}
+
+TEST(CFilesystem, ReplaceAcrossFileSystemsCopiesThenRemovesTheNewFile) {
+	SOtherFileSystemFolder other;
+	if (other.getPath().empty())
+		GTEST_SKIP() << "no tmpfs at /dev/shm on another file system than " << sTestTemporaryFolder();
+	std::string path = sFolderPath("replace-across");
+	sWriteFile(other.getPath() + "/new.wav", "new bytes");
+	chmod((other.getPath() + "/new.wav").c_str(), 0640);
+	sWriteFile(path + "/old.wav", "old");
+
+	// A plain rename fails with EXDEV here; the replace used to return that.
+	ASSERT_EQ(CFilesystem::replace(CFile(sPath(other.getPath() + "/new.wav")), CFile(sPath(path + "/old.wav"))), 0u);
+	EXPECT_EQ(sReadFile(path + "/old.wav"), "new bytes");
+	EXPECT_FALSE(std::filesystem::exists(other.getPath() + "/new.wav"));
+	struct stat info;
+	ASSERT_EQ(stat((path + "/old.wav").c_str(), &info), 0);
+	EXPECT_EQ(info.st_mode & 0777, 0640u);
+	// Nothing but the replaced file is left in its folder.
+	std::size_t count = 0;
+	for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path))
+		count++;
+	EXPECT_EQ(count, 1u);
+
+	// A failed copy keeps both: the file to replace and the new file.
+	std::filesystem::create_directory(other.getPath() + "/folder");
+	testing::internal::CaptureStdout();
+	UInt64 error = CFilesystem::replace(CFile(sPath(other.getPath() + "/folder")), CFile(sPath(path + "/old.wav")));
+	std::string output = testing::internal::GetCapturedStdout();
+	EXPECT_EQ(error, sMakePOSIXError(EISDIR));
+	EXPECT_EQ(sReadFile(path + "/old.wav"), "new bytes");
+	EXPECT_TRUE(std::filesystem::is_directory(other.getPath() + "/folder"));
+	EXPECT_NE(output.find("when replacing file, in replace()"), std::string::npos) << output;
 }
 
 TEST(CFilesystem, TrashingGoesOnAfterAFailure) {

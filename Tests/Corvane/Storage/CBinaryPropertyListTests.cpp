@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -345,12 +347,26 @@ const SMalformedCase kMalformedCases[] = {
 	     return builder.build();
      },
      0, 1, "strings of 2"},
-    // A dictionary that holds itself is read lazily, level by level.
+    // A dictionary that held itself used to open, so that every caller
+    // walking the list recursively never came to an end.
     {"DictionaryHoldingItself",
      [] {
 	     return sOneKeyList(sBytes({0x10, 1})).build().replace(10, 1, 1, char(0));
      },
-     0, 1, "dictionary of 1"},
+     kBinaryPropertyListUnknownFormatError, 0, ""},
+    {"DictionaryHoldingItselfThroughAnArray",
+     [] {
+	     return sOneKeyList(sBytes({0xA1, 0})).build();
+     },
+     kBinaryPropertyListUnknownFormatError, 0, ""},
+    // Two entries of the offset table at one string share its text.
+    {"TwoObjectsAtOneString",
+     [] {
+	     SListBuilder builder = sOneKeyList(sBytes({0x10, 9}));
+	     builder.mOffset = [](UInt64 index, UInt64 offset) { return (index == 2) ? 11 : offset; };
+	     return builder.build();
+     },
+     0, 1, "key"},
 };
 
 class CBinaryPropertyListMalformedTests : public testing::TestWithParam<SMalformedCase> {};
@@ -368,6 +384,128 @@ TEST_P(CBinaryPropertyListMalformedTests, RefusesOrReadsAsAbsent) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CBinaryPropertyListMalformedTests, testing::ValuesIn(kMalformedCases),
                          [](const testing::TestParamInfo<SMalformedCase>& info) { return info.param.mName; });
+
+namespace {
+
+// A memory source whose reads fail where they touch one of the given byte
+// ranges, as a damaged disk would.
+class SDamagedMemoryDataSource : public SMemoryDataSource {
+public:
+	SDamagedMemoryDataSource(std::string bytes, std::vector<std::pair<UInt64, UInt64>> damagedRanges)
+	    : SMemoryDataSource(std::move(bytes)), mDamagedRanges(std::move(damagedRanges)) {}
+
+	UInt64 readData(void* buffer, UInt64 byteCount) override {
+		UInt64 start = getPos();
+		for (const auto& [first, end] : mDamagedRanges)
+			if ((start < end) && (first < start + byteCount))
+				return kDamagedError;
+		return SMemoryDataSource::readData(buffer, byteCount);
+	}
+
+	static constexpr UInt64 kDamagedError = sMakePOSIXError(5);
+
+private:
+	std::vector<std::pair<UInt64, UInt64>> mDamagedRanges;
+};
+
+} // namespace
+
+// Each reading operation reports its failures under its own name; they all
+// used to say "readData".
+TEST(CBinaryPropertyListTests, ReadFailuresNameTheReadingOperation) {
+	SListBuilder builder;
+	// Objects from byte 8: the root {"int": 5, "str": "abc"} at 8, "int" at 13,
+	// "str" at 17, the integer at 21 and the string, with a count that
+	// follows its marker, at 26.
+	builder.mObjects = {sBytes({0xD2, 1, 2, 3, 4}), sBytes({0x53, 'i', 'n', 't'}), sBytes({0x53, 's', 't', 'r'}),
+	                    sBytes({0x12, 0, 0, 0, 5}), sBytes({0x5F, 0x10, 3, 'a', 'b', 'c'})};
+	// The integer's four bytes and the string's count marker are unreadable.
+	auto* source = new SDamagedMemoryDataSource(builder.build(), {{22, 26}, {27, 28}});
+	sLogEntries().clear();
+	UInt64 error = 1;
+	CDictionary dictionary = CBinaryPropertyList::dictionaryFrom(CByteParceller(source), error);
+	ASSERT_EQ(error, 0u);
+	EXPECT_EQ(dictionary.getItem(CString("int")), nullptr);
+
+	auto mentions = [](const std::string& text) {
+		return std::count_if(sLogEntries().begin(), sLogEntries().end(),
+		                     [&](const std::string& entry) { return entry.find(text) != std::string::npos; });
+	};
+	EXPECT_EQ(mentions("when reading marker, in readCount()"), 1);
+	EXPECT_EQ(mentions("when reading integer, 4 bytes, in readValue()"), 1);
+	EXPECT_EQ(mentions("in readData()"), 0);
+}
+
+namespace {
+
+std::string sRegressionInput(const std::string& name) {
+	return sReadFile(std::string(std::getenv("ORVALIS_SOURCE_DIR")) + "/Fuzz/Regressions/BinaryPropertyList/" + name);
+}
+
+// Object 0: a dictionary whose one key "s" (the last object) holds object 1.
+// Objects 1 to count start 4 bytes apart inside one run of string headers:
+// each is an ASCII string of 4112 bytes overlapping the next ones.
+std::string sOverlappingStrings(UInt64 count) {
+	SListBuilder builder;
+	builder.mReferenceSize = 2;
+	builder.mObjects = {sBytes({0xD1, 0, int(count + 1), 0, 1}), std::string()};
+	for (UInt64 i = 0; i < count + 1040; i++)
+		builder.mObjects[1] += sBytes({0x5F, 0x11, 0x10, 0x10});
+	for (UInt64 i = 2; i <= count; i++)
+		builder.mObjects.push_back(std::string());
+	builder.mObjects.push_back(sBytes({0x51, 's'}));
+	builder.mOffset = [count](UInt64 index, UInt64 offset) {
+		return ((index >= 1) && (index <= count)) ? 13 + (index - 1) * 4 : offset;
+	};
+	return builder.build();
+}
+
+} // namespace
+
+// 16000 entries of the offset table pointing at one 64 KiB string (under an
+// empty root) used to be decoded once each: 81 KB made 2.8 GB. One offset is
+// now one decoded text; decoded anew, the texts would pass the bound on
+// decoded bytes (four times the list's size) and the list would be refused.
+TEST(CBinaryPropertyListTests, AStringSharedByManyObjectsIsDecodedOnce) {
+	std::string bytes = sRegressionInput("overlapping-string-objects.bplist");
+	ASSERT_EQ(bytes.size(), 81584u) << "regression input not found";
+	UInt64 error = 1;
+	CDictionary dictionary = sOpen(bytes, error);
+	EXPECT_EQ(error, 0u);
+	EXPECT_EQ(dictionary.getCount(), 0u);
+}
+
+// Strings at distinct offsets that overlap each other decode to more text
+// than the list holds; past four times its size the list is refused.
+TEST(CBinaryPropertyListTests, OverlappingStringsBeyondTheListsSizeAreRefused) {
+	UInt64 error = 1;
+	CDictionary dictionary = sOpen(sOverlappingStrings(2), error);
+	EXPECT_EQ(error, 0u);
+	EXPECT_EQ(dictionary.getString(CString("s")).getLength(), 4112u);
+	dictionary = sOpen(sOverlappingStrings(1000), error);
+	EXPECT_EQ(error, kBinaryPropertyListUnknownFormatError);
+	EXPECT_EQ(dictionary.getCount(), 0u);
+}
+
+// Each level holds the next one twice: a recursive walk would meet 2^40
+// dictionaries in a list of a few hundred bytes.
+TEST(CBinaryPropertyListTests, SharedLevelsThatUnfoldBeyondTheBoundAreRefused) {
+	auto build = [](UInt32 levels) {
+		SListBuilder builder;
+		// Objects: the key "a", the key "b", then the levels, the last empty.
+		builder.mObjects = {sBytes({0x51, 'a'}), sBytes({0x51, 'b'})};
+		for (UInt32 level = 0; level < levels; level++)
+			builder.mObjects.push_back(sBytes({0xD2, 0, 1, int(level + 3), int(level + 3)}));
+		builder.mObjects.push_back(sBytes({0xD0}));
+		builder.mTopObject = 2;
+		return builder.build();
+	};
+	UInt64 error = 1;
+	EXPECT_EQ(sOpen(build(10), error).getCount(), 2u);
+	EXPECT_EQ(error, 0u);
+	EXPECT_EQ(sOpen(build(40), error).getCount(), 0u);
+	EXPECT_EQ(error, kBinaryPropertyListUnknownFormatError);
+}
 
 namespace {
 

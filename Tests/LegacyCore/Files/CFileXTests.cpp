@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <thread>
@@ -587,6 +588,15 @@ TEST_F(CFileXTests, CopyFrom) {
 	EXPECT_EQ(sReadFile(path("fresh")), "new contents");
 	EXPECT_TRUE(entries().empty());
 
+	// A comment that is not UTF-8 (Latin-1 here) arrives as its bytes; it
+	// used to arrive as the text that its failed decoding gave.
+	const std::string latin1 = "caf\xe9";
+	ASSERT_EQ(::setxattr(path("source").c_str(), "user.xdg.comment", latin1.data(), latin1.size(), 0), 0);
+	EXPECT_EQ(file("latin1 copy").copyFrom(file("source")), 0u);
+	char bytes[100] = {};
+	ssize_t length = ::getxattr(path("latin1 copy").c_str(), "user.xdg.comment", bytes, sizeof(bytes));
+	EXPECT_EQ(std::string(bytes, std::size_t(std::max<ssize_t>(length, 0))), latin1);
+
 	CFileX self = file("source");
 	UInt64 error = self.copyFrom(file("source"));
 	EXPECT_EQ(error, sMakeError(kPlatformErrorDomain, SInt32(EINVAL)));
@@ -658,6 +668,35 @@ TEST_F(CFileXTests, FilesInFoldersAndTheTemporaryFile) {
 	EXPECT_FALSE(temporary.exists());
 }
 
+// The fallback of a URL query on an empty URL is the relative path "unknown
+// path": opening or copying onto it used to make a file of that name in the
+// current folder.
+TEST_F(CFileXTests, UnknownPathsAreNeverOpenedOrCopiedTo) {
+	std::string working = path("working");
+	sWriteFile(path("source"), "bytes");
+	std::optional<SCurrentFolder> current(std::in_place, working);
+
+	CURLX empty(CString("/a"), false, 3);
+	CFileX unknown(empty.getFilesystemURLByAppendingPathComponent(CString("x"), false));
+	CFileX unknownParent(empty.getFilesystemURLByDeletingLastPathComponent());
+	for (CFileX* f : {&unknown, &unknownParent}) {
+		for (UInt32 mode = 0; mode < 8; mode++) {
+			SCOPED_TRACE(mode);
+			EXPECT_EQ(f->open(mode), kURLNoURLError);
+			EXPECT_FALSE(f->isOpen());
+		}
+		clearEntries();
+		EXPECT_EQ(f->copyFrom(file("source")), kURLNoURLError);
+		ASSERT_FALSE(entries().empty());
+		EXPECT_NE(entries()[0].find("\"No URL\" when copying file"), std::string::npos) << entries()[0];
+		EXPECT_EQ(file("copy").copyFrom(*f), kURLNoURLError);
+		EXPECT_EQ(f->remove(), kURLNoURLError);
+	}
+	current.reset();
+	EXPECT_TRUE(std::filesystem::is_empty(working));
+	EXPECT_FALSE(std::filesystem::exists(path("copy")));
+}
+
 TEST_F(CFileXTests, SortByName) {
 	TPtrArray<CFileX*> files(true);
 	for (const char* name : {"b10.wav", "B2.wav", "a.wav"})
@@ -666,13 +705,9 @@ TEST_F(CFileXTests, SortByName) {
 	std::vector<std::string> names;
 	for (CFileX* f : files)
 		names.push_back(sUTF8(f->getName()));
-	std::vector<std::string> sorted = names;
-	std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
-		return CString(a.c_str()).compare(CString(b.c_str()),
-		                                  CString::kCompareNonLiteral | CString::kCompareLocalized) < 0;
-	});
-	EXPECT_EQ(names, sorted);
-	EXPECT_EQ(names[0], "a.wav");
+	// Localized and not numeric: case is a later difference than the letters
+	// and digits, and "10" sorts before "2".
+	EXPECT_EQ(names, (std::vector<std::string>{"a.wav", "b10.wav", "B2.wav"}));
 }
 
 TEST_F(CFileXTests, ErrorTextsAreRegistered) {

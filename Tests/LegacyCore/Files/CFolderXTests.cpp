@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -174,6 +175,52 @@ TEST_F(CFolderXTests, RenameDirectlyUnderTheRootMovesNothing) {
 	             std::string("Folder: ") + kPath);
 }
 
+// The fallback of a URL query on an empty URL is the relative path "unknown
+// path": creating or copying on it used to make a folder of that name in the
+// current folder.
+TEST_F(CFolderXTests, UnknownPathsAreNeverCreatedOrCopiedTo) {
+	std::string working = path("working");
+	std::filesystem::create_directories(path("source/sub"));
+	sWriteFile(path("source/a.wav"), "a");
+	std::optional<SCurrentFolder> current(std::in_place, working);
+
+	CURLX empty(CString("/a"), true, 3);
+	clearEntries();
+	CURLX unknownParent = empty.getFilesystemURLByDeletingLastPathComponent();
+	CURLX unknownChild = empty.getFilesystemURLByAppendingPathComponent(CString("x"), true);
+	struct SCase {
+		const char* mName;
+		CFolderX mFolder;
+	};
+	const SCase kCases[] = {
+	    {"EmptyURL", CFolderX(empty)},
+	    {"FallbackOfTheParent", CFolderX(unknownParent)},
+	    {"FallbackOfAnAppendedComponent", CFolderX(unknownChild)},
+	    {"BelowAFallback", CFolderX(CFolderX(unknownParent), CString("deeper"))},
+	    {"ParentOfAFallback", CFolderX(unknownParent).getParentFolder()},
+	};
+	// (The report of an empty URL's folder is preceded by that of its name.)
+	auto mentions = [this](const std::string& text) {
+		return std::any_of(entries().begin(), entries().end(),
+		                   [&](const std::string& entry) { return entry.find(text) != std::string::npos; });
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		clearEntries();
+		EXPECT_EQ(c.mFolder.create(), kURLNoURLError);
+		EXPECT_TRUE(mentions("\"No URL\" when creating folder"));
+		clearEntries();
+		EXPECT_EQ(c.mFolder.copyFrom(folder("source")), kURLNoURLError);
+		EXPECT_TRUE(mentions("\"No URL\" when copying folder"));
+		EXPECT_EQ(folder("copy").copyFrom(c.mFolder), kURLNoURLError);
+		EXPECT_EQ(c.mFolder.remove(), kURLNoURLError);
+	}
+	current.reset();
+	EXPECT_TRUE(std::filesystem::is_empty(working));
+	EXPECT_FALSE(std::filesystem::exists(path("copy")));
+	EXPECT_TRUE(std::filesystem::exists(path("source/a.wav")));
+}
+
 TEST_F(CFolderXTests, GetContents) {
 	std::filesystem::create_directories(path("empty"));
 	TPtrArray<CFolderX*> folders(true);
@@ -228,12 +275,27 @@ TEST_F(CFolderXTests, CopyFrom) {
 	EXPECT_FALSE(exists("other"));
 }
 
+TEST_F(CFolderXTests, CopyFromCopiesALinkToAFolderAsTheLink) {
+	std::filesystem::create_directories(path("source"));
+	std::filesystem::create_directories(path("elsewhere"));
+	sWriteFile(path("elsewhere/kept.wav"), "k");
+	std::filesystem::create_directory_symlink(path("elsewhere"), path("source/alias"));
+	// The link is listed among the files; its copy used to fail with EISDIR.
+	EXPECT_EQ(folder("copy").copyFrom(folder("source")), 0u);
+	ASSERT_TRUE(std::filesystem::is_symlink(path("copy/alias")));
+	EXPECT_EQ(std::filesystem::read_symlink(path("copy/alias")), path("elsewhere"));
+	EXPECT_TRUE(entries().empty());
+}
+
 TEST_F(CFolderXTests, SortByName) {
 	TPtrArray<CFolderX*> folders(true);
 	for (const char* name : {"b", "a", "C"})
 		folders.add(new CFolderX(folder(name)));
 	folders.sort(CFolderX::compareByName, static_cast<void*>(nullptr));
-	EXPECT_EQ(sUTF8(folders[0]->getName()), "a");
+	std::vector<std::string> names;
+	for (CFolderX* f : folders)
+		names.push_back(sUTF8(f->getName()));
+	EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "C"}));
 }
 
 TEST_F(CFolderXTests, IconsComeFromTheIconThemes) {

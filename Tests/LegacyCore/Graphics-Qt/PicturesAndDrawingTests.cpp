@@ -5,6 +5,7 @@
 #include "CImage.h"
 #include "CImageX.h"
 #include "CURLX.h"
+#include "PictureEncoder.h"
 #include "PictureImage.h"
 #include "TestSupport.h"
 
@@ -101,7 +102,7 @@ int sCountDifferentPixels(const QImage& image1, const QImage& image2, int tolera
 
 TEST(PictureWritingTests, PNGsWrittenDecodeBackExactly) {
 	sEnsureApplication();
-	Platform::registerPictureEncoder();
+	sRegisterPictureEncoder();
 	for (const char* fixture : {"rgb24.png", "rgba.png", "gray.png", "ya8.png", "pal8.png", "monob.png", "rgb48be.png",
 	                            "rgba64be.png", "gray16be.png", "rgb-trns.png", "gray-trns.png"}) {
 		SCOPED_TRACE(fixture);
@@ -129,7 +130,7 @@ TEST(PictureWritingTests, PNGsWrittenDecodeBackExactly) {
 
 TEST(PictureWritingTests, JPEGsWrittenDecodeCloseToTheSource) {
 	sEnsureApplication();
-	Platform::registerPictureEncoder();
+	sRegisterPictureEncoder();
 	// A smooth picture: sharp colour edges are what JPEG gives up first.
 	CBitmap gradient(SSize{32, 16}, CBitmap::PixelFormat::RGB888);
 	UInt8* bytes = gradient.getPixelData().getMutableBytes();
@@ -160,10 +161,10 @@ TEST(PictureWritingTests, JPEGsWrittenDecodeCloseToTheSource) {
 
 TEST(PictureWritingTests, PlatformImagesCanBeWrittenAndFailedWritesLeaveNothing) {
 	sEnsureApplication();
-	Platform::registerPictureEncoder();
+	sRegisterPictureEncoder();
 	QImage platformImage(5, 3, QImage::Format_ARGB32);
 	platformImage.fill(QColor(10, 200, 30, 128));
-	CImageX image(Platform::pictureFromImage(platformImage));
+	CImageX image(sPictureFromQImage(platformImage));
 	EXPECT_EQ(image.getFormat(), CImageX::kFormatDetect);
 	std::string path = sTestTemporaryFolder() + "/platform.png";
 	ASSERT_EQ(image.writeToFile(sFile(path), CImageX::kFormatPNG), 0u);

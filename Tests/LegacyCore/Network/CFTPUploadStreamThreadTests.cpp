@@ -89,6 +89,28 @@ TEST_F(CFTPUploadStreamThreadTest, UploadsADictionaryAsABinaryPropertyList) {
 	                   sReadFile(mFolder + "/settings.plist"), &output),
 	          0)
 	    << output;
+	// The dictionary's own binary form, byte for byte (it used to be written
+	// by another writer, with another layout).
+	CData expected = dictionary.getAsBinaryPropertyList(0);
+	EXPECT_EQ(sReadFile(mFolder + "/settings.plist"),
+	          std::string(reinterpret_cast<const char*>(expected.getBytes()), expected.getLength()));
+}
+
+TEST_F(CFTPUploadStreamThreadTest, OnlyASuccessfulStartPostsConnecting) {
+	// "Connecting..." used to be posted before the task started, so a start
+	// that failed (a second start of a running task) posted it as well.
+	CFTPUploadStreamThread task(address("twice.bin"), CString("tester"), CString("secret-pw"),
+	                            CData(sPattern(100).data(), 100),
+	                            CThreadX::kOptionCooperative | CThreadX::kOptionReport, &mEvents, CString::mEmpty);
+	ASSERT_EQ(task.start(), 0u);
+	EXPECT_EQ(task.start(), kThreadAlreadyRunningError);
+	ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return !task.isRunning(); }, 20.0));
+	Platform::MainLoop::runUntil([] { return false; }, 0.2);
+	int connecting = 0;
+	for (const SNetworkEvent& event : mEvents.mEvents)
+		connecting += (event.mStatus == "Connecting...");
+	EXPECT_EQ(connecting, 1);
+	EXPECT_EQ(sReadFile(mFolder + "/twice.bin"), sPattern(100));
 }
 
 TEST_F(CFTPUploadStreamThreadTest, UploadsAFilesContent) {

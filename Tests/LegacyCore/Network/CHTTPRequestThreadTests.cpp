@@ -316,6 +316,38 @@ TEST_F(CHTTPRequestThreadTest, AFileThatCannotBeOpenedIsReportedAndPosted) {
 	EXPECT_TRUE(sFolderNames(mFolder).empty());
 }
 
+// A method the task does not know makes no request; the task used to stop at
+// the internal check when it ran.
+TEST_F(CHTTPRequestThreadTest, AnUnknownMethodEndsAsAFailureEvent) {
+	SLogRecorder log;
+	CData buffer;
+	CHTTPRequestThread task(address("/bytes/10"), 3, &buffer, kOptions, &mEvents, CString::mEmpty);
+	finish(task);
+	EXPECT_EQ(mEvents.count(kNetworkStreamFailureEventKind), 1);
+	EXPECT_EQ(log.count("HTTP request"), 1) << log.getAll();
+	EXPECT_EQ(buffer.getLength(), 0u);
+}
+
+// "Connecting..." used to be posted before the task started, so a start that
+// failed (here: a second start of a running task) posted it as well.
+TEST_F(CHTTPRequestThreadTest, OnlyASuccessfulStartPostsConnecting) {
+	SLogRecorder log;
+	CData buffer;
+	CHTTPRequestThread task(address("/bytes/10"), CHTTPRequestThread::kMethodGet, &buffer,
+	                        CThreadX::kOptionCooperative | CThreadX::kOptionReport, &mEvents, CString::mEmpty);
+	ASSERT_EQ(task.start(), 0u);
+	EXPECT_EQ(task.start(), kThreadAlreadyRunningError);
+	ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return !task.isRunning(); }, 20.0));
+	Platform::MainLoop::runUntil([] { return false; }, 0.2);
+	int connecting = 0;
+	for (const SNetworkEvent& event : mEvents.mEvents)
+		connecting += (event.mStatus == "Connecting...");
+	EXPECT_EQ(connecting, 1);
+	ASSERT_FALSE(mEvents.mEvents.empty());
+	EXPECT_EQ(mEvents.mEvents.front().mStatus, "Connecting...");
+	EXPECT_EQ(sBytes(buffer), sPattern(10));
+}
+
 TEST_F(CHTTPRequestThreadTest, StoppingAStalledDownloadEndsItWithoutAFailure) {
 	std::string path = mFolder + "/target.bin";
 	sWriteFile(path, "old");

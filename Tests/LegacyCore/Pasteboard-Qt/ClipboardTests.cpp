@@ -1,7 +1,7 @@
 // The system clipboard through Qt: a round trip on a real X display (Xvfb,
 // started here on a free display), and the clear failure without a display.
 #include "CClipboard.h"
-#include "Clipboard.h"
+#include "CQtClipboardProvider.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ private:
 std::unique_ptr<QApplication> sMakeApplication(const char* platform) {
 	setenv("QT_QPA_PLATFORM", platform, 1);
 	static int sArgumentCount = 1;
-	static char sName[] = "test_Platform_UI";
+	static char sName[] = "test_LegacyCore_Pasteboard_Qt";
 	static char* sArguments[] = {sName, nullptr};
 	return std::make_unique<QApplication>(sArgumentCount, sArguments);
 }
@@ -94,7 +94,7 @@ TEST(Clipboard, RoundTripOnAnXDisplay) {
 	setenv("DISPLAY", display.getDisplay().c_str(), 1);
 	std::unique_ptr<QApplication> application = sMakeApplication("xcb");
 	ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-	Platform::Clipboard::install();
+	CQtClipboardProvider::install();
 
 	std::string bytes("clip\0board\xFF", 11);
 	ASSERT_EQ(CClipboard::putDataOnClipboard(sData(bytes), CString("application/x-orvalis-test")), 0u);
@@ -113,7 +113,7 @@ TEST(Clipboard, RoundTripOnAnXDisplay) {
 }
 
 TEST(Clipboard, WithoutADisplayFailsWithAClearError) {
-	Platform::Clipboard::install();
+	CQtClipboardProvider::install();
 	ASSERT_EQ(QCoreApplication::instance(), nullptr);
 	EXPECT_EQ(CClipboard::putDataOnClipboard(sData("x"), CString("text/plain")), kClipboardNoDisplayError);
 	EXPECT_EQ(CClipboard::getClipboardDataForUTI(CString("text/plain")).getLength(), 0u);
@@ -130,7 +130,7 @@ TEST(Clipboard, OffTheMainThreadFailsWithAClearError) {
 	ASSERT_FALSE(display.getDisplay().empty()) << "Xvfb did not start";
 	setenv("DISPLAY", display.getDisplay().c_str(), 1);
 	std::unique_ptr<QApplication> application = sMakeApplication("xcb");
-	Platform::Clipboard::install();
+	CQtClipboardProvider::install();
 	UInt64 error = 0;
 	std::thread([&] { error = CClipboard::putDataOnClipboard(sData("x"), CString("text/plain")); }).join();
 	EXPECT_EQ(error, kClipboardWrongThreadError);

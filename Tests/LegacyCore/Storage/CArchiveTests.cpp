@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -237,6 +238,33 @@ TEST(CArchiveTests, ShortOrForeignDataIsRefused) {
 	}
 }
 
+// A root changed before opening is a platform-backed dictionary (or a view
+// of another archive); opening used to cast it to this archive's view
+// without looking.
+TEST(CArchiveTests, OpeningAfterTheRootWasReplacedFailsWithAnError) {
+	CData data = sData(sWriteBuffer(2, [](CArchive& archive) { archive.getRootDictionary().set("k", "v"); }));
+	CArchive other(data);
+	ASSERT_EQ(other.open(), 0u);
+	struct SCase {
+		const char* mName;
+		std::function<void(CDictionaryX&)> mChange;
+	};
+	const SCase cases[] = {
+	    {"ChangedIntoAPlatformCopy", [](CDictionaryX& root) { root.set("x", SInt32(1)); }},
+	    {"AssignedTheRootOfAnotherArchive", [&](CDictionaryX& root) { root = other.getRootDictionary(); }},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		CArchive archive(data);
+		testCase.mChange(archive.getRootDictionary());
+		testing::internal::CaptureStdout();
+		EXPECT_EQ(archive.open(), kParamError);
+		std::string output = testing::internal::GetCapturedStdout();
+		EXPECT_NE(output.find("when checking root dictionary"), std::string::npos) << output;
+	}
+	EXPECT_EQ(other.getRootDictionary().getString("k"), CString("v"));
+}
+
 TEST(CArchiveTests, AMissingFileGivesTheFilesOpenError) {
 	CArchive archive(sFile("missing.plist"));
 	UInt64 error = archive.open();
@@ -408,6 +436,44 @@ TEST(CArchiveTests, NewContainersAreWrittenOnceWhileFilled) {
 	EXPECT_EQ(reader.getRootDictionary().getDictionary("child").getSInt32("b"), 2);
 }
 
+// Appending a platform-backed array (or a view of another archive) to an
+// array of the archive being written used to stop at the internal check; it
+// is written element by element, as setting it into a dictionary does.
+TEST(CArchiveTests, ArrayOfAnyKindAppendedToAnArchiveArrayIsWrittenElementByElement) {
+	CArrayX strings;
+	strings += CString("a");
+	strings += CString("b\xC3\xA9");
+	CArrayX numbers;
+	numbers += CNumber(SInt32(7));
+	CArrayX nested;
+	nested += numbers;
+	CData other = sData(sWriteBuffer(2, [&](CArchive& archive) { archive.getRootDictionary().set("s", strings); }));
+	CArchive otherArchive(other);
+	ASSERT_EQ(otherArchive.open(), 0u);
+
+	CCheckCatcher catcher;
+	CData data = sData(sWriteBuffer(2, [&](CArchive& archive) {
+		CArrayX outer = archive.newArray();
+		outer += strings;
+		outer += nested;
+		outer += CArrayX();
+		outer += otherArchive.getRootDictionary().getArray("s");
+		archive.getRootDictionary().set("outer", outer);
+	}));
+	EXPECT_EQ(catcher.getCheckCount(), 0);
+
+	std::string output = sRunPlistlib(
+	    "print(plistlib.loads(data) == {'outer': [['a', 'b\\u00e9'], [[7]], [], ['a', 'b\\u00e9']]})\n", data);
+	EXPECT_EQ(output, "True\n");
+	CArchive reader(data);
+	ASSERT_EQ(reader.open(), 0u);
+	CArrayX outer = reader.getRootDictionary().getArray("outer");
+	ASSERT_EQ(outer.getCount(), 4u);
+	EXPECT_EQ(outer.getElementType(), UInt32(CArrayX::kElementTypeArray));
+	EXPECT_EQ(outer.getArrayAtIndex(0).getElementType(), UInt32(CArrayX::kElementTypeString));
+	EXPECT_EQ(outer.getArrayAtIndex(1).getArrayAtIndex(0).getNumberAtIndex(0).getSInt32(), 7);
+}
+
 TEST(CArchiveTests, AnUnclosedFileArchiveLeavesNoFile) {
 	{
 		CArchive archive(sFile("unclosed.plist"), 0, 2);
@@ -544,4 +610,114 @@ TEST(CArchiveTests, BinaryPropertyListAbove64KiBUsesThreeByteOffsets) {
 	ASSERT_EQ(archive.open(), 0u);
 	EXPECT_EQ(archive.getRootDictionary().getData("big").getLength(), 70000u);
 	EXPECT_EQ(archive.getRootDictionary().getString("after"), CString("x"));
+}
+
+// MARK: Finding keys
+
+// Keys are found through an index built once per view. It must answer as the
+// search it replaces: a key of the same length that equals the asked one as
+// texts do (canonically equivalent characters included), the first such
+// entry of the dictionary.
+TEST(CArchiveTests, KeysAreFoundByLengthAndTextEqualityFirstEntryFirst) {
+	const CString precomposed("\xC3\xA9t\xC3\xA9");
+	const CString decomposed("e\xCC\x81t\xC3\xA9");
+	const CString kelvin("\xE2\x84\xAA");
+	CData data = sData(sWriteBuffer(2, [&](CArchive& archive) {
+		CDictionaryX& root = archive.getRootDictionary();
+		root.set("k", SInt32(1));
+		root.set("k", SInt32(2));
+		root.set(precomposed, SInt32(3));
+		root.set(decomposed, SInt32(4));
+		root.set("K", SInt32(5));
+	}));
+	CArchive reader(data);
+	ASSERT_EQ(reader.open(), 0u);
+	const CDictionaryX& root = reader.getRootDictionary();
+	EXPECT_EQ(root.getCount(), 5u);
+	EXPECT_EQ(root.getSInt32("k"), 1);
+	EXPECT_EQ(root.getSInt32(precomposed), 3);
+	EXPECT_EQ(root.getSInt32(decomposed), 4);
+	// The Kelvin sign decomposes to K, one unit each.
+	EXPECT_EQ(root.getSInt32(kelvin), 5);
+	EXPECT_FALSE(root.containsKey("missing"));
+	EXPECT_FALSE(root.containsKey(""));
+	EXPECT_EQ(root.getValueType("kk"), CDictionaryX::kValueTypeNone);
+}
+
+// A document of 4000 keys used to take 10 s to make writable and 25 s to write
+// again: each key of the whole-dictionary operations was searched from the
+// first entry. (The replay of the fuzz inputs fails an input that runs 10 s.)
+TEST(CArchiveTests, AllKeysOfALargeDictionaryAreCopiedAndWrittenByTheirIndex) {
+	std::string path =
+	    std::string(std::getenv("ORVALIS_SOURCE_DIR")) + "/Fuzz/Regressions/Archive/archive-4000-keys.bplist";
+	CData data = sData(sReadFile(path));
+	ASSERT_EQ(data.getLength(), 56049u) << "regression input not found";
+	CArchive reader(data);
+	ASSERT_EQ(reader.open(), 0u);
+	const CDictionaryX& root = reader.getRootDictionary();
+	ASSERT_EQ(root.getCount(), 4000u);
+	CDictionaryX copy(root);
+	copy.makeWritable();
+	EXPECT_EQ(copy.getCount(), 4000u);
+	EXPECT_EQ(copy.getObjectCount(), root.getObjectCount());
+	CData written = sData(sWriteBuffer(3, [&](CArchive& archive) { archive.getRootDictionary().addFrom(root); }));
+	CArchive rereader(written);
+	ASSERT_EQ(rereader.open(), 0u);
+	sExpectSameTree(copy, rereader.getRootDictionary());
+}
+
+// Many entries of the offset table at one 64 KiB string were decoded once
+// each (81 KB made 2.8 GB); strings at distinct offsets that overlap are
+// bounded by four times the archive's size.
+TEST(CArchiveTests, StringsAreDecodedOncePerOffsetAndBoundedByTheArchivesSize) {
+	std::string path =
+	    std::string(std::getenv("ORVALIS_SOURCE_DIR")) + "/Fuzz/Regressions/Archive/overlapping-string-objects.bplist";
+	CData shared = sData(sReadFile(path));
+	ASSERT_EQ(shared.getLength(), 81584u) << "regression input not found";
+	CArchive sharedReader(shared);
+	EXPECT_EQ(sharedReader.open(), 0u);
+
+	// Object 0: {"s": object 1}; objects 1 to 1000 start 4 bytes apart in one
+	// run of string headers, each an ASCII string of 4112 bytes.
+	std::string bytes = kMagic + std::string("\xD1\x03\xE9\x00\x01", 5);
+	for (int i = 0; i < 2040; i++)
+		bytes += std::string("\x5F\x11\x10\x10", 4);
+	UInt64 keyOffset = bytes.size();
+	bytes += "\x51s";
+	UInt64 tableStart = bytes.size();
+	auto appendUInt = [&](UInt64 value, int size) {
+		for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
+			bytes.push_back(char((value >> shift) & 0xFF));
+	};
+	appendUInt(8, 2);
+	for (int i = 0; i < 1000; i++)
+		appendUInt(13 + 4 * i, 2);
+	appendUInt(keyOffset, 2);
+	bytes += std::string(6, '\0') + "\x02\x02";
+	appendUInt(1002, 8);
+	appendUInt(0, 8);
+	appendUInt(tableStart, 8);
+	CData overlapping = sData(bytes);
+	CArchive overlappingReader(overlapping);
+	EXPECT_EQ(overlappingReader.open(), CArchive::kUnknownFormatError);
+}
+
+// 4000 entries referring to one long text: views share it, but copying or
+// writing the tree handled it once per entry (1.27 GB from 118 KB). Texts and
+// data unfolded beyond 32 bytes per byte of the archive (64 MiB at least) are
+// refused; a text shared by 1000 entries is far below that and opens.
+TEST(CArchiveTests, SharedTextsAreBoundedByWhatTheyUnfoldTo) {
+	std::string path = std::string(std::getenv("ORVALIS_SOURCE_DIR")) +
+	                   "/Fuzz/Regressions/PlatformPropertyList/shared-string-references.bplist";
+	CData shared = sData(sReadFile(path));
+	ASSERT_EQ(shared.getLength(), 117596u) << "regression input not found";
+	CArchive sharedReader(shared);
+	EXPECT_EQ(sharedReader.open(), CArchive::kUnknownFormatError);
+
+	CData modest = sData(sRunPlistlib("sys.stdout.buffer.write(plistlib.dumps({'k%d' % i: 'x' * 1000 for i in "
+	                                  "range(1000)}, fmt=plistlib.FMT_BINARY))\n",
+	                                  CData()));
+	CArchive modestReader(modest);
+	ASSERT_EQ(modestReader.open(), 0u);
+	EXPECT_EQ(modestReader.getRootDictionary().getString("k999").getLength(), 1000u);
 }

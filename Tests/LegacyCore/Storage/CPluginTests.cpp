@@ -5,6 +5,10 @@
 #include "CPlugin.h"
 #include "CPluginPreset.h"
 
+#include "StorageTestSupport.h"
+
+#include "../../Corvane/Base/InternalCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -283,13 +287,21 @@ TEST(CPluginPreset, FileForm) {
 	EXPECT_EQ(sWriteCount, 1u);
 
 	CPluginPreset withoutProc(CPluginPreset::kKindRegistry, file, folder, nullptr);
-	EXPECT_DEATH((void)withoutProc.writeToFile(), "");
+	EXPECT_INTERNAL_CHECK("ASRT", "writeToFile", (void)withoutProc.writeToFile());
 }
 
+// A preset without a file is an internal error ('Core' 'ASRT'); the file and
+// folder accessors used to fail as a missing pointer ('Core' 'nil!').
 TEST(CPluginPreset, WithoutAFileTheInternalCheckFails) {
 	CPluginPreset preset(CPluginPreset::kKindRegistry, CDictionaryX());
 	EXPECT_FALSE(preset.hasFile());
-	EXPECT_DEATH(preset.getFile(), "");
-	EXPECT_DEATH(preset.getTopFolder(), "");
-	EXPECT_DEATH((void)preset.writeToFile(), "");
+	EXPECT_INTERNAL_CHECK("ASRT", "getFile", preset.getFile());
+	EXPECT_INTERNAL_CHECK("ASRT", "getTopFolder", preset.getTopFolder());
+	EXPECT_INTERNAL_CHECK("ASRT", "writeToFile", (void)preset.writeToFile());
+
+	// When the check returns: the shared temporary file and the Desktop.
+	CCheckCatcher catcher;
+	EXPECT_EQ(&preset.getFile(), &CFileX::getTemporaryFile());
+	EXPECT_EQ(&preset.getTopFolder(), &CFolderX::getDesktopFolder());
+	EXPECT_EQ(catcher.getCheckCount(), 2);
 }

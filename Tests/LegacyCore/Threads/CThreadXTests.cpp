@@ -155,10 +155,16 @@ TEST(CThreadXCooperative, StopInsideAStepEndsSteppingAndStartSteppsAgain) {
 
 TEST(CThreadXCooperative, TaskDestroyedInsideItsOwnStep) {
 	auto* task = new STask(CThreadX::kOptionCooperative);
-	task->mWork = [](STask& self) { delete &self; };
+	int steps = 0;
+	task->mWork = [&steps](STask& self) {
+		steps++;
+		delete &self;
+	};
 	ASSERT_EQ(task->start(), 0u);
 	sTurns(3);
-	// ASan would report a use of the deleted task.
+	// The step ran once, and its task's timer went with the task; ASan would
+	// report any later use of the deleted task.
+	EXPECT_EQ(steps, 1);
 }
 
 TEST(CThreadXCooperative, ProgressArrivesAsThr1WithItsParameters) {

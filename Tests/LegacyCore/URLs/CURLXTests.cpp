@@ -222,6 +222,30 @@ TEST_F(CURLXTests, QueriesOnAnEmptyObjectReportAndFallBack) {
 	EXPECT_TRUE(entries().empty());
 }
 
+TEST_F(CURLXTests, FallbacksAndWhatIsMadeOfThemAreUnknownPaths) {
+	CURLX empty(CString("/a/b"), false, 3);
+	EXPECT_TRUE(empty.isUnknownPath());
+	clearEntries();
+	CURLX fallback = empty.getFilesystemURLByDeletingLastPathComponent();
+	EXPECT_EQ(sUTF8(fallback.getFilesystemPath()), "unknown path");
+	EXPECT_TRUE(fallback.isUnknownPath());
+	EXPECT_TRUE(CURLX(fallback).isUnknownPath());
+	CURLX assigned = sPathURL("/x");
+	EXPECT_FALSE(assigned.isUnknownPath());
+	assigned = fallback;
+	EXPECT_TRUE(assigned.isUnknownPath());
+	EXPECT_TRUE(fallback.getFilesystemURLByAppendingPathComponent(CString("c"), false).isUnknownPath());
+	EXPECT_TRUE(fallback.getFilesystemURLByDeletingLastPathComponent().isUnknownPath());
+	EXPECT_TRUE(fallback.getFilesystemURLForResourceFork().isUnknownPath());
+	EXPECT_TRUE(empty.getFilesystemURLByAppendingPathComponent(CString("c"), false).isUnknownPath());
+	// Only the fallback queries report; the marker itself does not.
+	EXPECT_EQ(entries().size(), 2u);
+
+	EXPECT_FALSE(sPathURL("/a/b").isUnknownPath());
+	EXPECT_FALSE(sPathURL("/a/b").getFilesystemURLByDeletingLastPathComponent().isUnknownPath());
+	EXPECT_FALSE(sPathURL("/").isUnknownPath());
+}
+
 TEST_F(CURLXTests, URLDataRoundTripAndFallback) {
 	CURLX url = sPathURL("/a b/c.wav");
 	CData data = url.getFilesystemURLData();

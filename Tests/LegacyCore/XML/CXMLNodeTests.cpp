@@ -79,6 +79,35 @@ TEST(CXMLNode, BuiltTreeWritesAndReadsBack) {
 	EXPECT_TRUE(rereadRoot.getChildWithName(CString("item")).getText() == CString("x < y"));
 }
 
+// The empty-element flag used to be ignored: every element without children
+// was written in its empty form.
+TEST(CXMLNode, ElementWithoutChildrenIsWrittenByItsEmptyFlag) {
+	CXMLNode document = CXMLNode::newDocument();
+	CXMLNode root = document.addElementChild(CString("root"), CDictionaryX(), CArrayX(), false);
+	CDictionaryX attributes;
+	attributes.set(CString("k"), CString("v"));
+	root.addElementChild(CString("open"), attributes, CArrayX(), false);
+	root.addElementChild(CString("empty"), attributes, CArrayX(), true);
+	CXMLNode filled = root.addElementChild(CString("filled"), CDictionaryX(), CArrayX(), false);
+	filled.addElementChild(CString("inner"), CDictionaryX(), CArrayX(), true);
+	// The flag changes how the element is written, not its children.
+	EXPECT_EQ(root.getChildAtIndex(0).getChildCount(), 0u);
+
+	for (int pass = 0; pass < 2; pass++) {
+		SCOPED_TRACE(pass);
+		std::string xml(reinterpret_cast<const char*>(document.getXMLData().getBytes()),
+		                document.getXMLData().getLength());
+		EXPECT_NE(xml.find("<root><open k=\"v\"></open><empty k=\"v\"/><filled><inner/></filled></root>"),
+		          std::string::npos)
+		    << xml;
+	}
+	EXPECT_EQ(root.getChildAtIndex(0).getChildCount(), 0u);
+	// A child added later is written inside it as usual.
+	root.getChildAtIndex(0).addTextChild(CString("t"));
+	std::string xml(reinterpret_cast<const char*>(document.getXMLData().getBytes()), document.getXMLData().getLength());
+	EXPECT_NE(xml.find("<open k=\"v\">t</open>"), std::string::npos) << xml;
+}
+
 TEST(CXMLNode, LogsOneLinePerNodeAndAttribute) {
 	CXMLNode document(sData("<root a=\"1\"><item>text</item><!-- gone --></root>"));
 	SLogRecorder log;
@@ -102,6 +131,27 @@ TEST(CXMLNode, ReadsAFileURLOnly) {
 	EXPECT_EQ(CXMLNode(CURLX(CString("http://127.0.0.1:1/tree.xml"))).getTypeCode(), 0u);
 }
 
+// Children used to be counted and walked from the first one on every
+// getChildAtIndex, so index loops were quadratic (a property list of 183 KB
+// took 8 s). A handle now walks on from the child it found last; any order of
+// indexes, and children appended meanwhile, must still give the right child.
+TEST(CXMLNode, ChildrenAreFoundInAnyOrderOfIndexes) {
+	CXMLNode document(sData("<r><a/><!-- left out --><b/>  <c/><?pi x?><d/></r>"));
+	CXMLNode root = document.getChildAtIndex(0);
+	ASSERT_EQ(root.getChildCount(), 4u);
+	const char* const kNames[] = {"a", "b", "c", "d"};
+	for (UInt32 index : {0u, 1u, 2u, 3u, 3u, 1u, 0u, 2u, 3u})
+		EXPECT_TRUE(root.getChildAtIndex(index).getString() == CString(kNames[index])) << index;
+	CXMLNode copy = root;
+	EXPECT_TRUE(copy.getChildAtIndex(2).getString() == CString("c"));
+	root.addElementChild(CString("e"), CDictionaryX(), CArrayX(), true);
+	EXPECT_EQ(root.getChildCount(), 5u);
+	EXPECT_TRUE(root.getChildAtIndex(4).getString() == CString("e"));
+	EXPECT_TRUE(copy.getChildAtIndex(4).getString() == CString("e"));
+	EXPECT_TRUE(copy.getChildAtIndex(1).getString() == CString("b"));
+	EXPECT_TRUE(root.getChildWithName(CString("d")).getString() == CString("d"));
+}
+
 } // namespace
 
 namespace {
@@ -117,6 +167,11 @@ TEST(CXMLNodeDeathTest, MisusedHandlesStopAtTheInternalCheck) {
 	EXPECT_INTERNAL_CHECK("nil!", "addTextChild", empty.addTextChild(CString("x")));
 	EXPECT_INTERNAL_CHECK("nil!", "getChildAtIndex", empty.getChildAtIndex(0));
 	EXPECT_INTERNAL_CHECK("ASRT", "getChildAtIndex", root.getChildAtIndex(1));
+	// Past the end after walking to the last child.
+	EXPECT_INTERNAL_CHECK("ASRT", "getChildAtIndex", [&] {
+		(void)root.getChildAtIndex(0);
+		return root.getChildAtIndex(5);
+	}());
 	EXPECT_INTERNAL_CHECK("nil!", "getElementNodeAttributes", empty.getElementNodeAttributes());
 	EXPECT_INTERNAL_CHECK("ASRT", "getElementNodeAttributes", text.getElementNodeAttributes());
 	EXPECT_INTERNAL_CHECK("ASRT", "getTextNodeText", root.getTextNodeText());

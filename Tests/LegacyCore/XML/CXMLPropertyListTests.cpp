@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <ostream>
 #include <string>
 
@@ -182,6 +184,19 @@ const SEscapeCase kEscapeCases[] = {
     {"100%#frag?a=b&c/d:e", "100%#frag?a=b&c/d:e"},
     {"", ""},
 };
+
+// A dictionary of 8000 entries took 8 s, and twice as many 4 to 5 times as
+// long: every entry's key and value were counted and walked to from the first
+// child. (The replay of the fuzz inputs fails an input that runs 10 s.)
+TEST(CXMLPropertyList, LargeDictionariesAreReadInOnePass) {
+	std::string bytes = sReadFile(std::string(std::getenv("ORVALIS_SOURCE_DIR")) +
+	                              "/Fuzz/Regressions/XMLPropertyList/xml-dict-8000-entries.plist");
+	ASSERT_EQ(bytes.size(), 182953u) << "regression input not found";
+	CDictionaryX dictionary = sDictionaryFromXMLPropertyList(CData(bytes.data(), UInt32(bytes.size())));
+	EXPECT_EQ(dictionary.getCount(), 8000u);
+	EXPECT_TRUE(dictionary.getBool(CString("k0")));
+	EXPECT_TRUE(dictionary.getBool(CString("k7999")));
+}
 
 TEST(CXMLPropertyList, PercentEscapesRoundTrip) {
 	for (const SEscapeCase& testCase : kEscapeCases) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -371,4 +372,46 @@ TEST(PropertyList, ReadsWhatPythonWrites) {
 }
 
 } // namespace
+
+namespace {
+
+// A binary list written by plistlib from the Python expression; plistlib
+// writes an equal text or data value once and refers to it from every place.
+std::string sPlistlibBinary(const std::string& expression) {
+	std::string script =
+	    "import plistlib, sys\nsys.stdout.buffer.write(plistlib.dumps(" + expression + ", fmt=plistlib.FMT_BINARY))\n";
+	std::string bytes;
+	EXPECT_EQ(sRunTool({"python3", "-c", script}, "", &bytes), 0) << "python3 with plistlib is needed";
+	return bytes;
+}
+
+} // namespace
+
+// libplist copies a shared object once per reference, and the structure check
+// counted objects, not bytes: 118 KB of references to one string expanded to
+// 1.27 GB. The expanded tree is now weighed by its payload, within a bound
+// tied to the document's size; shared values below it still read.
+TEST(PropertyList, SharedValuesAreWeighedByWhatTheyExpandTo) {
+	ASSERT_TRUE(sHasTool("python3")) << "python3 is needed to write property lists";
+	std::string error;
+	std::string shared = sReadFile(std::string(std::getenv("ORVALIS_SOURCE_DIR")) +
+	                               "/Fuzz/Regressions/PlatformPropertyList/shared-string-references.bplist");
+	ASSERT_EQ(shared.size(), 117596u) << "regression input not found";
+	EXPECT_FALSE(readPropertyList(shared.data(), shared.size(), PropertyListMutability::kImmutable, nullptr, &error));
+	EXPECT_NE(error.find("too many objects"), std::string::npos) << error;
+
+	// 1000 references to one text of 100 characters: a few hundred KB.
+	std::string small = sPlistlibBinary("{'k%d' % i: 'x' * 100 for i in range(1000)}");
+	Ref<const Object> value =
+	    readPropertyList(small.data(), small.size(), PropertyListMutability::kImmutable, nullptr, &error);
+	ASSERT_TRUE(value) << error;
+	EXPECT_EQ(asDictionary(value.get())->getCount(), 1000u);
+
+	// 20000 references to one data value of 4 KB: 80 MB from 45 KB.
+	std::string large = sPlistlibBinary("[b'x' * 4096] * 20000");
+	error.clear();
+	EXPECT_FALSE(readPropertyList(large.data(), large.size(), PropertyListMutability::kImmutable, nullptr, &error));
+	EXPECT_NE(error.find("too many objects"), std::string::npos) << error;
+}
+
 } // namespace Platform

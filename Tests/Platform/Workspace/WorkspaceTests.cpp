@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,10 +34,11 @@ TEST(Workspace, ListsFilesAndFoldersIncludingHiddenOnes) {
 	sWriteFile(folder + "/.hidden", "x");
 	std::filesystem::create_directory(folder + "/sub");
 	symlink("/nonexistent/target", (folder + "/dangling").c_str());
+	symlink((folder + "/sub").c_str(), (folder + "/link to sub").c_str());
 
 	std::vector<Platform::Workspace::SFolderEntry> entries = {{"kept", true}};
 	ASSERT_EQ(Platform::Workspace::listFolder(folder, entries), 0);
-	ASSERT_EQ(entries.size(), 5u);
+	ASSERT_EQ(entries.size(), 6u);
 	EXPECT_EQ(entries[0].mPath, "kept");
 	auto find = [&](const std::string& name) {
 		return std::find_if(entries.begin(), entries.end(),
@@ -44,7 +47,10 @@ TEST(Workspace, ListsFilesAndFoldersIncludingHiddenOnes) {
 	ASSERT_NE(find(".hidden"), entries.end());
 	EXPECT_EQ(find(".hidden")->mIsFolder, std::optional<bool>(false));
 	EXPECT_EQ(find("sub")->mIsFolder, std::optional<bool>(true));
-	EXPECT_EQ(find("dangling")->mIsFolder, std::nullopt);
+	// Links are never folders, whatever they point to (a link to a folder
+	// used to be listed as one).
+	EXPECT_EQ(find("dangling")->mIsFolder, std::optional<bool>(false));
+	EXPECT_EQ(find("link to sub")->mIsFolder, std::optional<bool>(false));
 
 	std::vector<Platform::Workspace::SFolderEntry> unchanged;
 	EXPECT_EQ(Platform::Workspace::listFolder(folder + "/missing", unchanged), ENOENT);
@@ -75,6 +81,35 @@ TEST(Workspace, CopyReplacesOnlyWhenCompleteAndRefusesTheSameFile) {
 	for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
 		count++;
 	EXPECT_EQ(count, 3u);
+}
+
+TEST(Workspace, CopyOfALinkIsALinkAndCarriesCommentBytes) {
+	std::string folder = sFolder("copy-link");
+	std::filesystem::create_directory(folder + "/target");
+	ASSERT_EQ(symlink("target", (folder + "/alias").c_str()), 0);
+	sWriteFile(folder + "/copy", "old");
+	ASSERT_EQ(Platform::Workspace::copyFile(folder + "/alias", folder + "/copy"), 0);
+	ASSERT_TRUE(std::filesystem::is_symlink(folder + "/copy"));
+	EXPECT_EQ(std::filesystem::read_symlink(folder + "/copy"), "target");
+
+	// Onto the item it points to: refused, the item stays.
+	sWriteFile(folder + "/file", "precious");
+	ASSERT_EQ(symlink("file", (folder + "/to file").c_str()), 0);
+	EXPECT_EQ(Platform::Workspace::copyFile(folder + "/to file", folder + "/file"), EINVAL);
+	EXPECT_FALSE(std::filesystem::is_symlink(folder + "/file"));
+	EXPECT_EQ(sReadFile(folder + "/file"), "precious");
+
+	// The comment attribute goes over as bytes, also when they are not UTF-8.
+	const std::string comment = "caf\xe9";
+	if (setxattr((folder + "/file").c_str(), Platform::Workspace::kCommentAttributeName, comment.data(), comment.size(),
+	             0) != 0)
+		GTEST_SKIP() << "the test folder's file system keeps no user attributes";
+	ASSERT_EQ(Platform::Workspace::copyFile(folder + "/file", folder + "/file copy"), 0);
+	char bytes[16];
+	ssize_t size =
+	    getxattr((folder + "/file copy").c_str(), Platform::Workspace::kCommentAttributeName, bytes, sizeof(bytes));
+	ASSERT_GT(size, 0);
+	EXPECT_EQ(std::string(bytes, std::size_t(size)), comment);
 }
 
 TEST(Workspace, ReplaceMovesTheNewItemOverTheOld) {
