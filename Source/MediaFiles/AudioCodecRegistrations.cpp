@@ -1,0 +1,119 @@
+#include "AudioCodecRegistrations.h"
+
+#include "CAudioCodecEncodingSettings.h"
+#include "CAudioCodecRegistry.h"
+#include "CAudioTrackMediaInfo.h"
+#include "CCoreAudioAudioCodec.h"
+#include "CDVIIntelIMAADPCMAudioCodec.h"
+#include "CUncompressedAudioCodec.h"
+
+#include <iterator>
+
+namespace {
+
+enum class ERegistration { kCodec, kDecoder, kEncoder };
+
+// One registration. The names are UTF-8.
+struct SAudioCodecRegistration {
+	ERegistration mRegistration;
+	OSType mCodecID;
+	const char* mName;
+	CAudioCodecRegistry::CreateProc mCreateProc;
+	CAudioCodecRegistry::OnRegisterProc mOnRegisterProc;
+	// Not used by decoder registrations.
+	CAudioCodecRegistry::SetupEncodingSettingsProc mSetupEncodingSettingsProc;
+};
+
+// The program's codecs, in registration order. A codec that arrives takes its
+// row at the place marked for it, so that the order of the table stays the
+// order in which the registry lists codecs.
+constexpr SAudioCodecRegistration kAudioCodecRegistrations[] = {
+    // Uncompressed PCM.
+    {ERegistration::kCodec, CAudioTrackMediaInfo::kCodecTypeIDPCM, "None", CUncompressedAudioCodec::create, nullptr,
+     CUncompressedAudioCodec::setupEncodingSettings},
+    {ERegistration::kCodec, CUncompressedAudioCodec::kCodecIDFloat32, "32-bit Floating Point",
+     CUncompressedAudioCodec::create, nullptr, CUncompressedAudioCodec::setupEncodingSettings},
+    {ERegistration::kDecoder, CAudioTrackMediaInfo::kCodecTypeIDFloatPCM, "None", CUncompressedAudioCodec::create,
+     nullptr, nullptr},
+
+    // Here: the MP3 encoder, 'LAME' "L.A.M.E. (Mono, Stereo)" (encoder only;
+    // its on-register proc registers the 'LAME' error texts).
+
+    // The platform converter's codecs. AAC and Apple Lossless decode only
+    // until their encoders and encoding settings arrive.
+    {ERegistration::kDecoder, CCoreAudioAudioCodec::kCodecIDAACLowComplexity, "AAC Low Complexity",
+     CCoreAudioAudioCodec::create, nullptr, nullptr},
+    {ERegistration::kDecoder, CCoreAudioAudioCodec::kCodecIDAACLowDelay, "AAC Low Delay", CCoreAudioAudioCodec::create,
+     nullptr, nullptr},
+    {ERegistration::kCodec, CCoreAudioAudioCodec::kCodecIDALaw, "ALaw 2:1", CCoreAudioAudioCodec::create, nullptr,
+     sSetupULawALawEncodingSettings},
+    {ERegistration::kCodec, CCoreAudioAudioCodec::kCodecIDIMA4, "Apple IMA ADPCM 4:1", CCoreAudioAudioCodec::create,
+     nullptr, sSetupIMAADPCMEncodingSettings},
+    {ERegistration::kDecoder, CCoreAudioAudioCodec::kCodecIDAppleLossless, "Apple Lossless",
+     CCoreAudioAudioCodec::create, nullptr, nullptr},
+    {ERegistration::kDecoder, CCoreAudioAudioCodec::kCodecIDMP3CBR, "MP3 CBR", CCoreAudioAudioCodec::create, nullptr,
+     nullptr},
+    {ERegistration::kDecoder, CCoreAudioAudioCodec::kCodecIDMP3VBR, "MP3 VBR", CCoreAudioAudioCodec::create, nullptr,
+     nullptr},
+    {ERegistration::kDecoder, CCoreAudioAudioCodec::kCodecIDQDesign2, "QDesign Music 2", CCoreAudioAudioCodec::create,
+     nullptr, nullptr},
+    {ERegistration::kDecoder, CCoreAudioAudioCodec::kCodecIDQCELP, "Qualcomm PureVoice\u2122",
+     CCoreAudioAudioCodec::create, nullptr, nullptr},
+    {ERegistration::kCodec, CCoreAudioAudioCodec::kCodecIDULaw, "\u00B5Law 2:1", CCoreAudioAudioCodec::create, nullptr,
+     sSetupULawALawEncodingSettings},
+
+    // Here: 'FLAC' "FLAC" (its on-register proc adds the FLAC comment family).
+
+    // IMA ADPCM of WAVE files.
+    {ERegistration::kCodec, CDVIIntelIMAADPCMAudioCodec::kCodecID, "DVI/Intel IMA ADPCM 4:1",
+     CDVIIntelIMAADPCMAudioCodec::create, nullptr, sSetupIMAADPCMEncodingSettings},
+
+    // Here: 'Vorb' "Vorbis" (its on-register proc adds the Vorbis comment
+    // family).
+};
+
+// Every record ends with both factories or one, which holds while no id is
+// registered twice by the same kind of call.
+constexpr bool sHasNoRepeatedRegistration() {
+	for (size_t i = 0; i < std::size(kAudioCodecRegistrations); i++)
+		for (size_t j = i + 1; j < std::size(kAudioCodecRegistrations); j++) {
+			const SAudioCodecRegistration& first = kAudioCodecRegistrations[i];
+			const SAudioCodecRegistration& second = kAudioCodecRegistrations[j];
+			if (first.mCodecID != second.mCodecID)
+				continue;
+			bool bothDecode =
+			    (first.mRegistration != ERegistration::kEncoder) && (second.mRegistration != ERegistration::kEncoder);
+			bool bothEncode =
+			    (first.mRegistration != ERegistration::kDecoder) && (second.mRegistration != ERegistration::kDecoder);
+			if (bothDecode || bothEncode)
+				return false;
+		}
+	return true;
+}
+static_assert(sHasNoRepeatedRegistration(), "a codec id is registered twice in one direction");
+
+} // namespace
+
+void sRegisterAudioCodecs() {
+	static bool sRegistered = false;
+	if (sRegistered)
+		return;
+	sRegistered = true;
+	for (const SAudioCodecRegistration& registration : kAudioCodecRegistrations) {
+		CString name(registration.mName);
+		switch (registration.mRegistration) {
+		case ERegistration::kCodec:
+			CAudioCodecRegistry::registerCodec(registration.mCodecID, name, registration.mCreateProc,
+			                                   registration.mOnRegisterProc, registration.mSetupEncodingSettingsProc);
+			break;
+		case ERegistration::kDecoder:
+			CAudioCodecRegistry::registerDecoder(registration.mCodecID, name, registration.mCreateProc,
+			                                     registration.mOnRegisterProc);
+			break;
+		case ERegistration::kEncoder:
+			CAudioCodecRegistry::registerEncoder(registration.mCodecID, name, registration.mCreateProc,
+			                                     registration.mOnRegisterProc, registration.mSetupEncodingSettingsProc);
+			break;
+		}
+	}
+}

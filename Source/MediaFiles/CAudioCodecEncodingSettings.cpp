@@ -1,0 +1,294 @@
+#include "CAudioCodecEncodingSettings.h"
+
+#include "CAudioCodecRegistry.h"
+#include "CAudioTrackMediaInfo.h"
+#include "CErrors.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct SBitsInfo {
+	UInt8 mBits;
+	CString mMenuText;
+};
+
+struct SChannelMapInfo {
+	UInt16 mChannelMap;
+	CString mMenuText;
+};
+
+struct SSampleRateInfo {
+	Float32 mSampleRate;
+	CString mMenuText;
+};
+
+// A list that sorts itself on the first indexed read after a change.
+template <typename T>
+struct SSortedList {
+	std::vector<T> mEntries;
+	bool mIsSorted = true;
+
+	void add(T entry) {
+		mEntries.push_back(std::move(entry));
+		mIsSorted = false;
+	}
+	template <typename Less>
+	const T* getAtIndex(UInt32 index, Less less) {
+		if (AssertFailIf(index >= mEntries.size()))
+			return nullptr;
+		if (!mIsSorted) {
+			std::stable_sort(mEntries.begin(), mEntries.end(), less);
+			mIsSorted = true;
+		}
+		return &mEntries[index];
+	}
+};
+
+constexpr UInt8 kStandardBits[] = {8, 16, 24, 32};
+constexpr Float32 kStandardSampleRates[] = {8000.0f,  11025.0f, 16000.0f, 22050.0f,
+                                            24000.0f, 32000.0f, 44100.0f, 48000.0f};
+constexpr Float32 kHighSampleRates[] = {88200.0f, 96000.0f, 176400.0f, 192000.0f};
+
+// Above this the default make-legal proc takes a rate down to
+// kFallbackSampleRate.
+constexpr Float32 kHighestNormalSampleRate = 65536.0f;
+constexpr Float32 kFallbackSampleRate = 48000.0f;
+
+bool sIsPulledSampleRate(Float32 sampleRate) {
+	return (sampleRate == CAudioTrackMediaInfo::kSampleRatePullDown1041) ||
+	       (sampleRate == CAudioTrackMediaInfo::kSampleRatePullDown1001) ||
+	       (sampleRate == CAudioTrackMediaInfo::kSampleRatePullUp1041) ||
+	       (sampleRate == CAudioTrackMediaInfo::kSampleRatePullUp1001);
+}
+
+bool sDefaultIsLegal(const CAudioCodecEncodingSettings& settings, const CAudioTrackMediaInfo& audioTrackMediaInfo) {
+	bool bitsListed = false;
+	for (UInt32 i = 0; (i < settings.getBitsCount()) && !bitsListed; i++)
+		bitsListed = settings.getBitsAtIndex(i) == audioTrackMediaInfo.getBitDepth();
+	bool sampleRateListed = false;
+	Float32 sampleRate = audioTrackMediaInfo.getSampleRate(false);
+	for (UInt32 i = 0; (i < settings.getSampleRateCount()) && !sampleRateListed; i++)
+		sampleRateListed = settings.getSampleRateAtIndex(i) == sampleRate;
+	return bitsListed && sampleRateListed;
+}
+
+void sDefaultMakeLegal(const CAudioCodecEncodingSettings& settings, CAudioTrackMediaInfo& audioTrackMediaInfo) {
+	UInt8 bits = audioTrackMediaInfo.getBitDepth();
+	UInt32 bitsCount = settings.getBitsCount();
+	if ((bits != CAudioTrackMediaInfo::kBitDepthUnchanged) && (bitsCount > 0)) {
+		// A depth between two listed ones stays: the list bounds the range.
+		UInt8 smallest = settings.getBitsAtIndex(0);
+		UInt8 largest = settings.getBitsAtIndex(bitsCount - 1);
+		if (bits < smallest)
+			audioTrackMediaInfo.setBitDepth(smallest);
+		else if (bits > largest)
+			audioTrackMediaInfo.setBitDepth(largest);
+	}
+
+	Float32 sampleRate = audioTrackMediaInfo.getSampleRate(false);
+	if ((sampleRate == CAudioTrackMediaInfo::kSampleRateUnchanged) || sIsPulledSampleRate(sampleRate) ||
+	    settings.mSupportsSampleRatesAbove64k)
+		return;
+	if (sampleRate > kHighestNormalSampleRate)
+		audioTrackMediaInfo.setSampleRate(kFallbackSampleRate);
+}
+
+} // namespace
+
+class CAudioCodecEncodingSettingsInternals {
+public:
+	CAudioCodecEncodingSettingsInternals(OSType codecID, const CString& name) : mCodecID(codecID), mName(name) {}
+
+	OSType mCodecID;
+	CString mName;
+	SSortedList<SBitsInfo> mBits;
+	SSortedList<SChannelMapInfo> mChannelMaps;
+	SSortedList<SSampleRateInfo> mSampleRates;
+};
+
+CAudioCodecEncodingSettings::CAudioCodecEncodingSettings(OSType codecID, const CString& name)
+    : mIsLegalProc(sDefaultIsLegal), mMakeLegalProc(sDefaultMakeLegal),
+      mInternals(new CAudioCodecEncodingSettingsInternals(codecID, name)) {}
+
+CAudioCodecEncodingSettings::~CAudioCodecEncodingSettings() {
+	delete mInternals;
+}
+
+OSType CAudioCodecEncodingSettings::getCodecID() const {
+	return mInternals->mCodecID;
+}
+
+const CString& CAudioCodecEncodingSettings::getName() const {
+	return mInternals->mName;
+}
+
+void CAudioCodecEncodingSettings::addBits(UInt8 bits) {
+	addBits(bits, CAudioTrackMediaInfo::getBitDepthString(bits, false));
+}
+
+void CAudioCodecEncodingSettings::addBits(UInt8 bits, const CString& menuText) {
+	mInternals->mBits.add(SBitsInfo{bits, menuText});
+}
+
+void CAudioCodecEncodingSettings::addChannelMap(UInt16 channelMap) {
+	addChannelMap(channelMap, CAudioTrackMediaInfo::getChannelLayoutName(channelMap));
+}
+
+void CAudioCodecEncodingSettings::addChannelMap(UInt16 channelMap, const CString& menuText) {
+	mInternals->mChannelMaps.add(SChannelMapInfo{channelMap, menuText});
+}
+
+void CAudioCodecEncodingSettings::addSampleRate(Float32 sampleRate) {
+	addSampleRate(sampleRate, CAudioTrackMediaInfo::getSampleRateString(sampleRate, true));
+}
+
+void CAudioCodecEncodingSettings::addSampleRate(Float32 sampleRate, const CString& menuText) {
+	mInternals->mSampleRates.add(SSampleRateInfo{sampleRate, menuText});
+}
+
+void CAudioCodecEncodingSettings::addStandardBits() {
+	for (UInt8 bits : kStandardBits)
+		addBits(bits);
+}
+
+void CAudioCodecEncodingSettings::addStandardChannelMaps() {
+	addChannelMap(CAudioTrackMediaInfo::kChannelsMono);
+	addChannelMap(CAudioTrackMediaInfo::kChannelsStereo);
+}
+
+void CAudioCodecEncodingSettings::addStandardSampleRates(bool high) {
+	for (Float32 sampleRate : kStandardSampleRates)
+		addSampleRate(sampleRate);
+	if (high)
+		for (Float32 sampleRate : kHighSampleRates)
+			addSampleRate(sampleRate);
+}
+
+void CAudioCodecEncodingSettings::addMultichannelChannelMaps() {
+	for (UInt16 channelCount = 3; channelCount <= 10; channelCount++)
+		addChannelMap(channelCount);
+}
+
+UInt32 CAudioCodecEncodingSettings::getBitsCount() const {
+	return UInt32(mInternals->mBits.mEntries.size());
+}
+
+UInt32 CAudioCodecEncodingSettings::getChannelMapCount() const {
+	return UInt32(mInternals->mChannelMaps.mEntries.size());
+}
+
+UInt32 CAudioCodecEncodingSettings::getSampleRateCount() const {
+	return UInt32(mInternals->mSampleRates.mEntries.size());
+}
+
+UInt8 CAudioCodecEncodingSettings::getBitsAtIndex(UInt32 index, CString* menuText) const {
+	const SBitsInfo* info = mInternals->mBits.getAtIndex(
+	    index, [](const SBitsInfo& info1, const SBitsInfo& info2) { return info1.mBits < info2.mBits; });
+	if (info == nullptr)
+		return kNoBits;
+	if (menuText != nullptr)
+		*menuText = info->mMenuText;
+	return info->mBits;
+}
+
+UInt16 CAudioCodecEncodingSettings::getChannelMapAtIndex(UInt32 index, CString* menuText) const {
+	const SChannelMapInfo* info =
+	    mInternals->mChannelMaps.getAtIndex(index, [](const SChannelMapInfo& info1, const SChannelMapInfo& info2) {
+		    // By channel count (low byte), then by layout (high byte).
+		    UInt16 count1 = info1.mChannelMap & 0xFF, count2 = info2.mChannelMap & 0xFF;
+		    if (count1 != count2)
+			    return count1 < count2;
+		    return (info1.mChannelMap >> 8) < (info2.mChannelMap >> 8);
+	    });
+	if (info == nullptr)
+		return kNoChannelMap;
+	if (menuText != nullptr)
+		*menuText = info->mMenuText;
+	return info->mChannelMap;
+}
+
+Float32 CAudioCodecEncodingSettings::getSampleRateAtIndex(UInt32 index, CString* menuText) const {
+	const SSampleRateInfo* info =
+	    mInternals->mSampleRates.getAtIndex(index, [](const SSampleRateInfo& info1, const SSampleRateInfo& info2) {
+		    return info1.mSampleRate < info2.mSampleRate;
+	    });
+	if (info == nullptr)
+		return kNoSampleRate;
+	if (menuText != nullptr)
+		*menuText = info->mMenuText;
+	return info->mSampleRate;
+}
+
+UInt8 CAudioCodecEncodingSettings::getBitsForName(const CString& menuText) const {
+	for (const SBitsInfo& info : mInternals->mBits.mEntries)
+		if (info.mMenuText == menuText)
+			return info.mBits;
+	return kNoBits;
+}
+
+UInt16 CAudioCodecEncodingSettings::getChannelMapForName(const CString& menuText) const {
+	for (const SChannelMapInfo& info : mInternals->mChannelMaps.mEntries)
+		if (info.mMenuText == menuText)
+			return info.mChannelMap;
+	return kNoChannelMap;
+}
+
+Float32 CAudioCodecEncodingSettings::getSampleRateForName(const CString& menuText) const {
+	for (const SSampleRateInfo& info : mInternals->mSampleRates.mEntries)
+		if (info.mMenuText == menuText)
+			return info.mSampleRate;
+	return kNoSampleRate;
+}
+
+bool CAudioCodecEncodingSettings::isLegal(const CAudioTrackMediaInfo& audioTrackMediaInfo) const {
+	if (AssertFailIf(mIsLegalProc == nullptr))
+		return false;
+	return mIsLegalProc(*this, audioTrackMediaInfo);
+}
+
+void CAudioCodecEncodingSettings::makeLegal(CAudioTrackMediaInfo& audioTrackMediaInfo) const {
+	if (AssertFailIf(mMakeLegalProc == nullptr))
+		return;
+	mMakeLegalProc(*this, audioTrackMediaInfo);
+}
+
+void sSetupULawALawEncodingSettings(CAudioCodecEncodingSettings& settings) {
+	OSType codecID = settings.getCodecID();
+	if ((codecID != sFourCharCode("ulaw")) && (codecID != sFourCharCode("alaw")))
+		return;
+	settings.mSupportsUnchangedSampleRate = true;
+	settings.mSupportsOtherSampleRate = true;
+	settings.mSupportsPullUpPullDownSampleRates = true;
+	settings.mSupportsSampleRatesAbove64k = true;
+	settings.addStandardSampleRates(true);
+	// The codec takes 16-bit samples and stores 8 bits of each: the menu
+	// shows what lands in the file.
+	settings.mSupportsUnchangedBits = false;
+	settings.addBits(16, CString("8"));
+	settings.mSupportsUnchangedChannels = true;
+	settings.addStandardChannelMaps();
+}
+
+void sSetupIMAADPCMEncodingSettings(CAudioCodecEncodingSettings& settings) {
+	OSType codecID = settings.getCodecID();
+	if (codecID == sFourCharCode("ima4")) {
+		settings.mSupportsUnchangedSampleRate = true;
+		settings.mSupportsOtherSampleRate = true;
+		settings.mSupportsPullUpPullDownSampleRates = true;
+		settings.mSupportsSampleRatesAbove64k = true;
+		settings.addStandardSampleRates(true);
+	} else if (codecID == CAudioCodecRegistry::getWAVEFormatCodecID(CAudioCodecRegistry::kWAVEFormatTagIMAADPCM)) {
+		settings.mSupportsUnchangedSampleRate = true;
+		settings.mSupportsOtherSampleRate = true;
+		settings.mSupportsPullUpPullDownSampleRates = true;
+		settings.mSupportsSampleRatesAbove64k = false;
+		settings.addStandardSampleRates(false);
+	} else
+		return;
+	settings.mSupportsUnchangedBits = false;
+	settings.addBits(16);
+	settings.mSupportsUnchangedChannels = true;
+	settings.addStandardChannelMaps();
+}

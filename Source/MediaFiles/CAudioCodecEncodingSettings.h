@@ -1,0 +1,140 @@
+// CAudioCodecEncodingSettings: what one codec offers a write file type: its
+// name, the bit depths, channel configurations and sample rates it can
+// encode, which other choices it allows, the procs that test and repair a
+// destination track format, and the proc that runs its settings dialog. Each
+// write file type holds one per codec it offers; the processing settings
+// interface builds its menus from them.
+//
+// Each list keeps the order of adding until it is read by index: the first
+// indexed read after a change sorts it (bit depths ascending, channel
+// configurations by channel count and then layout, sample rates ascending).
+#pragma once
+
+#include "CString.h"
+#include "PlatformDefinitions.h"
+
+class CAudioCodecEncodingSettingsInternals;
+class CAudioTrackMediaInfo;
+class CFileMediaInfo;
+
+// What a codec's settings dialog edits: the codec settings record of the
+// destination track (neither is owned).
+struct SAudioCodecSettingsUIInfo {
+	CFileMediaInfo* mFileMediaInfo = nullptr;
+	CAudioTrackMediaInfo* mAudioTrackMediaInfo = nullptr;
+};
+
+class CAudioCodecEncodingSettings {
+public:
+	using IsLegalProc = bool (*)(const CAudioCodecEncodingSettings& settings,
+	                             const CAudioTrackMediaInfo& audioTrackMediaInfo);
+	using MakeLegalProc = void (*)(const CAudioCodecEncodingSettings& settings,
+	                               CAudioTrackMediaInfo& audioTrackMediaInfo);
+	// Runs the codec's settings dialog for the destination track.
+	using SettingsUIProc = void (*)(const SAudioCodecSettingsUIInfo& info, UInt32 mode);
+
+	// The modes of a SettingsUIProc.
+	enum : UInt32 {
+		// No window: the track's codec settings record is read (defaults when
+		// it is empty or unreadable) and stored back complete, in its newest
+		// layout. The interface empties the record first when it wants the
+		// defaults.
+		kSettingsUIModeStore = 0,
+		// Nothing is done.
+		kSettingsUIModeNone = 1,
+		// The dialog runs modally, filled from the record; the edited record
+		// is stored when the user confirms, the record as read otherwise.
+		kSettingsUIModeDialog = 2,
+	};
+
+	// No-value results of the indexed reads.
+	static constexpr UInt8 kNoBits = 253;
+	static constexpr UInt16 kNoChannelMap = 0xFFFD;
+	static constexpr Float32 kNoSampleRate = -40.0f;
+
+	// Empty lists, every flag false, the default legality procs and no
+	// settings dialog.
+	CAudioCodecEncodingSettings(OSType codecID, const CString& name);
+	CAudioCodecEncodingSettings(const CAudioCodecEncodingSettings&) = delete;
+	CAudioCodecEncodingSettings& operator=(const CAudioCodecEncodingSettings&) = delete;
+	~CAudioCodecEncodingSettings();
+
+	OSType getCodecID() const;
+	// The codec's encoder name.
+	const CString& getName() const;
+
+	// Append an entry; without a menu text the entry takes the default text:
+	// the bit depth without units, the channel layout's name, the sample
+	// rate with units.
+	void addBits(UInt8 bits);
+	void addBits(UInt8 bits, const CString& menuText);
+	void addChannelMap(UInt16 channelMap);
+	void addChannelMap(UInt16 channelMap, const CString& menuText);
+	void addSampleRate(Float32 sampleRate);
+	void addSampleRate(Float32 sampleRate, const CString& menuText);
+
+	// 8, 16, 24 and 32 bits.
+	void addStandardBits();
+	// Mono and stereo.
+	void addStandardChannelMaps();
+	// 8000 to 48000 Hz; with high also 88200, 96000, 176400 and 192000 Hz.
+	void addStandardSampleRates(bool high);
+	// 3 to 10 channels.
+	void addMultichannelChannelMaps();
+
+	UInt32 getBitsCount() const;
+	UInt32 getChannelMapCount() const;
+	UInt32 getSampleRateCount() const;
+
+	// The entry at the index in sorted order, with its menu text when asked.
+	// An index past the end fails the internal check and gives kNoBits,
+	// kNoChannelMap or kNoSampleRate.
+	UInt8 getBitsAtIndex(UInt32 index, CString* menuText = nullptr) const;
+	UInt16 getChannelMapAtIndex(UInt32 index, CString* menuText = nullptr) const;
+	Float32 getSampleRateAtIndex(UInt32 index, CString* menuText = nullptr) const;
+
+	// The first entry whose menu text equals the text; kNoBits, kNoChannelMap
+	// or kNoSampleRate when none.
+	UInt8 getBitsForName(const CString& menuText) const;
+	UInt16 getChannelMapForName(const CString& menuText) const;
+	Float32 getSampleRateForName(const CString& menuText) const;
+
+	// mIsLegalProc's answer; without a proc the internal check fails and the
+	// answer is false.
+	bool isLegal(const CAudioTrackMediaInfo& audioTrackMediaInfo) const;
+	// mMakeLegalProc's change; without a proc the internal check fails and
+	// nothing changes.
+	void makeLegal(CAudioTrackMediaInfo& audioTrackMediaInfo) const;
+
+	// The codec's settings dialog; none for codecs without settings.
+	SettingsUIProc mSettingsUIProc = nullptr;
+	// The destination may keep the source's sample rate (rate 0).
+	bool mSupportsUnchangedSampleRate = false;
+	// A typed-in rate outside the list is allowed.
+	bool mSupportsOtherSampleRate = false;
+	// The pulled rates -1 to -4 are allowed.
+	bool mSupportsPullUpPullDownSampleRates = false;
+	// Rates above 65536 Hz are kept by the default make-legal proc.
+	bool mSupportsSampleRatesAbove64k = false;
+	// Bit depth 0 (the source's) is allowed.
+	bool mSupportsUnchangedBits = false;
+	// Channel configuration 0 (the source's) is allowed.
+	bool mSupportsUnchangedChannels = false;
+	// Default: the track's bit depth and sample rate are both listed (exact
+	// equality); channels are not tested; an empty list answers false.
+	IsLegalProc mIsLegalProc;
+	// Default: a bit depth outside the listed range is pulled to the nearest
+	// end (0 stays); a sample rate above 65536 Hz becomes 48000 Hz unless
+	// mSupportsSampleRatesAbove64k (0 and the pulled rates stay); channels
+	// stay.
+	MakeLegalProc mMakeLegalProc;
+
+private:
+	CAudioCodecEncodingSettingsInternals* mInternals;
+};
+
+// Set-up procs of the codec registry for the a-law and µ-law codecs ('alaw',
+// 'ulaw') and for the IMA ADPCM codecs ('ima4' and the WAVE format tag
+// 0x0011). Other codec ids leave the settings as they are.
+void sSetupULawALawEncodingSettings(CAudioCodecEncodingSettings& settings);
+void sSetupIMAADPCMEncodingSettings(CAudioCodecEncodingSettings& settings);
