@@ -5,7 +5,9 @@
 #include "CAudioTrackMediaInfo.h"
 #include "CCoreAudioAudioCodec.h"
 #include "CDVIIntelIMAADPCMAudioCodec.h"
+#include "CLAMEAudioCodec.h"
 #include "CUncompressedAudioCodec.h"
+#include "CVorbisAudioCodec.h"
 
 #include <iterator>
 
@@ -36,8 +38,10 @@ constexpr SAudioCodecRegistration kAudioCodecRegistrations[] = {
     {ERegistration::kDecoder, CAudioTrackMediaInfo::kCodecTypeIDFloatPCM, "None", CUncompressedAudioCodec::create,
      nullptr, nullptr},
 
-    // Here: the MP3 encoder, 'LAME' "L.A.M.E. (Mono, Stereo)" (encoder only;
-    // its on-register proc registers the 'LAME' error texts).
+    // The MP3 encoder (encoder only); its on-register proc registers the
+    // 'LAME' error texts.
+    {ERegistration::kEncoder, CLAMEAudioCodec::kCodecID, "L.A.M.E. (Mono, Stereo)", CLAMEAudioCodec::create,
+     CLAMEAudioCodec::registerErrorDescriptions, sSetupLAMEEncodingSettings},
 
     // The platform converter's codecs. AAC and Apple Lossless decode only
     // until their encoders and encoding settings arrive.
@@ -68,8 +72,9 @@ constexpr SAudioCodecRegistration kAudioCodecRegistrations[] = {
     {ERegistration::kCodec, CDVIIntelIMAADPCMAudioCodec::kCodecID, "DVI/Intel IMA ADPCM 4:1",
      CDVIIntelIMAADPCMAudioCodec::create, nullptr, sSetupIMAADPCMEncodingSettings},
 
-    // Here: 'Vorb' "Vorbis" (its on-register proc adds the Vorbis comment
-    // family).
+    // Ogg Vorbis; its on-register proc adds the Vorbis comment family.
+    {ERegistration::kCodec, CVorbisAudioCodec::kCodecID, "Vorbis", CVorbisAudioCodec::create,
+     CVorbisAudioCodec::registerMetadataFamily, CVorbisAudioCodec::setupEncodingSettings},
 };
 
 // Every record ends with both factories or one, which holds while no id is

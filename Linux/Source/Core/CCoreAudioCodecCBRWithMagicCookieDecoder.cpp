@@ -1,0 +1,5 @@
+#include "CCoreAudioCodecCBRWithMagicCookieDecoder.h"
+
+CData CCoreAudioCodecCBRWithMagicCookieDecoder::getMagicCookie() {
+	return getCallbackMagicCookie();
+}

@@ -1,0 +1,67 @@
+// The codec configurations ("magic cookies") of the compressed formats, in
+// the forms files keep them, read into what the decoders need.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Platform {
+
+// MPEG-4 AudioSpecificConfig (ISO/IEC 14496-3).
+struct AACConfiguration {
+	static constexpr std::uint32_t kObjectTypeLowComplexity = 2;
+	static constexpr std::uint32_t kObjectTypeLowDelay = 23;
+
+	// The bytes as they are stored; the decoder takes them.
+	std::vector<std::uint8_t> mBytes;
+	// The core coder's object type (for SBR and PS streams the one below
+	// the extension).
+	std::uint32_t mObjectType = 0;
+	std::uint32_t mSampleRate = 0;
+	// 0: the channels are described in the stream itself.
+	std::uint32_t mChannelConfiguration = 0;
+	// Frames per packet: 1024 or 960 for Low Complexity, 512 or 480 for Low
+	// Delay.
+	std::uint32_t mFramesPerPacket = 0;
+
+	// Finds the AudioSpecificConfig in an MPEG-4 ES descriptor (tag 3), an
+	// 'esds' box, a chain of QuickTime boxes holding an 'esds' box, or takes
+	// the bytes as a bare AudioSpecificConfig; false when none can be read.
+	static bool sRead(const std::uint8_t* bytes, std::size_t length, AACConfiguration& configuration);
+	// A Low Complexity configuration for a rate and channel count, for
+	// streams that come without one; false for a rate or count that it
+	// cannot express.
+	static bool sMakeLowComplexity(std::uint32_t sampleRate, std::uint32_t channelCount,
+	                               AACConfiguration& configuration);
+};
+
+// The 24-byte Apple Lossless configuration.
+struct AppleLosslessConfiguration {
+	// The 'alac' box form (size, "alac", version and flags, configuration),
+	// which the decoder takes.
+	std::vector<std::uint8_t> mBox;
+	std::uint32_t mFramesPerPacket = 0;
+	std::uint32_t mBitDepth = 0;
+	std::uint32_t mChannelCount = 0;
+	std::uint32_t mMaximumPacketSize = 0;
+	std::uint32_t mSampleRate = 0;
+
+	// From the bare configuration, an 'alac' box, or a chain of QuickTime
+	// boxes ('frma', 'alac', terminator); false when none can be read or its
+	// values are out of range.
+	static bool sRead(const std::uint8_t* bytes, std::size_t length, AppleLosslessConfiguration& configuration);
+};
+
+// The QDesign Music 2 configuration: a 'frma' box naming "QDM2" followed by
+// the 'QDCA' box of the stream's parameters.
+struct QDesign2Configuration {
+	std::uint32_t mChannelCount = 0;
+	std::uint32_t mSampleRate = 0;
+	std::uint32_t mFramesPerPacket = 0;
+	std::uint32_t mBytesPerPacket = 0;
+
+	static bool sRead(const std::uint8_t* bytes, std::size_t length, QDesign2Configuration& configuration);
+};
+
+} // namespace Platform
