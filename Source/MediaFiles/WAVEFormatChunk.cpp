@@ -1,0 +1,273 @@
+#include "WAVEFormatChunk.h"
+
+#include "CAudioCodecRegistry.h"
+#include "CAudioData.h"
+#include "CAudioTrackMediaInfo.h"
+#include "CByteCursor.h"
+#include "CUncompressedAudioCodec.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+const SWAVEGUID kWAVESubFormatPCM = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                     0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+const SWAVEGUID kWAVESubFormatIEEEFloat = {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                           0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+namespace {
+
+constexpr OSType kCodecIDALaw = sFourCharCode("alaw");
+constexpr OSType kCodecIDMuLaw = sFourCharCode("ulaw");
+constexpr OSType kCodecIDMPEG = sFourCharCode(".mp2");
+
+// Decoded depth of the companded and compressed encodings, and the bits the
+// bit rate of GSM and MPEG falls back to.
+constexpr UInt8 kCompressedBitDepth = 16;
+// IMA ADPCM: a 4-byte header per channel, then 4-byte groups per channel
+// holding 8 samples each; 4 bits a sample.
+constexpr UInt32 kIMAADPCMHeaderBytesPerChannel = 4;
+constexpr UInt32 kIMAADPCMGroupBytesPerChannel = 4;
+constexpr UInt32 kIMAADPCMFramesPerGroup = 8;
+constexpr UInt32 kIMAADPCMBitsPerSample = 4;
+
+// The largest channel count a channel word holds (its low byte).
+constexpr UInt32 kMaximumChannelCount = 0xFF;
+
+struct SChannelMaskRow {
+	UInt32 mChannelMask;
+	UInt16 mChannels;
+};
+
+// Extensible channel masks and the channel configuration words they stand
+// for (low byte the count, high byte the layout variant).
+constexpr SChannelMaskRow kChannelMaskRows[] = {
+    {0x00C, 0x102}, {0x00B, 0x103}, {0x10B, 0x104}, {0x03B, 0x105}, {0x03F, 0x106},
+    {0x13F, 0x107}, {0x0FF, 0x108}, {0x007, 0x203}, {0x00F, 0x204}, {0x10F, 0x205},
+    {0x030, 0x202}, {0x103, 0x403}, {0x033, 0x504}, {0x037, 0x505}, {0x107, 0x604},
+};
+
+constexpr bool sChannelMaskRowsAreConsistent() {
+	for (const SChannelMaskRow& row : kChannelMaskRows)
+		if (UInt32(std::popcount(row.mChannelMask)) != (row.mChannels & 0xFFu))
+			return false;
+	return true;
+}
+static_assert(sChannelMaskRowsAreConsistent(), "a mask must name as many channels as its word counts");
+
+CString sRefusal(const CString& text) {
+	return CString("WAVE Media File - ") + text;
+}
+
+CString sUnknownFormat(UInt16 formatTag) {
+	return sRefusal(CString("Unknown data format: ") + CString(UInt32(formatTag)));
+}
+
+// What a format tag's encoding gives the track; an empty refusal when it is
+// accepted.
+struct SEncoding {
+	OSType mCodecID = 0;
+	UInt8 mBitDepth = 0;
+	bool mBigEndian = false;
+	bool mOffsetBinary = false;
+	UInt16 mChannels = 0;
+	// The bits of a sample the bit rate falls back to.
+	UInt32 mBitRateBits = 0;
+	CString mRefusal;
+};
+
+void sSetPCM(SEncoding& encoding, UInt32 bits) {
+	encoding.mCodecID = CAudioTrackMediaInfo::kCodecTypeIDPCM;
+	encoding.mBitDepth = UInt8(bits);
+	encoding.mOffsetBinary = (bits == 8);
+}
+
+void sSetIMAADPCM(SEncoding& encoding, const SWAVEFormatChunk& format) {
+	// The decoder walks blocks of nBlockAlign bytes holding wSamplesPerBlock
+	// frames: the geometry must be one a block can hold.
+	UInt32 channelCount = format.mChannelCount;
+	UInt32 headerBytes = kIMAADPCMHeaderBytesPerChannel * channelCount;
+	UInt32 groupBytes = kIMAADPCMGroupBytesPerChannel * channelCount;
+	bool geometryIsValid =
+	    (format.mBlockAlign > headerBytes) && (((format.mBlockAlign - headerBytes) % groupBytes) == 0);
+	UInt32 maximumFrames =
+	    geometryIsValid ? (1 + ((format.mBlockAlign - headerBytes) / groupBytes) * kIMAADPCMFramesPerGroup) : 0;
+	UInt32 framesPerBlock = (format.mSamplesPerBlock != 0) ? format.mSamplesPerBlock : maximumFrames;
+	if (!geometryIsValid) {
+		encoding.mRefusal = sRefusal(CString("an IMA ADPCM block size of ") + CString(UInt32(format.mBlockAlign)) +
+		                             CString(" bytes does not suit ") + CString(channelCount) + CString(" channel(s)"));
+		return;
+	}
+	if (framesPerBlock > maximumFrames) {
+		encoding.mRefusal = sRefusal(CString("IMA ADPCM blocks of ") + CString(UInt32(format.mBlockAlign)) +
+		                             CString(" bytes cannot hold ") + CString(framesPerBlock) + CString(" frames"));
+		return;
+	}
+	encoding.mCodecID = CAudioCodecRegistry::getWAVEFormatCodecID(kWAVEFormatTagIMAADPCM);
+	encoding.mBitDepth = kCompressedBitDepth;
+	encoding.mBitRateBits = kIMAADPCMBitsPerSample;
+}
+
+void sSetExtensible(SEncoding& encoding, const SWAVEFormatChunk& format, UInt32 bits) {
+	if (!format.mHasExtension) {
+		encoding.mRefusal = sUnknownFormat(format.mFormatTag);
+		return;
+	}
+	if (format.mSubFormat == kWAVESubFormatIEEEFloat) {
+		encoding.mRefusal = sRefusal(CString("extensible floating-point samples are not supported"));
+		return;
+	}
+	if (format.mSubFormat != kWAVESubFormatPCM) {
+		encoding.mRefusal = sRefusal(CString("the extensible sub-format is not supported (only PCM is read)"));
+		return;
+	}
+	// The samples sit in containers of wBitsPerSample bits. The valid bits are
+	// the depth when they fill the same whole bytes; otherwise the container
+	// is read whole (the valid bits are its top bits).
+	UInt32 containerBits = bits;
+	UInt32 validBits = format.mValidBitsPerSample;
+	if ((containerBits < 8) || (containerBits > 32) || ((containerBits % 8) != 0) || (validBits == 0) ||
+	    (validBits > containerBits)) {
+		encoding.mRefusal = sRefusal(CString("extensible PCM of ") + CString(validBits) + CString(" valid bits in ") +
+		                             CString(containerBits) + CString("-bit containers is not supported"));
+		return;
+	}
+	sSetPCM(encoding, (CAudioData::getBytesPerSample(validBits) == (containerBits / 8)) ? validBits : containerBits);
+	encoding.mChannels = sGetChannelsForWAVEChannelMask(format.mChannelMask, format.mChannelCount);
+}
+
+SEncoding sGetEncoding(const SWAVEFormatChunk& format, UInt32 bits) {
+	SEncoding encoding;
+	encoding.mBitRateBits = bits;
+	encoding.mChannels = format.mChannelCount;
+	switch (format.mFormatTag) {
+	case kWAVEFormatTagPCM:
+		// Samples below 8 bits would share bytes; WAVE stores none.
+		if ((bits < 8) || (bits > 32))
+			encoding.mRefusal =
+			    sRefusal(CString("PCM samples of ") + CString(bits) + CString(" bits are not supported"));
+		else
+			sSetPCM(encoding, bits);
+		break;
+
+	case kWAVEFormatTagIEEEFloat:
+		if (bits != 32)
+			encoding.mRefusal = sRefusal(CString("floating-point samples of ") + CString(bits) +
+			                             CString(" bits are not supported (only 32-bit float is read)"));
+		else {
+			encoding.mCodecID = CUncompressedAudioCodec::kCodecIDFloat32;
+			encoding.mBitDepth = 32;
+		}
+		break;
+
+	case kWAVEFormatTagALaw:
+	case kWAVEFormatTagMuLaw:
+		encoding.mCodecID = (format.mFormatTag == kWAVEFormatTagALaw) ? kCodecIDALaw : kCodecIDMuLaw;
+		encoding.mBitDepth = kCompressedBitDepth;
+		encoding.mBigEndian = true;
+		break;
+
+	case kWAVEFormatTagIMAADPCM:
+		sSetIMAADPCM(encoding, format);
+		break;
+
+	case kWAVEFormatTagGSM610:
+		encoding.mCodecID = CAudioCodecRegistry::getWAVEFormatCodecID(kWAVEFormatTagGSM610);
+		encoding.mBitDepth = kCompressedBitDepth;
+		encoding.mBigEndian = true;
+		encoding.mBitRateBits = kCompressedBitDepth;
+		break;
+
+	case kWAVEFormatTagMPEG:
+		encoding.mCodecID = kCodecIDMPEG;
+		encoding.mBitDepth = kCompressedBitDepth;
+		encoding.mBitRateBits = kCompressedBitDepth;
+		break;
+
+	case kWAVEFormatTagExtensible:
+		sSetExtensible(encoding, format, bits);
+		break;
+
+	default:
+		encoding.mRefusal = sUnknownFormat(format.mFormatTag);
+		break;
+	}
+	return encoding;
+}
+
+} // namespace
+
+bool sReadWAVEFormatChunkBody(const CData& body, SWAVEFormatChunk& format) {
+	format = SWAVEFormatChunk();
+	if (body.getLength() < kWAVEFormatChunkMinimumBodySize)
+		return false;
+	CByteCursor cursor(body, CByteCursor::kLittleEndian);
+	format.mFormatTag = cursor.readUInt16();
+	format.mChannelCount = cursor.readUInt16();
+	format.mSampleRate = cursor.readUInt32();
+	format.mAverageBytesPerSecond = cursor.readUInt32();
+	format.mBlockAlign = cursor.readUInt16();
+	format.mBitsPerSample = cursor.readUInt16();
+	if (cursor.remaining() >= 2)
+		format.mExtraSize = cursor.readUInt16();
+	if ((format.mFormatTag == kWAVEFormatTagIMAADPCM) && (format.mExtraSize >= 2) && (cursor.remaining() >= 2))
+		format.mSamplesPerBlock = cursor.readUInt16();
+	if ((format.mFormatTag == kWAVEFormatTagExtensible) && (body.getLength() >= kWAVEFormatChunkExtensibleBodySize)) {
+		format.mHasExtension = true;
+		format.mValidBitsPerSample = cursor.readUInt16();
+		format.mChannelMask = cursor.readUInt32();
+		cursor.readBytes(format.mSubFormat.data(), format.mSubFormat.size());
+	}
+	return !cursor.hasFailed();
+}
+
+CString sSetupAudioTrackForWAVEFormat(const SWAVEFormatChunk& format, CAudioTrackMediaInfo& audioTrackMediaInfo) {
+	// The fields every encoding needs, checked before anything is derived
+	// from them.
+	if (format.mChannelCount == 0)
+		return sRefusal(CString("the format has no channels"));
+	if (format.mChannelCount > kMaximumChannelCount)
+		return sRefusal(CString(UInt32(format.mChannelCount)) + CString(" channels are more than are supported (") +
+		                CString(kMaximumChannelCount) + CString(")"));
+	if ((format.mSampleRate == 0) || (format.mSampleRate > kWAVEMaximumSampleRate))
+		return sRefusal(CString("a sample rate of ") + CString(format.mSampleRate) + CString(" Hz is not supported"));
+
+	// The bits of a sample: wBitsPerSample, which every writer fills in (also
+	// in the 16-byte form); when it is 0, what the byte rate gives.
+	UInt32 bits = format.mBitsPerSample;
+	if (bits == 0)
+		bits = format.mAverageBytesPerSecond / format.mSampleRate / format.mChannelCount * 8;
+
+	SEncoding encoding = sGetEncoding(format, bits);
+	if (encoding.mRefusal.getLength() != 0)
+		return encoding.mRefusal;
+
+	audioTrackMediaInfo.setCodecTypeID(encoding.mCodecID);
+	audioTrackMediaInfo.setBitDepth(encoding.mBitDepth);
+	audioTrackMediaInfo.setSampleRate(Float32(format.mSampleRate));
+	audioTrackMediaInfo.setChannels(encoding.mChannels);
+	audioTrackMediaInfo.setDataIsBigEndian(encoding.mBigEndian);
+	audioTrackMediaInfo.setDataIsOffsetBinary(encoding.mOffsetBinary);
+	audioTrackMediaInfo.setDataIsInterleaved(true);
+
+	UInt64 bitRate = UInt64(format.mAverageBytesPerSecond) * 8;
+	if (bitRate == 0)
+		bitRate = UInt64(format.mSampleRate) * CAudioTrackMediaInfo::getChannelCount(encoding.mChannels) *
+		          encoding.mBitRateBits;
+	audioTrackMediaInfo.setBitRate(UInt32(std::min<UInt64>(bitRate, std::numeric_limits<UInt32>::max())));
+	return CString::mEmpty;
+}
+
+UInt16 sGetChannelsForWAVEChannelMask(UInt32 channelMask, UInt16 channelCount) {
+	for (const SChannelMaskRow& row : kChannelMaskRows)
+		if ((row.mChannelMask == channelMask) && ((row.mChannels & 0xFFu) == channelCount))
+			return row.mChannels;
+	return channelCount;
+}
+
+UInt32 sGetWAVEChannelMaskForChannels(UInt16 channels) {
+	for (const SChannelMaskRow& row : kChannelMaskRows)
+		if (row.mChannels == channels)
+			return row.mChannelMask;
+	return 0;
+}

@@ -1,0 +1,109 @@
+// The 'fmt ' chunk of WAVE files: the one place of its layout, and how its
+// fields become the audio track's information.
+//
+//     offset  size  field
+//     0       2     wFormatTag
+//     2       2     nChannels
+//     4       4     nSamplesPerSec
+//     8       4     nAvgBytesPerSec
+//     12      2     nBlockAlign
+//     14      2     wBitsPerSample
+//     16      2     cbSize (bytes that follow)
+//     IMA ADPCM (0x0011):
+//     18      2     wSamplesPerBlock
+//     extensible (0xFFFE):
+//     18      2     wValidBitsPerSample
+//     20      4     dwChannelMask
+//     24      16    sub-format (a GUID, bytes in file order)
+//
+// Numbers are little-endian. Accepted encodings and what the track becomes:
+//
+//     tag     condition                     codec          bit depth   flags
+//     1       8 to 32 bits                  'NONE'         bits        offset binary at 8 bits
+//     3       32 bits                       'fl32'         32
+//     6       -                             'alaw'         16          big-endian
+//     7       -                             'ulaw'         16          big-endian
+//     0x11    a block geometry that holds   'ms' 0x0011    16
+//             wSamplesPerBlock frames
+//     0x31    -                             'ms' 0x0031    16          big-endian
+//     0x50    -                             '.mp2'         16
+//     0xFFFE  PCM sub-format, 1 to 32       'NONE'         valid bits  offset binary at 8 bits
+//             valid bits in whole-byte
+//             containers of 8 to 32 bits
+//
+// Everything else is refused: other tags, floating-point samples other than
+// 32-bit (64-bit float), the extensible form with any other sub-format
+// (extensible float included), no channels or more than a channel word
+// holds, a sample rate outside 1 Hz to kWAVEMaximumSampleRate.
+#pragma once
+
+#include "CData.h"
+#include "CString.h"
+#include "PlatformDefinitions.h"
+
+#include <array>
+
+class CAudioTrackMediaInfo;
+
+// Format tags.
+enum : UInt16 {
+	kWAVEFormatTagPCM = 0x0001,
+	kWAVEFormatTagIEEEFloat = 0x0003,
+	kWAVEFormatTagALaw = 0x0006,
+	kWAVEFormatTagMuLaw = 0x0007,
+	kWAVEFormatTagIMAADPCM = 0x0011,
+	kWAVEFormatTagGSM610 = 0x0031,
+	kWAVEFormatTagMPEG = 0x0050,
+	kWAVEFormatTagExtensible = 0xFFFE,
+};
+
+// The highest sample rate accepted (8 × 192000 Hz); above it a header is
+// taken to be damaged.
+constexpr UInt32 kWAVEMaximumSampleRate = 1536000;
+
+using SWAVEGUID = std::array<UInt8, 16>;
+
+// The sub-formats of the extensible form, bytes in file order.
+extern const SWAVEGUID kWAVESubFormatPCM;
+extern const SWAVEGUID kWAVESubFormatIEEEFloat;
+
+// The fields of a format chunk body, as read.
+struct SWAVEFormatChunk {
+	UInt16 mFormatTag = 0;
+	UInt16 mChannelCount = 0;
+	UInt32 mSampleRate = 0;
+	UInt32 mAverageBytesPerSecond = 0;
+	UInt16 mBlockAlign = 0;
+	UInt16 mBitsPerSample = 0;
+	// 0 when the body ends before it.
+	UInt16 mExtraSize = 0;
+	// IMA ADPCM; 0 when absent.
+	UInt16 mSamplesPerBlock = 0;
+	// The extensible form, when the body holds it whole.
+	bool mHasExtension = false;
+	UInt16 mValidBitsPerSample = 0;
+	UInt32 mChannelMask = 0;
+	SWAVEGUID mSubFormat{};
+};
+
+// The bytes of the fixed part, without which a body is not a format.
+constexpr UInt32 kWAVEFormatChunkMinimumBodySize = 16;
+// The body size of the complete extensible form.
+constexpr UInt32 kWAVEFormatChunkExtensibleBodySize = 40;
+// What a reader needs of a body at most; the rest is not used.
+constexpr UInt32 kWAVEFormatChunkUsedBodySize = 40;
+
+// The fields of the body. False for a body shorter than 16 bytes.
+bool sReadWAVEFormatChunkBody(const CData& body, SWAVEFormatChunk& format);
+
+// What identification learns from a format: the track's codec, depth, rate,
+// channel word, flags and bit rate are set on the track. The empty text when
+// the format is accepted, else the log line that says why it is refused.
+CString sSetupAudioTrackForWAVEFormat(const SWAVEFormatChunk& format, CAudioTrackMediaInfo& audioTrackMediaInfo);
+
+// The channel configuration word of an extensible channel mask for a count:
+// the table's word when the mask is in it and names that many channels, else
+// the plain count.
+UInt16 sGetChannelsForWAVEChannelMask(UInt32 channelMask, UInt16 channelCount);
+// The channel mask of a configuration word; 0 when the table has none.
+UInt32 sGetWAVEChannelMaskForChannels(UInt16 channels);
