@@ -5,9 +5,7 @@
 #include "CAudioTrackMediaInfo.h"
 #include "CCoreAudioAudioCodec.h"
 #include "CDVIIntelIMAADPCMAudioCodec.h"
-#include "CLAMEAudioCodec.h"
 #include "CUncompressedAudioCodec.h"
-#include "CVorbisAudioCodec.h"
 
 #include <iterator>
 
@@ -40,8 +38,6 @@ constexpr SAudioCodecRegistration kAudioCodecRegistrations[] = {
 
     // The MP3 encoder (encoder only); its on-register proc registers the
     // 'LAME' error texts.
-    {ERegistration::kEncoder, CLAMEAudioCodec::kCodecID, "L.A.M.E. (Mono, Stereo)", CLAMEAudioCodec::create,
-     CLAMEAudioCodec::registerErrorDescriptions, sSetupLAMEEncodingSettings},
 
     // The platform converter's codecs. AAC and Apple Lossless decode only
     // until their encoders and encoding settings arrive.
@@ -73,8 +69,6 @@ constexpr SAudioCodecRegistration kAudioCodecRegistrations[] = {
      CDVIIntelIMAADPCMAudioCodec::create, nullptr, sSetupIMAADPCMEncodingSettings},
 
     // Ogg Vorbis; its on-register proc adds the Vorbis comment family.
-    {ERegistration::kCodec, CVorbisAudioCodec::kCodecID, "Vorbis", CVorbisAudioCodec::create,
-     CVorbisAudioCodec::registerMetadataFamily, CVorbisAudioCodec::setupEncodingSettings},
 };
 
 // Every record ends with both factories or one, which holds while no id is
