@@ -1,0 +1,339 @@
+// What the AAC and Apple Lossless encoders offer: the encoding settings their
+// set-up procs fill, the AAC settings record in every stored version with
+// its settings proc, and the bit-rate menus of the AAC settings dialog.
+#include "AACAppleLosslessEncodingSettings.h"
+#include "CAACLCAudioCodecEncodingSettings.h"
+#include "CAACLDAudioCodecEncodingSettings.h"
+#include "CAudioCodecEncodingSettings.h"
+#include "CAudioTrackMediaInfo.h"
+#include "CMediaInfoBitrateInfo.h"
+#include "SCodecTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string sText(const CString& text) {
+	return text.getCString(CString::kEncodingUTF8).getChars();
+}
+
+// Each list of the settings in the order the menus show it, as value and
+// menu text.
+template <typename T>
+using SEntries = std::vector<std::pair<T, std::string>>;
+
+SEntries<UInt32> sBits(const CAudioCodecEncodingSettings& settings) {
+	SEntries<UInt32> entries;
+	for (UInt32 index = 0; index < settings.getBitsCount(); index++) {
+		CString text;
+		UInt32 bits = settings.getBitsAtIndex(index, &text);
+		entries.emplace_back(bits, sText(text));
+	}
+	return entries;
+}
+
+SEntries<UInt16> sChannelMaps(const CAudioCodecEncodingSettings& settings) {
+	SEntries<UInt16> entries;
+	for (UInt32 index = 0; index < settings.getChannelMapCount(); index++) {
+		CString text;
+		UInt16 channelMap = settings.getChannelMapAtIndex(index, &text);
+		entries.emplace_back(channelMap, sText(text));
+	}
+	return entries;
+}
+
+std::vector<Float32> sSampleRates(const CAudioCodecEncodingSettings& settings) {
+	std::vector<Float32> rates;
+	for (UInt32 index = 0; index < settings.getSampleRateCount(); index++)
+		rates.push_back(settings.getSampleRateAtIndex(index));
+	return rates;
+}
+
+struct SSetupCase {
+	const char* mName;
+	OSType mCodecID;
+	void (*mSetupProc)(CAudioCodecEncodingSettings& settings);
+	bool mHasSettingsProc;
+	// The six choice flags in their order: unchanged rate, other rate,
+	// pulled rates, rates above 64k, unchanged bits, unchanged channels.
+	std::vector<bool> mChoices;
+	std::vector<Float32> mSampleRates;
+	SEntries<UInt32> mBits;
+	SEntries<UInt16> mChannelMaps;
+};
+
+const SSetupCase kSetupCases[] = {
+    {"AACLowComplexity",
+     sFourCharCode("mp4a"),
+     sSetupAACEncodingSettings,
+     true,
+     {true, false, false, false, false, true},
+     {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000},
+     {{16, "n/a"}},
+     {{0x0001, "Mono - C"},
+      {0x0002, "Stereo - L R"},
+      {0x0303, "3 - C L R"},
+      {0x0504, "4 - L R Ls Rs (Quadraphonic)"},
+      {0x0704, "4 - C L R Cs"},
+      {0x0805, "5 - C L R Ls Rs"},
+      {0x0406, "5.1 - C L R Ls Rs LFE"},
+      {0x0606, "6 - C L R Ls Rs Cs"},
+      {0x0207, "6.1 - C L R Ls Rs Cs LFE"},
+      {0x0507, "7 - C L R Ls Rs Rls Rrs"},
+      {0x0208, "7.1 - C Lc Rc L R Ls Rs LFE"},
+      // The text of the channel-layout table for this word.
+      {0x0708, "8 - L R Ls Rs C Cs Lw Rw (Octagonal)"}}},
+    {"AACLowDelay",
+     sFourCharCode("aacl"),
+     sSetupAACEncodingSettings,
+     true,
+     {true, false, false, false, false, true},
+     {16000, 22050, 24000, 32000, 44100, 48000},
+     {{16, "n/a"}},
+     {{0x0001, "Mono - C"},
+      {0x0002, "Stereo - L R"},
+      {0x0406, "5.1 - C L R Ls Rs LFE"},
+      {0x0208, "7.1 - C Lc Rc L R Ls Rs LFE"}}},
+    {"AppleLossless",
+     sFourCharCode("alac"),
+     sSetupAppleLosslessEncodingSettings,
+     false,
+     {true, true, true, true, true, true},
+     {8000, 11025, 16000, 22050, 24000, 32000, 44100, 48000, 88200, 96000, 176400, 192000},
+     {{16, "16"}, {24, "24"}, {32, "32"}},
+     {{0x0001, "Mono - C"}, {0x0002, "Stereo - L R"}}},
+};
+
+class AACAppleLosslessSetupProcTest : public SCodecTest, public testing::WithParamInterface<SSetupCase> {};
+
+TEST_P(AACAppleLosslessSetupProcTest, FillsTheCodecsChoicesListsAndSettingsProc) {
+	const SSetupCase& testCase = GetParam();
+	CAudioCodecEncodingSettings settings(testCase.mCodecID, CString(testCase.mName));
+	testCase.mSetupProc(settings);
+	EXPECT_EQ(settings.mSettingsUIProc != nullptr, testCase.mHasSettingsProc);
+	if (testCase.mHasSettingsProc)
+		EXPECT_EQ(settings.mSettingsUIProc, &runAACAudioCodecUI);
+	std::vector<bool> choices = {settings.mSupportsUnchangedSampleRate,
+	                             settings.mSupportsOtherSampleRate,
+	                             settings.mSupportsPullUpPullDownSampleRates,
+	                             settings.mSupportsSampleRatesAbove64k,
+	                             settings.mSupportsUnchangedBits,
+	                             settings.mSupportsUnchangedChannels};
+	EXPECT_EQ(choices, testCase.mChoices);
+	EXPECT_EQ(sSampleRates(settings), testCase.mSampleRates);
+	EXPECT_EQ(sBits(settings), testCase.mBits);
+	EXPECT_EQ(sChannelMaps(settings), testCase.mChannelMaps);
+}
+
+INSTANTIATE_TEST_SUITE_P(AACAppleLossless, AACAppleLosslessSetupProcTest, testing::ValuesIn(kSetupCases),
+                         [](const testing::TestParamInfo<SSetupCase>& info) { return info.param.mName; });
+
+using AACAppleLosslessSetupTest = SCodecTest;
+
+TEST_F(AACAppleLosslessSetupTest, ProcsLeaveOtherCodecsAlone) {
+	struct SOtherCase {
+		OSType mCodecID;
+		void (*mSetupProc)(CAudioCodecEncodingSettings& settings);
+	};
+	for (const SOtherCase& other : {SOtherCase{sFourCharCode("alac"), sSetupAACEncodingSettings},
+	                                SOtherCase{sFourCharCode("ulaw"), sSetupAACEncodingSettings},
+	                                SOtherCase{sFourCharCode("mp4a"), sSetupAppleLosslessEncodingSettings},
+	                                SOtherCase{sFourCharCode("aacl"), sSetupAppleLosslessEncodingSettings}}) {
+		CAudioCodecEncodingSettings settings(other.mCodecID, CString("Other"));
+		other.mSetupProc(settings);
+		EXPECT_EQ(settings.getBitsCount() + settings.getChannelMapCount() + settings.getSampleRateCount(), 0u);
+		EXPECT_EQ(settings.mSettingsUIProc, nullptr);
+		EXPECT_FALSE(settings.mSupportsUnchangedSampleRate);
+		EXPECT_FALSE(settings.mSupportsUnchangedChannels);
+	}
+}
+
+// The AAC settings record.
+
+CData sBytes(const std::vector<UInt8>& bytes) {
+	return CData(bytes.data(), UInt32(bytes.size()));
+}
+
+struct SRecordCase {
+	const char* mName;
+	std::vector<UInt8> mData;
+	SInt32 mBitrateControlMode;
+	SInt32 mBitrate;
+	UInt32 mQuality;
+};
+
+const SRecordCase kRecordCases[] = {
+    {"Version2", {2, 9, 9, 9, 0, 0, 0, 1, 0, 1, 0xF4, 0, 0, 0, 0, 64}, 1, 128000, 64},
+    {"Version2Longer", {2, 0, 0, 0, 0, 0, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 90, 7, 7}, 2, -1, 90},
+    // The first layout kept the quality before the bit rate.
+    {"Version1", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0xFA, 0, 0, 0, 0, 0}, 0, 64000, 32},
+    {"Version1Short", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0xFA, 0}, 3, -1, 127},
+    {"Version2Short", {2, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0xF4, 0, 0, 0, 0}, 3, -1, 127},
+    {"Version3", {3, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0xF4, 0, 0, 0, 0, 64}, 3, -1, 127},
+    {"Empty", {}, 3, -1, 127},
+};
+
+class AACSettingsRecordTest : public SCodecTest, public testing::WithParamInterface<SRecordCase> {};
+
+TEST_P(AACSettingsRecordTest, ReadsEveryVersionAndDefaultsOtherwise) {
+	const SRecordCase& testCase = GetParam();
+	CAACLCAudioCodecEncodingSettings lowComplexity(sBytes(testCase.mData));
+	CAACLDAudioCodecEncodingSettings lowDelay(sBytes(testCase.mData));
+	for (const CAACAudioCodecEncodingSettings* settings :
+	     {static_cast<const CAACAudioCodecEncodingSettings*>(&lowComplexity),
+	      static_cast<const CAACAudioCodecEncodingSettings*>(&lowDelay)}) {
+		EXPECT_EQ(settings->mBitrateControlMode, testCase.mBitrateControlMode);
+		EXPECT_EQ(settings->mBitrate, testCase.mBitrate);
+		EXPECT_EQ(settings->mQuality, testCase.mQuality);
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(AAC, AACSettingsRecordTest, testing::ValuesIn(kRecordCases),
+                         [](const testing::TestParamInfo<SRecordCase>& info) { return info.param.mName; });
+
+using AACSettingsTest = SCodecTest;
+
+TEST_F(AACSettingsTest, WritesVersion2AndReadsItBack) {
+	CAACLCAudioCodecEncodingSettings settings;
+	EXPECT_EQ(settings.mBitrateControlMode, 3);
+	EXPECT_EQ(settings.mBitrate, -1);
+	EXPECT_EQ(settings.mQuality, 127u);
+	settings.mBitrateControlMode = 2;
+	settings.mBitrate = 192000;
+	settings.mQuality = 96;
+	CData data = settings.getData();
+	EXPECT_EQ(data, sBytes({2, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0xEE, 0, 0, 0, 0, 96}));
+	EXPECT_EQ(CAACLCAudioCodecEncodingSettings(data), settings);
+	EXPECT_EQ(CAACLDAudioCodecEncodingSettings(data).mBitrate, 192000);
+	// "Recommended" is stored as -1.
+	EXPECT_EQ(CAACLDAudioCodecEncodingSettings().getData(),
+	          sBytes({2, 0, 0, 0, 0, 0, 0, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 127}));
+}
+
+TEST_F(AACSettingsTest, SettingsProcStoresTheRecordInItsNewestVersion) {
+	CAudioTrackMediaInfo track(nullptr);
+	SAudioCodecSettingsUIInfo info{nullptr, &track};
+	const CData version1 = sBytes({1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0, 1, 0xF4, 0, 0, 0, 0, 0});
+	const CData version2 = sBytes({2, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0xF4, 0, 0, 0, 0, 50});
+	const CData defaults = CAACLCAudioCodecEncodingSettings().getData();
+
+	struct SCase {
+		OSType mCodecID;
+		UInt32 mMode;
+		CData mBefore;
+		CData mAfter;
+	};
+	const SCase cases[] = {
+	    {sFourCharCode("mp4a"), CAudioCodecEncodingSettings::kSettingsUIModeStore, version1, version2},
+	    {sFourCharCode("aacl"), CAudioCodecEncodingSettings::kSettingsUIModeStore, version1, version2},
+	    {sFourCharCode("mp4a"), CAudioCodecEncodingSettings::kSettingsUIModeStore, CData(), defaults},
+	    {sFourCharCode("aacl"), CAudioCodecEncodingSettings::kSettingsUIModeStore, sBytes({2, 1}), defaults},
+	    // Without a window the dialog's mode stores what was read.
+	    {sFourCharCode("mp4a"), CAudioCodecEncodingSettings::kSettingsUIModeDialog, version1, version2},
+	    {sFourCharCode("mp4a"), CAudioCodecEncodingSettings::kSettingsUIModeNone, version1, version1},
+	    {sFourCharCode("alac"), CAudioCodecEncodingSettings::kSettingsUIModeStore, version1, version1},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(&testCase - cases);
+		track.setCodecTypeID(testCase.mCodecID);
+		track.setCodecSettings(testCase.mBefore);
+		runAACAudioCodecUI(info, testCase.mMode);
+		EXPECT_EQ(track.getCodecSettings(), testCase.mAfter);
+	}
+}
+
+// The bit-rate menus.
+
+struct SMenuCase {
+	const char* mName;
+	bool mLowDelay;
+	SInt32 mMode;
+	Float32 mSampleRate;
+	// The entries after "Recommended", in kbit/s (of the range's lower end
+	// for mode 2).
+	std::vector<UInt32> mKilobitRates;
+};
+
+const std::vector<UInt32> kLCConstant = {64, 72, 80, 96, 112, 128, 144, 160, 192, 224, 256, 288, 320};
+const std::vector<UInt32> kLCRangesOther = {64, 72, 80, 96, 112, 128, 144, 160, 192, 224, 256, 288, 320};
+const std::vector<UInt32> kLDConstantOther = {64, 80, 96, 112, 128, 144, 160, 192, 224, 320};
+const std::vector<UInt32> kLDRangesOther = {64, 80, 96, 112, 128, 144, 160, 192, 224, 320};
+
+const SMenuCase kMenuCases[] = {
+    {"LCConstant8000", false, 0, 8000, kLCConstant},
+    {"LCAverage96000", false, 1, 96000, kLCConstant},
+    {"LCRanges8000", false, 2, 8000, {16, 20, 24, 28, 32, 40, 48}},
+    {"LCRanges11025", false, 2, 11025, {16, 20, 24, 28, 32, 40, 48, 56, 64}},
+    {"LCRanges12000", false, 2, 12000, {24, 28, 32, 40, 48, 56, 64}},
+    {"LCRanges16000", false, 2, 16000, {24, 28, 32, 40, 48, 56, 64, 72, 80, 96}},
+    {"LCRanges22050", false, 2, 22050, {32, 40, 48, 56, 64, 72, 80, 96, 112, 128}},
+    {"LCRanges24000", false, 2, 24000, {32, 40, 48, 56, 64, 72, 80, 96, 112, 128}},
+    {"LCRanges32000", false, 2, 32000, {48, 56, 64, 72, 80, 96, 112, 128, 144, 160, 192}},
+    {"LCRanges44100", false, 2, 44100, kLCRangesOther},
+    {"LCRanges48000", false, 2, 48000, kLCRangesOther},
+    {"LCRangesNear8000", false, 2, 8000.5f, kLCRangesOther},
+    {"LCVariable", false, 3, 44100, {}},
+    {"LDConstant16000", true, 0, 16000, {24, 32, 48, 64, 80, 96}},
+    {"LDAverage22050", true, 1, 22050, {32, 48, 64, 80, 96, 112, 128, 144}},
+    {"LDConstant24000", true, 0, 24000, {32, 48, 64, 80, 96, 112, 128, 144}},
+    {"LDConstant32000", true, 0, 32000, {48, 64, 80, 96, 112, 128, 144, 160, 192}},
+    {"LDConstant44100", true, 0, 44100, kLDConstantOther},
+    {"LDConstant8000", true, 1, 8000, kLDConstantOther},
+    {"LDRanges16000", true, 2, 16000, {24, 32, 48, 64, 80, 96}},
+    {"LDRanges24000", true, 2, 24000, {32, 48, 64, 80, 96, 112, 128, 144}},
+    {"LDRanges32000", true, 2, 32000, {48, 64, 80, 96, 112, 128, 144, 160, 192}},
+    {"LDRanges48000", true, 2, 48000, kLDRangesOther},
+    {"LDVariable", true, 3, 16000, {}},
+};
+
+TPtrArray<const CMediaInfoBitrateInfo*> sMenu(bool lowDelay, SInt32 mode, Float32 sampleRate) {
+	CAudioTrackMediaInfo track(nullptr);
+	track.setSampleRate(sampleRate);
+	return lowDelay ? CAACLDAudioCodecEncodingSettings::getBitRateInfos(track, mode)
+	                : CAACLCAudioCodecEncodingSettings::getBitRateInfos(track, mode);
+}
+
+class AACBitRateMenuTest : public SCodecTest, public testing::WithParamInterface<SMenuCase> {};
+
+TEST_P(AACBitRateMenuTest, ListsRecommendedThenTheSharedRows) {
+	const SMenuCase& testCase = GetParam();
+	TPtrArray<const CMediaInfoBitrateInfo*> menu = sMenu(testCase.mLowDelay, testCase.mMode, testCase.mSampleRate);
+	ASSERT_EQ(menu.getCount(), testCase.mKilobitRates.size() + 1);
+	EXPECT_EQ(menu[0]->getBitRate(), 0xFFFFFFFFu);
+	EXPECT_EQ(sText(menu[0]->getLabel()), "Recommended");
+	for (UInt32 index = 1; index < menu.getCount(); index++) {
+		UInt32 bitRate = testCase.mKilobitRates[index - 1] * 1000;
+		// The entries are the shared rows themselves, with their labels.
+		const CMediaInfoBitrateInfo* expected = (testCase.mMode == 2)
+		                                            ? CMediaInfoBitrateInfo::getVBRBitrateInfo(bitRate)
+		                                            : CMediaInfoBitrateInfo::getCBRBitrateInfo(bitRate);
+		EXPECT_EQ(menu[index], expected) << "entry " << index << ": " << sText(menu[index]->getLabel());
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(AAC, AACBitRateMenuTest, testing::ValuesIn(kMenuCases),
+                         [](const testing::TestParamInfo<SMenuCase>& info) { return info.param.mName; });
+
+using AACBitRateMenusTest = SCodecTest;
+
+TEST_F(AACBitRateMenusTest, ModesAbove3AreEmptyAndRecommendedIsOnePerRecordClass) {
+	for (bool lowDelay : {false, true})
+		for (SInt32 mode : {4, 100, -1}) {
+			SCOPED_TRACE(mode);
+			EXPECT_EQ(sMenu(lowDelay, mode, 44100).getCount(), 0u);
+		}
+	const CMediaInfoBitrateInfo* lowComplexity = sMenu(false, 3, 44100)[0];
+	EXPECT_EQ(sMenu(false, 0, 8000)[0], lowComplexity);
+	const CMediaInfoBitrateInfo* lowDelay = sMenu(true, 2, 16000)[0];
+	EXPECT_EQ(sMenu(true, 3, 48000)[0], lowDelay);
+	EXPECT_NE(lowComplexity, lowDelay);
+	EXPECT_EQ(sText(sMenu(false, 2, 22050)[1]->getLabel()), "32 kbps - 36 kbps");
+	EXPECT_EQ(sText(sMenu(true, 0, 44100)[9]->getLabel()), "224 kbps");
+	EXPECT_EQ(sText(sMenu(true, 0, 44100)[10]->getLabel()), "320 kbps");
+}
+
+} // namespace
