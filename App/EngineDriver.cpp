@@ -1,15 +1,54 @@
-// The engine's driver: starts the engine without an interface and reports what
-// it is. It stands in for the program until the application shell exists.
+// The engine's driver: starts the engine without an interface, in the order
+// the program starts it, and identifies the files named on its command line,
+// logging what each one is. It stands in for the program until the
+// application shell exists.
+#include "AudioCodecRegistrations.h"
+#include "CAudioTrackMediaInfo.h"
 #include "CCorvane.h"
+#include "CFileMediaInfo.h"
+#include "CFileX.h"
 #include "CLegacyCore.h"
 #include "CLogFile.h"
+#include "CMediaFileMetadata.h"
+#include "CMediaFileRegistry.h"
+#include "CMediaFileTypes.h"
 #include "CString.h"
+#include "CURLX.h"
+#include "ID3MetadataItems.h"
+
+namespace {
+
+// Logs the type and track formats of one file, or that no format knows it.
+void sIdentify(const char* path) {
+	CFileX file(CURLX(CString(path), false, CURLX::kPathStylePOSIX));
+	CFileMediaInfo fileMediaInfo(nullptr);
+	CMediaFileMetadata metadata;
+	if (!CMediaFileRegistry::canIDFile(file, fileMediaInfo, metadata)) {
+		sLogMessage(CString("Orvalis engine driver - not a known media file: ") + CString(path));
+		return;
+	}
+	sLogMessage(CString("Orvalis engine driver - ") + CString(path) + CString(": '") +
+	            CString(fileMediaInfo.getFileTypeID(), false, CString::kOSType) + CString("', ") +
+	            CString(fileMediaInfo.getDuration().getSecondCount(), 0, 3) + CString(" s"));
+	for (UInt32 i = 0; i < fileMediaInfo.getAudioTrackMediaInfoCount(); i++)
+		sLogMessage(CString("\t") + fileMediaInfo.getAudioTrackMediaInfoAtIndex(i)->getFormatDescription(
+		                                true, true, true, true, true, false));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+	// Error texts, codecs (whose registration adds their comment families),
+	// the ID3 family and the queued file types, then the file registry's
+	// start-up, which runs the queued registrations and logs its tables.
 	sRegisterCorvane();
 	sRegisterLegacyCore();
+	sRegisterAudioCodecs();
+	sRegisterID3MetadataItems();
+	sRegisterMediaFileTypes();
+	CMediaFileRegistry::startUp();
 	sLogMessage(CString("Orvalis engine driver - started"));
 	for (int i = 1; i < argc; i++)
-		sLogMessage(CString("Argument: ") + CString(argv[i]));
+		sIdentify(argv[i]);
 	return 0;
 }
