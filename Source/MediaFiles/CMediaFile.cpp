@@ -50,7 +50,7 @@ public:
 
 	CFileMediaInfo mFileMediaInfo{nullptr};
 	bool mIsWriting = false;
-	const CMediaAsset* mSourceAsset = nullptr;
+	const CMultiFileMediaInfo* mSourceAsset = nullptr;
 	std::unique_ptr<CMetadataValueProvider> mMetadataProvider;
 	UInt32 mWriteOptions = 0;
 	// One per audio track, in track order.
@@ -76,8 +76,8 @@ void CMediaFile::registerErrorDescriptions() {
 	sRegisterErrorDescription(kUnknownAudioCodecError, CString("Media File Unknown Audio Codec"));
 }
 
-void CMediaFile::setMetadataSource(const CMediaAsset* sourceAsset, const CMetadataValueProvider* metadataProvider,
-                                   UInt32 writeOptions) {
+void CMediaFile::setMetadataSource(const CMultiFileMediaInfo* sourceAsset,
+                                   const CMetadataValueProvider* metadataProvider, UInt32 writeOptions) {
 	mInternals->mSourceAsset = sourceAsset;
 	mInternals->mMetadataProvider.reset((metadataProvider != nullptr) ? metadataProvider->copy() : nullptr);
 	mInternals->mWriteOptions = writeOptions;
@@ -95,7 +95,7 @@ bool CMediaFile::isWriting() const {
 	return mInternals->mIsWriting;
 }
 
-const CMediaAsset* CMediaFile::getSourceAsset() const {
+const CMultiFileMediaInfo* CMediaFile::getSourceAsset() const {
 	return mInternals->mSourceAsset;
 }
 

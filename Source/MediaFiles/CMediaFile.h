@@ -30,9 +30,9 @@
 
 class CAudioCodec;
 class CAudioData;
-class CMediaAsset;
 class CMediaFileInternals;
 class CMetadataValueProvider;
+class CMultiFileMediaInfo;
 
 class CMediaFile : public CFileX {
 public:
@@ -72,15 +72,17 @@ public:
 	static void registerErrorDescriptions();
 
 	// Set by the file writer after creating the file and before
-	// prepareForWrite: the asset being converted (not owned), a copy of the
-	// metadata to write (owned; none for null) and the write options.
-	void setMetadataSource(const CMediaAsset* sourceAsset, const CMetadataValueProvider* metadataProvider,
+	// prepareForWrite: the asset being converted (not owned; a media asset is
+	// a multi-file media information, which is all the formats read of it), a
+	// copy of the metadata to write (owned; none for null) and the write
+	// options.
+	void setMetadataSource(const CMultiFileMediaInfo* sourceAsset, const CMetadataValueProvider* metadataProvider,
 	                       UInt32 writeOptions);
 
 	CFileMediaInfo& getFileMediaInfo();
 	const CFileMediaInfo& getFileMediaInfo() const;
 	bool isWriting() const;
-	const CMediaAsset* getSourceAsset() const;
+	const CMultiFileMediaInfo* getSourceAsset() const;
 	// The copy of the metadata to write; null when none was set.
 	const CMetadataValueProvider* getMetadataProvider() const;
 	UInt32 getWriteOptions() const;

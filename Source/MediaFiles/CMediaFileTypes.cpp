@@ -1,5 +1,6 @@
 #include "CMediaFileTypes.h"
 
+#include "CAIFFMediaFile.h"
 #include "CMediaFile.h"
 #include "CMediaFileRegistry.h"
 #include "CWAVEMediaFile.h"
@@ -19,7 +20,8 @@ struct SMediaFileTypeRegistration {
 // AMR narrow-band, AU, FLAC, MP3, MPEG-4 audio, Ogg, QuickTime movie, Sound
 // Designer II, WAVE. A format adds its row at its place when it lands, and
 // the count with it.
-constexpr std::array<SMediaFileTypeRegistration, 1> kMediaFileTypes{{
+constexpr std::array<SMediaFileTypeRegistration, 2> kMediaFileTypes{{
+    {CAIFFMediaFile::kFileTypeAIFF, CAIFFMediaFile::registerFileType, nullptr},
     {CWAVEMediaFile::kFileTypeWAVE, CWAVEMediaFile::registerFileType, nullptr},
 }};
 

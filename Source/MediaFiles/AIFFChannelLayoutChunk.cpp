@@ -1,0 +1,152 @@
+#include "AIFFChannelLayoutChunk.h"
+
+#include "CByteCursor.h"
+#include "CByteWriter.h"
+
+#include <array>
+
+namespace {
+
+constexpr UInt32 kHeaderSize = 12;
+constexpr UInt32 kDescriptionSize = 20;
+static_assert(kAIFFChannelLayoutChunkMinimumBodySize == kHeaderSize);
+static_assert(kAIFFChannelLayoutChunkTagBodySize == kHeaderSize + kDescriptionSize);
+
+// The layout tag: N in the high 16 bits, the channel count in the low ones.
+constexpr UInt32 kTagShift = 16;
+constexpr UInt32 kCountMask = 0xFFFF;
+constexpr UInt32 kTagUseDescriptions = 0;
+constexpr UInt32 kTagUseBitmap = 1u << kTagShift;
+// Channels in their order, and an unknown layout: the plain count.
+constexpr UInt32 kLayoutInOrder = 147;
+constexpr UInt32 kLayoutUnknown = 65535;
+
+constexpr UInt32 kMaximumLabelCount = 8;
+
+// One row: a word and its layout, N or (for N = 0) the description labels.
+struct SLayoutRow {
+	UInt16 mChannels;
+	UInt32 mLayout;
+	UInt32 mLabelCount;
+	std::array<UInt32, kMaximumLabelCount> mLabels;
+};
+
+constexpr SLayoutRow kLayoutRows[] = {
+    {0x001, 100, 0, {}}, {0x002, 101, 0, {}},
+    {0x102, 149, 0, {}}, {0x103, 133, 0, {}},
+    {0x104, 134, 0, {}}, {0x105, 135, 0, {}},
+    {0x106, 121, 0, {}}, {0x107, 125, 0, {}},
+    {0x108, 126, 0, {}}, {0x202, 0, 2, {5, 6}},
+    {0x203, 113, 0, {}}, {0x204, 136, 0, {}},
+    {0x205, 137, 0, {}}, {0x206, 122, 0, {}},
+    {0x207, 142, 0, {}}, {0x208, 127, 0, {}},
+    {0x302, 103, 0, {}}, {0x303, 114, 0, {}},
+    {0x304, 152, 0, {}}, {0x305, 138, 0, {}},
+    {0x306, 123, 0, {}}, {0x307, 0, 7, {1, 3, 2, 5, 9, 6, 4}},
+    {0x308, 128, 0, {}}, {0x403, 131, 0, {}},
+    {0x404, 153, 0, {}}, {0x405, 154, 0, {}},
+    {0x406, 124, 0, {}}, {0x407, 140, 0, {}},
+    {0x408, 129, 0, {}}, {0x503, 150, 0, {}},
+    {0x504, 108, 0, {}}, {0x505, 117, 0, {}},
+    {0x506, 110, 0, {}}, {0x507, 143, 0, {}},
+    {0x508, 130, 0, {}}, {0x604, 115, 0, {}},
+    {0x605, 109, 0, {}}, {0x606, 141, 0, {}},
+    {0x607, 148, 0, {}}, {0x608, 0, 8, {1, 7, 3, 8, 2, 5, 6, 4}},
+    {0x704, 116, 0, {}}, {0x705, 119, 0, {}},
+    {0x708, 111, 0, {}}, {0x804, 151, 0, {}},
+    {0x805, 120, 0, {}}, {0x808, 144, 0, {}},
+};
+
+// Layouts read as the word of another layout of the same channels.
+struct SReadOnlyRow {
+	UInt32 mLayout;
+	UInt16 mChannels;
+};
+constexpr SReadOnlyRow kReadOnlyRows[] = {{102, 0x002}, {132, 0x504}, {118, 0x605}, {139, 0x506}};
+
+constexpr bool sRowsAreConsistent() {
+	for (const SLayoutRow& row : kLayoutRows)
+		if ((row.mLayout == 0) != (row.mLabelCount != 0) || (row.mLabelCount > kMaximumLabelCount) ||
+		    ((row.mLabelCount != 0) && (row.mLabelCount != (row.mChannels & 0xFFu))))
+			return false;
+	return true;
+}
+static_assert(sRowsAreConsistent(), "a description layout must list one label per channel");
+
+const SLayoutRow* sFindRow(UInt16 channels) {
+	for (const SLayoutRow& row : kLayoutRows)
+		if (row.mChannels == channels)
+			return &row;
+	return nullptr;
+}
+
+UInt16 sChannelsOfTag(UInt32 layout, UInt32 count) {
+	if ((layout == kLayoutInOrder) || (layout == kLayoutUnknown))
+		return (count <= 0xFF) ? UInt16(count) : 0;
+	for (const SLayoutRow& row : kLayoutRows)
+		if ((row.mLabelCount == 0) && (row.mLayout == layout) && ((row.mChannels & 0xFFu) == count))
+			return row.mChannels;
+	for (const SReadOnlyRow& row : kReadOnlyRows)
+		if ((row.mLayout == layout) && ((row.mChannels & 0xFFu) == count))
+			return row.mChannels;
+	return 0;
+}
+
+} // namespace
+
+UInt16 sReadAIFFChannelLayoutChunkBody(const CData& body) {
+	if (body.getLength() < kAIFFChannelLayoutChunkMinimumBodySize)
+		return 0;
+	CByteCursor cursor(body, CByteCursor::kBigEndian);
+	UInt32 tag = cursor.readUInt32();
+	(void)cursor.readUInt32();
+	UInt32 descriptionCount = cursor.readUInt32();
+	if (tag == kTagUseBitmap)
+		return 0;
+	if (tag != kTagUseDescriptions)
+		return sChannelsOfTag(tag >> kTagShift, tag & kCountMask);
+
+	// A description list: its labels, when the body holds them all.
+	if (descriptionCount > cursor.remaining() / kDescriptionSize)
+		return 0;
+	for (const SLayoutRow& row : kLayoutRows) {
+		if ((row.mLabelCount == 0) || (row.mLabelCount != descriptionCount))
+			continue;
+		CByteCursor descriptions(cursor);
+		bool matches = true;
+		for (UInt32 i = 0; matches && (i < descriptionCount); i++) {
+			CByteCursor description = descriptions.readSubCursor(kDescriptionSize);
+			matches = (description.readUInt32() == row.mLabels[i]);
+		}
+		if (matches)
+			return row.mChannels;
+	}
+	return 0;
+}
+
+bool sHasAIFFChannelLayout(UInt16 channels) {
+	return sFindRow(channels) != nullptr;
+}
+
+CData sMakeAIFFChannelLayoutChunkBody(UInt16 channels) {
+	const SLayoutRow* row = sFindRow(channels);
+	if (row == nullptr)
+		return CData();
+	CByteWriter writer(CByteCursor::kBigEndian);
+	if (row->mLabelCount == 0) {
+		writer.writeUInt32((row->mLayout << kTagShift) | (channels & 0xFFu));
+		writer.writeUInt32(0);
+		writer.writeUInt32(0);
+		writer.writeZeros(kDescriptionSize);
+	} else {
+		writer.writeUInt32(kTagUseDescriptions);
+		writer.writeUInt32(0);
+		writer.writeUInt32(row->mLabelCount);
+		for (UInt32 i = 0; i < row->mLabelCount; i++) {
+			writer.writeUInt32(row->mLabels[i]);
+			writer.writeUInt32(0);
+			writer.writeZeros(3 * sizeof(Float32));
+		}
+	}
+	return writer.getData();
+}

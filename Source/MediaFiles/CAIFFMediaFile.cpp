@@ -1,0 +1,999 @@
+#include "CAIFFMediaFile.h"
+
+#include "AIFFChannelLayoutChunk.h"
+#include "AIFFCommonChunk.h"
+#include "AIFFMarkerChunks.h"
+#include "BextChunk.h"
+#include "CAIFFMediaFileSettings.h"
+#include "CAudioCodec.h"
+#include "CAudioCodecEncodingSettings.h"
+#include "CAudioCodecRegistry.h"
+#include "CAudioData.h"
+#include "CAudioWaveformOverview.h"
+#include "CByteCursor.h"
+#include "CByteWriter.h"
+#include "CErrors.h"
+#include "CLogFile.h"
+#include "CMediaFileMetadata.h"
+#include "CMediaFileRegistry.h"
+#include "CMetadataObject.h"
+#include "CMultiFileMediaInfo.h"
+#include "ID3v2Tag.h"
+#include "ProductionChunks.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The form header: "FORM", UInt32 length, form type.
+constexpr OSType kFORMID = sFourCharCode("FORM");
+constexpr OSType kAIFFFormType = sFourCharCode("AIFF");
+constexpr OSType kAIFCFormType = sFourCharCode("AIFC");
+constexpr UInt32 kFormHeaderSize = 12;
+constexpr UInt32 kFormLengthOffset = 4;
+// The form length counts the form type before the chunks.
+constexpr UInt32 kFormTypeSize = 4;
+
+// Chunk header: identifier, UInt32 body length (big-endian). A body of odd
+// length is followed by a pad byte the length does not count.
+constexpr UInt32 kChunkHeaderSize = 8;
+constexpr UInt32 kChunkLengthOffset = 4;
+
+constexpr OSType kCommonChunkID = sFourCharCode("COMM");
+constexpr OSType kFormatVersionChunkID = sFourCharCode("FVER");
+constexpr OSType kSoundDataChunkID = sFourCharCode("SSND");
+constexpr OSType kChannelLayoutChunkID = sFourCharCode("CHAN");
+constexpr OSType kAnnotationChunkUpperID = sFourCharCode("ANNO");
+constexpr OSType kAnnotationChunkID = sFourCharCode("anno");
+constexpr OSType kID3ChunkID = sFourCharCode("ID3 ");
+constexpr OSType kID3ChunkLowerID = sFourCharCode("id3 ");
+constexpr OSType kBextChunkID = sFourCharCode("bext");
+constexpr OSType kMINFChunkID = sFourCharCode("minf");
+constexpr OSType kOMFIChunkID = sFourCharCode("omfi");
+constexpr OSType kUMIDChunkID = sFourCharCode("umid");
+constexpr OSType kOVWFChunkID = sFourCharCode("ovwf");
+constexpr OSType kMarkerChunkID = sFourCharCode("MARK");
+constexpr OSType kInstrumentChunkID = sFourCharCode("INST");
+constexpr OSType kRegionListChunkID = sFourCharCode("regn");
+constexpr OSType kCodecConfigurationChunkID = sFourCharCode("wave");
+
+// Chunks stepped over without a word: application data, fillers, overviews.
+constexpr OSType kQuietlySkippedChunkIDs[] = {
+    sFourCharCode("APPL"), sFourCharCode("FLLR"), sFourCharCode("SNDM"),
+    sFourCharCode("elm1"), sFourCharCode("elmo"), kOVWFChunkID,
+};
+
+// 'SSND': UInt32 offset and UInt32 block size before the audio (and the
+// offset's bytes).
+constexpr UInt32 kSoundDataHeaderSize = 8;
+
+// Ceilings of the chunk bodies read into memory; a larger one is skipped
+// with a warning. Lists of markers, loops and regions; tags, opaque
+// production data and codec configurations; annotations; the fixed-size
+// production chunks.
+constexpr UInt64 kMaximumListChunkSize = 4 * 1024 * 1024;
+constexpr UInt64 kMaximumTagChunkSize = 16 * 1024 * 1024;
+constexpr UInt64 kMaximumAnnotationChunkSize = 1024 * 1024;
+constexpr UInt64 kMaximumIdentifierChunkSize = 64 * 1024;
+
+// Lines one file may add to the log before the rest are only counted.
+constexpr UInt32 kMaximumLogLinesPerFile = 10;
+
+constexpr SInt32 kIdentifierPriority = 2;
+const char* const kIdentifierName = "AIFF";
+const char* const kReadTypeName = "AIFF";
+const char* const kWriteTypeName = "AIFF";
+const char* const kExtensions[] = {"aif", "aiff"};
+
+// The codecs whose tracks this reader hands to a decoder.
+constexpr OSType kReadableCodecIDs[] = {
+    CAudioTrackMediaInfo::kCodecTypeIDPCM,
+    kAIFFCompressionQDesign2,
+    kAIFFCompressionQCELP,
+    kAIFFCompressionALaw,
+    kAIFFCompressionIMA4,
+    kAIFFCompressionULaw,
+};
+// The codecs of the write type, in this order ('NONE' the default).
+constexpr OSType kWriteCodecIDs[] = {
+    CAudioTrackMediaInfo::kCodecTypeIDPCM,
+    kAIFFCompressionALaw,
+    kAIFFCompressionIMA4,
+    kAIFFCompressionULaw,
+};
+// The compressed codecs the write factory takes.
+constexpr OSType kWritableCompressedCodecIDs[] = {
+    kAIFFCompressionQCELP,
+    kAIFFCompressionALaw,
+    kAIFFCompressionIMA4,
+    kAIFFCompressionULaw,
+};
+// Uncompressed samples of this depth are offset binary in AIFF-C ('raw ').
+constexpr UInt8 kOffsetBinaryBitDepth = 8;
+
+// The largest file the 32-bit FORM length describes.
+constexpr UInt64 kMaximumFileSize = std::numeric_limits<UInt32>::max();
+
+// Private items read back when writing.
+constexpr OSType kAnnotationItemID = sFourCharCode("anno");
+
+CString sCodeText(OSType code) {
+	return CString(code, true, CString::kOSType);
+}
+
+CString sLine(const CString& text) {
+	return CString("AIFF Media File - ") + text;
+}
+
+// The log lines of one file, so that a hostile file cannot flood the log:
+// the first few are written, the rest counted and named once at the end.
+class CAIFFFileLog {
+public:
+	~CAIFFFileLog() {
+		if (mSuppressedCount > 0)
+			sLogMessage(sLine(CString(mSuppressedCount) + CString(" more messages about this file were not logged")));
+	}
+
+	void message(const CString& text) {
+		if (take())
+			sLogMessage(sLine(text));
+	}
+	// Whether one more line may be written; callers report their warnings
+	// themselves, so that the report names them.
+	bool take() {
+		if (mLineCount < kMaximumLogLinesPerFile) {
+			mLineCount++;
+			return true;
+		}
+		mSuppressedCount++;
+		return false;
+	}
+
+private:
+	UInt32 mLineCount = 0;
+	UInt32 mSuppressedCount = 0;
+};
+
+// The form header of a file: whether it is AIFF or AIFF-C, and the bytes
+// its chunks may take: what its length declares, cut to the file.
+struct SForm {
+	bool mIsAIFFC = false;
+	UInt64 mChunksLength = 0;
+};
+
+bool sReadForm(CFileX& file, UInt64 fileSize, SForm& form) {
+	UInt8 header[kFormHeaderSize];
+	if ((fileSize < kFormHeaderSize) || (file.setPos(0, 0) != 0) || (file.readData(header, kFormHeaderSize) != 0))
+		return false;
+	CByteCursor cursor(header, kFormHeaderSize, CByteCursor::kBigEndian);
+	OSType id = cursor.readOSType();
+	UInt32 length = cursor.readUInt32();
+	OSType formType = cursor.readOSType();
+	if ((id != kFORMID) || ((formType != kAIFFFormType) && (formType != kAIFCFormType)))
+		return false;
+	form.mIsAIFFC = (formType == kAIFCFormType);
+	form.mChunksLength =
+	    std::min<UInt64>(fileSize - kFormHeaderSize, (length < kFormTypeSize) ? 0 : length - kFormTypeSize);
+	return true;
+}
+
+// One chunk of a walk: where its body starts and its length, cut to what the
+// form holds.
+struct SChunk {
+	OSType mID = 0;
+	UInt64 mBodyStart = 0;
+	UInt64 mBodyLength = 0;
+	UInt64 mDeclaredLength = 0;
+};
+
+// Walks the chunks after the form header in file order; the visitor gets each
+// one with the file at its body and returns false to end the walk with a
+// failure. A chunk longer than what is left of the form is cut to it (with a
+// warning when a log is given). False on a read or seek error.
+template <typename TVisitor>
+bool sWalkChunks(CFileX& file, const SForm& form, CAIFFFileLog* log, TVisitor&& visit) {
+	UInt64 remaining = form.mChunksLength;
+	UInt64 position = kFormHeaderSize;
+	while (remaining >= kChunkHeaderSize) {
+		UInt8 header[kChunkHeaderSize];
+		if ((file.setPos(0, SInt64(position)) != 0) || (file.readData(header, kChunkHeaderSize) != 0))
+			return false;
+		CByteCursor cursor(header, kChunkHeaderSize, CByteCursor::kBigEndian);
+		SChunk chunk;
+		chunk.mID = cursor.readOSType();
+		chunk.mDeclaredLength = cursor.readUInt32();
+		chunk.mBodyStart = position + kChunkHeaderSize;
+		chunk.mBodyLength = std::min(chunk.mDeclaredLength, remaining - kChunkHeaderSize);
+		if ((chunk.mBodyLength < chunk.mDeclaredLength) && (log != nullptr) && log->take())
+			CReportWarningMessage(sLine(CString("chunk ") + sCodeText(chunk.mID) + CString(" declares ") +
+			                            CString(chunk.mDeclaredLength) + CString(" bytes but the file holds ") +
+			                            CString(chunk.mBodyLength) + CString("; it is cut there")),
+			                      CString("walking the chunks"));
+		if (!visit(chunk))
+			return false;
+
+		remaining -= kChunkHeaderSize + chunk.mBodyLength;
+		UInt64 pad = chunk.mBodyLength & 1;
+		if (remaining < pad)
+			break;
+		remaining -= pad;
+		position = chunk.mBodyStart + chunk.mBodyLength + pad;
+	}
+	return true;
+}
+
+// The first byteCount bytes of the body (at most its length); the file
+// stands at the body.
+UInt64 sReadBody(CFileX& file, const SChunk& chunk, UInt64 byteCount, CData& outBody) {
+	UInt32 length = UInt32(std::min(chunk.mBodyLength, byteCount));
+	outBody = CData(length);
+	if (length == 0)
+		return 0;
+	return file.readData(outBody.getMutableBytes(), length);
+}
+
+// Where the audio of an 'SSND' chunk lies. False, with the log line that
+// says why, when its offset field leaves no room for audio within the chunk.
+bool sLocateSoundData(CFileX& file, const SChunk& chunk, UInt64& outDataStart, UInt64& outDataLength,
+                      CString& outRefusal) {
+	if (chunk.mBodyLength < kSoundDataHeaderSize) {
+		outRefusal = sLine(CString("the 'SSND' chunk of ") + CString(chunk.mBodyLength) +
+		                   CString(" bytes is too short for its header"));
+		return false;
+	}
+	UInt8 header[kSoundDataHeaderSize];
+	UInt64 error = file.readData(header, kSoundDataHeaderSize);
+	if (error != 0) {
+		outRefusal = sLine(CString("the 'SSND' chunk cannot be read: ") + sGetErrorDescription(error));
+		return false;
+	}
+	CByteCursor cursor(header, kSoundDataHeaderSize, CByteCursor::kBigEndian);
+	UInt32 offset = cursor.readUInt32();
+	if (offset > chunk.mBodyLength - kSoundDataHeaderSize) {
+		outRefusal = sLine(CString("the 'SSND' offset of ") + CString(offset) + CString(" bytes passes its ") +
+		                   CString(chunk.mBodyLength - kSoundDataHeaderSize) + CString(" bytes of audio"));
+		return false;
+	}
+	outDataStart = chunk.mBodyStart + kSoundDataHeaderSize + offset;
+	outDataLength = chunk.mBodyLength - kSoundDataHeaderSize - offset;
+	return true;
+}
+
+// The audio data of a file as its codec sees it, through the decode and
+// encode callbacks: offsets are from the start of the data.
+struct SAIFFAudioData {
+	CFileX* mFile = nullptr;
+	UInt64 mDataStart = 0;
+	// While reading the audio bytes of 'SSND', while writing those written.
+	UInt64 mDataLength = 0;
+	// The body of a 'wave' chunk, the decoder's configuration.
+	CData mMagicCookie;
+};
+
+UInt64 sGetDataSize(void* userData) {
+	return static_cast<SAIFFAudioData*>(userData)->mDataLength;
+}
+
+CData sGetMagicCookie(void* userData) {
+	return static_cast<SAIFFAudioData*>(userData)->mMagicCookie;
+}
+
+UInt64 sSetDataPosition(void* userData, SInt32 whence, SInt64 offset) {
+	SAIFFAudioData& audioData = *static_cast<SAIFFAudioData*>(userData);
+	__int128 target = 0;
+	switch (whence) {
+	case CAudioCodec::kSetPosFromStart:
+		target = offset;
+		break;
+	case CAudioCodec::kSetPosFromCurrent:
+		target = __int128(audioData.mFile->getPos()) - __int128(audioData.mDataStart) + offset;
+		break;
+	case CAudioCodec::kSetPosFromEnd:
+		target = __int128(audioData.mDataLength) - offset;
+		break;
+	default:
+		return 0;
+	}
+	if (target < 0) {
+		CReportError(kParamError, CString("seeking before the audio data of an AIFF file"));
+		return kParamError;
+	}
+	// Past the end every read ends the data, as at the end itself.
+	UInt64 position = audioData.mDataStart + UInt64(std::min<__int128>(target, audioData.mDataLength));
+	return audioData.mFile->setPos(0, SInt64(position));
+}
+
+UInt64 sReadData(void* userData, CAudioData& buffer) {
+	SAIFFAudioData& audioData = *static_cast<SAIFFAudioData*>(userData);
+	buffer.setUsedByteCount(0);
+	UInt64 end = audioData.mDataStart + audioData.mDataLength;
+	UInt64 position = audioData.mFile->getPos();
+	if ((position < audioData.mDataStart) || (position >= end))
+		return CAudioCodec::kEndOfDataError;
+	UInt32 count = UInt32(std::min<UInt64>(buffer.getBufferByteCount(), end - position));
+	UInt64 error = audioData.mFile->readData(buffer.getData(), count);
+	if (error != 0)
+		return error;
+	buffer.setUsedByteCount(count);
+	return 0;
+}
+
+SAudioCodecDecodeCallbacks sMakeDecodeCallbacks(SAIFFAudioData& audioData) {
+	SAudioCodecDecodeCallbacks callbacks;
+	callbacks.mGetSizeProc = sGetDataSize;
+	callbacks.mGetMagicCookieProc = sGetMagicCookie;
+	callbacks.mSetPosProc = sSetDataPosition;
+	callbacks.mReadProc = sReadData;
+	callbacks.mUserData = &audioData;
+	return callbacks;
+}
+
+// Appends the encoded bytes; the data length counts them.
+UInt64 sWriteData(void* userData, const CAudioData& buffer) {
+	SAIFFAudioData& audioData = *static_cast<SAIFFAudioData*>(userData);
+	UInt64 error = audioData.mFile->write(buffer.getData(), buffer.getUsedByteCount());
+	if (error != 0)
+		return error;
+	audioData.mDataLength += buffer.getUsedByteCount();
+	return 0;
+}
+
+// Opens a file for reading when it is closed, and closes it again at the end
+// of the scope.
+class CReadingScope {
+public:
+	explicit CReadingScope(CFileX& file) : mFile(file), mWasOpen(file.isOpen()) { mError = mFile.open(1); }
+	~CReadingScope() {
+		if (!mWasOpen && mFile.isOpen())
+			(void)mFile.close();
+	}
+	UInt64 getError() const { return mError; }
+
+private:
+	CFileX& mFile;
+	bool mWasOpen;
+	UInt64 mError = 0;
+};
+
+// What identification keeps from the walk until the track is complete.
+struct SIdentification {
+	bool mHasCommon = false;
+	bool mHasSoundData = false;
+	UInt64 mDataStart = 0;
+	UInt64 mDataLength = 0;
+	CData mMagicCookie;
+	UInt16 mChannelLayout = 0;
+	bool mHasBext = false;
+	CData mBext;
+	bool mHasRegionList = false;
+	CData mRegionList;
+	std::vector<SAIFFMarker> mMarkers;
+	bool mHasInstrument = false;
+	SAIFFInstrument mInstrument;
+};
+
+class CChunkReader {
+public:
+	CChunkReader(CFileX& file, const SForm& form, CFileMediaInfo& fileMediaInfo,
+	             CAudioTrackMediaInfo& audioTrackMediaInfo, SIdentification& identification, CAIFFFileLog& log)
+	    : mFile(file), mForm(form), mFileMediaInfo(fileMediaInfo), mAudioTrackMediaInfo(audioTrackMediaInfo),
+	      mIdentification(identification), mLog(log) {}
+
+	// False ends identification: a read error, or a form this reader
+	// refuses.
+	bool read(const SChunk& chunk) {
+		switch (chunk.mID) {
+		case kCommonChunkID:
+			return readCommon(chunk);
+
+		case kFormatVersionChunkID: {
+			CData body;
+			if (sReadBody(mFile, chunk, kAIFFFormatVersionChunkBodySize, body) != 0)
+				return false;
+			CByteCursor cursor(body, CByteCursor::kBigEndian);
+			UInt32 version = cursor.readUInt32();
+			if (cursor.hasFailed() || (version != kAIFFCVersion1)) {
+				// Refusals are lines of their own, never lost to the cap.
+				sLogMessage(
+				    sLine(CString("AIFF-C version ") + CString(version, 8, true, true) + CString(" is not supported")));
+				return false;
+			}
+			return true;
+		}
+
+		case kSoundDataChunkID: {
+			// A later sound data chunk replaces an earlier one.
+			CString refusal;
+			if (!sLocateSoundData(mFile, chunk, mIdentification.mDataStart, mIdentification.mDataLength, refusal)) {
+				sLogMessage(refusal);
+				return false;
+			}
+			mIdentification.mHasSoundData = true;
+			return true;
+		}
+
+		case kChannelLayoutChunkID: {
+			if (chunk.mBodyLength < kAIFFChannelLayoutChunkMinimumBodySize)
+				return true;
+			CData body;
+			if (!readKept(chunk, kMaximumListChunkSize, body))
+				return false;
+			mIdentification.mChannelLayout = sReadAIFFChannelLayoutChunkBody(body);
+			return true;
+		}
+
+		case kAnnotationChunkUpperID:
+		case kAnnotationChunkID: {
+			CData body;
+			if (!readKept(chunk, kMaximumAnnotationChunkSize, body))
+				return false;
+			sReadANNOChunkBody(mFileMediaInfo, body);
+			return true;
+		}
+
+		case kID3ChunkID:
+		case kID3ChunkLowerID: {
+			CData body;
+			if (!readKept(chunk, kMaximumTagChunkSize, body))
+				return false;
+			if (body.getLength() != 0)
+				readID3v2TagData(body, mFileMediaInfo, chunk.mBodyStart);
+			return true;
+		}
+
+		case kBextChunkID:
+			// Only the fixed part is used; a coding history after it is not.
+			if (chunk.mBodyLength < kBextChunkBodySize)
+				return true;
+			mIdentification.mHasBext = true;
+			return sReadBody(mFile, chunk, kBextChunkBodySize, mIdentification.mBext) == 0;
+
+		case kMINFChunkID:
+		case kUMIDChunkID: {
+			bool isMINF = (chunk.mID == kMINFChunkID);
+			if (chunk.mBodyLength < (isMINF ? kMINFChunkBodySize : kUMIDChunkBodySize))
+				return true;
+			CData body;
+			if (!readKept(chunk, kMaximumIdentifierChunkSize, body))
+				return false;
+			if (body.getLength() == 0)
+				return true;
+			if (isMINF)
+				sReadMINFChunkBody(mFileMediaInfo, body, CByteCursor::kBigEndian);
+			else
+				sReadUMIDChunkBody(mFileMediaInfo, body, CByteCursor::kBigEndian);
+			return true;
+		}
+
+		case kOMFIChunkID: {
+			CData body;
+			if (!readKept(chunk, kMaximumTagChunkSize, body))
+				return false;
+			if (body.getLength() != 0)
+				sReadOMFIChunkBody(mFileMediaInfo, body);
+			return true;
+		}
+
+		case kMarkerChunkID: {
+			CData body;
+			if (!readKept(chunk, kMaximumListChunkSize, body))
+				return false;
+			// A later marker chunk replaces an earlier one.
+			mIdentification.mMarkers.clear();
+			sReadAIFFMarkerChunkBody(body, mIdentification.mMarkers);
+			return true;
+		}
+
+		case kInstrumentChunkID: {
+			CData body;
+			if (sReadBody(mFile, chunk, kAIFFInstrumentChunkBodySize, body) != 0)
+				return false;
+			SAIFFInstrument instrument;
+			if (sReadAIFFInstrumentChunkBody(body, instrument)) {
+				mIdentification.mHasInstrument = true;
+				mIdentification.mInstrument = instrument;
+			} else
+				mLog.message(CString("the 'INST' chunk of ") + CString(chunk.mBodyLength) +
+				             CString(" bytes is too short for its loops; it is ignored"));
+			return true;
+		}
+
+		case kRegionListChunkID: {
+			CData body;
+			if (!readKept(chunk, kMaximumListChunkSize, body))
+				return false;
+			mIdentification.mHasRegionList = true;
+			mIdentification.mRegionList = body;
+			return true;
+		}
+
+		case kCodecConfigurationChunkID:
+			return readKept(chunk, kMaximumTagChunkSize, mIdentification.mMagicCookie);
+
+		default:
+			if (std::find(std::begin(kQuietlySkippedChunkIDs), std::end(kQuietlySkippedChunkIDs), chunk.mID) ==
+			    std::end(kQuietlySkippedChunkIDs))
+				mLog.message(CString("Unknown chunk: ") + sCodeText(chunk.mID));
+			return true;
+		}
+	}
+
+private:
+	// The whole body when it is within the ceiling; above it the chunk is
+	// skipped with a warning and the body left empty. False on a read error.
+	bool readKept(const SChunk& chunk, UInt64 ceiling, CData& outBody) {
+		if (chunk.mBodyLength > ceiling) {
+			if (mLog.take())
+				CReportWarningMessage(sLine(CString("chunk ") + sCodeText(chunk.mID) + CString(" of ") +
+				                            CString(chunk.mBodyLength) + CString(" bytes is larger than the ") +
+				                            CString(ceiling) + CString(" bytes this reader takes; it is skipped")),
+				                      CString("reading a chunk"));
+			outBody = CData();
+			return true;
+		}
+		return sReadBody(mFile, chunk, chunk.mBodyLength, outBody) == 0;
+	}
+
+	bool readCommon(const SChunk& chunk) {
+		CData body;
+		if (sReadBody(mFile, chunk, kAIFFCommonChunkUsedBodySize, body) != 0)
+			return false;
+		SAIFFCommonChunk common;
+		if (!sReadAIFFCommonChunkBody(body, mForm.mIsAIFFC, common)) {
+			sLogMessage(sLine(CString("the 'COMM' chunk of ") + CString(chunk.mBodyLength) +
+			                  CString(" bytes is too short to describe the audio")));
+			return false;
+		}
+		CString refusal = sSetupAudioTrackForAIFFCommonChunk(common, mAudioTrackMediaInfo);
+		if (refusal.getLength() != 0) {
+			sLogMessage(refusal);
+			return false;
+		}
+		mIdentification.mHasCommon = true;
+		return true;
+	}
+
+	CFileX& mFile;
+	const SForm& mForm;
+	CFileMediaInfo& mFileMediaInfo;
+	CAudioTrackMediaInfo& mAudioTrackMediaInfo;
+	SIdentification& mIdentification;
+	CAIFFFileLog& mLog;
+};
+
+bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& metadata) {
+	CReadingScope scope(file);
+	if (scope.getError() != 0)
+		return false;
+	SForm form;
+	if (!sReadForm(file, file.getSize(), form))
+		return false;
+
+	CAIFFFileLog log;
+	CAudioTrackMediaInfo& audioTrackMediaInfo = *fileMediaInfo.newAudioTrackMediaInfo();
+	SIdentification identification;
+	CChunkReader reader(file, form, fileMediaInfo, audioTrackMediaInfo, identification, log);
+	if (!sWalkChunks(file, form, &log, [&reader](const SChunk& chunk) { return reader.read(chunk); }))
+		return false;
+
+	if (!identification.mHasCommon) {
+		log.message(CString("the file has no 'COMM' chunk"));
+		return false;
+	}
+	if (identification.mDataLength == 0) {
+		CReportWarningMessage(sLine(CString("Did not find any audio data in file ") + file.getName()),
+		                      CString("identifying an AIFF file"));
+		return false;
+	}
+
+	// The decoder completes the track: duration and bit rate.
+	OSType codecID = audioTrackMediaInfo.getCodecTypeID();
+	std::unique_ptr<CAudioCodec> decoder(CAudioCodecRegistry::createDecoder(codecID));
+	if (!decoder) {
+		log.message(CString("no decoder reads the codec ") + sCodeText(codecID));
+		return false;
+	}
+	SAIFFAudioData audioData{&file, identification.mDataStart, identification.mDataLength, identification.mMagicCookie};
+	decoder->setDecodeCallbacks(sMakeDecodeCallbacks(audioData));
+	UInt64 error = file.setPos(0, SInt64(identification.mDataStart));
+	if (error == 0)
+		error = decoder->getAudioTrackMediaInfo(audioTrackMediaInfo, CAudioCodec::kGetAudioTrackMediaInfoDuration |
+		                                                                 CAudioCodec::kGetAudioTrackMediaInfoBitRate);
+	decoder.reset();
+	if (error != 0) {
+		log.message(CString("the decoder cannot read the audio: ") + sGetErrorDescription(error));
+		return false;
+	}
+
+	// A layout of another channel count than the audio's describes other
+	// audio: it is not taken.
+	UInt16 channelLayout = identification.mChannelLayout;
+	if (channelLayout != 0) {
+		if (CAudioTrackMediaInfo::getChannelCount(channelLayout) == audioTrackMediaInfo.getChannelCount())
+			audioTrackMediaInfo.setChannels(channelLayout);
+		else
+			log.message(CString("the 'CHAN' layout of ") +
+			            CString(UInt32(CAudioTrackMediaInfo::getChannelCount(channelLayout))) +
+			            CString(" channels does not fit the ") +
+			            CString(UInt32(audioTrackMediaInfo.getChannelCount())) +
+			            CString(" channels of the audio; it is ignored"));
+	}
+
+	if (identification.mHasBext)
+		sReadBextChunkBody(fileMediaInfo, audioTrackMediaInfo, identification.mBext, CByteCursor::kBigEndian);
+	if (identification.mHasRegionList)
+		sReadREGNChunkBody(fileMediaInfo, audioTrackMediaInfo, metadata, identification.mRegionList);
+	sAddAIFFMarkersAndLoops(identification.mMarkers,
+	                        identification.mHasInstrument ? &identification.mInstrument : nullptr,
+	                        audioTrackMediaInfo.getSampleRate(true), metadata);
+
+	fileMediaInfo.setFileTypeID(CAIFFMediaFile::kFileTypeAIFF);
+	return true;
+}
+
+// The write type's 'NONE' settings: every rate choice, the standard rates
+// with the high ones, unchanged or standard bit depths and channels.
+void sSetupUncompressedEncodingSettings(CAudioCodecEncodingSettings& settings) {
+	settings.mSupportsUnchangedSampleRate = true;
+	settings.mSupportsOtherSampleRate = true;
+	settings.mSupportsPullUpPullDownSampleRates = true;
+	settings.mSupportsSampleRatesAbove64k = true;
+	settings.addStandardSampleRates(true);
+	settings.mSupportsUnchangedBits = true;
+	settings.addStandardBits();
+	settings.mSupportsUnchangedChannels = true;
+	settings.addStandardChannelMaps();
+}
+
+// A chunk: header, body and a zero pad byte after an odd body.
+UInt64 sWriteChunk(CFileX& file, OSType chunkID, const CData& body) {
+	CByteWriter writer(CByteCursor::kBigEndian);
+	writer.writeOSType(chunkID);
+	writer.writeUInt32(body.getLength());
+	writer.writeData(body);
+	if ((body.getLength() % 2) != 0)
+		writer.writeZeros(1);
+	return file.write(writer.getData());
+}
+
+UInt64 sPatchUInt32(CFileX& file, UInt64 offset, UInt32 value) {
+	CByteWriter writer(CByteCursor::kBigEndian);
+	writer.writeUInt32(value);
+	UInt64 error = file.setPos(0, SInt64(offset));
+	if (error == 0)
+		error = file.write(writer.getData());
+	return error;
+}
+
+// The first text of the items that is not empty.
+CString sFirstText(const CMetadataValueProvider& metadata, std::initializer_list<OSType> itemIDs) {
+	for (OSType itemID : itemIDs) {
+		CString text = metadata.getString(itemID);
+		if (text.getLength() != 0)
+			return text;
+	}
+	return CString::mEmpty;
+}
+
+} // namespace
+
+class CAIFFMediaFileInternals {
+public:
+	SAIFFAudioData mAudioData;
+	// Where 'COMM' and 'SSND' begin, for the lengths patched at the end.
+	UInt64 mCommonChunkOffset = 0;
+	UInt64 mSoundDataChunkOffset = 0;
+};
+
+CAIFFMediaFile::CAIFFMediaFile(const CFileX& file, const CFileMediaInfo& fileMediaInfo)
+    : CMediaFile(file, fileMediaInfo), mInternals(new CAIFFMediaFileInternals) {}
+
+CAIFFMediaFile::~CAIFFMediaFile() {
+	delete mInternals;
+}
+
+void CAIFFMediaFile::registerFileType() {
+	CMediaFileIDInfo* idInfo =
+	    CMediaFileRegistry::registerIDFile(CString(kIdentifierName), kIdentifierPriority, CAIFFMediaFile::identify);
+	for (const char* extension : kExtensions)
+		idInfo->addExtension(CString(extension));
+	CMediaFileRegistry::registerReadFile(kFileTypeAIFF, CString(kReadTypeName), CAIFFMediaFile::createReadMediaFile);
+
+	// The settings dialog is the interface's; it registers its runner there.
+	CMediaFileWriteInfo* writeInfo =
+	    CMediaFileRegistry::registerWriteFile(kFileTypeAIFF, CString(kWriteTypeName), CAIFFMediaFile::getExtensions,
+	                                          CAIFFMediaFile::createWriteMediaFile, nullptr);
+	writeInfo->setAcceptsForcedSampleRate(true);
+	for (OSType codecID : kWriteCodecIDs) {
+		bool isDefault = (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM);
+		CAudioCodecEncodingSettings* settings = writeInfo->addAudioCodec(codecID, isDefault);
+		if (isDefault && (settings != nullptr))
+			sSetupUncompressedEncodingSettings(*settings);
+	}
+}
+
+bool CAIFFMediaFile::identify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& metadata) {
+	return sIdentify(file, fileMediaInfo, metadata);
+}
+
+CMediaFile* CAIFFMediaFile::createReadMediaFile(const CFileX& file, const CFileMediaInfo& fileMediaInfo) {
+	if (fileMediaInfo.getAudioTrackMediaInfoCount() == 0)
+		return nullptr;
+	OSType codecID = fileMediaInfo.getAudioTrackMediaInfoAtIndex(0)->getCodecTypeID();
+	if (std::find(std::begin(kReadableCodecIDs), std::end(kReadableCodecIDs), codecID) == std::end(kReadableCodecIDs))
+		return nullptr;
+	return new CAIFFMediaFile(file, fileMediaInfo);
+}
+
+CMediaFile* CAIFFMediaFile::createWriteMediaFile(const CFileX& file, CFileMediaInfo& fileMediaInfo) {
+	if (fileMediaInfo.getAudioTrackMediaInfoCount() == 0)
+		return nullptr;
+	CAudioTrackMediaInfo& track = *fileMediaInfo.getAudioTrackMediaInfoAtIndex(0);
+	OSType codecID = track.getCodecTypeID();
+	if (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM) {
+		track.setDataIsBigEndian(true);
+		track.setDataIsOffsetBinary(track.getBitDepth() == kOffsetBinaryBitDepth);
+	} else if (std::find(std::begin(kWritableCompressedCodecIDs), std::end(kWritableCompressedCodecIDs), codecID) !=
+	           std::end(kWritableCompressedCodecIDs))
+		track.setDataIsBigEndian(true);
+	else
+		return nullptr;
+	return new CAIFFMediaFile(file, fileMediaInfo);
+}
+
+void CAIFFMediaFile::getExtensions(const CFileMediaInfo& fileMediaInfo, TNArray<CString>& extensions) {
+	CAIFFMediaFileSettings settings(fileMediaInfo.getFileSettings());
+	extensions.add(settings.getExtension());
+}
+
+UInt64 CAIFFMediaFile::prepareForRead() {
+	if (AssertFailIf(isWriting()))
+		return kParamError;
+	UInt64 error = open(1);
+	if (error != 0)
+		return error;
+
+	// The same walk as identification, so that both find the same data.
+	SAIFFAudioData& audioData = mInternals->mAudioData;
+	audioData = SAIFFAudioData{this, 0, 0, CData()};
+	SForm form;
+	bool walked =
+	    sReadForm(*this, getSize(), form) && sWalkChunks(*this, form, nullptr, [this, &audioData](const SChunk& chunk) {
+		    if (chunk.mID == kSoundDataChunkID) {
+			    CString refusal;
+			    return sLocateSoundData(*this, chunk, audioData.mDataStart, audioData.mDataLength, refusal);
+		    }
+		    if ((chunk.mID == kCodecConfigurationChunkID) && (chunk.mBodyLength <= kMaximumTagChunkSize))
+			    return sReadBody(*this, chunk, chunk.mBodyLength, audioData.mMagicCookie) == 0;
+		    return true;
+	    });
+	if (!walked || (audioData.mDataLength == 0)) {
+		CReportError(kCouldNotReadAudioTrackError, CString("locating the audio data of an AIFF file"));
+		return kCouldNotReadAudioTrackError;
+	}
+	// Decoders read on from where the data starts.
+	error = setPos(0, SInt64(audioData.mDataStart));
+	if (error != 0)
+		return error;
+	return CMediaFile::prepareForRead();
+}
+
+UInt64 CAIFFMediaFile::prepareForRead(UInt32 trackIndex, CAudioCodec& audioCodec) {
+	(void)trackIndex;
+	audioCodec.setDecodeCallbacks(sMakeDecodeCallbacks(mInternals->mAudioData));
+	return 0;
+}
+
+UInt64 CAIFFMediaFile::prepareForWrite() {
+	CAudioTrackMediaInfo* track = getFileMediaInfo().getAudioTrackMediaInfoAtIndex(0);
+	if (AssertFailIfNil(track))
+		return kParamError;
+	OSType codecID = track->getCodecTypeID();
+	UInt8 bitDepth = track->getBitDepth();
+	Float32 sampleRate = track->getSampleRate(true);
+	UInt16 channelCount = track->getChannelCount();
+	sLogMessage(sLine(CString("Creating (") + CAudioCodecRegistry::getEncoderName(codecID) + CString(", ") +
+	                  CString(UInt32(bitDepth)) + CString(" bits, ") + CString(sampleRate, 10, 0) + CString(" Hz, ") +
+	                  CString(UInt32(channelCount)) + CString(" channels)")));
+
+	UInt64 error = open(5);
+	if (error != 0)
+		return error;
+
+	bool isUncompressed = (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM);
+	bool isAIFFC = !isUncompressed || (bitDepth == kOffsetBinaryBitDepth);
+	CByteWriter writer(CByteCursor::kBigEndian);
+	writer.writeOSType(kFORMID);
+	writer.writeUInt32(0);
+	writer.writeOSType(isAIFFC ? kAIFCFormType : kAIFFFormType);
+	if (isAIFFC) {
+		writer.writeOSType(kFormatVersionChunkID);
+		writer.writeUInt32(kAIFFFormatVersionChunkBodySize);
+		writer.writeUInt32(kAIFFCVersion1);
+	}
+
+	// The compression's name is the one the write type shows for the codec.
+	OSType compressionType = isUncompressed ? kAIFFCompressionRaw : codecID;
+	CString compressionName = CAudioCodecRegistry::getEncoderName(codecID);
+	CMediaFileWriteInfo* writeInfo = CMediaFileRegistry::getWriteFileInfo(kFileTypeAIFF);
+	CAudioCodecEncodingSettings* codecSettings =
+	    (writeInfo != nullptr) ? writeInfo->getAudioCodecEncodingSettings(codecID) : nullptr;
+	if (codecSettings != nullptr)
+		compressionName = codecSettings->getName();
+	CData common = sMakeAIFFCommonChunkBody(*track, isAIFFC, compressionType, compressionName);
+	mInternals->mCommonChunkOffset = writer.getLength();
+	writer.writeOSType(kCommonChunkID);
+	writer.writeUInt32(common.getLength());
+	writer.writeData(common);
+
+	// The source's channel layout, when it describes these channels.
+	const CMultiFileMediaInfo* source = getSourceAsset();
+	if (source != nullptr) {
+		UInt16 sourceChannels = source->getAudioChannelMap(0);
+		if ((source->getAudioChannelCount(0) == channelCount) && sHasAIFFChannelLayout(sourceChannels)) {
+			CData layout = sMakeAIFFChannelLayoutChunkBody(sourceChannels);
+			writer.writeOSType(kChannelLayoutChunkID);
+			writer.writeUInt32(layout.getLength());
+			writer.writeData(layout);
+		}
+	}
+
+	mInternals->mSoundDataChunkOffset = writer.getLength();
+	writer.writeOSType(kSoundDataChunkID);
+	writer.writeUInt32(0);
+	writer.writeUInt32(0);
+	writer.writeUInt32(0);
+	error = write(writer.getData());
+	if (error != 0)
+		return error;
+
+	mInternals->mAudioData = SAIFFAudioData{this, getPos(), 0, CData()};
+	track->getDuration() = CTimeInfo(CTimeInfo::kFormatSamples, 0, sampleRate);
+	return CMediaFile::prepareForWrite();
+}
+
+UInt64 CAIFFMediaFile::prepareForWrite(UInt32 trackIndex, CAudioCodec& audioCodec) {
+	SAudioCodecEncodeCallbacks callbacks;
+	callbacks.mWriteProc = sWriteData;
+	callbacks.mUserData = &mInternals->mAudioData;
+	audioCodec.setEncodeCallbacks(callbacks);
+	return CMediaFile::prepareForWrite(trackIndex, audioCodec);
+}
+
+UInt64 CAIFFMediaFile::writeAudioData(UInt32 trackIndex, CAudioCodec& audioCodec, const CAudioData& audioData) {
+	CAudioTrackMediaInfo& track = *getFileMediaInfo().getAudioTrackMediaInfoAtIndex(trackIndex);
+	UInt64 error = audioCodec.encode(audioData, track.getDuration());
+	if ((error != 0) || ((getWriteOptions() & kWriteOptionMediaFileMetadata) == 0))
+		return error;
+	if (track.getDataIsOffsetBinary()) {
+		// The overview reads signed samples.
+		CAudioData signedData(CData(audioData.getData(), audioData.getUsedByteCount()), audioData.getPacketCount(),
+		                      audioData.getFrameCount());
+		signedData.convertOffsetBinary8();
+		track.addSamplesToAudioWaveformOverview(signedData);
+	} else
+		track.addSamplesToAudioWaveformOverview(audioData);
+	return 0;
+}
+
+UInt64 CAIFFMediaFile::completeWriting(UInt32 trackIndex, CAudioCodec& audioCodec, UInt32* outValue) {
+	(void)outValue;
+	CAudioTrackMediaInfo& track = *getFileMediaInfo().getAudioTrackMediaInfoAtIndex(trackIndex);
+	UInt64 error = audioCodec.finish(track.getDuration());
+	if ((error == 0) && ((mInternals->mAudioData.mDataLength % 2) != 0)) {
+		UInt8 pad = 0;
+		error = write(&pad, 1);
+	}
+	if (error != 0)
+		return error;
+	// The sample frames of 'COMM' count the encoder's packets (IMA4: blocks).
+	UInt64 end = getPos();
+	error = sPatchUInt32(*this, mInternals->mCommonChunkOffset + kChunkHeaderSize + kAIFFCommonChunkSampleFramesOffset,
+	                     audioCodec.getEncodedPacketCount());
+	if (error == 0)
+		error = setPos(0, SInt64(end));
+	return error;
+}
+
+UInt64 CAIFFMediaFile::completeWriting(UInt32* outValue) {
+	UInt64 error = CMediaFile::completeWriting(outValue);
+	if (error != 0)
+		return error;
+
+	CAudioTrackMediaInfo& track = *getFileMediaInfo().getAudioTrackMediaInfoAtIndex(0);
+	Float32 sampleRate = track.getSampleRate(true);
+	UInt64 dataLength = mInternals->mAudioData.mDataLength;
+	UInt64 duration = track.getDuration().getSampleCount();
+	if (duration != 0)
+		track.setBitRate(UInt32(std::min<Float64>(Float64(sampleRate) * Float64((dataLength * 8) / duration),
+		                                          std::numeric_limits<UInt32>::max())));
+
+	// The sound data's length: the audio and the offset and block size.
+	UInt64 end = getPos();
+	error =
+	    sPatchUInt32(*this, mInternals->mSoundDataChunkOffset + kChunkLengthOffset,
+	                 UInt32(std::min<UInt64>(dataLength + kSoundDataHeaderSize, std::numeric_limits<UInt32>::max())));
+	if (error == 0)
+		error = setPos(0, SInt64(end));
+	if (error != 0)
+		return error;
+
+	CMetadataObject noMetadata;
+	const CMetadataValueProvider& metadata = (getMetadataProvider() != nullptr)
+	                                             ? *getMetadataProvider()
+	                                             : static_cast<const CMetadataValueProvider&>(noMetadata);
+	const CMultiFileMediaInfo* source = getSourceAsset();
+	bool sourceHasFiles = (source != nullptr) && (source->getFileMediaInfoCount() > 0);
+
+	if ((getWriteOptions() & kWriteOptionMediaFileMetadata) != 0) {
+		std::vector<std::pair<OSType, CData>> chunks;
+		Float32 sourceSampleRate = (source != nullptr) ? source->getAudioSampleRate(-1) : sampleRate;
+		if (!(sourceSampleRate > 0.0f))
+			sourceSampleRate = sampleRate;
+		CString description = sFirstText(metadata, {kProductionAnnotationItemID, kAnnotationItemID});
+		chunks.emplace_back(kBextChunkID, sMakeBextChunkBody(metadata, description, sourceSampleRate, sampleRate,
+		                                                     CByteCursor::kBigEndian));
+		chunks.emplace_back(kUMIDChunkID, sMakeUMIDChunkBody(metadata, CByteCursor::kBigEndian));
+		chunks.emplace_back(kMINFChunkID, sMakeMINFChunkBody(CByteCursor::kBigEndian));
+		CData overview = sMakeOVWFChunkBody(track.getAudioWaveformOverview(), CByteCursor::kBigEndian);
+		if (overview.getLength() != 0)
+			chunks.emplace_back(kOVWFChunkID, overview);
+		if (sourceHasFiles && (source->getMediaFileMetadata().mRegions.getCount() != 0)) {
+			TPtrArray<CRegion*> regions(true);
+			for (const CRegion* region : source->getMediaFileMetadata().mRegions)
+				regions.add(region->copy());
+			chunks.emplace_back(kRegionListChunkID, sMakeREGNChunkBody(regions, track, CByteCursor::kBigEndian));
+		}
+		CData omfi = sMakeOMFIChunkBody(metadata);
+		if (omfi.getLength() != 0)
+			chunks.emplace_back(kOMFIChunkID, omfi);
+		CString annotation =
+		    sFirstText(metadata, {kProductionAnnotationItemID, kBextDescriptionItemID, kAnnotationItemID});
+		if (annotation.getLength() != 0)
+			chunks.emplace_back(kAnnotationChunkID, sMakeANNOChunkBody(annotation));
+
+		// Loops lie between markers: the source's markers, and one for each
+		// loop end that has none.
+		if (sourceHasFiles) {
+			const CMediaFileMetadata& sourceMetadata = source->getMediaFileMetadata();
+			std::vector<SAIFFMarker> markers;
+			SAIFFInstrument instrument;
+			bool hasInstrument = false;
+			sMakeAIFFMarkersAndLoops(sourceMetadata.mMarkers, sourceMetadata.mLoops, sampleRate, markers, instrument,
+			                         hasInstrument);
+			if (hasInstrument)
+				chunks.emplace_back(kInstrumentChunkID, sMakeAIFFInstrumentChunkBody(instrument));
+			if (!markers.empty())
+				chunks.emplace_back(kMarkerChunkID, sMakeAIFFMarkerChunkBody(markers));
+		}
+
+		for (const auto& [chunkID, body] : chunks) {
+			error = sWriteChunk(*this, chunkID, body);
+			if (error != 0)
+				return error;
+		}
+	}
+
+	if ((getWriteOptions() & kWriteOptionTags) != 0) {
+		CAIFFMediaFileSettings settings(getFileMediaInfo().getFileSettings());
+		CData tag = (settings.getID3TagVersion() == CAIFFMediaFileSettings::kID3TagVersion2_2)
+		                ? makeID3v2_2TagData(metadata)
+		                : makeID3v2_3TagData(metadata);
+		error = sWriteChunk(*this, kID3ChunkID, tag);
+		if (error != 0)
+			return error;
+	}
+
+	UInt64 size = getPos();
+	if (size > kMaximumFileSize) {
+		CReportError(kMediaFileExceedsMaximumSizeError, CString("when completing writing"));
+		return kMediaFileExceedsMaximumSizeError;
+	}
+	error = sPatchUInt32(*this, kFormLengthOffset, UInt32(size - kChunkHeaderSize));
+	if (error != 0)
+		return error;
+	return close();
+}

@@ -1,0 +1,129 @@
+#include "CAIFFMediaFileSettings.h"
+
+#include "CByteCursor.h"
+#include "CByteWriter.h"
+#include "SMediaFileExtension.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The least size of each version's record.
+constexpr UInt32 kVersion1Size = 514;
+constexpr UInt32 kVersion2Size = 515;
+constexpr UInt32 kVersion3Size = 7;
+
+const char* const kExtensionAIF = "aif";
+const char* const kExtensionAIFF = "aiff";
+
+// UTF-16 text of count units at the cursor, cut to the units it holds.
+CString sReadUTF16Text(CByteCursor& cursor, UInt32 unitCount) {
+	unitCount = UInt32(std::min<UInt64>(unitCount, cursor.remaining() / 2));
+	std::vector<UInt16> units(unitCount);
+	for (UInt16& unit : units)
+		unit = cursor.readUInt16();
+	return (unitCount == 0) ? CString() : CString(units.data(), unitCount, CString::kEncodingUTF16LE);
+}
+
+SInt32 sStoredChoice(SInt32 value, SInt32 fallback) {
+	return ((value >= 0) && (value <= 0xFF)) ? value : fallback;
+}
+
+} // namespace
+
+class CAIFFMediaFileSettingsInternals {
+public:
+	SInt32 mExtensionChoice = CAIFFMediaFileSettings::kExtensionChoiceAIF;
+	SInt32 mID3TagVersion = CAIFFMediaFileSettings::kID3TagVersion2_3;
+	CString mCustomExtension;
+};
+
+CAIFFMediaFileSettings::CAIFFMediaFileSettings() : mInternals(new CAIFFMediaFileSettingsInternals) {}
+
+CAIFFMediaFileSettings::CAIFFMediaFileSettings(const CData& data) : CAIFFMediaFileSettings() {
+	CByteCursor cursor(data, CByteCursor::kLittleEndian);
+	UInt8 version = cursor.readUInt8();
+	UInt64 length = data.getLength();
+	CAIFFMediaFileSettingsInternals settings;
+	switch (version) {
+	case 1:
+		if (length < kVersion1Size)
+			return;
+		settings.mExtensionChoice = cursor.readUInt8();
+		settings.mCustomExtension = sReadUTF16Text(cursor, cursor.readUInt16());
+		break;
+	case 2:
+		if (length < kVersion2Size)
+			return;
+		settings.mExtensionChoice = cursor.readUInt8();
+		settings.mID3TagVersion = cursor.readUInt8();
+		settings.mCustomExtension = sReadUTF16Text(cursor, cursor.readUInt16());
+		break;
+	case 3: {
+		if (length < kVersion3Size)
+			return;
+		settings.mExtensionChoice = cursor.readUInt8();
+		settings.mID3TagVersion = cursor.readUInt8();
+		UInt64 byteCount = cursor.readUInt32();
+		byteCount = std::min(byteCount, cursor.remaining());
+		settings.mCustomExtension =
+		    (byteCount == 0) ? CString() : CString(cursor.readData(byteCount), CString::kEncodingUTF8);
+		break;
+	}
+	default:
+		return;
+	}
+	*mInternals = settings;
+}
+
+CAIFFMediaFileSettings::~CAIFFMediaFileSettings() {
+	delete mInternals;
+}
+
+SInt32 CAIFFMediaFileSettings::getExtensionChoice() const {
+	return mInternals->mExtensionChoice;
+}
+
+void CAIFFMediaFileSettings::setExtensionChoice(SInt32 extensionChoice) {
+	mInternals->mExtensionChoice = sStoredChoice(extensionChoice, kExtensionChoiceCustom);
+}
+
+SInt32 CAIFFMediaFileSettings::getID3TagVersion() const {
+	return mInternals->mID3TagVersion;
+}
+
+void CAIFFMediaFileSettings::setID3TagVersion(SInt32 id3TagVersion) {
+	mInternals->mID3TagVersion = sStoredChoice(id3TagVersion, kID3TagVersion2_3);
+}
+
+const CString& CAIFFMediaFileSettings::getCustomExtension() const {
+	return mInternals->mCustomExtension;
+}
+
+void CAIFFMediaFileSettings::setCustomExtension(const CString& customExtension) {
+	mInternals->mCustomExtension = customExtension;
+}
+
+CString CAIFFMediaFileSettings::getExtension() const {
+	switch (mInternals->mExtensionChoice) {
+	case kExtensionChoiceAIF:
+		return CString(kExtensionAIF);
+	case kExtensionChoiceAIFF:
+		return CString(kExtensionAIFF);
+	default:
+		return SMediaFileExtension::getUsable(mInternals->mCustomExtension, CString(kExtensionAIF),
+		                                      CString("the custom extension of the AIFF file settings"));
+	}
+}
+
+CData CAIFFMediaFileSettings::getData() const {
+	CData text = mInternals->mCustomExtension.getData(CString::kEncodingUTF8);
+	CByteWriter writer(CByteCursor::kLittleEndian);
+	writer.writeUInt8(kCurrentVersion);
+	writer.writeUInt8(UInt8(mInternals->mExtensionChoice));
+	writer.writeUInt8(UInt8(mInternals->mID3TagVersion));
+	writer.writeUInt32(text.getLength());
+	writer.writeData(text);
+	return writer.getData();
+}
