@@ -7,6 +7,7 @@
 #include "CMetadataMap.h"
 #include "FuzzSupport.h"
 #include "ID3MetadataItems.h"
+#include "SID3ByteRegion.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,34 +22,6 @@ void sExpect(bool condition, const char* what) {
 	std::abort();
 }
 
-struct SRegion {
-	const std::uint8_t* mBytes;
-	UInt64 mSize;
-	UInt64 mPosition = 0;
-
-	static UInt64 getSize(void* userData) { return static_cast<SRegion*>(userData)->mSize; }
-	static UInt64 setPos(void* userData, UInt32 mode, SInt64 offset) {
-		SRegion* region = static_cast<SRegion*>(userData);
-		SInt64 size = SInt64(region->mSize);
-		SInt64 position = (mode == kID3RegionPositionFromStart)     ? offset
-		                  : (mode == kID3RegionPositionFromCurrent) ? SInt64(region->mPosition) + offset
-		                                                            : size - offset;
-		if ((position < 0) || (position > size))
-			return 1;
-		region->mPosition = UInt64(position);
-		return 0;
-	}
-	static UInt64 read(void* userData, void* buffer, UInt64 count) {
-		SRegion* region = static_cast<SRegion*>(userData);
-		if (count > region->mSize - region->mPosition)
-			return 1;
-		if (count > 0)
-			std::memcpy(buffer, region->mBytes + region->mPosition, count);
-		region->mPosition += count;
-		return 0;
-	}
-};
-
 void sShowEverything(const CMetadataValueProvider& values) {
 	CMetadataItemArray items = CHVMetadataRegistry::getSharedMetadataRegistry()->getItemsOfFamily(
 	    kID3MetadataFamilyID, 0, kMetadataItemNameKindPlain);
@@ -62,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 	sFuzzStart();
 	sRegisterID3MetadataItems();
 
-	SRegion region{bytes, size};
-	CData tag = getID3v1TagData(SRegion::getSize, SRegion::setPos, SRegion::read, &region);
+	SID3ByteRegion region{bytes, size};
+	CData tag = getID3v1TagData(SID3ByteRegion::getSize, SID3ByteRegion::setPos, SID3ByteRegion::read, &region);
 	sExpect((tag.getLength() == 0) || (tag.getLength() == 128), "a tag of another size");
 
 	// The found tag, and the bytes as they are (a block without "TAG").

@@ -10,6 +10,7 @@
 #include "CMetadataMap.h"
 #include "FuzzSupport.h"
 #include "ID3MetadataItems.h"
+#include "SID3ByteRegion.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,35 +25,6 @@ void sExpect(bool condition, const char* what) {
 	std::fprintf(stderr, "ID3v2Tag: %s\n", what);
 	std::abort();
 }
-
-// The bytes behind the region callbacks.
-struct SRegion {
-	const std::uint8_t* mBytes;
-	UInt64 mSize;
-	UInt64 mPosition = 0;
-
-	static UInt64 getSize(void* userData) { return static_cast<SRegion*>(userData)->mSize; }
-	static UInt64 setPos(void* userData, UInt32 mode, SInt64 offset) {
-		SRegion* region = static_cast<SRegion*>(userData);
-		SInt64 size = SInt64(region->mSize);
-		SInt64 position = (mode == kID3RegionPositionFromStart)     ? offset
-		                  : (mode == kID3RegionPositionFromCurrent) ? SInt64(region->mPosition) + offset
-		                                                            : size - offset;
-		if ((position < 0) || (position > size))
-			return 1;
-		region->mPosition = UInt64(position);
-		return 0;
-	}
-	static UInt64 read(void* userData, void* buffer, UInt64 count) {
-		SRegion* region = static_cast<SRegion*>(userData);
-		if (count > region->mSize - region->mPosition)
-			return 1;
-		if (count > 0)
-			std::memcpy(buffer, region->mBytes + region->mPosition, count);
-		region->mPosition += count;
-		return 0;
-	}
-};
 
 // A value map of the input: picture references read their bytes from it.
 class SInputMetadataMap : public CMetadataMap {
@@ -71,8 +43,8 @@ private:
 };
 
 CData sFindTag(const CData& bytes) {
-	SRegion region{bytes.getBytes(), bytes.getLength()};
-	CData tag = getID3v2TagData(SRegion::getSize, SRegion::setPos, SRegion::read, &region);
+	SID3ByteRegion region{bytes.getBytes(), bytes.getLength()};
+	CData tag = getID3v2TagData(SID3ByteRegion::getSize, SID3ByteRegion::setPos, SID3ByteRegion::read, &region);
 	sExpect(region.mPosition == ((tag.getLength() > 0) ? tag.getLength() : 0) || (bytes.getLength() < 10),
 	        "the search left the region elsewhere");
 	return tag;
