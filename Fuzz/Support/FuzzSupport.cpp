@@ -12,6 +12,15 @@
 #include <fstream>
 #include <unistd.h>
 
+// Leaks that are the system libraries' own, not the readers': libvorbisfile
+// 1.3.7 loses the list of stream serial numbers (a few bytes) when an Ogg
+// stream's headers start well and then fail; every reader that identifies
+// files meets it through the Ogg identifier. The unit tests, which run
+// without this list, still catch a stream the Vorbis codec forgets to clear.
+extern "C" const char* __lsan_default_suppressions() {
+	return "leak:libvorbisfile.so\n";
+}
+
 namespace {
 
 std::string gFolder;

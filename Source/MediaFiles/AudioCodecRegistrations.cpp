@@ -5,7 +5,9 @@
 #include "CAudioTrackMediaInfo.h"
 #include "CCoreAudioAudioCodec.h"
 #include "CDVIIntelIMAADPCMAudioCodec.h"
+#include "CFLACAudioCodec.h"
 #include "CUncompressedAudioCodec.h"
+#include "CVorbisAudioCodec.h"
 
 #include <iterator>
 
@@ -62,13 +64,18 @@ constexpr SAudioCodecRegistration kAudioCodecRegistrations[] = {
     {ERegistration::kCodec, CCoreAudioAudioCodec::kCodecIDULaw, "\u00B5Law 2:1", CCoreAudioAudioCodec::create, nullptr,
      sSetupULawALawEncodingSettings},
 
-    // Here: 'FLAC' "FLAC" (its on-register proc adds the FLAC comment family).
+    // FLAC; its on-register proc adds the libFLAC error texts and the FLAC
+    // comment family.
+    {ERegistration::kCodec, CFLACAudioCodec::kCodecID, "FLAC", CFLACAudioCodec::create,
+     CFLACAudioCodec::registerCodecResources, CFLACAudioCodec::setupEncodingSettings},
 
     // IMA ADPCM of WAVE files.
     {ERegistration::kCodec, CDVIIntelIMAADPCMAudioCodec::kCodecID, "DVI/Intel IMA ADPCM 4:1",
      CDVIIntelIMAADPCMAudioCodec::create, nullptr, sSetupIMAADPCMEncodingSettings},
 
     // Ogg Vorbis; its on-register proc adds the Vorbis comment family.
+    {ERegistration::kCodec, CVorbisAudioCodec::kCodecID, "Vorbis", CVorbisAudioCodec::create,
+     CVorbisAudioCodec::registerMetadataFamily, CVorbisAudioCodec::setupEncodingSettings},
 };
 
 // Every record ends with both factories or one, which holds while no id is

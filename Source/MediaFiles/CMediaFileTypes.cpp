@@ -1,8 +1,10 @@
 #include "CMediaFileTypes.h"
 
 #include "CAIFFMediaFile.h"
+#include "CFLACMediaFile.h"
 #include "CMediaFile.h"
 #include "CMediaFileRegistry.h"
+#include "COggMediaFile.h"
 #include "CWAVEMediaFile.h"
 
 #include <array>
@@ -20,8 +22,10 @@ struct SMediaFileTypeRegistration {
 // AMR narrow-band, AU, FLAC, MP3, MPEG-4 audio, Ogg, QuickTime movie, Sound
 // Designer II, WAVE. A format adds its row at its place when it lands, and
 // the count with it.
-constexpr std::array<SMediaFileTypeRegistration, 2> kMediaFileTypes{{
+constexpr std::array<SMediaFileTypeRegistration, 4> kMediaFileTypes{{
     {CAIFFMediaFile::kFileTypeAIFF, CAIFFMediaFile::registerFileType, nullptr},
+    {CFLACMediaFile::kFileType, CFLACMediaFile::registerFileType, nullptr},
+    {COggMediaFile::kFileType, COggMediaFile::registerFileType, nullptr},
     {CWAVEMediaFile::kFileTypeWAVE, CWAVEMediaFile::registerFileType, nullptr},
 }};
 

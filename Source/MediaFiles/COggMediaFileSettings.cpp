@@ -1,0 +1,63 @@
+#include "COggMediaFileSettings.h"
+
+#include "CByteCursor.h"
+#include "CByteWriter.h"
+#include "CErrors.h"
+#include "CFileMediaInfo.h"
+#include "SMediaFileExtension.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr UInt8 kVersion1 = 1;
+constexpr UInt64 kVersion2MinimumSize = 6;
+constexpr UInt64 kVersion1Size = 514;
+constexpr UInt32 kVersion1MaximumUnitCount = 255;
+
+// The custom extension as read, or none when it cannot be a name part.
+CString sUsableExtension(const CString& extension) {
+	if (extension.getLength() == 0)
+		return extension;
+	return SMediaFileExtension::getUsable(extension, CString::mEmpty,
+	                                      CString("the custom extension of the Ogg file settings"));
+}
+
+} // namespace
+
+COggMediaFileSettings::COggMediaFileSettings(const CData& data) {
+	CByteCursor cursor(data, CByteCursor::kLittleEndian);
+	UInt8 version = cursor.readUInt8();
+	if ((version == kVersion) && (data.getLength() >= kVersion2MinimumSize)) {
+		mExtensionChoice = cursor.readUInt8();
+		UInt32 length = cursor.readUInt32();
+		// A length past the record is cut to what the record holds.
+		mCustomExtension = sUsableExtension(
+		    cursor.readText(UInt32(std::min<UInt64>(length, cursor.remaining())), CString::kEncodingUTF8));
+	} else if ((version == kVersion1) && (data.getLength() >= kVersion1Size)) {
+		mExtensionChoice = cursor.readUInt8();
+		UInt32 unitCount = std::min<UInt32>(cursor.readUInt16(), kVersion1MaximumUnitCount);
+		std::vector<UInt16> units(unitCount);
+		for (UInt16& unit : units)
+			unit = cursor.readUInt16();
+		mCustomExtension = sUsableExtension(CString(units.data(), unitCount, CString::kEncodingUTF16));
+	}
+}
+
+CData COggMediaFileSettings::getData() const {
+	CData text = mCustomExtension.getData(CString::kEncodingUTF8);
+	CByteWriter writer(CByteCursor::kLittleEndian);
+	writer.writeUInt8(kVersion);
+	writer.writeUInt8(mExtensionChoice);
+	writer.writeUInt32(text.getLength());
+	writer.writeData(text);
+	return writer.getData();
+}
+
+void runOggMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32) {
+	if (AssertFailIfNil(info.mFileMediaInfo))
+		return;
+	COggMediaFileSettings settings(info.mFileMediaInfo->getFileSettings());
+	info.mFileMediaInfo->setFileSettings(settings.getData());
+}

@@ -1,0 +1,101 @@
+#include "FLACCommentMetadata.h"
+
+#include "CByteCursor.h"
+#include "CFLACStringMetadataItem.h"
+#include "CMetadataRegistry.h"
+#include "ChunkTexts.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr SFLACCommentField kFLACCommentFields[] = {
+    {sFourCharCode("FLAl"), "ALBUM", "Album"},
+    {sFourCharCode("FLAr"), "ARTIST", "Artist"},
+    {sFourCharCode("FLCo"), "COMMENT", "Comment"},
+    {sFourCharCode("FLCO"), "COMPOSER", "Composer"},
+    {sFourCharCode("FLCN"), "CONDUCTOR", "Conductor"},
+    {sFourCharCode("FLCn"), "CONTACT", "Contact"},
+    {sFourCharCode("FLCp"), "COPYRIGHT", "Copyright"},
+    {sFourCharCode("FLDa"), "DATE", "Date"},
+    {sFourCharCode("FLDe"), "DESCRIPTION", "Description"},
+    {kFLACCommentEncoderItemID, "ENCODER", "Encoder"},
+    {sFourCharCode("FLGe"), "GENRE", "Genre"},
+    {sFourCharCode("FLIS"), "ISRC", "ISRC"},
+    {sFourCharCode("FLLi"), "LICENSE", "License"},
+    {sFourCharCode("FLLo"), "LOCATION", "Location"},
+    {sFourCharCode("FLOr"), "ORGANIZATION", "Organization"},
+    {sFourCharCode("FLPe"), "PERFORMER", "Performer"},
+    {sFourCharCode("FLTi"), "TITLE", "Title"},
+    {sFourCharCode("FLTr"), "TRACKNUMBER", "Track Number"},
+    {sFourCharCode("FLVe"), "VERSION", "Version"},
+    {sFourCharCode("FLYe"), "YEAR", "Year"},
+};
+static_assert(std::size(kFLACCommentFields) == 20);
+
+constexpr UInt8 kNameValueSeparator = '=';
+
+const SFLACCommentField* sFindField(OSType itemID) {
+	for (const SFLACCommentField& field : kFLACCommentFields)
+		if (field.mItemID == itemID)
+			return &field;
+	return nullptr;
+}
+
+// The text of bytes in a comment: UTF-8, else ISO Latin-1; up to a NUL.
+CString sCommentText(const UInt8* bytes, UInt32 length) {
+	CByteCursor cursor(bytes, length, CByteCursor::kLittleEndian);
+	return sReadChunkText(cursor, length);
+}
+
+} // namespace
+
+std::span<const SFLACCommentField> sGetFLACCommentFields() {
+	return kFLACCommentFields;
+}
+
+CString getFLACCommentMetadataFamilyName() {
+	return CString("FLAC Comment");
+}
+
+CString getFLACCommentMetadataItemName(OSType itemID, bool qualified) {
+	const SFLACCommentField* field = sFindField(itemID);
+	if (field == nullptr)
+		return CString::mEmpty;
+	CString name(field->mName);
+	if (qualified)
+		name += CString(" (") + getFLACCommentMetadataFamilyName() + CString(")");
+	return name;
+}
+
+void sRegisterFLACCommentMetadataFamily(CMetadataRegistry& registry) {
+	registry.addMetadataFamily(kFLACCommentMetadataFamilyID, getFLACCommentMetadataFamilyName(),
+	                           kMetadataFamilyKindTag);
+	for (const SFLACCommentField& field : kFLACCommentFields)
+		registry.addMetadataItem(kFLACCommentMetadataFamilyID, CFLACStringMetadataItem(field.mItemID));
+}
+
+bool sReadFLACComment(const UInt8* bytes, UInt32 length, SFLACComment& outComment) {
+	if (bytes == nullptr)
+		return false;
+	const UInt8* end = bytes + length;
+	const UInt8* separator = std::find(bytes, end, kNameValueSeparator);
+	if ((separator == end) || (separator + 1 == end))
+		return false;
+	CString value = sCommentText(separator + 1, UInt32(end - (separator + 1)));
+	// A value that is only a NUL and what follows it is empty too.
+	if (value.getLength() == 0)
+		return false;
+
+	outComment.mName = sCommentText(bytes, UInt32(separator - bytes));
+	outComment.mValue = value;
+	outComment.mItemID = 0;
+	CString upperName = outComment.mName.getUppercase();
+	for (const SFLACCommentField& field : kFLACCommentFields)
+		if (upperName.equals(CString(field.mFieldName), CString::kCompareNonLiteral | CString::kCompareLocalized)) {
+			outComment.mItemID = field.mItemID;
+			break;
+		}
+	return true;
+}
