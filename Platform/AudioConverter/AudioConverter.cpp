@@ -1,6 +1,7 @@
 #include "AudioConverter.h"
 
 #include "AudioPacketDecoder.h"
+#include "AudioPacketEncoder.h"
 #include "LinearPCMFormat.h"
 #include "SampleRateConverter.h"
 
@@ -29,7 +30,13 @@ bool sIsValidRate(double sampleRate) {
 struct AudioConverter::Internals : DecodedAudioSink {
 	AudioStreamDescription mInput;
 	AudioStreamDescription mOutput;
+	// One of the two: decoding into linear PCM, or encoding from it.
 	std::unique_ptr<AudioPacketDecoder> mDecoder;
+	std::unique_ptr<AudioPacketEncoder> mEncoder;
+	// Encoding: the packets made and not yet handed out, and the input
+	// frames as doubles.
+	EncodedPacketQueue mEncodedPackets;
+	std::vector<double> mInputSamples;
 	// Present while the decoded rate differs from the output's.
 	std::unique_ptr<SampleRateConverter> mResampler;
 
@@ -38,9 +45,11 @@ struct AudioConverter::Internals : DecodedAudioSink {
 	std::vector<double> mPending;
 	std::size_t mPendingStart = 0;
 	std::vector<double> mMixed;
-	// The input proc ended the stream and the decoder and resampler have
-	// given what they held.
+	// The input proc ended the stream and the decoder and resampler (or the
+	// encoder) have given what they held.
 	bool mEnded = false;
+	// The converter, handed to the input proc.
+	AudioConverter* mOwner = nullptr;
 
 	std::size_t getPendingFrameCount() const { return (mPending.size() - mPendingStart) / mOutput.mChannelsPerFrame; }
 
@@ -119,6 +128,75 @@ struct AudioConverter::Internals : DecodedAudioSink {
 		return (status != 0) ? status : resamplerStatus;
 	}
 
+	// Encodes the frames the input proc gave.
+	Status encodeInput(std::uint32_t frameCount, const AudioBuffer& buffer) {
+		std::uint32_t bytesPerFrame = mInput.mBytesPerFrame;
+		if ((frameCount > buffer.mByteSize / bytesPerFrame) || ((buffer.mData == nullptr) && (frameCount > 0)))
+			return kStatusBadPacketDescription;
+		std::size_t sampleCount = std::size_t(frameCount) * mInput.mChannelsPerFrame;
+		mInputSamples.resize(sampleCount);
+		LinearPCMFormat::sRead(mInput, static_cast<const std::uint8_t*>(buffer.mData), sampleCount,
+		                       mInputSamples.data());
+		return mEncoder->encode(mInputSamples.data(), frameCount, mEncodedPackets);
+	}
+
+	Status fillEncoded(InputProc inputProc, void* userData, std::uint32_t& packetCount, AudioBuffer& output,
+	                   AudioPacketDescription* outputPacketDescriptions) {
+		std::uint32_t packetsWanted = packetCount;
+		std::uint32_t capacity = output.mByteSize;
+		packetCount = 0;
+		output.mByteSize = 0;
+		if (((output.mData == nullptr) && (capacity > 0)) || (inputProc == nullptr))
+			return kStatusBadParameter;
+		auto* outputBytes = static_cast<std::uint8_t*>(output.mData);
+		std::uint32_t framesPerPacket = mOutput.mFramesPerPacket;
+		std::uint32_t written = 0;
+		std::uint32_t byteCount = 0;
+		Status status = 0;
+		while (written < packetsWanted) {
+			if (!mEncodedPackets.isEmpty()) {
+				std::uint32_t size = mEncodedPackets.getFrontByteCount();
+				if (size > capacity - byteCount) {
+					// A packet is never cut: it waits for the next fill,
+					// unless no packet at all fits this buffer.
+					if (written == 0)
+						status = kStatusBadParameter;
+					break;
+				}
+				std::uint32_t frames = mEncodedPackets.getFrontFrameCount();
+				std::copy(mEncodedPackets.getFrontBytes(), mEncodedPackets.getFrontBytes() + size,
+				          outputBytes + byteCount);
+				if (outputPacketDescriptions != nullptr)
+					outputPacketDescriptions[written] = {std::int64_t(byteCount),
+					                                     (frames != framesPerPacket) ? frames : 0, size};
+				mEncodedPackets.pop();
+				byteCount += size;
+				written++;
+				continue;
+			}
+			if (mEnded)
+				break;
+			std::uint64_t framesWanted =
+			    std::uint64_t(packetsWanted - written) * std::max<std::uint32_t>(framesPerPacket, 1);
+			std::uint32_t inputFrames = std::uint32_t(std::min<std::uint64_t>(framesWanted, 0xFFFFFFFFu));
+			AudioBuffer input{mInput.mChannelsPerFrame, 0, nullptr};
+			status = inputProc(*mOwner, inputFrames, input, nullptr, userData);
+			if (status != 0)
+				break;
+			if (inputFrames == 0) {
+				mEnded = true;
+				status = mEncoder->finish(mEncodedPackets);
+			} else {
+				status = encodeInput(inputFrames, input);
+			}
+			if (status != 0)
+				break;
+		}
+		packetCount = written;
+		output.mByteSize = byteCount;
+		return status;
+	}
+
 	// Decodes what the input proc gave.
 	Status decodeInput(std::uint32_t packetCount, const AudioBuffer& buffer,
 	                   const AudioPacketDescription* descriptions) {
@@ -152,17 +230,19 @@ struct AudioConverter::Internals : DecodedAudioSink {
 	}
 };
 
-AudioConverter::AudioConverter() : mInternals(new Internals) {}
+AudioConverter::AudioConverter() : mInternals(new Internals) {
+	mInternals->mOwner = this;
+}
 
 AudioConverter::~AudioConverter() = default;
 
 AudioConverter::Status AudioConverter::create(const AudioStreamDescription& input, const AudioStreamDescription& output,
                                               std::unique_ptr<AudioConverter>& converter) {
-	// Decoding into linear PCM; linear PCM input (encoding, PCM to PCM)
-	// is not converted here.
-	if ((input.mFormatID == AudioFormat::kLinearPCM) || !LinearPCMFormat::sIsSupported(output) ||
-	    !sIsValidRate(input.mSampleRate) || !sIsValidRate(output.mSampleRate) || (input.mChannelsPerFrame == 0) ||
-	    (input.mChannelsPerFrame > kMaxChannels))
+	if (input.mFormatID == AudioFormat::kLinearPCM)
+		return createEncoder(input, output, converter);
+	// Decoding into linear PCM.
+	if (!LinearPCMFormat::sIsSupported(output) || !sIsValidRate(input.mSampleRate) ||
+	    !sIsValidRate(output.mSampleRate) || (input.mChannelsPerFrame == 0) || (input.mChannelsPerFrame > kMaxChannels))
 		return kStatusFormatNotSupported;
 
 	std::unique_ptr<AudioConverter> made(new AudioConverter);
@@ -178,8 +258,31 @@ AudioConverter::Status AudioConverter::create(const AudioStreamDescription& inpu
 	return 0;
 }
 
+AudioConverter::Status AudioConverter::createEncoder(const AudioStreamDescription& input,
+                                                     const AudioStreamDescription& output,
+                                                     std::unique_ptr<AudioConverter>& converter) {
+	// Encoding keeps the rate and the channels.
+	if (!LinearPCMFormat::sIsSupported(input) || !sIsValidRate(input.mSampleRate) ||
+	    (output.mSampleRate != input.mSampleRate) || (output.mChannelsPerFrame != input.mChannelsPerFrame))
+		return kStatusFormatNotSupported;
+	std::unique_ptr<AudioConverter> made(new AudioConverter);
+	Internals& internals = *made->mInternals;
+	internals.mInput = input;
+	LinearPCMFormat::sComplete(internals.mInput);
+	Status status = AudioPacketEncoder::create(internals.mInput, output, internals.mEncoder);
+	if (status != 0)
+		return status;
+	internals.mOutput = output;
+	internals.mOutput.mReserved = 0;
+	internals.mEncoder->completeOutputDescription(internals.mOutput);
+	converter = std::move(made);
+	return 0;
+}
+
 AudioConverter::Status AudioConverter::setDecompressionCookie(const void* bytes, std::size_t length) {
 	Internals& internals = *mInternals;
+	if (!internals.mDecoder)
+		return kStatusPropertyNotSupported;
 	if ((bytes == nullptr) && (length > 0))
 		return kStatusBadParameter;
 	reset();
@@ -197,16 +300,48 @@ const AudioStreamDescription& AudioConverter::getCurrentOutputDescription() cons
 }
 
 std::uint32_t AudioConverter::getMaximumInputPacketSize() const {
+	if (mInternals->mEncoder)
+		return mInternals->mInput.mBytesPerPacket;
 	return mInternals->mDecoder->getMaximumPacketSize();
 }
 
 std::uint32_t AudioConverter::getMaximumOutputPacketSize() const {
+	if (mInternals->mEncoder)
+		return mInternals->mEncoder->getMaximumPacketSize();
 	return mInternals->mOutput.mBytesPerPacket;
 }
 
+AudioConverter::Status AudioConverter::getCompressionCookieSize(std::size_t& size) {
+	std::vector<std::uint8_t> cookie;
+	Status status = getCompressionCookie(cookie);
+	size = cookie.size();
+	return status;
+}
+
+AudioConverter::Status AudioConverter::getCompressionCookie(std::vector<std::uint8_t>& cookie) {
+	cookie.clear();
+	if (!mInternals->mEncoder)
+		return kStatusPropertyNotSupported;
+	return mInternals->mEncoder->getCookie(cookie);
+}
+
+AudioConverter::Status AudioConverter::setEncodeBitRate(std::uint32_t bitRate) {
+	return mInternals->mEncoder ? mInternals->mEncoder->setBitRate(bitRate) : kStatusPropertyNotSupported;
+}
+
+AudioConverter::Status AudioConverter::setBitRateControlMode(std::uint32_t mode) {
+	return mInternals->mEncoder ? mInternals->mEncoder->setBitRateControlMode(mode) : kStatusPropertyNotSupported;
+}
+
+AudioConverter::Status AudioConverter::setCodecQuality(std::uint32_t quality) {
+	return mInternals->mEncoder ? mInternals->mEncoder->setQuality(quality) : kStatusPropertyNotSupported;
+}
+
 AudioConverter::Status AudioConverter::fill(InputProc inputProc, void* userData, std::uint32_t& packetCount,
-                                            AudioBuffer& output, AudioPacketDescription*) {
+                                            AudioBuffer& output, AudioPacketDescription* outputPacketDescriptions) {
 	Internals& internals = *mInternals;
+	if (internals.mEncoder)
+		return internals.fillEncoded(inputProc, userData, packetCount, output, outputPacketDescriptions);
 	std::uint32_t bytesPerFrame = internals.mOutput.mBytesPerFrame;
 	std::uint32_t channelCount = internals.mOutput.mChannelsPerFrame;
 	std::uint32_t framesWanted = std::min(packetCount, output.mByteSize / bytesPerFrame);
@@ -258,6 +393,12 @@ AudioConverter::Status AudioConverter::fill(InputProc inputProc, void* userData,
 
 void AudioConverter::reset() {
 	Internals& internals = *mInternals;
+	internals.mEnded = false;
+	if (internals.mEncoder) {
+		internals.mEncoder->reset();
+		internals.mEncodedPackets.clear();
+		return;
+	}
 	internals.mDecoder->reset();
 	internals.mResampler.reset();
 	internals.dropPending();

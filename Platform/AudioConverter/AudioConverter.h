@@ -7,9 +7,15 @@
 // the output's channels and resampled to its rate, so what comes out is
 // always what the output description says.
 //
-// The caller pulls: fill asks the caller's input proc for packets as it needs
-// them and decodes them into the output buffer. The converter keeps decoded
-// frames that did not fit for the next fill.
+// It also encodes such linear PCM into AAC Low Complexity, Apple Lossless,
+// IMA4, A-law and µ-law at the input's own rate and channels (see
+// FFmpegAudioEncoder.h, IMA4AudioEncoder.h and G711AudioEncoder.h for what
+// each takes). AAC Low Delay has no encoder here.
+//
+// The caller pulls: fill asks the caller's input proc for packets (frames,
+// when encoding) as it needs them and converts them into the output buffer.
+// The converter keeps decoded frames or encoded packets that did not fit for
+// the next fill.
 //
 // A converter is used by one thread at a time. Packets are outside data: a
 // damaged packet or codec configuration gives a status, never a crash.
@@ -20,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Platform {
 
@@ -43,17 +50,24 @@ public:
 	static constexpr Status kStatusBadPacketDescription = Status(sAudioCode("pkd!"));
 	// A decoder or resampler of the library below could not be made or run.
 	static constexpr Status kStatusCodecFailure = Status(sAudioCode("cod!"));
-	// A call without the buffer or proc it needs.
+	// A call without the buffer or proc it needs, or an output buffer too
+	// small for the next encoded packet.
 	static constexpr Status kStatusBadParameter = Status(sAudioCode("prm!"));
+	// A property that this conversion does not have.
+	static constexpr Status kStatusPropertyNotSupported = Status(sAudioCode("prop"));
+	// A property value out of the range the format allows.
+	static constexpr Status kStatusBadPropertyValue = Status(sAudioCode("!val"));
+	// An encoder setting given after the encoder has started.
+	static constexpr Status kStatusEncodingStarted = Status(sAudioCode("!stt"));
 	// Returned by an input proc that has no packet at the moment but whose
 	// stream has not ended: fill stops and hands back what it has.
 	static constexpr Status kStatusNoInputNow = Status(sAudioCode("depl"));
 
 	// Asked by fill for about packetCount packets (a hint). Sets packetCount
-	// to the packets given and buffer.mData and buffer.mByteSize to their
-	// bytes, which must stay valid until the proc is called again or fill
-	// returns. For formats whose packets vary in size, packetDescriptions is
-	// not null and the proc points *packetDescriptions at one description per
+	// to the packets given (frames, for linear PCM) and buffer.mData and
+	// buffer.mByteSize to their bytes, which must stay valid until the proc
+	// is called again or fill returns. For formats whose packets vary in
+	// size, packetDescriptions is not null and the proc points *packetDescriptions at one description per
 	// packet (or at null for a single packet that fills the buffer). Returns
 	// 0 (no packet then means the end of the stream), or any other status,
 	// which ends the fill with that status and without ending the stream.
@@ -74,7 +88,8 @@ public:
 	// Lossless the 24-byte configuration, its 'alac' box or a 'frma' chain;
 	// for QDesign Music 2 the 'frma' chain with its 'QDCA' box. Formats
 	// without configuration ignore it. The decoder restarts with it.
-	// kStatusBadCookie when it cannot be read.
+	// kStatusBadCookie when it cannot be read; kStatusPropertyNotSupported
+	// when encoding.
 	[[nodiscard]] Status setDecompressionCookie(const void* bytes, std::size_t length);
 
 	// The descriptions as the converter completed them: bytes and frames per
@@ -86,14 +101,34 @@ public:
 	std::uint32_t getMaximumInputPacketSize() const;
 	std::uint32_t getMaximumOutputPacketSize() const;
 
+	// Encoding only. The codec configuration of the output stream, which a
+	// file stores with its packets: for AAC an MPEG-4 ES descriptor (tag 3),
+	// for Apple Lossless its 'frma' chain ('frma', 'alac', terminator); empty
+	// for the formats without one. Its bit rates and sizes are those of the
+	// packets made so far, so it is best asked for at the end of the stream.
+	// kStatusPropertyNotSupported when decoding; kStatusCodecFailure when
+	// the encoder cannot be made.
+	[[nodiscard]] Status getCompressionCookieSize(std::size_t& size);
+	[[nodiscard]] Status getCompressionCookie(std::vector<std::uint8_t>& cookie);
+	// Encoding AAC only, before the first fill and the first cookie: the bit
+	// rate in bits per second (0xFFFFFFFF: the encoder's own choice), the
+	// bit-rate control mode (0 constant, 1 long-term average, 2 variable
+	// constrained, 3 variable) and the codec quality (0 to 127: speed
+	// against care). kStatusPropertyNotSupported for other formats,
+	// kStatusEncodingStarted once started, kStatusBadPropertyValue for a
+	// value out of range.
+	[[nodiscard]] Status setEncodeBitRate(std::uint32_t bitRate);
+	[[nodiscard]] Status setBitRateControlMode(std::uint32_t mode);
+	[[nodiscard]] Status setCodecQuality(std::uint32_t quality);
+
 	// Fills the output buffer with up to packetCount packets (frames, for
 	// linear PCM) and sets packetCount to those written and output.mByteSize
 	// to their bytes. Returns 0 with fewer packets than asked only at the end
 	// of the stream; once the input proc has ended the stream and everything
-	// decoded has been handed out, fills give no packet until reset. A status
-	// of the input proc or of the decoder ends the fill with the packets
-	// written so far. outputPacketDescriptions is for compressed output and
-	// may be null for linear PCM.
+	// converted has been handed out, fills give no packet until reset. A
+	// status of the input proc, the decoder or the encoder ends the fill with
+	// the packets written so far. outputPacketDescriptions, for compressed
+	// output, gets one description per packet written (may be null).
 	[[nodiscard]] Status fill(InputProc inputProc, void* userData, std::uint32_t& packetCount, AudioBuffer& output,
 	                          AudioPacketDescription* outputPacketDescriptions);
 
@@ -103,6 +138,8 @@ public:
 
 private:
 	AudioConverter();
+	[[nodiscard]] static Status createEncoder(const AudioStreamDescription& input, const AudioStreamDescription& output,
+	                                          std::unique_ptr<AudioConverter>& converter);
 
 	struct Internals;
 	std::unique_ptr<Internals> mInternals;

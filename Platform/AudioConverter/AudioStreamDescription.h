@@ -50,6 +50,14 @@ constexpr std::uint32_t kPacked = 1u << 3;
 constexpr std::uint32_t kNonInterleaved = 1u << 5;
 } // namespace AudioFormatFlags
 
+// Flags of Apple Lossless: the bit depth of the samples it was made from.
+namespace AppleLosslessFormatFlags {
+constexpr std::uint32_t k16BitSourceData = 1;
+constexpr std::uint32_t k20BitSourceData = 2;
+constexpr std::uint32_t k24BitSourceData = 3;
+constexpr std::uint32_t k32BitSourceData = 4;
+} // namespace AppleLosslessFormatFlags
+
 struct AudioStreamDescription {
 	// Frames per second.
 	double mSampleRate = 0.0;

@@ -24,8 +24,15 @@ constexpr std::uint8_t kTagDecoderSpecificInfo = 0x05;
 constexpr std::uint8_t kESFlagStreamDependence = 0x80;
 constexpr std::uint8_t kESFlagURL = 0x40;
 constexpr std::uint8_t kESFlagOCRStream = 0x20;
+constexpr std::uint8_t kTagSLConfigDescriptor = 0x06;
 // Object type, stream type, 24-bit buffer size, maximum and average rates.
 constexpr std::size_t kDecoderConfigFixedSize = 13;
+// Object type indication of MPEG-4 audio; the stream type byte of an audio
+// stream (type 5 in the top six bits, the reserved bit 1 set).
+constexpr std::uint8_t kObjectTypeIndicationMPEG4Audio = 0x40;
+constexpr std::uint8_t kStreamTypeAudio = 0x15;
+// The predefined SL configuration 2, which MPEG-4 files use.
+constexpr std::uint8_t kSLConfigPredefinedMP4 = 0x02;
 
 // The sampling frequencies of the 4-bit index; 15 means a 24-bit rate
 // follows, 13 and 14 are reserved.
@@ -42,6 +49,13 @@ constexpr std::uint32_t kAACMaxChannelConfiguration = 7;
 // frame bytes, average bit rate and sample rate.
 constexpr std::size_t kAppleLosslessConfigSize = 24;
 constexpr std::size_t kAppleLosslessBoxSize = kBoxHeaderSize + 4 + kAppleLosslessConfigSize;
+// Offsets within the configuration of the two values the encoder's
+// statistics replace.
+constexpr std::size_t kAppleLosslessMaximumFrameBytesOffset = 12;
+constexpr std::size_t kAppleLosslessAverageBitRateOffset = 16;
+// 'frma' box: header and the format it names.
+constexpr std::size_t kFormatBoxSize = kBoxHeaderSize + 4;
+constexpr std::size_t kTerminatorBoxSize = kBoxHeaderSize;
 // Streams of longer frames are rejected: the decoder sizes its buffers by
 // the frame length, and the encoder writes 4096.
 constexpr std::uint32_t kAppleLosslessMaxFrameLength = 65536;
@@ -52,6 +66,26 @@ constexpr std::uint32_t kAppleLosslessMaxChannels = 8;
 constexpr std::size_t kQDesignAtomSize = kBoxHeaderSize + 4 + (6 * 4);
 constexpr std::uint32_t kQDesignMaxChannels = 2;
 constexpr std::uint32_t kQDesignMaxPacketValue = 65536;
+
+void sAppendUInt32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+	for (int shift = 24; shift >= 0; shift -= 8)
+		bytes.push_back(std::uint8_t(value >> shift));
+}
+
+void sStoreUInt32(std::uint8_t* bytes, std::uint32_t value) {
+	for (int i = 0; i < 4; i++)
+		bytes[i] = std::uint8_t(value >> (24 - (8 * i)));
+}
+
+// A descriptor: tag, length in the four-byte form (seven bits a byte, the
+// high bit set on all but the last), body.
+void sAppendDescriptor(std::vector<std::uint8_t>& bytes, std::uint8_t tag, const std::vector<std::uint8_t>& body) {
+	std::size_t length = body.size();
+	bytes.insert(bytes.end(),
+	             {tag, std::uint8_t(0x80 | ((length >> 21) & 0x7F)), std::uint8_t(0x80 | ((length >> 14) & 0x7F)),
+	              std::uint8_t(0x80 | ((length >> 7) & 0x7F)), std::uint8_t(length & 0x7F)});
+	bytes.insert(bytes.end(), body.begin(), body.end());
+}
 
 // A descriptor's length: one to four bytes of seven bits each, the high bit
 // set on all but the last.
@@ -233,6 +267,25 @@ bool AACConfiguration::sMakeLowComplexity(std::uint32_t sampleRate, std::uint32_
 	return sParseAudioSpecificConfig(configuration);
 }
 
+std::vector<std::uint8_t> AACConfiguration::sMakeESDescriptor(const std::vector<std::uint8_t>& audioSpecificConfig,
+                                                              std::uint32_t bufferSize, std::uint32_t maximumBitRate,
+                                                              std::uint32_t averageBitRate) {
+	std::vector<std::uint8_t> decoderConfig = {kObjectTypeIndicationMPEG4Audio, kStreamTypeAudio,
+	                                           std::uint8_t(bufferSize >> 16), std::uint8_t(bufferSize >> 8),
+	                                           std::uint8_t(bufferSize)};
+	sAppendUInt32(decoderConfig, maximumBitRate);
+	sAppendUInt32(decoderConfig, averageBitRate);
+	sAppendDescriptor(decoderConfig, kTagDecoderSpecificInfo, audioSpecificConfig);
+
+	// ES id 0 and no flags: no dependence, URL or OCR stream.
+	std::vector<std::uint8_t> esBody = {0, 0, 0};
+	sAppendDescriptor(esBody, kTagDecoderConfigDescriptor, decoderConfig);
+	sAppendDescriptor(esBody, kTagSLConfigDescriptor, {kSLConfigPredefinedMP4});
+	std::vector<std::uint8_t> descriptor;
+	sAppendDescriptor(descriptor, kTagESDescriptor, esBody);
+	return descriptor;
+}
+
 bool AppleLosslessConfiguration::sRead(const std::uint8_t* bytes, std::size_t length,
                                        AppleLosslessConfiguration& configuration) {
 	configuration = AppleLosslessConfiguration();
@@ -273,6 +326,26 @@ bool AppleLosslessConfiguration::sRead(const std::uint8_t* bytes, std::size_t le
 	configuration.mBox = {0, 0, 0, std::uint8_t(kAppleLosslessBoxSize), 'a', 'l', 'a', 'c', 0, 0, 0, 0};
 	configuration.mBox.insert(configuration.mBox.end(), configBytes, configBytes + kAppleLosslessConfigSize);
 	return true;
+}
+
+std::vector<std::uint8_t> AppleLosslessConfiguration::sMakeCookie(const std::vector<std::uint8_t>& box,
+                                                                  std::uint32_t maximumPacketSize,
+                                                                  std::uint32_t averageBitRate) {
+	if ((box.size() != kAppleLosslessBoxSize) || !sStartsWithBox(box.data(), box.size(), {kBoxTypeAppleLossless}))
+		return {};
+	std::vector<std::uint8_t> cookie;
+	sAppendUInt32(cookie, kFormatBoxSize);
+	sAppendUInt32(cookie, kBoxTypeFormat);
+	sAppendUInt32(cookie, kBoxTypeAppleLossless);
+	std::size_t configuration = cookie.size() + kBoxHeaderSize + 4;
+	cookie.insert(cookie.end(), box.begin(), box.end());
+	if (maximumPacketSize != 0)
+		sStoreUInt32(cookie.data() + configuration + kAppleLosslessMaximumFrameBytesOffset, maximumPacketSize);
+	if (averageBitRate != 0)
+		sStoreUInt32(cookie.data() + configuration + kAppleLosslessAverageBitRateOffset, averageBitRate);
+	sAppendUInt32(cookie, kTerminatorBoxSize);
+	sAppendUInt32(cookie, 0);
+	return cookie;
 }
 
 bool QDesign2Configuration::sRead(const std::uint8_t* bytes, std::size_t length, QDesign2Configuration& configuration) {

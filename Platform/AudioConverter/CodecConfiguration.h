@@ -34,6 +34,15 @@ struct AACConfiguration {
 	// cannot express.
 	static bool sMakeLowComplexity(std::uint32_t sampleRate, std::uint32_t channelCount,
 	                               AACConfiguration& configuration);
+	// The MPEG-4 ES descriptor (tag 3, as an 'esds' box holds it after its
+	// version and flags) of an audio stream with this AudioSpecificConfig:
+	// the decoder configuration (MPEG-4 audio, the decoding buffer size in
+	// bytes, the maximum and average bit rates in bits per second), the
+	// AudioSpecificConfig, and the SL configuration that MPEG-4 files
+	// require.
+	static std::vector<std::uint8_t> sMakeESDescriptor(const std::vector<std::uint8_t>& audioSpecificConfig,
+	                                                   std::uint32_t bufferSize, std::uint32_t maximumBitRate,
+	                                                   std::uint32_t averageBitRate);
 };
 
 // The 24-byte Apple Lossless configuration.
@@ -51,6 +60,13 @@ struct AppleLosslessConfiguration {
 	// boxes ('frma', 'alac', terminator); false when none can be read or its
 	// values are out of range.
 	static bool sRead(const std::uint8_t* bytes, std::size_t length, AppleLosslessConfiguration& configuration);
+	// The QuickTime chain that the 'alac' box travels in as a codec
+	// configuration: a 'frma' box naming "alac", the box, and the 8-byte
+	// terminator. The box's maximum frame bytes and average bit rate are
+	// replaced by the given ones where those are not 0. An empty chain when
+	// the box is not a 36-byte 'alac' box.
+	static std::vector<std::uint8_t> sMakeCookie(const std::vector<std::uint8_t>& box, std::uint32_t maximumPacketSize,
+	                                             std::uint32_t averageBitRate);
 };
 
 // The QDesign Music 2 configuration: a 'frma' box naming "QDM2" followed by

@@ -1,6 +1,7 @@
 #include "FFmpegAudioDecoder.h"
 
 #include "CodecConfiguration.h"
+#include "FFmpegChannelOrder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -49,38 +50,6 @@ void sQuietLibraryLog() {
 	// damaged packet; a failure reaches the caller as a status instead.
 	static std::once_flag sOnce;
 	std::call_once(sOnce, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
-// Where a channel comes in the order of the formats' own layouts: centre
-// first, then the pairs from the front inwards to the back, the rear centre,
-// the low-frequency channel last.
-int sChannelRank(AVChannel channel) {
-	switch (channel) {
-	case AV_CHAN_FRONT_CENTER:
-		return 0;
-	case AV_CHAN_FRONT_LEFT_OF_CENTER:
-		return 1;
-	case AV_CHAN_FRONT_RIGHT_OF_CENTER:
-		return 2;
-	case AV_CHAN_FRONT_LEFT:
-		return 3;
-	case AV_CHAN_FRONT_RIGHT:
-		return 4;
-	case AV_CHAN_SIDE_LEFT:
-		return 5;
-	case AV_CHAN_SIDE_RIGHT:
-		return 6;
-	case AV_CHAN_BACK_LEFT:
-		return 7;
-	case AV_CHAN_BACK_RIGHT:
-		return 8;
-	case AV_CHAN_BACK_CENTER:
-		return 9;
-	case AV_CHAN_LOW_FREQUENCY:
-		return 10;
-	default:
-		return 11 + int(channel);
-	}
 }
 
 bool sIsCBR(std::uint32_t formatID) {
@@ -262,17 +231,14 @@ struct FFmpegAudioDecoder::Internals {
 	// For the formats whose layouts put the centre first, the decoder's
 	// channels sorted into that order; otherwise as they come.
 	void makeChannelOrder() {
-		int channelCount = mFrame->ch_layout.nb_channels;
-		mChannelOrder.resize(std::size_t(channelCount));
-		for (int i = 0; i < channelCount; i++)
-			mChannelOrder[std::size_t(i)] = i;
 		bool reorder = (mCodecID == AV_CODEC_ID_AAC) || (mCodecID == AV_CODEC_ID_ALAC);
-		if (!reorder || (channelCount < 3) || (mFrame->ch_layout.order != AV_CHANNEL_ORDER_NATIVE))
+		if (reorder) {
+			mChannelOrder = sFFmpegStreamChannelOrder(mFrame->ch_layout);
 			return;
-		std::stable_sort(mChannelOrder.begin(), mChannelOrder.end(), [this](int first, int second) {
-			return sChannelRank(av_channel_layout_channel_from_index(&mFrame->ch_layout, unsigned(first))) <
-			       sChannelRank(av_channel_layout_channel_from_index(&mFrame->ch_layout, unsigned(second)));
-		});
+		}
+		mChannelOrder.resize(std::size_t(mFrame->ch_layout.nb_channels));
+		for (std::size_t i = 0; i < mChannelOrder.size(); i++)
+			mChannelOrder[i] = int(i);
 	}
 
 	// Every frame the decoder has ready.

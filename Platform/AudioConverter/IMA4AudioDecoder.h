@@ -11,6 +11,7 @@
 #pragma once
 
 #include "AudioPacketDecoder.h"
+#include "IMAADPCM.h"
 
 #include <vector>
 
@@ -32,15 +33,7 @@ public:
 	void reset() override;
 
 private:
-	struct ChannelState {
-		int mPredictor = 0;
-		int mStepIndex = 0;
-	};
-
-	// Expands one code and moves the state on.
-	static int sExpand(ChannelState& state, unsigned code);
-
-	std::vector<ChannelState> mStates;
+	std::vector<IMAADPCMChannel> mStates;
 	std::uint32_t mChannelCount;
 	double mSampleRate;
 };

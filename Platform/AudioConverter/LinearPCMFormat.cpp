@@ -26,6 +26,16 @@ void sStore(std::uint64_t value, std::uint32_t byteCount, bool bigEndian, std::u
 	}
 }
 
+// The byteCount bytes as an unsigned value in the byte order.
+std::uint64_t sLoad(const std::uint8_t* bytes, std::uint32_t byteCount, bool bigEndian) {
+	std::uint64_t value = 0;
+	for (std::uint32_t i = 0; i < byteCount; i++) {
+		std::uint32_t shift = bigEndian ? 8 * (byteCount - 1 - i) : 8 * i;
+		value |= std::uint64_t(bytes[i]) << shift;
+	}
+	return value;
+}
+
 } // namespace
 
 bool LinearPCMFormat::sIsSupported(const AudioStreamDescription& description) {
@@ -72,6 +82,28 @@ void LinearPCMFormat::sWrite(const AudioStreamDescription& description, const do
 		// NaN compares false both ways and ends at 0.
 		double clipped = (value >= maximum) ? maximum : ((value <= -scale) ? -scale : ((value == value) ? value : 0));
 		sStore(std::uint64_t(std::int64_t(clipped)), byteCount, bigEndian, bytes);
+	}
+}
+
+void LinearPCMFormat::sRead(const AudioStreamDescription& description, const std::uint8_t* bytes,
+                            std::size_t sampleCount, double* samples) {
+	bool bigEndian = (description.mFormatFlags & AudioFormatFlags::kBigEndian) != 0;
+	std::uint32_t byteCount = description.mBitsPerChannel / 8;
+	if (sIsFloat(description)) {
+		for (std::size_t i = 0; i < sampleCount; i++, bytes += byteCount) {
+			if (byteCount == 4)
+				samples[i] = double(std::bit_cast<float>(std::uint32_t(sLoad(bytes, 4, bigEndian))));
+			else
+				samples[i] = std::bit_cast<double>(sLoad(bytes, 8, bigEndian));
+		}
+		return;
+	}
+	double scale = std::ldexp(1.0, int(description.mBitsPerChannel) - 1);
+	// The sign bit of the sample's top byte, carried through the wider value.
+	std::uint32_t unusedBits = 64 - description.mBitsPerChannel;
+	for (std::size_t i = 0; i < sampleCount; i++, bytes += byteCount) {
+		std::int64_t value = std::int64_t(sLoad(bytes, byteCount, bigEndian) << unusedBits) >> unusedBits;
+		samples[i] = double(value) / scale;
 	}
 }
 

@@ -1,6 +1,7 @@
-// LinearPCMFormat: the kinds of linear PCM the converter writes, and the
-// writing of samples into them: interleaved and packed, 32- or 64-bit float
-// or 16-, 24- or 32-bit two's complement integers, in either byte order.
+// LinearPCMFormat: the kinds of linear PCM the converter reads and writes,
+// and the reading and writing of samples in them: interleaved and packed, 32-
+// or 64-bit float or 16-, 24- or 32-bit two's complement integers, in either
+// byte order.
 #pragma once
 
 #include "AudioStreamDescription.h"
@@ -24,6 +25,11 @@ public:
 	// format. Integers are rounded to the nearest value and clipped.
 	static void sWrite(const AudioStreamDescription& description, const double* samples, std::size_t sampleCount,
 	                   std::uint8_t* bytes);
+	// Reads sampleCount samples of the description's format at full scale
+	// ±1.0 (integers divided by 2^(bits - 1), so that every integer sample
+	// comes back exactly when written again at its depth).
+	static void sRead(const AudioStreamDescription& description, const std::uint8_t* bytes, std::size_t sampleCount,
+	                  double* samples);
 };
 
 } // namespace Platform

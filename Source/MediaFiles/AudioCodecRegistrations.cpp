@@ -1,5 +1,6 @@
 #include "AudioCodecRegistrations.h"
 
+#include "AACAppleLosslessEncodingSettings.h"
 #include "CAudioCodecEncodingSettings.h"
 #include "CAudioCodecRegistry.h"
 #include "CAudioTrackMediaInfo.h"
@@ -41,18 +42,18 @@ constexpr SAudioCodecRegistration kAudioCodecRegistrations[] = {
     // The MP3 encoder (encoder only); its on-register proc registers the
     // 'LAME' error texts.
 
-    // The platform converter's codecs. AAC and Apple Lossless decode only
-    // until their encoders and encoding settings arrive.
-    {ERegistration::kDecoder, CCoreAudioAudioCodec::kCodecIDAACLowComplexity, "AAC Low Complexity",
-     CCoreAudioAudioCodec::create, nullptr, nullptr},
+    // The platform converter's codecs. AAC Low Delay is decoded only: the
+    // converter has no encoder for it, so no write type offers it.
+    {ERegistration::kCodec, CCoreAudioAudioCodec::kCodecIDAACLowComplexity, "AAC Low Complexity",
+     CCoreAudioAudioCodec::create, nullptr, sSetupAACEncodingSettings},
     {ERegistration::kDecoder, CCoreAudioAudioCodec::kCodecIDAACLowDelay, "AAC Low Delay", CCoreAudioAudioCodec::create,
      nullptr, nullptr},
     {ERegistration::kCodec, CCoreAudioAudioCodec::kCodecIDALaw, "ALaw 2:1", CCoreAudioAudioCodec::create, nullptr,
      sSetupULawALawEncodingSettings},
     {ERegistration::kCodec, CCoreAudioAudioCodec::kCodecIDIMA4, "Apple IMA ADPCM 4:1", CCoreAudioAudioCodec::create,
      nullptr, sSetupIMAADPCMEncodingSettings},
-    {ERegistration::kDecoder, CCoreAudioAudioCodec::kCodecIDAppleLossless, "Apple Lossless",
-     CCoreAudioAudioCodec::create, nullptr, nullptr},
+    {ERegistration::kCodec, CCoreAudioAudioCodec::kCodecIDAppleLossless, "Apple Lossless",
+     CCoreAudioAudioCodec::create, nullptr, sSetupAppleLosslessEncodingSettings},
     {ERegistration::kDecoder, CCoreAudioAudioCodec::kCodecIDMP3CBR, "MP3 CBR", CCoreAudioAudioCodec::create, nullptr,
      nullptr},
     {ERegistration::kDecoder, CCoreAudioAudioCodec::kCodecIDMP3VBR, "MP3 VBR", CCoreAudioAudioCodec::create, nullptr,

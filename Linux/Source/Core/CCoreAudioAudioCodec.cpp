@@ -1,13 +1,19 @@
 #include "CCoreAudioAudioCodec.h"
 
 #include "AudioConverter.h"
+#include "CAACLCAudioCodecEncodingSettings.h"
+#include "CAACLDAudioCodecEncodingSettings.h"
 #include "CAudioData.h"
 #include "CCoreAudioCodecCBRDecoder.h"
+#include "CCoreAudioCodecCBREncoder.h"
 #include "CCoreAudioCodecCBRWithMagicCookieDecoder.h"
+#include "CCoreAudioCodecMPEGDecoder.h"
 #include "CCoreAudioCodecVBRDecoder.h"
+#include "CCoreAudioCodecVBREncoder.h"
 #include "CErrors.h"
 #include "CLogFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -58,6 +64,46 @@ const SDecodeSetup* sFindDecodeSetup(OSType codecID) {
 			return &setup;
 	return nullptr;
 }
+
+enum class EAACSettings { kNone, kLowComplexity, kLowDelay };
+
+// How a codec id encodes: the converter's output format, whether packets
+// are asked for one at a time (VBR) or as many as the input holds (CBR), and
+// which AAC settings record applies. The decoding-only ids have no row: the
+// output format stays 0, which no converter takes.
+struct SEncodeSetup {
+	OSType mCodecID;
+	UInt32 mFormatID;
+	bool mVBR;
+	EAACSettings mAACSettings;
+};
+
+constexpr SEncodeSetup kEncodeSetups[] = {
+    {CCoreAudioAudioCodec::kCodecIDAACLowComplexity, Platform::AudioFormat::kAAC, true, EAACSettings::kLowComplexity},
+    {CCoreAudioAudioCodec::kCodecIDAACLowDelay, Platform::AudioFormat::kAACLowDelay, true, EAACSettings::kLowDelay},
+    {CCoreAudioAudioCodec::kCodecIDAppleLossless, Platform::AudioFormat::kAppleLossless, true, EAACSettings::kNone},
+    {CCoreAudioAudioCodec::kCodecIDALaw, Platform::AudioFormat::kALaw, false, EAACSettings::kNone},
+    {CCoreAudioAudioCodec::kCodecIDULaw, Platform::AudioFormat::kULaw, false, EAACSettings::kNone},
+    {CCoreAudioAudioCodec::kCodecIDIMA4, Platform::AudioFormat::kIMA4, false, EAACSettings::kNone},
+};
+
+const SEncodeSetup* sFindEncodeSetup(OSType codecID) {
+	for (const SEncodeSetup& setup : kEncodeSetups)
+		if (setup.mCodecID == codecID)
+			return &setup;
+	return nullptr;
+}
+
+// The bit-rate control modes that the converter knows; a stored mode beyond
+// them is not passed on.
+constexpr SInt32 kMaxBitRateControlMode = 3;
+
+// Bytes of the output buffer when the stream is finished; the largest
+// packet when that is more (an Apple Lossless packet of 4096 frames of 24-bit
+// stereo takes 24 KiB).
+constexpr UInt32 kFinishByteCount = 16384;
+// The most bytes one fill of a CBR format writes.
+constexpr UInt32 kMaxEncodeByteCount = 16 * 1024 * 1024;
 
 // The converter fails its input proc with this when a packet decoder
 // failed; the decoder's own error value is kept beside it.
@@ -120,10 +166,35 @@ public:
 	// The error of the packet decoder that ended the last fill.
 	UInt64 mPacketDecoderError = 0;
 
+	// Encoding: whether input may still come, the track's codec settings,
+	// the packet encoder, and the buffer the converter fills.
+	bool mMoreInput = false;
+	CData mCodecSettings;
+	std::unique_ptr<CCoreAudioCodecEncoder> mPacketEncoder;
+	std::vector<UInt8> mEncodedBytes;
+	std::vector<Platform::AudioPacketDescription> mEncodedPacketDescriptions;
+
 	// The formats handed out, owned here so that codecs on different
 	// threads never share them.
 	CAudioTrackMediaInfo mDecodingAudioTrackMediaInfo{nullptr};
 	CAudioTrackMediaInfo mEncodingAudioTrackMediaInfo{nullptr};
+
+	// Hands the converter the buffer given to performEncode, once: the
+	// next call has nothing and answers "no input now", so that the fill
+	// stops without ending the stream, until finishEncode ends it.
+	static Platform::AudioConverter::Status sEncodeInputProc(Platform::AudioConverter&, UInt32& packetCount,
+	                                                         Platform::AudioBuffer& buffer,
+	                                                         const Platform::AudioPacketDescription**, void* userData) {
+		CCoreAudioAudioCodecInternals& internals = *static_cast<CCoreAudioAudioCodecInternals*>(userData);
+		CAudioData& scratch = internals.mScratchBuffer;
+		UInt32 bytesPerFrame = std::max<UInt32>(internals.mInputDescription.mBytesPerFrame, 1);
+		// Linear PCM: one frame per packet, never more than the bytes hold.
+		packetCount = std::min(scratch.getFrameCount(), scratch.getUsedByteCount() / bytesPerFrame);
+		buffer.mData = scratch.getData();
+		buffer.mByteSize = packetCount * bytesPerFrame;
+		scratch.reset();
+		return ((packetCount > 0) || !internals.mMoreInput) ? 0 : Platform::AudioConverter::kStatusNoInputNow;
+	}
 
 	static Platform::AudioConverter::Status sInputProc(Platform::AudioConverter&, UInt32& packetCount,
 	                                                   Platform::AudioBuffer& buffer,
@@ -178,7 +249,15 @@ CAudioCodec* CCoreAudioAudioCodec::create(OSType codecID) {
 }
 
 UInt64 CCoreAudioAudioCodec::prepareForDecode() {
-	return 0;
+	CCoreAudioAudioCodecInternals& internals = *mInternals;
+	auto packetDecoder = std::make_unique<CCoreAudioCodecMPEGDecoder>(*this, internals.mInputDescription);
+	OSType codecID = packetDecoder->getCodecID();
+	if (codecID != 0) {
+		// The decoder of an earlier set-up goes with its converter.
+		internals.mConverter.reset();
+		internals.mPacketDecoder = std::move(packetDecoder);
+	}
+	return codecID;
 }
 
 TPtrArray<CAudioTrackMediaInfo*>
@@ -211,6 +290,10 @@ UInt64 CCoreAudioAudioCodec::getAudioTrackMediaInfo(CAudioTrackMediaInfo& audioT
 	UInt64 error = setupForDecode(format);
 	if (error != 0)
 		return error;
+	// MPEG audio: the set-up made the packet decoder that knows the stream.
+	const SDecodeSetup* setup = sFindDecodeSetup(internals.mCodecID);
+	if (setup->mPacketDecoder == EPacketDecoder::kMPEG)
+		return internals.mPacketDecoder->getAudioTrackMediaInfo(audioTrackMediaInfo, flags);
 
 	UInt64 byteCount = getDecodeCallbackSize();
 	UInt64 bytesPerPacket = internals.mInputDescription.mBytesPerPacket;
@@ -259,10 +342,7 @@ UInt64 CCoreAudioAudioCodec::setupForDecode(const CAudioTrackMediaInfo& audioTra
 	if (!internals.mPacketDecoder) {
 		switch (setup->mPacketDecoder) {
 		case EPacketDecoder::kMPEG:
-			if (!internals.mPacketDecoder) {
-				CReportError(kUnimplementedError, "setting up MPEG audio decoding without a frame scanner");
-				return kUnimplementedError;
-			}
+			internals.mPacketDecoder = std::make_unique<CCoreAudioCodecMPEGDecoder>(*this, input);
 			break;
 		case EPacketDecoder::kVBR:
 			internals.mPacketDecoder = std::make_unique<CCoreAudioCodecVBRDecoder>(*this, input);
@@ -362,6 +442,166 @@ CCoreAudioAudioCodec::getEncodingAudioTrackMediaInfos(const CAudioTrackMediaInfo
 	return TPtrArray<CAudioTrackMediaInfo*>(&format, false);
 }
 
-UInt64 CCoreAudioAudioCodec::performEncode(const CAudioData&, const CTimeInfo&, CTimeInfo&) {
-	return kUnimplementedError;
+void CCoreAudioAudioCodec::setCodecSettings(const CData& codecSettings) {
+	mInternals->mCodecSettings = codecSettings;
+}
+
+UInt32 CCoreAudioAudioCodec::getEncodedPacketCount() const {
+	return mInternals->mPacketEncoder ? mInternals->mPacketEncoder->getPacketCount() : 0;
+}
+
+CData CCoreAudioAudioCodec::getMagicCookie() {
+	return mInternals->mPacketEncoder ? mInternals->mPacketEncoder->getMagicCookie() : CData();
+}
+
+UInt64 CCoreAudioAudioCodec::writeEncodedData(const CAudioData& audioData) {
+	return callWrite(audioData);
+}
+
+UInt64 CCoreAudioAudioCodec::setupForEncode() {
+	CCoreAudioAudioCodecInternals& internals = *mInternals;
+	const SEncodeSetup* setup = sFindEncodeSetup(internals.mCodecID);
+
+	Platform::AudioStreamDescription& input = internals.mInputDescription;
+	input = Platform::AudioStreamDescription();
+	input.mSampleRate = Float64(mAudioTrackMediaInfo.getSampleRate(false));
+	input.mFormatID = Platform::AudioFormat::kLinearPCM;
+	input.mFormatFlags = Platform::AudioFormatFlags::kPacked |
+	                     ((mAudioTrackMediaInfo.getCodecTypeID() == CAudioTrackMediaInfo::kCodecTypeIDFloatPCM)
+	                          ? Platform::AudioFormatFlags::kFloat
+	                          : Platform::AudioFormatFlags::kSignedInteger);
+	if (mAudioTrackMediaInfo.getDataIsBigEndian())
+		input.mFormatFlags |= Platform::AudioFormatFlags::kBigEndian;
+	input.mBitsPerChannel = mAudioTrackMediaInfo.getBitDepth();
+	input.mChannelsPerFrame = sChannelCount(mAudioTrackMediaInfo);
+	input.mBytesPerFrame = (input.mBitsPerChannel / 8) * input.mChannelsPerFrame;
+	input.mBytesPerPacket = input.mBytesPerFrame;
+	input.mFramesPerPacket = 1;
+
+	Platform::AudioStreamDescription& output = internals.mOutputDescription;
+	output = Platform::AudioStreamDescription();
+	output.mSampleRate = input.mSampleRate;
+	output.mChannelsPerFrame = input.mChannelsPerFrame;
+	if (setup != nullptr) {
+		output.mFormatID = setup->mFormatID;
+		if (setup->mVBR)
+			internals.mPacketEncoder = std::make_unique<CCoreAudioCodecVBREncoder>();
+		else
+			internals.mPacketEncoder = std::make_unique<CCoreAudioCodecCBREncoder>();
+	}
+
+	internals.mConverter.reset();
+	Platform::AudioConverter::Status status = Platform::AudioConverter::create(input, output, internals.mConverter);
+	if (status != 0) {
+		sLogStreamDescription("Source ASBD:", input);
+		sLogStreamDescription("Destination ASBD:", output);
+		UInt64 error = sMakeOSStatusError(status);
+		CReportError(error, CString("creating the audio converter to encode ") +
+		                        CString(internals.mCodecID, true, CString::kOSType));
+		return error;
+	}
+	Platform::AudioConverter& converter = *internals.mConverter;
+
+	if ((setup != nullptr) && (setup->mAACSettings != EAACSettings::kNone)) {
+		CAACAudioCodecEncodingSettings settings =
+		    (setup->mAACSettings == EAACSettings::kLowComplexity)
+		        ? CAACAudioCodecEncodingSettings(CAACLCAudioCodecEncodingSettings(internals.mCodecSettings))
+		        : CAACAudioCodecEncodingSettings(CAACLDAudioCodecEncodingSettings(internals.mCodecSettings));
+		if ((settings.mBitrateControlMode >= 0) && (settings.mBitrateControlMode <= kMaxBitRateControlMode)) {
+			status = converter.setBitRateControlMode(UInt32(settings.mBitrateControlMode));
+			if (status != 0)
+				CReportError(sMakeOSStatusError(status), "setting compression bit rate method");
+		}
+		// "Recommended" (-1) goes in as 0xFFFFFFFF: the encoder's choice.
+		status = converter.setEncodeBitRate(UInt32(settings.mBitrate));
+		if (status != 0)
+			CReportError(sMakeOSStatusError(status), "setting compression target bit rate");
+		status = converter.setCodecQuality(settings.mQuality);
+		if (status != 0)
+			CReportError(sMakeOSStatusError(status), "setting compression quality");
+	}
+
+	output = converter.getCurrentOutputDescription();
+	// Packets of variable size: each fill asks for one, in a buffer of the
+	// largest.
+	if (internals.mPacketEncoder->isVBR())
+		output.mBytesPerPacket = converter.getMaximumOutputPacketSize();
+	internals.mMoreInput = true;
+	return 0;
+}
+
+UInt64 CCoreAudioAudioCodec::encodePackets(UInt32 byteCapacity, UInt32 packetCount, const CTimeInfo& encodePosition,
+                                           CTimeInfo& trackDuration, bool& gotPackets) {
+	CCoreAudioAudioCodecInternals& internals = *mInternals;
+	gotPackets = false;
+	if (internals.mEncodedBytes.size() < byteCapacity)
+		internals.mEncodedBytes.resize(byteCapacity);
+	if (internals.mEncodedPacketDescriptions.size() < packetCount)
+		internals.mEncodedPacketDescriptions.resize(packetCount);
+	Platform::AudioBuffer buffer{internals.mOutputDescription.mChannelsPerFrame, byteCapacity,
+	                             internals.mEncodedBytes.data()};
+	Platform::AudioConverter::Status status =
+	    internals.mConverter->fill(CCoreAudioAudioCodecInternals::sEncodeInputProc, &internals, packetCount, buffer,
+	                               internals.mEncodedPacketDescriptions.data());
+	if ((status != 0) && (status != Platform::AudioConverter::kStatusNoInputNow)) {
+		UInt64 error = sMakeOSStatusError(status);
+		CReportError(error, "encoding audio");
+		return error;
+	}
+	if (packetCount == 0)
+		return 0;
+	gotPackets = true;
+	return internals.mPacketEncoder->writePackets(*this, internals.mOutputDescription, buffer, packetCount,
+	                                              internals.mEncodedPacketDescriptions.data(), encodePosition,
+	                                              trackDuration);
+}
+
+UInt64 CCoreAudioAudioCodec::performEncode(const CAudioData& audioData, const CTimeInfo& encodePosition,
+                                           CTimeInfo& trackDuration) {
+	CCoreAudioAudioCodecInternals& internals = *mInternals;
+	// A converter made for decoding has no packet encoder.
+	if (!internals.mConverter || !internals.mPacketEncoder) {
+		UInt64 error = setupForEncode();
+		if (error != 0)
+			return error;
+	}
+	bool vbr = internals.mPacketEncoder->isVBR();
+	UInt32 inputBytesPerPacket = std::max<UInt32>(internals.mInputDescription.mBytesPerPacket, 1);
+	UInt32 outputBytesPerPacket = std::max<UInt32>(internals.mOutputDescription.mBytesPerPacket, 1);
+	// As many CBR packets as the buffer holds frames, within a bound on the
+	// output buffer (the fills go on until the input is used up).
+	UInt32 inputPackets =
+	    std::min(audioData.getBufferByteCount() / inputBytesPerPacket, kMaxEncodeByteCount / outputBytesPerPacket);
+	UInt32 packetCount = vbr ? 1 : inputPackets;
+	UInt32 byteCapacity = outputBytesPerPacket * packetCount;
+
+	internals.mScratchBuffer = audioData;
+	for (;;) {
+		bool gotPackets = false;
+		UInt64 error = encodePackets(byteCapacity, packetCount, encodePosition, trackDuration, gotPackets);
+		if ((error != 0) || !gotPackets)
+			return error;
+	}
+}
+
+UInt64 CCoreAudioAudioCodec::finishEncode(const CTimeInfo& encodePosition, CTimeInfo& trackDuration) {
+	CCoreAudioAudioCodecInternals& internals = *mInternals;
+	// A track that never received audio still gets its converter: its
+	// stream is empty, but its file wants the codec configuration.
+	if (!internals.mConverter || !internals.mPacketEncoder) {
+		UInt64 error = setupForEncode();
+		if (error != 0)
+			return error;
+	}
+	internals.mMoreInput = false;
+	UInt32 byteCapacity = std::max(kFinishByteCount, internals.mOutputDescription.mBytesPerPacket);
+	for (;;) {
+		bool gotPackets = false;
+		UInt64 error = encodePackets(byteCapacity, 1, encodePosition, trackDuration, gotPackets);
+		if (error != 0)
+			return error;
+		if (!gotPackets)
+			break;
+	}
+	return internals.mPacketEncoder->finishEncode(*internals.mConverter);
 }

@@ -61,5 +61,8 @@ protected:
 	TNArray<SAudioPacketLocationInfo> getPacketLocations() const;
 
 private:
+	// The MPEG decoder's frame scanner reads through the calls above.
+	friend class CCoreAudioCodecMPEGDecoderCallbacks;
+
 	CCoreAudioCodecDecoderInternals* mInternals;
 };

@@ -24,6 +24,9 @@
 # mp3-mono-22050.mp3     lame, MPEG-2 layer III, 32 kbit/s, mono, 22050 Hz,
 #                        without the tag frame
 # mp3-vbr.mp3            lame -V 4 with its "Xing" tag frame, stereo, 44100 Hz
+# mp3-ffmpeg-id3.mp3     ffmpeg (through LAME), MPEG-1 layer III, 96 kbit/s,
+#                        mono, 32000 Hz, 0.3 s, behind an ID3v2 tag and with
+#                        its "Info" tag frame (a frame count, no table)
 # mp2-stereo.mp2         ffmpeg, MPEG-1 layer II, 192 kbit/s, stereo, 48000 Hz
 set -eu
 cd "$(dirname "$0")"
@@ -94,3 +97,5 @@ ff -f lavfi -i "sine=frequency=440:sample_rate=22050:duration=0.25" -c:a pcm_s16
 lame --quiet -t --cbr -b 32 "$work/mono-22050.wav" mp3-mono-22050.mp3
 # shellcheck disable=SC2046
 ff $(stereo 48000 0.25) -c:a mp2 -b:a 192k $bitexact mp2-stereo.mp2
+ff -f lavfi -i "sine=frequency=500:sample_rate=32000:duration=0.3" -c:a libmp3lame -b:a 96k -metadata title=Fixture \
+	$bitexact mp3-ffmpeg-id3.mp3

@@ -395,11 +395,11 @@ TEST_F(CCoreAudioAudioCodecTest, RegistryHoldsThePlatformCodecs) {
 		bool mEncodes;
 	};
 	const SCase cases[] = {
-	    {sFourCharCode("mp4a"), "AAC Low Complexity", false},
+	    {sFourCharCode("mp4a"), "AAC Low Complexity", true},
 	    {sFourCharCode("aacl"), "AAC Low Delay", false},
 	    {sFourCharCode("alaw"), "ALaw 2:1", true},
 	    {sFourCharCode("ima4"), "Apple IMA ADPCM 4:1", true},
-	    {sFourCharCode("alac"), "Apple Lossless", false},
+	    {sFourCharCode("alac"), "Apple Lossless", true},
 	    {CAudioCodecRegistry::getWAVEFormatCodecID(0x0055), "MP3 CBR", false},
 	    {sFourCharCode(".mp3"), "MP3 VBR", false},
 	    {sFourCharCode("QDM2"), "QDesign Music 2", false},
@@ -524,19 +524,179 @@ TEST_F(CCoreAudioAudioCodecTest, APacketLargerThanTheFormatAllowsIsRefused) {
 	EXPECT_EQ(decoded.mSamples.size(), 4096u * 2);
 }
 
-TEST_F(CCoreAudioAudioCodecTest, EncodingIsNotServedYet) {
-	std::unique_ptr<CAudioCodec> codec(CAudioCodecRegistry::createEncoder(sFourCharCode("alaw")));
-	ASSERT_NE(codec, nullptr);
-	CAudioTrackMediaInfo destination(nullptr);
-	destination.setCodecTypeID(sFourCharCode("alaw"));
-	CAudioTrackMediaInfo* format = codec->getEncodingAudioTrackMediaInfos(destination)[0];
-	EXPECT_EQ(format->getCodecTypeID(), CAudioTrackMediaInfo::kCodecTypeIDFloatPCM);
-	codec->setEncodingAudioTrackMediaInfo(*format);
-	CAudioData buffer(64);
-	buffer.setUsedByteCount(64);
-	buffer.setFrameCount(8);
-	CTimeInfo duration(0.0f);
-	EXPECT_EQ(codec->encode(buffer, duration), kUnimplementedError);
+// A whole file as the MP3 reader hands it to the codec: every byte, the
+// frames to be found by the codec itself.
+SEncodedStream sWholeFile(const char* fixture) {
+	std::string bytes = sReadFile(sConverterFixture(fixture));
+	SEncodedStream stream;
+	stream.mData.assign(bytes.begin(), bytes.end());
+	return stream;
+}
+
+// What ffmpeg decodes from an MPEG file with nothing trimmed: the encoder's
+// delay and padding, which ffmpeg takes off by the LAME tag, stay as the
+// platform's decoder gives them.
+std::vector<float> sFFmpegUntrimmedFloats(const char* fixture) {
+	std::string output;
+	EXPECT_EQ(sRunTool({"ffmpeg", "-v", "error", "-flags2", "+skip_manual", "-i", sConverterFixture(fixture), "-f",
+	                    "f32le", "-"},
+	                   "", &output),
+	          0);
+	std::vector<float> samples(output.size() / 4);
+	if (!samples.empty())
+		std::memcpy(samples.data(), output.data(), samples.size() * 4);
+	return samples;
+}
+
+TEST_F(CCoreAudioAudioCodecTest, PrepareForDecodeTellsMPEGStreamsByTheirFrames) {
+	struct SCase {
+		const char* mFixture;
+		OSType mCodecID;
+	};
+	const OSType kCBR = CCoreAudioAudioCodec::kCodecIDMP3CBR;
+	// A "Xing" tag frame with a table of contents makes a VBR stream; an
+	// "Info" one does not.
+	const SCase cases[] = {
+	    {"mp3-vbr.mp3", CCoreAudioAudioCodec::kCodecIDMP3VBR},
+	    {"mp3-stereo.mp3", kCBR},
+	    {"mp3-ffmpeg-id3.mp3", kCBR},
+	    {"mp2-stereo.mp2", kCBR},
+	    {"alac-stereo.caf", 0},
+	};
+	for (const SCase& streamCase : cases) {
+		SCOPED_TRACE(streamCase.mFixture);
+		SMemoryTrack track(sWholeFile(streamCase.mFixture));
+		// The MP3 reader asks a codec of either id.
+		std::unique_ptr<CAudioCodec> codec(CAudioCodecRegistry::createDecoder(kCBR));
+		codec->setDecodeCallbacks(track.getCallbacks());
+		EXPECT_EQ(codec->prepareForDecode(), streamCase.mCodecID);
+	}
+}
+
+struct SMPEGCase {
+	const char* mName;
+	const char* mFixture;
+	OSType mCodecID;
+	Float32 mSampleRate;
+	UInt16 mChannels;
+	UInt32 mBitRate;
+};
+
+const SMPEGCase kMPEGCases[] = {
+    {"LAMEConstant", "mp3-stereo.mp3", CCoreAudioAudioCodec::kCodecIDMP3CBR, 44100.0f, 2, 128000},
+    {"LAMEMono22050", "mp3-mono-22050.mp3", CCoreAudioAudioCodec::kCodecIDMP3CBR, 22050.0f, 1, 32000},
+    {"LAMEVariable", "mp3-vbr.mp3", CCoreAudioAudioCodec::kCodecIDMP3VBR, 44100.0f, 2, 0},
+    {"FFmpegWithID3Tag", "mp3-ffmpeg-id3.mp3", CCoreAudioAudioCodec::kCodecIDMP3CBR, 32000.0f, 1, 96000},
+    {"FFmpegLayerII", "mp2-stereo.mp2", CCoreAudioAudioCodec::kCodecIDMP3CBR, 48000.0f, 2, 192000},
+};
+
+class CCoreAudioAudioCodecMPEGTest : public CCoreAudioAudioCodecTest, public testing::WithParamInterface<SMPEGCase> {
+public:
+	// A decoder as the MP3 reader makes it: the stream examined, the track
+	// completed from it, the offered format chosen.
+	std::unique_ptr<CAudioCodec> makeDecoder(SMemoryTrack& track, CAudioTrackMediaInfo& info) {
+		const SMPEGCase& mpegCase = GetParam();
+		std::unique_ptr<CAudioCodec> codec(CAudioCodecRegistry::createDecoder(mpegCase.mCodecID));
+		codec->setDecodeCallbacks(track.getCallbacks());
+		EXPECT_EQ(codec->prepareForDecode(), mpegCase.mCodecID);
+		EXPECT_EQ(codec->getAudioTrackMediaInfo(info, 0x1F), 0u);
+		codec->setDecodingAudioTrackMediaInfo(*codec->getDecodingAudioTrackMediaInfos(info)[0]);
+		return codec;
+	}
+};
+
+TEST_P(CCoreAudioAudioCodecMPEGTest, StreamDecodesToWhatFFmpegDecodes) {
+	const SMPEGCase& mpegCase = GetParam();
+	SMemoryTrack track(sWholeFile(mpegCase.mFixture));
+	CAudioTrackMediaInfo info(nullptr);
+	std::unique_ptr<CAudioCodec> codec = makeDecoder(track, info);
+	std::vector<float> expected = sFFmpegUntrimmedFloats(mpegCase.mFixture);
+	EXPECT_EQ(info.getBitDepth(), 16u);
+	EXPECT_EQ(info.getSampleRate(false), mpegCase.mSampleRate);
+	EXPECT_EQ(info.getChannels(), mpegCase.mChannels);
+	EXPECT_EQ(info.getDuration().getSampleCount(), expected.size() / mpegCase.mChannels);
+	// A VBR stream's rate is that of its first frame: the tag frame's
+	// successor, whatever it is.
+	if (mpegCase.mBitRate != 0)
+		EXPECT_EQ(info.getBitRate(), mpegCase.mBitRate);
+	else
+		EXPECT_GT(info.getBitRate(), 0u);
+
+	SDecoded decoded = sDecodeRest(*codec, mpegCase.mChannels, kMediaReadRequestNext);
+	EXPECT_EQ(decoded.mError, CAudioCodec::kEndOfDataError);
+	ASSERT_EQ(decoded.mSamples.size(), expected.size());
+	float worst = 0.0f;
+	for (std::size_t i = 0; i < expected.size(); i++)
+		worst = std::max(worst, std::abs(decoded.mSamples[i] - expected[i]));
+	EXPECT_LE(worst, 1e-4f);
+	EXPECT_TRUE(SCodecLog::shared().mErrors.empty());
+}
+
+TEST_P(CCoreAudioAudioCodecMPEGTest, SeekStartsAtAFrameNearThePosition) {
+	// The stamp is the position asked for; the samples are those of a whole
+	// frame near it. The first frames after the seek lack what the frames
+	// before would have carried over (the overlap, and the bit reservoir of
+	// layer III, which reaches up to 511 bytes back), so the comparison
+	// starts five frames later.
+	const SMPEGCase& mpegCase = GetParam();
+	SMemoryTrack track(sWholeFile(mpegCase.mFixture));
+	CAudioTrackMediaInfo info(nullptr);
+	std::unique_ptr<CAudioCodec> codec = makeDecoder(track, info);
+	std::vector<float> expected = sFFmpegUntrimmedFloats(mpegCase.mFixture);
+	UInt64 frameSize = (mpegCase.mSampleRate < 32000.0f) ? 576 : 1152;
+	UInt64 channels = mpegCase.mChannels;
+	UInt64 totalFrames = expected.size() / channels;
+	for (UInt64 position : {UInt64(0), totalFrames / 4 + 100}) {
+		SCOPED_TRACE(position);
+		CTimeInfo time(CTimeInfo::kFormatSamples, position, mpegCase.mSampleRate);
+		SDecoded decoded = sDecodeRest(*codec, mpegCase.mChannels, {SMediaReadRequest::kModeFromPosition, &time});
+		EXPECT_EQ(decoded.mError, CAudioCodec::kEndOfDataError);
+		ASSERT_FALSE(decoded.mTimes.empty());
+		EXPECT_EQ(decoded.mTimes[0], position);
+		ASSERT_EQ(decoded.mSamples.size() % (frameSize * channels), 0u);
+		UInt64 start = totalFrames - (decoded.mSamples.size() / channels);
+		EXPECT_EQ(start % frameSize, 0u);
+		EXPECT_LE(start, position + 2 * frameSize);
+		EXPECT_GE(start + 2 * frameSize, position);
+		std::size_t skip = std::size_t(5 * frameSize * channels);
+		ASSERT_GT(decoded.mSamples.size(), skip);
+		float worst = 0.0f;
+		for (std::size_t i = skip; i < decoded.mSamples.size(); i++)
+			worst = std::max(worst, std::abs(decoded.mSamples[i] - expected[i + (start * channels)]));
+		EXPECT_LE(worst, 1e-4f);
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CCoreAudioAudioCodecMPEGTest, testing::ValuesIn(kMPEGCases),
+                         [](const testing::TestParamInfo<SMPEGCase>& info) { return info.param.mName; });
+
+TEST_F(CCoreAudioAudioCodecTest, MPEGTrackInformationWithoutPrepareComesFromTheStream) {
+	// A codec of an MP3 id asked for the track's information before any
+	// decoding used to give 'Core' '!imp'; its set-up now makes the frame
+	// scanner and answers from the stream.
+	SMemoryTrack track(sWholeFile("mp3-stereo.mp3"));
+	std::unique_ptr<CAudioCodec> codec(CAudioCodecRegistry::createDecoder(CCoreAudioAudioCodec::kCodecIDMP3CBR));
+	codec->setDecodeCallbacks(track.getCallbacks());
+	CAudioTrackMediaInfo info(nullptr);
+	info.setSampleRate(44100.0f);
+	ASSERT_EQ(codec->getAudioTrackMediaInfo(info, CAudioCodec::kGetAudioTrackMediaInfoDuration |
+	                                                  CAudioCodec::kGetAudioTrackMediaInfoBitRate),
+	          0u);
+	EXPECT_EQ(info.getDuration().getSampleCount(), sFFmpegUntrimmedFloats("mp3-stereo.mp3").size() / 2);
+	EXPECT_EQ(info.getBitRate(), 128000u);
+}
+
+TEST_F(CCoreAudioAudioCodecTest, DataWithoutMPEGFramesDecodesToNothing) {
+	SMemoryTrack track(sWholeFile("alac-stereo.caf"));
+	std::unique_ptr<CAudioCodec> codec(CAudioCodecRegistry::createDecoder(CCoreAudioAudioCodec::kCodecIDMP3CBR));
+	codec->setDecodeCallbacks(track.getCallbacks());
+	EXPECT_EQ(codec->prepareForDecode(), 0u);
+	CAudioTrackMediaInfo format(nullptr);
+	format.setSampleRate(44100.0f);
+	codec->setDecodingAudioTrackMediaInfo(format);
+	CAudioData buffer(4096 * 8);
+	EXPECT_EQ(codec->decode(buffer, kMediaReadRequestNext), CAudioCodec::kEndOfDataError);
+	EXPECT_EQ(buffer.getFrameCount(), 0u);
 }
 
 } // namespace
