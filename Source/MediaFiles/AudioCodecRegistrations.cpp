@@ -7,6 +7,7 @@
 #include "CCoreAudioAudioCodec.h"
 #include "CDVIIntelIMAADPCMAudioCodec.h"
 #include "CFLACAudioCodec.h"
+#include "CLAMEAudioCodec.h"
 #include "CUncompressedAudioCodec.h"
 #include "CVorbisAudioCodec.h"
 
@@ -41,6 +42,8 @@ constexpr SAudioCodecRegistration kAudioCodecRegistrations[] = {
 
     // The MP3 encoder (encoder only); its on-register proc registers the
     // 'LAME' error texts.
+    {ERegistration::kEncoder, CLAMEAudioCodec::kCodecID, "L.A.M.E. (Mono, Stereo)", CLAMEAudioCodec::create,
+     CLAMEAudioCodec::registerErrorDescriptions, sSetupLAMEEncodingSettings},
 
     // The platform converter's codecs. AAC Low Delay is decoded only: the
     // converter has no encoder for it, so no write type offers it.

@@ -2,6 +2,7 @@
 
 #include "CAIFFMediaFile.h"
 #include "CFLACMediaFile.h"
+#include "CMP3MediaFile.h"
 #include "CMediaFile.h"
 #include "CMediaFileRegistry.h"
 #include "COggMediaFile.h"
@@ -22,9 +23,10 @@ struct SMediaFileTypeRegistration {
 // AMR narrow-band, AU, FLAC, MP3, MPEG-4 audio, Ogg, QuickTime movie, Sound
 // Designer II, WAVE. A format adds its row at its place when it lands, and
 // the count with it.
-constexpr std::array<SMediaFileTypeRegistration, 4> kMediaFileTypes{{
+constexpr std::array<SMediaFileTypeRegistration, 5> kMediaFileTypes{{
     {CAIFFMediaFile::kFileTypeAIFF, CAIFFMediaFile::registerFileType, nullptr},
     {CFLACMediaFile::kFileType, CFLACMediaFile::registerFileType, nullptr},
+    {CMP3MediaFile::kFileTypeMP3, CMP3MediaFile::registerFileType, nullptr},
     {COggMediaFile::kFileType, COggMediaFile::registerFileType, nullptr},
     {CWAVEMediaFile::kFileTypeWAVE, CWAVEMediaFile::registerFileType, nullptr},
 }};
