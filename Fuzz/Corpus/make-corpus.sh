@@ -634,6 +634,11 @@ for path in sorted(glob.glob('WAVEFile/*.wav')):
                 f.write(body)
 EOF
 
+# --- AIFF files: the reader's test fixtures (sox, ffmpeg, crafted and
+# damaged; made by Tests/Fixtures/AIFF/make-fixtures.sh).
+mkdir -p AIFFFile
+cp ../../Tests/Fixtures/AIFF/*.aiff ../../Tests/Fixtures/AIFF/*.aifc AIFFFile/
+
 # --- Encoded packets for the platform converter: the first packets of the
 # converter's test fixtures (ffmpeg and lame; made by
 # Tests/Fixtures/Converter/make-fixtures.sh) with their codec configurations,
@@ -751,5 +756,59 @@ seed("qdesign2", "QDM2", 1, 22050, box(b"frma", b"QDM2") + qdca + qdcp, [bytes([
 # QCELP: full-rate frames, a rate byte (4) and 34 bytes.
 seed("qcelp", "Qclp", 1, 8000, b"", [bytes([4]) + bytes((i * 37) & 255 for i in range(34))] * 4)
 EOF
+
+# --- MPEG audio regions for the frame scanner: the MP3 test fixtures (lame
+# and ffmpeg, with "Xing" and "Info" tag frames, ID3 tags, MPEG-2 and 2.5,
+# layer II, junk and cut-short streams; made by
+# Tests/Fixtures/MP3/make-fixtures.sh), and layer I streams, which no tool
+# here writes: headers with empty audio data.
+mkdir -p MPEGAudioFrames
+cp ../../Tests/Fixtures/MP3/*.mp3 ../../Tests/Fixtures/MP3/*.mp2 MPEGAudioFrames/
+python3 - <<'EOF'
+import struct
+
+# MPEG-1 layer I, 448 kbit/s, 44100 Hz (484 bytes); MPEG-2 layer I, 256
+# kbit/s, 16000 Hz, padded (772 bytes).
+for name, header, length in (("layer1-mpeg1.mp1", 0xFFFFE000, 484), ("layer1-mpeg2.mp1", 0xFFF7EA00, 772)):
+    frame = struct.pack(">I", header) + bytes(length - 4)
+    with open("MPEGAudioFrames/" + name, "wb") as f:
+        f.write(frame * 6)
+EOF
+
+# --- MP3 files: the MP3 reader's fixtures (lame and ffmpeg, with and without
+# tags, and damaged; made by Tests/Fixtures/MP3/make-mp3-file-fixtures.sh) and
+# the frame scanner's streams.
+mkdir -p MP3File
+cp ../../Tests/Fixtures/MP3/*.mp3 MP3File/
+
+# --- The MP3 encoder's settings records: the stored version 4 (defaults,
+# average, constant) and the older versions 1 to 3 it still reads.
+mkdir -p LAMEEncodingSettings
+python3 - <<'EOF'
+import struct
+records = {
+    "v4-defaults": bytes([4, 1, 0, 0, 0, 0, 2, 0, 5, 0, 0, 0]) + struct.pack(">III", 128, 0, 0),
+    "v4-average-hard-minimum": bytes([4, 0, 1, 1, 1, 1, 1, 3, 2, 0, 0, 0]) + struct.pack(">III", 192, 64, 320),
+    "v4-constant-mono": bytes([4, 1, 0, 0, 1, 0, 0, 1, 9, 0, 0, 0]) + struct.pack(">III", 32, 0, 0),
+    "v1-constant": bytes([1, 1, 0, 2]) + struct.pack(">I", 224) + bytes([7, 0, 0, 0]),
+    "v2-average": bytes([2, 0, 1, 1, 3, 0, 0, 0]) + struct.pack(">III", 160, 96, 224) + bytes([4, 0, 0, 0]),
+    "v3-variable": bytes([3, 0, 1, 1, 2, 1, 0, 0]) + struct.pack(">III", 112, 32, 128),
+}
+for name, record in records.items():
+    with open("LAMEEncodingSettings/" + name, "wb") as f:
+        f.write(record)
+EOF
+
+# --- FLAC files: the reader's test fixtures (flac, with comments, with a
+# length left open, crafted and damaged; made by
+# Tests/Fixtures/FLAC/make-fixtures.sh).
+mkdir -p FLACFile
+cp ../../Tests/Fixtures/FLAC/*.flac FLACFile/
+
+# --- Ogg files: the reader's test fixtures (Ogg Vorbis from oggenc and
+# ffmpeg with comments, chained, Ogg FLAC from flac, and damaged; made by
+# Tests/Fixtures/Ogg/make-fixtures.sh).
+mkdir -p OggFile
+cp ../../Tests/Fixtures/Ogg/*.ogg ../../Tests/Fixtures/Ogg/*.oga OggFile/
 
 echo "make-corpus: seeds written"
