@@ -811,4 +811,29 @@ cp ../../Tests/Fixtures/FLAC/*.flac FLACFile/
 mkdir -p OggFile
 cp ../../Tests/Fixtures/Ogg/*.ogg ../../Tests/Fixtures/Ogg/*.oga OggFile/
 
+# --- The WAVE file settings records: the stored version 5 (defaults, a
+# channel mask with RF64, a custom extension) and the older versions 1 to 4
+# it still reads (1 and 2 with UTF-16 text at a fixed size).
+mkdir -p WAVEMediaFileSettings
+python3 - <<'EOF'
+import struct
+
+def utf16(version, header, text, size):
+    record = bytes([version]) + header + struct.pack("<H", len(text)) + text.encode("utf-16-le")
+    return record + bytes(max(0, size - len(record)))
+
+records = {
+    "v5-defaults": bytes([5, 0, 0, 1]) + b"EVAW" + struct.pack("<I", 0),
+    "v5-mask-rf64": bytes([5, 1, 1, 0]) + b"46FR" + struct.pack("<I", 0),
+    "v5-custom": bytes([5, 0, 4, 1]) + b"46VW" + struct.pack("<I", 5) + "w\u00e4v".encode("utf-8"),
+    "v4-mask": bytes([4, 1, 3, 1]) + struct.pack("<I", 0),
+    "v3-custom": bytes([3, 4, 0]) + struct.pack("<I", 3) + b"snd",
+    "v2-wave": utf16(2, bytes([1, 0]), "x", 515),
+    "v1-custom": utf16(1, bytes([4]), "bwav", 514),
+}
+for name, record in records.items():
+    with open("WAVEMediaFileSettings/" + name, "wb") as f:
+        f.write(record)
+EOF
+
 echo "make-corpus: seeds written"

@@ -20,6 +20,7 @@
 #include "CMultiFileMediaInfo.h"
 #include "ID3v2Tag.h"
 #include "ProductionChunks.h"
+#include "SFileAudioData.h"
 
 #include <algorithm>
 #include <limits>
@@ -262,78 +263,9 @@ bool sLocateSoundData(CFileX& file, const SChunk& chunk, UInt64& outDataStart, U
 	return true;
 }
 
-// The audio data of a file as its codec sees it, through the decode and
-// encode callbacks: offsets are from the start of the data.
-struct SAIFFAudioData {
-	CFileX* mFile = nullptr;
-	UInt64 mDataStart = 0;
-	// While reading the audio bytes of 'SSND', while writing those written.
-	UInt64 mDataLength = 0;
-	// The body of a 'wave' chunk, the decoder's configuration.
-	CData mMagicCookie;
-};
-
-UInt64 sGetDataSize(void* userData) {
-	return static_cast<SAIFFAudioData*>(userData)->mDataLength;
-}
-
-CData sGetMagicCookie(void* userData) {
-	return static_cast<SAIFFAudioData*>(userData)->mMagicCookie;
-}
-
-UInt64 sSetDataPosition(void* userData, SInt32 whence, SInt64 offset) {
-	SAIFFAudioData& audioData = *static_cast<SAIFFAudioData*>(userData);
-	__int128 target = 0;
-	switch (whence) {
-	case CAudioCodec::kSetPosFromStart:
-		target = offset;
-		break;
-	case CAudioCodec::kSetPosFromCurrent:
-		target = __int128(audioData.mFile->getPos()) - __int128(audioData.mDataStart) + offset;
-		break;
-	case CAudioCodec::kSetPosFromEnd:
-		target = __int128(audioData.mDataLength) - offset;
-		break;
-	default:
-		return 0;
-	}
-	if (target < 0) {
-		CReportError(kParamError, CString("seeking before the audio data of an AIFF file"));
-		return kParamError;
-	}
-	// Past the end every read ends the data, as at the end itself.
-	UInt64 position = audioData.mDataStart + UInt64(std::min<__int128>(target, audioData.mDataLength));
-	return audioData.mFile->setPos(0, SInt64(position));
-}
-
-UInt64 sReadData(void* userData, CAudioData& buffer) {
-	SAIFFAudioData& audioData = *static_cast<SAIFFAudioData*>(userData);
-	buffer.setUsedByteCount(0);
-	UInt64 end = audioData.mDataStart + audioData.mDataLength;
-	UInt64 position = audioData.mFile->getPos();
-	if ((position < audioData.mDataStart) || (position >= end))
-		return CAudioCodec::kEndOfDataError;
-	UInt32 count = UInt32(std::min<UInt64>(buffer.getBufferByteCount(), end - position));
-	UInt64 error = audioData.mFile->readData(buffer.getData(), count);
-	if (error != 0)
-		return error;
-	buffer.setUsedByteCount(count);
-	return 0;
-}
-
-SAudioCodecDecodeCallbacks sMakeDecodeCallbacks(SAIFFAudioData& audioData) {
-	SAudioCodecDecodeCallbacks callbacks;
-	callbacks.mGetSizeProc = sGetDataSize;
-	callbacks.mGetMagicCookieProc = sGetMagicCookie;
-	callbacks.mSetPosProc = sSetDataPosition;
-	callbacks.mReadProc = sReadData;
-	callbacks.mUserData = &audioData;
-	return callbacks;
-}
-
-// Appends the encoded bytes; the data length counts them.
+// The encoder's write callback: appends the encoded bytes; the data length counts them.
 UInt64 sWriteData(void* userData, const CAudioData& buffer) {
-	SAIFFAudioData& audioData = *static_cast<SAIFFAudioData*>(userData);
+	SFileAudioData& audioData = *static_cast<SFileAudioData*>(userData);
 	UInt64 error = audioData.mFile->write(buffer.getData(), buffer.getUsedByteCount());
 	if (error != 0)
 		return error;
@@ -596,8 +528,8 @@ bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& 
 		log.message(CString("no decoder reads the codec ") + sCodeText(codecID));
 		return false;
 	}
-	SAIFFAudioData audioData{&file, identification.mDataStart, identification.mDataLength, identification.mMagicCookie};
-	decoder->setDecodeCallbacks(sMakeDecodeCallbacks(audioData));
+	SFileAudioData audioData{&file, identification.mDataStart, identification.mDataLength, identification.mMagicCookie};
+	decoder->setDecodeCallbacks(audioData.makeDecodeCallbacks());
 	UInt64 error = file.setPos(0, SInt64(identification.mDataStart));
 	if (error == 0)
 		error = decoder->getAudioTrackMediaInfo(audioTrackMediaInfo, CAudioCodec::kGetAudioTrackMediaInfoDuration |
@@ -682,7 +614,7 @@ CString sFirstText(const CMetadataValueProvider& metadata, std::initializer_list
 
 class CAIFFMediaFileInternals {
 public:
-	SAIFFAudioData mAudioData;
+	SFileAudioData mAudioData;
 	// Where 'COMM' and 'SSND' begin, for the lengths patched at the end.
 	UInt64 mCommonChunkOffset = 0;
 	UInt64 mSoundDataChunkOffset = 0;
@@ -757,8 +689,8 @@ UInt64 CAIFFMediaFile::prepareForRead() {
 		return error;
 
 	// The same walk as identification, so that both find the same data.
-	SAIFFAudioData& audioData = mInternals->mAudioData;
-	audioData = SAIFFAudioData{this, 0, 0, CData()};
+	SFileAudioData& audioData = mInternals->mAudioData;
+	audioData = SFileAudioData{this, 0, 0, CData()};
 	SForm form;
 	bool walked =
 	    sReadForm(*this, getSize(), form) && sWalkChunks(*this, form, nullptr, [this, &audioData](const SChunk& chunk) {
@@ -783,7 +715,7 @@ UInt64 CAIFFMediaFile::prepareForRead() {
 
 UInt64 CAIFFMediaFile::prepareForRead(UInt32 trackIndex, CAudioCodec& audioCodec) {
 	(void)trackIndex;
-	audioCodec.setDecodeCallbacks(sMakeDecodeCallbacks(mInternals->mAudioData));
+	audioCodec.setDecodeCallbacks(mInternals->mAudioData.makeDecodeCallbacks());
 	return 0;
 }
 
@@ -850,7 +782,7 @@ UInt64 CAIFFMediaFile::prepareForWrite() {
 	if (error != 0)
 		return error;
 
-	mInternals->mAudioData = SAIFFAudioData{this, getPos(), 0, CData()};
+	mInternals->mAudioData = SFileAudioData{this, getPos(), 0, CData()};
 	track->getDuration() = CTimeInfo(CTimeInfo::kFormatSamples, 0, sampleRate);
 	return CMediaFile::prepareForWrite();
 }
@@ -864,19 +796,7 @@ UInt64 CAIFFMediaFile::prepareForWrite(UInt32 trackIndex, CAudioCodec& audioCode
 }
 
 UInt64 CAIFFMediaFile::writeAudioData(UInt32 trackIndex, CAudioCodec& audioCodec, const CAudioData& audioData) {
-	CAudioTrackMediaInfo& track = *getFileMediaInfo().getAudioTrackMediaInfoAtIndex(trackIndex);
-	UInt64 error = audioCodec.encode(audioData, track.getDuration());
-	if ((error != 0) || ((getWriteOptions() & kWriteOptionMediaFileMetadata) == 0))
-		return error;
-	if (track.getDataIsOffsetBinary()) {
-		// The overview reads signed samples.
-		CAudioData signedData(CData(audioData.getData(), audioData.getUsedByteCount()), audioData.getPacketCount(),
-		                      audioData.getFrameCount());
-		signedData.convertOffsetBinary8();
-		track.addSamplesToAudioWaveformOverview(signedData);
-	} else
-		track.addSamplesToAudioWaveformOverview(audioData);
-	return 0;
+	return encodeAndAddToOverview(trackIndex, audioCodec, audioData);
 }
 
 UInt64 CAIFFMediaFile::completeWriting(UInt32 trackIndex, CAudioCodec& audioCodec, UInt32* outValue) {

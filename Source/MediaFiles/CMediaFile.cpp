@@ -262,6 +262,23 @@ UInt64 CMediaFile::writeAudioData(UInt32, CAudioCodec&, const CAudioData&) {
 	return kIllegalActionError;
 }
 
+UInt64 CMediaFile::encodeAndAddToOverview(UInt32 trackIndex, CAudioCodec& audioCodec, const CAudioData& audioData) {
+	CAudioTrackMediaInfo& track = *getFileMediaInfo().getAudioTrackMediaInfoAtIndex(trackIndex);
+	UInt64 error = audioCodec.encode(audioData, track.getDuration());
+	if ((error != 0) || ((getWriteOptions() & kWriteOptionMediaFileMetadata) == 0))
+		return error;
+	if (track.getDataIsOffsetBinary()) {
+		// The overview reads signed samples; the encoder has taken the buffer
+		// as it came.
+		CAudioData signedData(CData(audioData.getData(), audioData.getUsedByteCount()), audioData.getPacketCount(),
+		                      audioData.getFrameCount());
+		signedData.convertOffsetBinary8();
+		track.addSamplesToAudioWaveformOverview(signedData);
+	} else
+		track.addSamplesToAudioWaveformOverview(audioData);
+	return 0;
+}
+
 UInt64 CMediaFile::completeWriting(UInt32, CAudioCodec&, UInt32*) {
 	CReportError(kIllegalActionError, CString("complete writing to track in generic media file"));
 	return kIllegalActionError;

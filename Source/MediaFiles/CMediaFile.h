@@ -159,6 +159,13 @@ protected:
 	// stores what it reports (packet count, magic cookie).
 	[[nodiscard]] virtual UInt64 completeWriting(UInt32 trackIndex, CAudioCodec& audioCodec, UInt32* outValue);
 
+	// For formats of uncompressed and simply compressed audio: encodes the
+	// buffer into the track's duration and, with kWriteOptionMediaFileMetadata,
+	// adds its samples (signed, 8-bit offset binary turned) to the track's
+	// waveform overview.
+	[[nodiscard]] UInt64 encodeAndAddToOverview(UInt32 trackIndex, CAudioCodec& audioCodec,
+	                                            const CAudioData& audioData);
+
 private:
 	CMediaFileInternals* mInternals;
 };

@@ -2,22 +2,33 @@
 
 #include "BextChunk.h"
 #include "CAudioCodec.h"
+#include "CAudioCodecEncodingSettings.h"
 #include "CAudioCodecRegistry.h"
 #include "CAudioData.h"
+#include "CAudioWaveformOverview.h"
 #include "CByteCursor.h"
+#include "CByteWriter.h"
+#include "CDVIIntelIMAADPCMAudioCodec.h"
 #include "CErrors.h"
 #include "CHVMetadataRegistry.h"
 #include "CLogFile.h"
 #include "CMediaFileMetadata.h"
 #include "CMediaFileRegistry.h"
+#include "CMetadataObject.h"
+#include "CMultiFileMediaInfo.h"
 #include "CUncompressedAudioCodec.h"
+#include "CWAVEMediaFileSettings.h"
+#include "ChunkLengths.h"
 #include "ID3v2Tag.h"
 #include "ProductionChunks.h"
+#include "SFileAudioData.h"
 #include "WAVEFormatChunk.h"
 #include "WAVEInfoMetadata.h"
 #include "WAVEMarkerChunks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -58,6 +69,12 @@ constexpr OSType kMINFChunkID = sFourCharCode("minf");
 constexpr OSType kUMIDChunkID = sFourCharCode("umid");
 constexpr OSType kOMFIChunkID = sFourCharCode("omfi");
 constexpr OSType kRegionListChunkID = sFourCharCode("regn");
+constexpr OSType kFactChunkID = sFourCharCode("fact");
+constexpr OSType kOVWFChunkID = sFourCharCode("ovwf");
+
+// The RIFF length and the data length are the header's UInt32 fields.
+constexpr UInt32 kRIFFLengthOffset = 4;
+constexpr UInt32 kChunkLengthOffset = 4;
 
 // Chunks stepped over without a word: padding, levels, fillers, the sample
 // count of compressed data (the decoder's duration counts), overviews and
@@ -96,6 +113,33 @@ const SReadType kReadTypes[] = {
     {CWAVEMediaFile::kFileTypeRF64, "RF64"},     {CWAVEMediaFile::kFileTypeBroadcastRF64, "Broadcast RF64"},
     {CWAVEMediaFile::kFileTypeWAVE64, "WAVE64"}, {CWAVEMediaFile::kFileTypeBroadcastWAVE64, "Broadcast WAVE64"},
 };
+
+struct SWriteType {
+	OSType mFileType;
+	const char* mName;
+};
+const SWriteType kWriteTypes[] = {
+    {CWAVEMediaFile::kFileTypeWAVE, "WAVE"},
+    {CWAVEMediaFile::kFileTypeBroadcastWAVE, "Broadcast WAVE"},
+};
+
+// The codecs of the write types, in this order ('NONE' the default).
+constexpr OSType kWriteCodecIDs[] = {
+    CAudioTrackMediaInfo::kCodecTypeIDPCM,
+    sFourCharCode("alaw"),
+    CDVIIntelIMAADPCMAudioCodec::kCodecID,
+    sFourCharCode("ulaw"),
+};
+// Uncompressed samples of this depth are offset binary.
+constexpr UInt8 kOffsetBinaryBitDepth = 8;
+// The depths of uncompressed samples a WAVE file holds, and the most channels
+// a reader takes (the low byte of a channel word).
+constexpr UInt8 kMinimumPCMBitDepth = 8;
+constexpr UInt8 kMaximumPCMBitDepth = 32;
+constexpr UInt32 kMaximumChannelCount = 0xFF;
+
+// Private items read back when writing.
+constexpr OSType kAnnotationItemID = sFourCharCode("anno");
 
 // The codecs whose tracks this reader hands to a decoder.
 const OSType kReadableCodecIDs[] = {
@@ -200,73 +244,21 @@ UInt64 sReadBody(CFileX& file, const SChunk& chunk, UInt64 byteCount, CData& out
 	return file.readData(outBody.getMutableBytes(), length);
 }
 
-// The audio data of a file as its decoder sees it, through the decode
-// callbacks: offsets are from the start of the data.
-struct SWAVEAudioData {
-	CFileX* mFile = nullptr;
-	UInt64 mDataStart = 0;
-	UInt64 mDataLength = 0;
-	// The format chunk's body, the decoder's configuration (the block
-	// geometry of IMA ADPCM).
-	CData mFormat;
-};
-
-UInt64 sGetDataSize(void* userData) {
-	return static_cast<SWAVEAudioData*>(userData)->mDataLength;
-}
-
-CData sGetFormat(void* userData) {
-	return static_cast<SWAVEAudioData*>(userData)->mFormat;
-}
-
-UInt64 sSetDataPosition(void* userData, SInt32 whence, SInt64 offset) {
-	SWAVEAudioData& audioData = *static_cast<SWAVEAudioData*>(userData);
-	__int128 target = 0;
-	switch (whence) {
-	case CAudioCodec::kSetPosFromStart:
-		target = offset;
-		break;
-	case CAudioCodec::kSetPosFromCurrent:
-		target = __int128(audioData.mFile->getPos()) - __int128(audioData.mDataStart) + offset;
-		break;
-	case CAudioCodec::kSetPosFromEnd:
-		target = __int128(audioData.mDataLength) - offset;
-		break;
-	default:
-		return 0;
+// The encoder's write callback: appends the encoded bytes; the data length
+// counts them. Audio the 32-bit data length cannot count is refused before
+// any of it is written, so the file never claims less than it holds.
+UInt64 sAudioCodecWrite(void* userData, const CAudioData& buffer) {
+	SFileAudioData& audioData = *static_cast<SFileAudioData*>(userData);
+	UInt64 byteCount = buffer.getUsedByteCount();
+	if (!sChunkLengthCanGrow(audioData.mDataLength, byteCount)) {
+		CReportError(CMediaFile::kMediaFileExceedsMaximumSizeError, CString("when writing audio data"));
+		return CMediaFile::kMediaFileExceedsMaximumSizeError;
 	}
-	if (target < 0) {
-		CReportError(kParamError, CString("seeking before the audio data of a WAVE file"));
-		return kParamError;
-	}
-	// Past the end every read ends the data, as at the end itself.
-	UInt64 position = audioData.mDataStart + UInt64(std::min<__int128>(target, audioData.mDataLength));
-	return audioData.mFile->setPos(0, SInt64(position));
-}
-
-UInt64 sReadData(void* userData, CAudioData& buffer) {
-	SWAVEAudioData& audioData = *static_cast<SWAVEAudioData*>(userData);
-	buffer.setUsedByteCount(0);
-	UInt64 end = audioData.mDataStart + audioData.mDataLength;
-	UInt64 position = audioData.mFile->getPos();
-	if ((position < audioData.mDataStart) || (position >= end))
-		return CAudioCodec::kEndOfDataError;
-	UInt32 count = UInt32(std::min<UInt64>(buffer.getBufferByteCount(), end - position));
-	UInt64 error = audioData.mFile->readData(buffer.getData(), count);
+	UInt64 error = audioData.mFile->write(buffer.getData(), byteCount);
 	if (error != 0)
 		return error;
-	buffer.setUsedByteCount(count);
+	audioData.mDataLength += byteCount;
 	return 0;
-}
-
-SAudioCodecDecodeCallbacks sMakeDecodeCallbacks(SWAVEAudioData& audioData) {
-	SAudioCodecDecodeCallbacks callbacks;
-	callbacks.mGetSizeProc = sGetDataSize;
-	callbacks.mGetMagicCookieProc = sGetFormat;
-	callbacks.mSetPosProc = sSetDataPosition;
-	callbacks.mReadProc = sReadData;
-	callbacks.mUserData = &audioData;
-	return callbacks;
 }
 
 // Opens a file for reading when it is closed, and closes it again at the end
@@ -540,8 +532,8 @@ bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& 
 		log.message(CString("no decoder reads the codec ") + sCodeText(codecID));
 		return false;
 	}
-	SWAVEAudioData audioData{&file, identification.mDataStart, identification.mDataLength, identification.mFormat};
-	decoder->setDecodeCallbacks(sMakeDecodeCallbacks(audioData));
+	SFileAudioData audioData{&file, identification.mDataStart, identification.mDataLength, identification.mFormat};
+	decoder->setDecodeCallbacks(audioData.makeDecodeCallbacks());
 	UInt64 error = file.setPos(0, SInt64(identification.mDataStart));
 	if (error == 0)
 		error = decoder->getAudioTrackMediaInfo(audioTrackMediaInfo, CAudioCodec::kGetAudioTrackMediaInfoDuration |
@@ -569,11 +561,109 @@ bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& 
 	return true;
 }
 
+// The write types' 'NONE' settings: every rate choice, the standard rates
+// with the high ones, unchanged or standard bit depths and channels.
+void sSetupUncompressedEncodingSettings(CAudioCodecEncodingSettings& settings) {
+	settings.mSupportsUnchangedSampleRate = true;
+	settings.mSupportsOtherSampleRate = true;
+	settings.mSupportsPullUpPullDownSampleRates = true;
+	settings.mSupportsSampleRatesAbove64k = true;
+	settings.addStandardSampleRates(true);
+	settings.mSupportsUnchangedBits = true;
+	settings.addStandardBits();
+	settings.mSupportsUnchangedChannels = true;
+	settings.addStandardChannelMaps();
+}
+
+// Why a track's format has no place in a WAVE file (a reader would refuse
+// it); the empty text when it has one.
+CString sGetUnwritableFormat(const CAudioTrackMediaInfo& track, const SWAVEFormatChunk& format) {
+	if ((format.mChannelCount == 0) || (track.getChannelCount() > kMaximumChannelCount))
+		return CString(UInt32(track.getChannelCount())) + CString(" channels");
+	if ((format.mSampleRate == 0) || (format.mSampleRate > kWAVEMaximumSampleRate))
+		return CString("a sample rate of ") + CString(track.getSampleRate(true), 0, 2) + CString(" Hz");
+	if ((track.getCodecTypeID() == CAudioTrackMediaInfo::kCodecTypeIDPCM) &&
+	    ((track.getBitDepth() < kMinimumPCMBitDepth) || (track.getBitDepth() > kMaximumPCMBitDepth)))
+		return CString(UInt32(track.getBitDepth())) + CString("-bit samples");
+	return CString::mEmpty;
+}
+
+// A chunk: header, body and a zero pad byte after an odd body.
+UInt64 sWriteChunk(CFileX& file, OSType chunkID, const CData& body) {
+	CByteWriter writer(CByteCursor::kLittleEndian);
+	writer.writeOSType(chunkID);
+	writer.writeUInt32(body.getLength());
+	writer.writeData(body);
+	if ((body.getLength() % 2) != 0)
+		writer.writeZeros(1);
+	return file.write(writer.getData());
+}
+
+UInt64 sPatchUInt32(CFileX& file, UInt64 offset, UInt32 value) {
+	CByteWriter writer(CByteCursor::kLittleEndian);
+	writer.writeUInt32(value);
+	UInt64 error = file.setPos(0, SInt64(offset));
+	if (error == 0)
+		error = file.write(writer.getData());
+	return error;
+}
+
+// The first text of the items that is not empty.
+CString sFirstText(const CMetadataValueProvider& metadata, std::initializer_list<OSType> itemIDs) {
+	for (OSType itemID : itemIDs) {
+		CString text = metadata.getString(itemID);
+		if (text.getLength() != 0)
+			return text;
+	}
+	return CString::mEmpty;
+}
+
+// A file time stamp of the metadata to write, in samples at the track's
+// rate: the samples item rescaled from the source's rate when both are known,
+// else the seconds item. In double precision and rounded to the nearest
+// sample, so that a stamp read at a rate and written at the same rate keeps
+// its exact value (single-precision seconds lose whole samples past a few
+// minutes, and stamps are often hours).
+CTimeInfo sTimeStamp(const CMetadataValueProvider& metadata, OSType secondsItemID, OSType samplesItemID,
+                     Float32 sourceSampleRate, Float32 sampleRate) {
+	// Well below 2^64, so that the conversion is defined.
+	constexpr Float64 kLargestCount = 9.0e18;
+	Float64 samples = (metadata.hasValue(samplesItemID) && (sourceSampleRate > 0.0f))
+	                      ? Float64(metadata.getUInt64(samplesItemID)) * sampleRate / sourceSampleRate
+	                      : metadata.getFloat64(secondsItemID) * sampleRate;
+	samples = std::round(samples);
+	UInt64 count = (std::isfinite(samples) && (samples > 0.0)) ? UInt64(std::min(samples, kLargestCount)) : 0;
+	return CTimeInfo(CTimeInfo::kFormatSamples, count, sampleRate);
+}
+
+// 'regn': the whole-file record with the file's time stamps, then the
+// source's regions.
+CData sMakeRegionList(const CMetadataValueProvider& metadata, const CMultiFileMediaInfo* source,
+                      Float32 sourceSampleRate, CAudioTrackMediaInfo& track) {
+	Float32 sampleRate = track.getSampleRate(true);
+	TPtrArray<CRegion*> regions(true);
+	auto* wholeFile = new CRegion;
+	wholeFile->mName = CString(" ");
+	wholeFile->mStartTime = CTimeInfo(CTimeInfo::kFormatSamples, 0, sampleRate);
+	wholeFile->mDuration = CTimeInfo(CTimeInfo::kFormatSamples, track.getDuration().getSampleCount(), sampleRate);
+	wholeFile->mUserTimeStamp = sTimeStamp(metadata, kProductionUserTimeStampSecondsItemID,
+	                                       kProductionUserTimeStampSamplesItemID, sourceSampleRate, sampleRate);
+	wholeFile->mOrigTimeStamp = sTimeStamp(metadata, kProductionOriginalTimeStampSecondsItemID,
+	                                       kProductionOriginalTimeStampSamplesItemID, sourceSampleRate, sampleRate);
+	regions.add(wholeFile);
+	if ((source != nullptr) && (source->getFileMediaInfoCount() > 0))
+		for (const CRegion* region : source->getMediaFileMetadata().mRegions)
+			regions.add(region->copy());
+	return sMakeREGNChunkBody(regions, track, CByteCursor::kLittleEndian);
+}
+
 } // namespace
 
 class CWAVEMediaFileInternals {
 public:
-	SWAVEAudioData mAudioData;
+	SFileAudioData mAudioData;
+	// Where the 'data' chunk begins, for its length patched at the end.
+	UInt64 mDataChunkOffset = 0;
 };
 
 CWAVEMediaFile::CWAVEMediaFile(const CFileX& file, const CFileMediaInfo& fileMediaInfo)
@@ -592,6 +682,21 @@ void CWAVEMediaFile::registerFileType() {
 	for (const SReadType& readType : kReadTypes)
 		CMediaFileRegistry::registerReadFile(readType.mFileType, CString(readType.mName),
 		                                     CWAVEMediaFile::createReadMediaFile);
+
+	// The settings dialogs are the interface's; it registers its runners
+	// there.
+	for (const SWriteType& writeType : kWriteTypes) {
+		CMediaFileWriteInfo* writeInfo = CMediaFileRegistry::registerWriteFile(
+		    writeType.mFileType, CString(writeType.mName), CWAVEMediaFile::getExtensions,
+		    CWAVEMediaFile::createWriteMediaFile, nullptr);
+		writeInfo->setAcceptsForcedSampleRate(true);
+		for (OSType codecID : kWriteCodecIDs) {
+			bool isDefault = (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM);
+			CAudioCodecEncodingSettings* settings = writeInfo->addAudioCodec(codecID, isDefault);
+			if (isDefault && (settings != nullptr))
+				sSetupUncompressedEncodingSettings(*settings);
+		}
+	}
 	sRegisterWAVEInfoMetadataFamily(*CHVMetadataRegistry::getSharedMetadataRegistry());
 }
 
@@ -616,6 +721,27 @@ CMediaFile* CWAVEMediaFile::createReadMediaFile(const CFileX& file, const CFileM
 	return mediaFile;
 }
 
+CMediaFile* CWAVEMediaFile::createWriteMediaFile(const CFileX& file, CFileMediaInfo& fileMediaInfo) {
+	if (fileMediaInfo.getAudioTrackMediaInfoCount() == 0)
+		return nullptr;
+	CAudioTrackMediaInfo& track = *fileMediaInfo.getAudioTrackMediaInfoAtIndex(0);
+	OSType codecID = track.getCodecTypeID();
+	if (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM) {
+		bool isOffsetBinary = (track.getBitDepth() == kOffsetBinaryBitDepth);
+		track.setDataIsBigEndian(isOffsetBinary);
+		track.setDataIsOffsetBinary(isOffsetBinary);
+	} else if (std::find(std::begin(kWriteCodecIDs), std::end(kWriteCodecIDs), codecID) != std::end(kWriteCodecIDs))
+		track.setDataIsBigEndian(true);
+	else
+		return nullptr;
+	return new CWAVEMediaFile(file, fileMediaInfo);
+}
+
+void CWAVEMediaFile::getExtensions(const CFileMediaInfo& fileMediaInfo, TNArray<CString>& extensions) {
+	CWAVEMediaFileSettings settings(fileMediaInfo.getFileSettings());
+	extensions.add(settings.getExtension());
+}
+
 UInt64 CWAVEMediaFile::prepareForRead() {
 	if (AssertFailIf(isWriting()))
 		return kParamError;
@@ -630,15 +756,15 @@ UInt64 CWAVEMediaFile::prepareForRead() {
 
 	// The same walk as identification, so that both find the same data.
 	UInt64 fileSize = getSize();
-	SWAVEAudioData& audioData = mInternals->mAudioData;
-	audioData = SWAVEAudioData{this, 0, 0, CData()};
+	SFileAudioData& audioData = mInternals->mAudioData;
+	audioData = SFileAudioData{this, 0, 0, CData()};
 	bool walked = (sReadHeader(*this, fileSize) == EHeader::kWAVE) &&
 	              sWalkChunks(*this, fileSize, nullptr, [this, &audioData](const SChunk& chunk) {
 		              if (chunk.mID == kDataChunkID) {
 			              audioData.mDataStart = chunk.mBodyStart;
 			              audioData.mDataLength = chunk.mBodyLength;
 		              } else if (chunk.mID == kFormatChunkID)
-			              return sReadBody(*this, chunk, kWAVEFormatChunkUsedBodySize, audioData.mFormat) == 0;
+			              return sReadBody(*this, chunk, kWAVEFormatChunkUsedBodySize, audioData.mMagicCookie) == 0;
 		              return true;
 	              });
 	if (!walked || (audioData.mDataLength == 0)) {
@@ -654,6 +780,183 @@ UInt64 CWAVEMediaFile::prepareForRead() {
 
 UInt64 CWAVEMediaFile::prepareForRead(UInt32 trackIndex, CAudioCodec& audioCodec) {
 	(void)trackIndex;
-	audioCodec.setDecodeCallbacks(sMakeDecodeCallbacks(mInternals->mAudioData));
+	audioCodec.setDecodeCallbacks(mInternals->mAudioData.makeDecodeCallbacks());
 	return 0;
+}
+
+UInt64 CWAVEMediaFile::prepareForWrite() {
+	CAudioTrackMediaInfo* track = getFileMediaInfo().getAudioTrackMediaInfoAtIndex(0);
+	if (AssertFailIfNil(track))
+		return kParamError;
+	OSType codecID = track->getCodecTypeID();
+	Float32 sampleRate = track->getSampleRate(true);
+	sLogMessage(sLine(CString("Creating (") + CAudioCodecRegistry::getEncoderName(codecID) + CString(", ") +
+	                  CString(UInt32(track->getBitDepth())) + CString(" bits, ") + CString(sampleRate, 10, 0) +
+	                  CString(" Hz, ") + CString(UInt32(track->getChannelCount())) + CString(" channels)")));
+
+	// The extensible format carries the source's channel layout, when asked
+	// for and when it describes these channels.
+	CWAVEMediaFileSettings settings(getFileMediaInfo().getFileSettings());
+	UInt32 channelMask = 0;
+	const CMultiFileMediaInfo* source = getSourceAsset();
+	if (settings.getIncludeChannelMask() && (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM) && (source != nullptr) &&
+	    (source->getAudioChannelCount(0) == track->getChannelCount()))
+		channelMask = sGetWAVEChannelMaskForChannels(source->getAudioChannelMap(0));
+	SWAVEFormatChunk format;
+	if (!sGetWAVEFormatForAudioTrack(*track, channelMask, format)) {
+		CReportErrorMessage(sLine(CString("Unsupported codec type ") + sCodeText(codecID)),
+		                    CString("preparing to write"));
+		return kCodecNotSupportedError;
+	}
+	CString unwritable = sGetUnwritableFormat(*track, format);
+	if (unwritable.getLength() != 0) {
+		CReportErrorMessage(sLine(unwritable + CString(" cannot be stored")), CString("preparing to write"));
+		return kParamError;
+	}
+
+	UInt64 error = open(5);
+	if (error != 0)
+		return error;
+
+	CData formatBody = sMakeWAVEFormatChunkBody(format);
+	CByteWriter writer(CByteCursor::kLittleEndian);
+	writer.writeOSType(kRIFFID);
+	writer.writeUInt32(0);
+	writer.writeOSType(kWAVEFormID);
+	writer.writeOSType(kFormatChunkID);
+	writer.writeUInt32(formatBody.getLength());
+	writer.writeData(formatBody);
+	mInternals->mDataChunkOffset = writer.getLength();
+	writer.writeOSType(kDataChunkID);
+	writer.writeUInt32(0);
+	error = write(writer.getData());
+	if (error != 0)
+		return error;
+
+	mInternals->mAudioData = SFileAudioData{this, getPos(), 0, CData()};
+	track->getDuration() = CTimeInfo(CTimeInfo::kFormatSamples, 0, sampleRate);
+	return CMediaFile::prepareForWrite();
+}
+
+UInt64 CWAVEMediaFile::prepareForWrite(UInt32 trackIndex, CAudioCodec& audioCodec) {
+	SAudioCodecEncodeCallbacks callbacks;
+	callbacks.mWriteProc = sAudioCodecWrite;
+	callbacks.mUserData = &mInternals->mAudioData;
+	audioCodec.setEncodeCallbacks(callbacks);
+	return CMediaFile::prepareForWrite(trackIndex, audioCodec);
+}
+
+UInt64 CWAVEMediaFile::writeAudioData(UInt32 trackIndex, CAudioCodec& audioCodec, const CAudioData& audioData) {
+	return encodeAndAddToOverview(trackIndex, audioCodec, audioData);
+}
+
+UInt64 CWAVEMediaFile::completeWriting(UInt32 trackIndex, CAudioCodec& audioCodec, UInt32* outValue) {
+	(void)outValue;
+	CAudioTrackMediaInfo& track = *getFileMediaInfo().getAudioTrackMediaInfoAtIndex(trackIndex);
+	UInt64 error = audioCodec.finish(track.getDuration());
+	if ((error == 0) && ((mInternals->mAudioData.mDataLength % 2) != 0)) {
+		UInt8 pad = 0;
+		error = write(&pad, 1);
+	}
+	return error;
+}
+
+UInt64 CWAVEMediaFile::completeWriting(UInt32* outValue) {
+	UInt64 error = CMediaFile::completeWriting(outValue);
+	if (error != 0)
+		return error;
+
+	CAudioTrackMediaInfo& track = *getFileMediaInfo().getAudioTrackMediaInfoAtIndex(0);
+	OSType codecID = track.getCodecTypeID();
+	Float32 sampleRate = track.getSampleRate(true);
+	UInt64 dataLength = mInternals->mAudioData.mDataLength;
+	UInt64 duration = track.getDuration().getSampleCount();
+	if (duration != 0)
+		track.setBitRate(UInt32(std::min<Float64>(Float64(sampleRate) * Float64((dataLength * 8) / duration),
+		                                          std::numeric_limits<UInt32>::max())));
+
+	CWAVEMediaFileSettings settings(getFileMediaInfo().getFileSettings());
+	CMetadataObject noMetadata;
+	const CMetadataValueProvider& metadata = (getMetadataProvider() != nullptr)
+	                                             ? *getMetadataProvider()
+	                                             : static_cast<const CMetadataValueProvider&>(noMetadata);
+	const CMultiFileMediaInfo* source = getSourceAsset();
+	// The source's rate, which the samples items of the metadata count in; 0
+	// when unknown. The broadcast-wave time reference takes the track's then.
+	Float32 sourceSampleRate = (source != nullptr) ? source->getAudioSampleRate(-1) : 0.0f;
+	if (!(sourceSampleRate > 0.0f))
+		sourceSampleRate = 0.0f;
+	bool isUncompressed = (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM);
+
+	std::vector<std::pair<OSType, CData>> chunks;
+	if (!isUncompressed) {
+		CByteWriter fact(CByteCursor::kLittleEndian);
+		fact.writeUInt32(UInt32(std::min<UInt64>(duration, kMaximumChunkLength)));
+		chunks.emplace_back(kFactChunkID, fact.getData());
+	}
+	if (getFileMediaInfo().getFileTypeID() == kFileTypeBroadcastWAVE) {
+		CString description = sFirstText(metadata, {kProductionAnnotationItemID, kAnnotationItemID});
+		chunks.emplace_back(kBextChunkID, sMakeBextChunkBody(metadata, description,
+		                                                     (sourceSampleRate > 0.0f) ? sourceSampleRate : sampleRate,
+		                                                     sampleRate, CByteCursor::kLittleEndian));
+	}
+
+	if (isUncompressed && ((getWriteOptions() & kWriteOptionMediaFileMetadata) != 0)) {
+		chunks.emplace_back(kUMIDChunkID, sMakeUMIDChunkBody(metadata, CByteCursor::kLittleEndian));
+		chunks.emplace_back(kMINFChunkID, sMakeMINFChunkBody(CByteCursor::kLittleEndian));
+		CData overview = sMakeOVWFChunkBody(track.getAudioWaveformOverview(), CByteCursor::kLittleEndian);
+		if (overview.getLength() != 0)
+			chunks.emplace_back(kOVWFChunkID, overview);
+		chunks.emplace_back(kRegionListChunkID, sMakeRegionList(metadata, source, sourceSampleRate, track));
+		CData omfi = sMakeOMFIChunkBody(metadata);
+		if (omfi.getLength() != 0)
+			chunks.emplace_back(kOMFIChunkID, omfi);
+		CString annotation =
+		    sFirstText(metadata, {kProductionAnnotationItemID, kBextDescriptionItemID, kAnnotationItemID});
+		if (annotation.getLength() != 0)
+			chunks.emplace_back(kAnnotationChunkID, sMakeANNOChunkBody(annotation));
+
+		// Regions without markers are in 'regn' only: a reader of RIFF files
+		// finds every chunk of its own.
+		if (source != nullptr) {
+			const CMediaFileMetadata& sourceMetadata = source->getMediaFileMetadata();
+			if ((source->getFileMediaInfoCount() > 0) && (sourceMetadata.mLoops.getCount() != 0))
+				chunks.emplace_back(kSamplerChunkID, sMakeWAVESamplerChunkBody(sourceMetadata.mLoops, sampleRate));
+			if (sourceMetadata.mMarkers.getCount() != 0) {
+				chunks.emplace_back(kCueChunkID, sMakeWAVECueChunkBody(sourceMetadata.mMarkers, sampleRate));
+				chunks.emplace_back(kListChunkID, sMakeWAVEAssociatedDataListBody(sourceMetadata.mMarkers));
+			}
+		}
+	}
+
+	if ((getWriteOptions() & kWriteOptionTags) != 0)
+		chunks.emplace_back(kID3ChunkID, (settings.getID3TagVersion() == CWAVEMediaFileSettings::kID3TagVersion2_2)
+		                                     ? makeID3v2_2TagData(metadata)
+		                                     : makeID3v2_3TagData(metadata));
+
+	for (const auto& [chunkID, body] : chunks) {
+		error = sWriteChunk(*this, chunkID, body);
+		if (error != 0)
+			return error;
+	}
+	if ((getWriteOptions() & kWriteOptionTags) != 0) {
+		// A whole chunk, header included.
+		error = write(sMakeWAVEInfoListChunk(metadata, *CHVMetadataRegistry::getSharedMetadataRegistry()));
+		if (error != 0)
+			return error;
+	}
+
+	// Both lengths are 32 bits: a file they cannot describe is refused, not
+	// written with lengths that wrapped.
+	UInt64 size = getPos();
+	if ((dataLength > kMaximumChunkLength) || !sOuterChunkLengthFits(size, kChunkHeaderSize)) {
+		CReportError(kMediaFileExceedsMaximumSizeError, CString("when writing audio data"));
+		return kMediaFileExceedsMaximumSizeError;
+	}
+	error = sPatchUInt32(*this, kRIFFLengthOffset, UInt32(size - kChunkHeaderSize));
+	if (error == 0)
+		error = sPatchUInt32(*this, mInternals->mDataChunkOffset + kChunkLengthOffset, UInt32(dataLength));
+	if (error != 0)
+		return error;
+	return close();
 }

@@ -4,6 +4,8 @@
 #include "CAudioData.h"
 #include "CAudioTrackMediaInfo.h"
 #include "CByteCursor.h"
+#include "CByteWriter.h"
+#include "CDVIIntelIMAADPCMAudioCodec.h"
 #include "CUncompressedAudioCodec.h"
 
 #include <algorithm>
@@ -20,6 +22,13 @@ namespace {
 constexpr OSType kCodecIDALaw = sFourCharCode("alaw");
 constexpr OSType kCodecIDMuLaw = sFourCharCode("ulaw");
 constexpr OSType kCodecIDMPEG = sFourCharCode(".mp2");
+
+// What follows the 16 bytes of the fixed part in the written forms (cbSize).
+constexpr UInt16 kIMAADPCMExtraSize = 2;
+constexpr UInt16 kExtensibleExtraSize = 22;
+static_assert(kWAVEFormatChunkExtensibleBodySize == kWAVEFormatChunkMinimumBodySize + 2 + kExtensibleExtraSize);
+// The bits a companded sample takes in the file.
+constexpr UInt16 kCompandedBitsPerSample = 8;
 
 // Decoded depth of the companded and compressed encodings, and the bits the
 // bit rate of GSM and MPEG falls back to.
@@ -270,4 +279,83 @@ UInt32 sGetWAVEChannelMaskForChannels(UInt16 channels) {
 		if (row.mChannels == channels)
 			return row.mChannelMask;
 	return 0;
+}
+
+bool sGetWAVEFormatForAudioTrack(const CAudioTrackMediaInfo& audioTrackMediaInfo, UInt32 channelMask,
+                                 SWAVEFormatChunk& format) {
+	format = SWAVEFormatChunk();
+	Float32 sampleRate = audioTrackMediaInfo.getSampleRate(true);
+	UInt64 channelCount = audioTrackMediaInfo.getChannelCount();
+	// The rate is stored rounded; the byte rate counts whole frames of the
+	// truncated rate. Computed in 64 bits, so that no product wraps; a
+	// rate no field holds is cut to the largest.
+	auto fitted = [](Float64 value) {
+		return UInt32(std::clamp<Float64>(value, 0.0, std::numeric_limits<UInt32>::max()));
+	};
+	UInt64 truncatedRate = fitted(sampleRate);
+	format.mSampleRate = fitted(Float64(sampleRate) + 0.5);
+	format.mChannelCount = UInt16(channelCount);
+
+	OSType codecID = audioTrackMediaInfo.getCodecTypeID();
+	UInt64 averageBytesPerSecond = 0;
+	UInt64 blockAlign = 0;
+	if (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM) {
+		UInt32 bits = audioTrackMediaInfo.getBitDepth();
+		// Samples sit in whole bytes, as the encoder writes them: a depth
+		// that is not a multiple of 8 takes the next whole byte.
+		UInt64 frameBytes = UInt64(CAudioData::getBytesPerSample(bits)) * channelCount;
+		format.mFormatTag = (channelMask != 0) ? kWAVEFormatTagExtensible : kWAVEFormatTagPCM;
+		format.mBitsPerSample = UInt16(bits);
+		blockAlign = frameBytes;
+		averageBytesPerSecond = frameBytes * truncatedRate;
+		if (channelMask != 0) {
+			format.mExtraSize = kExtensibleExtraSize;
+			format.mHasExtension = true;
+			format.mValidBitsPerSample = UInt16(bits);
+			format.mChannelMask = channelMask;
+			format.mSubFormat = kWAVESubFormatPCM;
+		}
+	} else if ((codecID == kCodecIDALaw) || (codecID == kCodecIDMuLaw)) {
+		format.mFormatTag = (codecID == kCodecIDALaw) ? kWAVEFormatTagALaw : kWAVEFormatTagMuLaw;
+		format.mBitsPerSample = kCompandedBitsPerSample;
+		blockAlign = channelCount;
+		averageBytesPerSecond = channelCount * truncatedRate;
+	} else if (codecID == CDVIIntelIMAADPCMAudioCodec::kCodecID) {
+		format.mFormatTag = kWAVEFormatTagIMAADPCM;
+		format.mBitsPerSample = UInt16(kIMAADPCMBitsPerSample);
+		format.mExtraSize = kIMAADPCMExtraSize;
+		format.mSamplesPerBlock = UInt16(CDVIIntelIMAADPCMAudioCodec::getSamplesPerBlock());
+		blockAlign = CDVIIntelIMAADPCMAudioCodec::getBlockAlign(UInt32(channelCount));
+		averageBytesPerSecond = (channelCount * truncatedRate) / 2;
+	} else
+		return false;
+	format.mBlockAlign = UInt16(std::min<UInt64>(blockAlign, std::numeric_limits<UInt16>::max()));
+	format.mAverageBytesPerSecond = UInt32(std::min<UInt64>(averageBytesPerSecond, std::numeric_limits<UInt32>::max()));
+	return true;
+}
+
+CData sMakeWAVEFormatChunkBody(const SWAVEFormatChunk& format) {
+	CByteWriter writer(CByteCursor::kLittleEndian);
+	writer.writeUInt16(format.mFormatTag);
+	writer.writeUInt16(format.mChannelCount);
+	writer.writeUInt32(format.mSampleRate);
+	writer.writeUInt32(format.mAverageBytesPerSecond);
+	writer.writeUInt16(format.mBlockAlign);
+	writer.writeUInt16(format.mBitsPerSample);
+	switch (format.mFormatTag) {
+	case kWAVEFormatTagIMAADPCM:
+		writer.writeUInt16(kIMAADPCMExtraSize);
+		writer.writeUInt16(format.mSamplesPerBlock);
+		break;
+	case kWAVEFormatTagExtensible:
+		writer.writeUInt16(kExtensibleExtraSize);
+		writer.writeUInt16(format.mValidBitsPerSample);
+		writer.writeUInt32(format.mChannelMask);
+		writer.writeBytes(format.mSubFormat.data(), format.mSubFormat.size());
+		break;
+	default:
+		writer.writeUInt16(0);
+		break;
+	}
+	return writer.getData();
 }

@@ -35,6 +35,17 @@
 // 32-bit (64-bit float), the extensible form with any other sub-format
 // (extensible float included), no channels or more than a channel word
 // holds, a sample rate outside 1 Hz to kWAVEMaximumSampleRate.
+//
+// The writer stores four forms, each with cbSize:
+//
+//     codec          body  tag     block align    bytes/s        bits  extension
+//     'NONE'         18    1       bytes × ch     bytes × ch × R depth -
+//     'NONE' + mask  40    0xFFFE  bytes × ch     bytes × ch × R depth depth, mask, PCM
+//     'alaw' 'ulaw'  18    6, 7    ch             ch × R         8     -
+//     'ms' 0x0011    20    0x11    256 × ch       ch × R / 2     4     505 frames/block
+//
+// where bytes is the whole bytes a sample of the depth takes, ch the channel
+// count and R the sample rate truncated; nSamplesPerSec is the rate rounded.
 #pragma once
 
 #include "CData.h"
@@ -100,6 +111,15 @@ bool sReadWAVEFormatChunkBody(const CData& body, SWAVEFormatChunk& format);
 // channel word, flags and bit rate are set on the track. The empty text when
 // the format is accepted, else the log line that says why it is refused.
 CString sSetupAudioTrackForWAVEFormat(const SWAVEFormatChunk& format, CAudioTrackMediaInfo& audioTrackMediaInfo);
+
+// The format the writer stores for the track (its codec, depth, rate and
+// channel count); the extensible form when channelMask is not 0 and the codec
+// is 'NONE'. False for a codec it does not write.
+bool sGetWAVEFormatForAudioTrack(const CAudioTrackMediaInfo& audioTrackMediaInfo, UInt32 channelMask,
+                                 SWAVEFormatChunk& format);
+// The body of the format: 16 bytes and cbSize, then the samples per block of
+// IMA ADPCM or the extension of the extensible form.
+CData sMakeWAVEFormatChunkBody(const SWAVEFormatChunk& format);
 
 // The channel configuration word of an extensible channel mask for a count:
 // the table's word when the mask is in it and names that many channels, else

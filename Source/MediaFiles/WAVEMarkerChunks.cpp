@@ -1,10 +1,12 @@
 #include "WAVEMarkerChunks.h"
 
 #include "CByteCursor.h"
+#include "CByteWriter.h"
 #include "CMediaFileMetadata.h"
 #include "ChunkTexts.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -17,7 +19,11 @@ constexpr UInt32 kCuePointSize = 24;
 constexpr UInt32 kCuePointUnusedSize = 16;
 static_assert(kCuePointSize == 4 + kCuePointUnusedSize + 4);
 
+// The chunk the written points lie in.
+constexpr OSType kCuePointChunkID = sFourCharCode("data");
+
 // 'adtl' subchunks.
+constexpr OSType kAssociatedDataListType = sFourCharCode("adtl");
 constexpr OSType kLabelID = sFourCharCode("labl");
 constexpr OSType kLabelTextID = sFourCharCode("ltxt");
 constexpr UInt32 kSubchunkHeaderSize = 8;
@@ -29,6 +35,11 @@ constexpr OSType kRegionPurpose = sFourCharCode("rgn ");
 constexpr UInt32 kSamplerLoopCountOffset = 28;
 constexpr UInt32 kSamplerLoopsOffset = 36;
 constexpr UInt32 kSamplerLoopSize = 24;
+// Manufacturer, product, sample period, MIDI unity note, MIDI pitch fraction,
+// SMPTE format and SMPTE offset, before the loop count: 0 when written.
+constexpr UInt32 kSamplerUnusedFieldCount = 7;
+static_assert(kSamplerLoopCountOffset == 4 * kSamplerUnusedFieldCount);
+static_assert(kSamplerLoopsOffset == kSamplerLoopCountOffset + 8);
 
 // 'smpl' loop types.
 constexpr UInt32 kSamplerLoopForward = 0;
@@ -48,8 +59,39 @@ SInt32 sLoopTypeForSamplerType(UInt32 samplerType) {
 	}
 }
 
+UInt32 sSamplerTypeForLoopType(SInt32 loopType) {
+	switch (loopType) {
+	case CLoop::kTypeForwardBackward:
+		return kSamplerLoopAlternating;
+	case CLoop::kTypeBackward:
+		return kSamplerLoopBackward;
+	default:
+		return kSamplerLoopForward;
+	}
+}
+
 CTimeInfo sSamples(UInt64 count, Float32 sampleRate) {
 	return CTimeInfo(CTimeInfo::kFormatSamples, count, sampleRate);
+}
+
+// The time in sample frames at the rate, cut to what the 32-bit fields hold.
+// A count held in samples is rescaled by CTimeInfo itself, so a time read at a
+// rate and written at the same rate keeps its exact frames.
+UInt64 sSampleCountAtRate(const CTimeInfo& time, Float32 sampleRate) {
+	CTimeInfo converted(time);
+	converted.setSampleRate(sampleRate);
+	return converted.getSampleCount();
+}
+
+UInt32 sFieldValue(UInt64 value) {
+	return UInt32(std::min<UInt64>(value, std::numeric_limits<UInt32>::max()));
+}
+
+// The name of the marker at the index in 'cue ' and 'labl'.
+void sWriteCuePointName(CByteWriter& writer, UInt32 index) {
+	writer.setByteOrder(CByteCursor::kBigEndian);
+	writer.writeUInt32(index + 1);
+	writer.setByteOrder(CByteCursor::kLittleEndian);
 }
 
 // The labels of one name that decide what its points become: the first
@@ -172,4 +214,57 @@ void sReadWAVESamplerChunkBody(const CData& body, Float32 sampleRate, CMediaFile
 		loop->mPlayCount = playCount;
 		metadata.mLoops.add(loop);
 	}
+}
+
+CData sMakeWAVECueChunkBody(const TPtrArray<CMarker*>& markers, Float32 sampleRate) {
+	CByteWriter writer(CByteCursor::kLittleEndian);
+	writer.writeUInt32(markers.getCount());
+	for (UInt32 index = 0; index < markers.getCount(); index++) {
+		sWriteCuePointName(writer, index);
+		// dwPosition, fccChunk, dwChunkStart, dwBlockStart.
+		writer.writeUInt32(0);
+		writer.writeOSType(kCuePointChunkID);
+		writer.writeUInt32(0);
+		writer.writeUInt32(0);
+		writer.writeUInt32(sFieldValue(sSampleCountAtRate(markers.getAt(index)->mTime, sampleRate)));
+	}
+	return writer.getData();
+}
+
+CData sMakeWAVEAssociatedDataListBody(const TPtrArray<CMarker*>& markers) {
+	CByteWriter writer(CByteCursor::kLittleEndian);
+	writer.writeOSType(kAssociatedDataListType);
+	for (UInt32 index = 0; index < markers.getCount(); index++) {
+		CData text = markers.getAt(index)->mName.getData(CString::kEncodingUTF8);
+		UInt32 length = 4 + text.getLength() + 1;
+		writer.writeOSType(kLabelID);
+		writer.writeUInt32(length);
+		sWriteCuePointName(writer, index);
+		writer.writeData(text);
+		writer.writeUInt8(0);
+		if ((length % 2) != 0)
+			writer.writeUInt8(0);
+	}
+	return writer.getData();
+}
+
+CData sMakeWAVESamplerChunkBody(const TPtrArray<CLoop*>& loops, Float32 sampleRate) {
+	CByteWriter writer(CByteCursor::kLittleEndian);
+	writer.writeZeros(4 * kSamplerUnusedFieldCount);
+	writer.writeUInt32(loops.getCount());
+	// Sampler data.
+	writer.writeUInt32(0);
+	for (UInt32 index = 0; index < loops.getCount(); index++) {
+		const CLoop& loop = *loops.getAt(index);
+		UInt64 start = sSampleCountAtRate(loop.mStartTime, sampleRate);
+		UInt64 duration = sSampleCountAtRate(loop.mDuration, sampleRate);
+		writer.writeUInt32(index + 1);
+		writer.writeUInt32(sSamplerTypeForLoopType(loop.mType));
+		writer.writeUInt32(sFieldValue(start));
+		writer.writeUInt32(sFieldValue(start + duration));
+		// Fraction.
+		writer.writeUInt32(0);
+		writer.writeUInt32(loop.mPlayCount);
+	}
+	return writer.getData();
 }

@@ -16,6 +16,12 @@
 // Numbers are little-endian; a cue point and its labels are matched by their
 // names exactly as stored.
 //
+// The writer stores markers as cue points named by their 1-based index
+// written big-endian (00 00 00 01 for the first), in the chunk "data", each
+// with a 'labl' of its name in UTF-8; loops as 'smpl' loops identified by
+// their 1-based index. Times are sample frames at the written rate, cut to
+// what 32 bits hold.
+//
 // A cue point becomes, in this order of preference: a region, from the first
 // 'ltxt' of its name with purpose 'rgn ' (one at offset 0 that spans the
 // whole track is passed over: it describes the file, not a region); a marker,
@@ -26,9 +32,12 @@
 #include "CData.h"
 #include "CString.h"
 #include "PlatformDefinitions.h"
+#include "TArray.h"
 
 #include <vector>
 
+class CLoop;
+class CMarker;
 class CMediaFileMetadata;
 
 struct SWAVECuePoint {
@@ -64,3 +73,14 @@ void sAddWAVECueMarkersAndRegions(const std::vector<SWAVECuePoint>& points, cons
 // count and as many as the body holds whole. A loop whose end lies before its
 // start is dropped. Nothing for a body shorter than the nine fields.
 void sReadWAVESamplerChunkBody(const CData& body, Float32 sampleRate, CMediaFileMetadata& metadata);
+
+// 'cue ': the count, then a point per marker in order.
+CData sMakeWAVECueChunkBody(const TPtrArray<CMarker*>& markers, Float32 sampleRate);
+// The body of the 'LIST' of type 'adtl', the list type first: a 'labl' per
+// marker, named as its cue point, with the marker's name, a NUL and a pad byte
+// when the subchunk's length is odd.
+CData sMakeWAVEAssociatedDataListBody(const TPtrArray<CMarker*>& markers);
+// 'smpl': nine fields of 0 except the loop count, then a loop record per loop
+// (type 0 forward, 1 alternating, 2 backward; start and end = start +
+// duration).
+CData sMakeWAVESamplerChunkBody(const TPtrArray<CLoop*>& loops, Float32 sampleRate);

@@ -113,13 +113,13 @@ TEST_P(CAIFFToolFile, IdentifiesAndDecodesAsFFmpegDoes) {
 	UInt32 channelCount = CAudioTrackMediaInfo::getChannelCount(row.mChannels);
 	switch (row.mReference) {
 	case EReference::kFFmpegInteger: {
-		std::string reference = sAIFFToolOutput({"ffmpeg", "-v", "error", "-i", path, "-f", "s32le", "-"});
+		std::string reference = sToolOutput({"ffmpeg", "-v", "error", "-i", path, "-f", "s32le", "-"});
 		EXPECT_EQ(reference.size(), row.mFrames * 4 * channelCount);
 		EXPECT_TRUE(sAIFFToS32(file.mDecoded, file.mDecodedFormat) == reference);
 		break;
 	}
 	case EReference::kFFmpegFloat: {
-		std::string reference = sAIFFToolOutput({"ffmpeg", "-v", "error", "-i", path, "-f", "f32le", "-"});
+		std::string reference = sToolOutput({"ffmpeg", "-v", "error", "-i", path, "-f", "f32le", "-"});
 		EXPECT_EQ(file.mDecodedFormat.getCodecTypeID(), CAudioTrackMediaInfo::kCodecTypeIDFloatPCM);
 		EXPECT_EQ(file.mDecodedFormat.getBitDepth(), 32);
 		EXPECT_EQ(reference.size(), row.mFrames * 4 * channelCount);

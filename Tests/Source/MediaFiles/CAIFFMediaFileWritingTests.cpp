@@ -243,7 +243,7 @@ TEST_P(CAIFFWrittenFile, DecodesIdenticallyInSoxAndFFmpegAndHere) {
 	format.setDataIsBigEndian(true);
 	format.setDataIsOffsetBinary(row.mBitDepth == 8);
 	std::string expected = sAIFFToS32(samples, format);
-	std::string fromFFmpeg = sAIFFToolOutput({"ffmpeg", "-v", "error", "-i", file, "-f", "s32le", "-"});
+	std::string fromFFmpeg = sToolOutput({"ffmpeg", "-v", "error", "-i", file, "-f", "s32le", "-"});
 	EXPECT_TRUE(fromFFmpeg == expected);
 	ASSERT_TRUE(sHasTool("sox")) << "sox is needed to judge the samples";
 	std::string fromSox;
@@ -258,14 +258,14 @@ TEST_P(CAIFFWrittenFile, DecodesIdenticallyInSoxAndFFmpegAndHere) {
 		EXPECT_NE(soxErrors.find("Unsupported AIFC compression type `raw '"), std::string::npos) << soxErrors;
 	}
 
-	std::string probe = sAIFFToolOutput({"ffprobe", "-v", "error", "-show_streams", "-of", "flat", file});
+	std::string probe = sToolOutput({"ffprobe", "-v", "error", "-show_streams", "-of", "flat", file});
 	EXPECT_NE(probe.find("codec_name=\"" + std::string(row.mFFprobeCodec) + "\""), std::string::npos) << probe;
 	EXPECT_NE(probe.find("sample_rate=\"" + std::to_string(UInt32(row.mSampleRate)) + "\""), std::string::npos)
 	    << probe;
 	EXPECT_NE(probe.find("channels=" + std::to_string(row.mChannels)), std::string::npos) << probe;
 	EXPECT_NE(probe.find("duration_ts=" + std::to_string(row.mFrameCount)), std::string::npos) << probe;
 	if (row.mBitDepth != 8) {
-		std::string info = sAIFFToolOutput({"sox", "--i", file});
+		std::string info = sToolOutput({"sox", "--i", file});
 		EXPECT_NE(info.find(row.mSoxEncoding), std::string::npos) << info;
 		EXPECT_NE(info.find(std::to_string(row.mFrameCount) + " samples"), std::string::npos) << info;
 		EXPECT_NE(info.find("Sample Rate    : " + std::to_string(UInt32(row.mSampleRate))), std::string::npos) << info;
@@ -404,7 +404,7 @@ TEST_F(CAIFFWritingTest, CompressedCodecsRoundTripWhenTheirEncoderIsServed) {
 		UInt32 packets = (codec == sFourCharCode("ima4")) ? (1000 + 63) / 64 : 1000;
 		// The sample frames of 'COMM' count the encoder's packets.
 		EXPECT_EQ(sChunk(bytes, "COMM").substr(2, 4), sBE(packets, 4));
-		std::string fromFFmpeg = sAIFFToolOutput({"ffmpeg", "-v", "error", "-i", file, "-f", "s16le", "-"});
+		std::string fromFFmpeg = sToolOutput({"ffmpeg", "-v", "error", "-i", file, "-f", "s16le", "-"});
 		SAIFFReadFile readBack;
 		sAIFFRead(file, readBack);
 		ASSERT_TRUE(readBack.mIdentified);
@@ -615,7 +615,7 @@ TEST_F(CAIFFWritingTest, ProductionChunksRegionsAndDescriptionRoundTrip) {
 	EXPECT_EQ(ovwf.substr(0, 4), sBE(1, 4));
 
 	// The tools still read the file.
-	std::string fromSox = sAIFFToolOutput({"sox", file, "-t", "s16", "-"});
+	std::string fromSox = sToolOutput({"sox", file, "-t", "s16", "-"});
 	EXPECT_EQ(fromSox.size(), 2u * 48000u * 2u * 2u);
 }
 
@@ -641,7 +641,7 @@ TEST_F(CAIFFWritingTest, ID3TagOfTheChosenVersion) {
 		ASSERT_TRUE(readBack.mIdentified);
 		EXPECT_EQ(sWAVEUTF8(readBack.mFileMediaInfo.getString(sFourCharCode("TIT2"))), "A Title");
 		std::string probe =
-		    sAIFFToolOutput({"ffprobe", "-v", "error", "-show_entries", "format_tags=title", "-of", "flat", file});
+		    sToolOutput({"ffprobe", "-v", "error", "-show_entries", "format_tags=title", "-of", "flat", file});
 		EXPECT_NE(probe.find("A Title"), std::string::npos) << probe;
 	}
 }
@@ -678,7 +678,7 @@ TEST_F(CAIFFWritingTest, SourceChannelLayoutIsWritten) {
 		sAIFFIdentify(file, readBack);
 		ASSERT_TRUE(readBack.mIdentified);
 		EXPECT_EQ(readBack.track().getChannels(), row.mSourceChannels);
-		std::string probe = sAIFFToolOutput({"ffprobe", "-v", "error", "-show_streams", "-of", "flat", file});
+		std::string probe = sToolOutput({"ffprobe", "-v", "error", "-show_streams", "-of", "flat", file});
 		EXPECT_NE(probe.find("channels=" + std::to_string(row.mTrackChannels)), std::string::npos) << probe;
 	}
 }

@@ -18,6 +18,7 @@
 #include "ID3MetadataItems.h"
 #include "ProductionChunks.h"
 #include "SMediaFileTestSupport.h"
+#include "SReadMediaFile.h"
 #include "SWAVETestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,47 +41,15 @@ CFileX sFixture(const std::string& name) {
 	return CFileX(CURLX(CString(sTestFixturePath("WAVE", name).c_str()), false, CURLX::kPathStylePOSIX));
 }
 
-// A file identified through the registry, and what its reading media file
-// decodes.
-struct SReadFile {
-	bool mIdentified = false;
-	CFileMediaInfo mFileMediaInfo{nullptr};
-	CMediaFileMetadata mMetadata;
-	// The decoder's format and the bytes it delivered, in order.
-	CAudioTrackMediaInfo mDecodedFormat{nullptr};
-	std::string mDecoded;
-	UInt64 mReadError = 0;
-
-	CAudioTrackMediaInfo& track() { return *mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0); }
-};
+using SReadFile = SReadMediaFile;
 
 void sIdentify(const std::string& name, SReadFile& file) {
-	CFileX fixture = sFixture(name);
-	file.mIdentified = CMediaFileRegistry::canIDFile(fixture, file.mFileMediaInfo, file.mMetadata);
+	sIdentifyMediaFile(sTestFixturePath("WAVE", name), file);
 }
 
-// Identifies and reads the whole track in buffers of an awkward size.
+// Identifies and reads the whole track of a fixture.
 void sRead(const std::string& name, SReadFile& file) {
-	sIdentify(name, file);
-	if (!file.mIdentified)
-		return;
-	CFileX fixture = sFixture(name);
-	std::unique_ptr<CMediaFile> mediaFile(CMediaFileRegistry::createReadMediaFile(fixture, file.mFileMediaInfo));
-	ASSERT_NE(mediaFile, nullptr);
-	ASSERT_EQ(mediaFile->prepareForRead(), 0u);
-	TPtrArray<CAudioTrackMediaInfo*> formats = mediaFile->getDecodingAudioTrackMediaInfos(0);
-	ASSERT_GE(formats.getCount(), 1u);
-	file.mDecodedFormat = *formats.getAt(0);
-	mediaFile->setDecodingAudioTrackMediaInfo(0, *formats.getAt(0));
-	CAudioData buffer(1000);
-	for (;;) {
-		UInt64 error = mediaFile->readAudioData(0, buffer, kMediaReadRequestNext);
-		if (error != 0) {
-			file.mReadError = error;
-			break;
-		}
-		file.mDecoded.append(reinterpret_cast<const char*>(buffer.getData()), buffer.getUsedByteCount());
-	}
+	sReadMediaFile(sTestFixturePath("WAVE", name), file);
 }
 
 // Integer samples as ffmpeg's s32le gives them: each container's value
@@ -98,13 +67,6 @@ std::string sToS32(const std::string& bytes, const CAudioTrackMediaInfo& format)
 		out += sLE(value, 4);
 	}
 	return out;
-}
-
-std::string sToolOutput(const std::vector<std::string>& arguments) {
-	std::string output;
-	EXPECT_TRUE(sHasTool(arguments[0])) << arguments[0] << " is needed to judge the decoded samples";
-	EXPECT_EQ(sRunTool(arguments, "", &output), 0) << arguments[0] << " could not decode the file";
-	return output;
 }
 
 std::string sFixturePath(const std::string& name) {

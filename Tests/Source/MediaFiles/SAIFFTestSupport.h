@@ -11,6 +11,7 @@
 #include "CMediaFileMetadata.h"
 #include "CMediaFileRegistry.h"
 #include "CURLX.h"
+#include "SReadMediaFile.h"
 #include "SWAVETestSupport.h"
 #include "TestSupport.h"
 
@@ -22,54 +23,22 @@
 #include <vector>
 
 inline CFileX sAIFFFile(const std::string& path) {
-	return CFileX(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX));
+	return sMediaFileAt(path);
 }
 
 inline std::string sAIFFFixturePath(const std::string& name) {
 	return sTestFixturePath("AIFF", name);
 }
 
-// A file identified through the registry, and what its reading media file
-// decodes.
-struct SAIFFReadFile {
-	bool mIdentified = false;
-	CFileMediaInfo mFileMediaInfo{nullptr};
-	CMediaFileMetadata mMetadata;
-	// The decoder's format and the bytes it delivered, in order.
-	CAudioTrackMediaInfo mDecodedFormat{nullptr};
-	std::string mDecoded;
-	UInt64 mReadError = 0;
-
-	CAudioTrackMediaInfo& track() { return *mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0); }
-};
+// Reading through the registry, under the names the AIFF tests use.
+using SAIFFReadFile = SReadMediaFile;
 
 inline void sAIFFIdentify(const std::string& path, SAIFFReadFile& file) {
-	CFileX fixture = sAIFFFile(path);
-	file.mIdentified = CMediaFileRegistry::canIDFile(fixture, file.mFileMediaInfo, file.mMetadata);
+	sIdentifyMediaFile(path, file);
 }
 
-// Identifies and reads the whole track in buffers of an awkward size.
 inline void sAIFFRead(const std::string& path, SAIFFReadFile& file) {
-	sAIFFIdentify(path, file);
-	if (!file.mIdentified)
-		return;
-	CFileX fixture = sAIFFFile(path);
-	std::unique_ptr<CMediaFile> mediaFile(CMediaFileRegistry::createReadMediaFile(fixture, file.mFileMediaInfo));
-	ASSERT_NE(mediaFile, nullptr);
-	ASSERT_EQ(mediaFile->prepareForRead(), 0u);
-	TPtrArray<CAudioTrackMediaInfo*> formats = mediaFile->getDecodingAudioTrackMediaInfos(0);
-	ASSERT_GE(formats.getCount(), 1u);
-	file.mDecodedFormat = *formats.getAt(0);
-	mediaFile->setDecodingAudioTrackMediaInfo(0, *formats.getAt(0));
-	CAudioData buffer(1000);
-	for (;;) {
-		UInt64 error = mediaFile->readAudioData(0, buffer, kMediaReadRequestNext);
-		if (error != 0) {
-			file.mReadError = error;
-			break;
-		}
-		file.mDecoded.append(reinterpret_cast<const char*>(buffer.getData()), buffer.getUsedByteCount());
-	}
+	sReadMediaFile(path, file);
 }
 
 // Integer samples as ffmpeg's s32le gives them: each container's value in
@@ -91,15 +60,6 @@ inline std::string sAIFFToS32(const std::string& bytes, const CAudioTrackMediaIn
 		out += sLE(value, 4);
 	}
 	return out;
-}
-
-// What a tool writes to its standard output; the test fails when the tool is
-// missing or fails.
-inline std::string sAIFFToolOutput(const std::vector<std::string>& arguments) {
-	std::string output;
-	EXPECT_TRUE(sHasTool(arguments[0])) << arguments[0] << " is needed to judge the samples";
-	EXPECT_EQ(sRunTool(arguments, "", &output), 0) << arguments[0] << " could not read the file";
-	return output;
 }
 
 // Little-endian 32-bit floats as values.

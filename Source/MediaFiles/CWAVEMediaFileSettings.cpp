@@ -1,0 +1,182 @@
+#include "CWAVEMediaFileSettings.h"
+
+#include "CByteCursor.h"
+#include "CByteWriter.h"
+#include "ChunkTexts.h"
+#include "SMediaFileExtension.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The least size of each version's record.
+constexpr UInt32 kVersion1Size = 514;
+constexpr UInt32 kVersion2Size = 515;
+constexpr UInt32 kVersion3Size = 7;
+constexpr UInt32 kVersion4Size = 8;
+constexpr UInt32 kVersion5Size = 12;
+
+const char* const kExtensions[] = {"wav", "wave", "bwf", "bwave"};
+
+// UTF-16 text of count units at the cursor, cut to the units it holds and at
+// a NUL (the old records keep their text in a zero-filled field). A surrogate
+// without its partner becomes U+FFFD, so that the text is one UTF-8 can hold
+// and the record reads back the same once stored again.
+CString sReadUTF16Text(CByteCursor& cursor, UInt32 unitCount) {
+	unitCount = UInt32(std::min<UInt64>(unitCount, cursor.remaining() / 2));
+	std::vector<UInt16> units;
+	units.reserve(unitCount);
+	for (UInt32 i = 0; i < unitCount; i++) {
+		UInt16 unit = cursor.readUInt16();
+		if (unit == 0)
+			break;
+		units.push_back(unit);
+	}
+	for (size_t i = 0; i < units.size(); i++) {
+		bool isHigh = (units[i] >= 0xD800) && (units[i] <= 0xDBFF);
+		bool isLow = (units[i] >= 0xDC00) && (units[i] <= 0xDFFF);
+		if (isHigh && ((i + 1) < units.size()) && (units[i + 1] >= 0xDC00) && (units[i + 1] <= 0xDFFF))
+			i++;
+		else if (isHigh || isLow)
+			units[i] = 0xFFFD;
+	}
+	return units.empty() ? CString() : CString(units.data(), UInt32(units.size()), CString::kEncodingUnicode);
+}
+
+// UTF-8 text of count bytes at the cursor, cut to the bytes it holds; bytes
+// that are not UTF-8 read as ISO Latin-1, so a damaged record still reads.
+CString sReadUTF8Text(CByteCursor& cursor, UInt32 byteCount) {
+	return sReadChunkText(cursor, std::min<UInt64>(byteCount, cursor.remaining()));
+}
+
+SInt32 sStoredChoice(SInt32 value, SInt32 fallback) {
+	return ((value >= 0) && (value <= 0xFF)) ? value : fallback;
+}
+
+} // namespace
+
+class CWAVEMediaFileSettingsInternals {
+public:
+	bool mIncludeChannelMask = false;
+	SInt32 mExtensionChoice = CWAVEMediaFileSettings::kExtensionChoiceWAV;
+	SInt32 mID3TagVersion = CWAVEMediaFileSettings::kID3TagVersion2_3;
+	CString mCustomExtension;
+	OSType mLargeFileType = CWAVEMediaFileSettings::kLargeFileTypeNone;
+};
+
+CWAVEMediaFileSettings::CWAVEMediaFileSettings() : mInternals(new CWAVEMediaFileSettingsInternals) {}
+
+CWAVEMediaFileSettings::CWAVEMediaFileSettings(const CData& data) : CWAVEMediaFileSettings() {
+	CByteCursor cursor(data, CByteCursor::kLittleEndian);
+	UInt8 version = cursor.readUInt8();
+	UInt64 length = data.getLength();
+	CWAVEMediaFileSettingsInternals settings;
+	switch (version) {
+	case 1:
+		if (length < kVersion1Size)
+			return;
+		settings.mExtensionChoice = cursor.readUInt8();
+		settings.mCustomExtension = sReadUTF16Text(cursor, cursor.readUInt16());
+		break;
+	case 2:
+		if (length < kVersion2Size)
+			return;
+		settings.mExtensionChoice = cursor.readUInt8();
+		settings.mID3TagVersion = cursor.readUInt8();
+		settings.mCustomExtension = sReadUTF16Text(cursor, cursor.readUInt16());
+		break;
+	case 3:
+		if (length < kVersion3Size)
+			return;
+		settings.mExtensionChoice = cursor.readUInt8();
+		settings.mID3TagVersion = cursor.readUInt8();
+		settings.mCustomExtension = sReadUTF8Text(cursor, cursor.readUInt32());
+		break;
+	case 4:
+		if (length < kVersion4Size)
+			return;
+		settings.mIncludeChannelMask = (cursor.readUInt8() == 1);
+		settings.mExtensionChoice = cursor.readUInt8();
+		settings.mID3TagVersion = cursor.readUInt8();
+		settings.mCustomExtension = sReadUTF8Text(cursor, cursor.readUInt32());
+		break;
+	case 5:
+		if (length < kVersion5Size)
+			return;
+		settings.mIncludeChannelMask = (cursor.readUInt8() == 1);
+		settings.mExtensionChoice = cursor.readUInt8();
+		settings.mID3TagVersion = cursor.readUInt8();
+		settings.mLargeFileType = cursor.readUInt32();
+		settings.mCustomExtension = sReadUTF8Text(cursor, cursor.readUInt32());
+		break;
+	default:
+		return;
+	}
+	*mInternals = settings;
+}
+
+CWAVEMediaFileSettings::~CWAVEMediaFileSettings() {
+	delete mInternals;
+}
+
+bool CWAVEMediaFileSettings::getIncludeChannelMask() const {
+	return mInternals->mIncludeChannelMask;
+}
+
+void CWAVEMediaFileSettings::setIncludeChannelMask(bool includeChannelMask) {
+	mInternals->mIncludeChannelMask = includeChannelMask;
+}
+
+SInt32 CWAVEMediaFileSettings::getExtensionChoice() const {
+	return mInternals->mExtensionChoice;
+}
+
+void CWAVEMediaFileSettings::setExtensionChoice(SInt32 extensionChoice) {
+	mInternals->mExtensionChoice = sStoredChoice(extensionChoice, kExtensionChoiceCustom);
+}
+
+SInt32 CWAVEMediaFileSettings::getID3TagVersion() const {
+	return mInternals->mID3TagVersion;
+}
+
+void CWAVEMediaFileSettings::setID3TagVersion(SInt32 id3TagVersion) {
+	mInternals->mID3TagVersion = sStoredChoice(id3TagVersion, kID3TagVersion2_3);
+}
+
+const CString& CWAVEMediaFileSettings::getCustomExtension() const {
+	return mInternals->mCustomExtension;
+}
+
+void CWAVEMediaFileSettings::setCustomExtension(const CString& customExtension) {
+	mInternals->mCustomExtension = customExtension;
+}
+
+OSType CWAVEMediaFileSettings::getLargeFileType() const {
+	return mInternals->mLargeFileType;
+}
+
+void CWAVEMediaFileSettings::setLargeFileType(OSType largeFileType) {
+	mInternals->mLargeFileType = largeFileType;
+}
+
+CString CWAVEMediaFileSettings::getExtension() const {
+	SInt32 choice = mInternals->mExtensionChoice;
+	if ((choice >= 0) && (choice < SInt32(std::size(kExtensions))))
+		return CString(kExtensions[choice]);
+	return SMediaFileExtension::getUsable(mInternals->mCustomExtension, CString(kExtensions[kExtensionChoiceWAV]),
+	                                      CString("the custom extension of the WAVE file settings"));
+}
+
+CData CWAVEMediaFileSettings::getData() const {
+	CData text = mInternals->mCustomExtension.getData(CString::kEncodingUTF8);
+	CByteWriter writer(CByteCursor::kLittleEndian);
+	writer.writeUInt8(kCurrentVersion);
+	writer.writeUInt8(mInternals->mIncludeChannelMask ? 1 : 0);
+	writer.writeUInt8(UInt8(mInternals->mExtensionChoice));
+	writer.writeUInt8(UInt8(mInternals->mID3TagVersion));
+	writer.writeUInt32(mInternals->mLargeFileType);
+	writer.writeUInt32(text.getLength());
+	writer.writeData(text);
+	return writer.getData();
+}

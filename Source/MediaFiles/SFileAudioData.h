@@ -1,0 +1,24 @@
+// The audio of a container that keeps it as one run of bytes in the file (the
+// 'data' chunk of WAVE, the 'SSND' chunk of AIFF): where the run starts, how
+// long it is, the codec's configuration, and a codec's decode callbacks over
+// the run. Writers count the bytes their encoder appends in the same record.
+#pragma once
+
+#include "CAudioCodec.h"
+#include "CData.h"
+#include "CFileX.h"
+#include "PlatformDefinitions.h"
+
+struct SFileAudioData {
+	CFileX* mFile = nullptr;
+	UInt64 mDataStart = 0;
+	// While reading the bytes of the run, while writing those written.
+	UInt64 mDataLength = 0;
+	// The decoder's configuration (a format chunk's body, a magic cookie).
+	CData mMagicCookie;
+
+	// Callbacks whose user data is this record: the size is the run's
+	// length, positions count from its start and end at its end, and reads
+	// stop at its end with CAudioCodec::kEndOfDataError.
+	SAudioCodecDecodeCallbacks makeDecodeCallbacks();
+};
