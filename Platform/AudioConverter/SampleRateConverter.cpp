@@ -11,6 +11,20 @@ namespace {
 // Room for the frames that come out of one call beyond the rate ratio.
 constexpr std::size_t kOutputSlack = 256;
 
+unsigned long sRecipe(SampleRateConverter::Quality quality) {
+	switch (quality) {
+	case SampleRateConverter::Quality::kLow:
+		return SOXR_LQ;
+	case SampleRateConverter::Quality::kMedium:
+		return SOXR_MQ;
+	case SampleRateConverter::Quality::kHigh:
+		return SOXR_HQ;
+	case SampleRateConverter::Quality::kVeryHigh:
+		return SOXR_VHQ;
+	}
+	return SOXR_HQ;
+}
+
 } // namespace
 
 struct SampleRateConverter::Internals {
@@ -31,10 +45,11 @@ SampleRateConverter::SampleRateConverter() : mInternals(new Internals) {}
 SampleRateConverter::~SampleRateConverter() = default;
 
 SampleRateConverter::Status SampleRateConverter::create(double inputRate, double outputRate, std::uint32_t channelCount,
-                                                        std::unique_ptr<SampleRateConverter>& converter) {
+                                                        std::unique_ptr<SampleRateConverter>& converter,
+                                                        Quality quality) {
 	std::unique_ptr<SampleRateConverter> made(new SampleRateConverter);
 	soxr_io_spec_t ioSpec = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
-	soxr_quality_spec_t qualitySpec = soxr_quality_spec(SOXR_HQ, 0);
+	soxr_quality_spec_t qualitySpec = soxr_quality_spec(sRecipe(quality), 0);
 	soxr_error_t error = nullptr;
 	made->mInternals->mResampler =
 	    soxr_create(inputRate, outputRate, channelCount, &error, &ioSpec, &qualitySpec, nullptr);

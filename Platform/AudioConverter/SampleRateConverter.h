@@ -14,9 +14,14 @@ class SampleRateConverter {
 public:
 	using Status = AudioConverter::Status;
 
+	// The filters, from the quickest to the most precise. The very high one
+	// keeps 28 bits of precision with a linear phase, as sox's "rate -v" does.
+	enum class Quality { kLow, kMedium, kHigh, kVeryHigh };
+
 	// kStatusCodecFailure when the library refuses the rates.
 	[[nodiscard]] static Status create(double inputRate, double outputRate, std::uint32_t channelCount,
-	                                   std::unique_ptr<SampleRateConverter>& converter);
+	                                   std::unique_ptr<SampleRateConverter>& converter,
+	                                   Quality quality = Quality::kHigh);
 	~SampleRateConverter();
 	SampleRateConverter(const SampleRateConverter&) = delete;
 	SampleRateConverter& operator=(const SampleRateConverter&) = delete;

@@ -1,0 +1,65 @@
+// CChannelRemapperAudioMPU: reorders the six channels of 5.1 audio from one
+// channel layout into another, on planar data (one buffer per channel). The
+// pipeline construction puts it between the input and the rest when the
+// source's channel configuration and the output's differ and one of them is
+// a named 5.1 layout (isRemappingNeeded).
+//
+// It only reorders: between two six-channel configurations it remaps, and
+// for any other pair it keeps the output's configuration on its input as
+// well, so that the builder has to bring the source to the output's channel
+// count first. No converter reduces the channel count, so a 5.1 source bound
+// for fewer channels fails to connect ("Don't know how to connect") instead
+// of passing stale buffers on.
+//
+// The named layouts, with the buffer of each role (L R C Ls Rs LFE):
+//     0x0106 "5.1 - L R C LFE Ls Rs"   0 1 2 4 5 3
+//     0x0206 "5.1 - L R Ls Rs C LFE"   0 1 4 2 3 5
+//     0x0306 "5.1 - L C R Ls Rs LFE"   0 2 1 3 4 5
+//     0x0406 "5.1 - C L R Ls Rs LFE"   1 2 0 3 4 5
+// Six channels without a named layout (0x0006, and any other six-channel
+// variant) are taken to be in the output's order already.
+#pragma once
+
+#include "CAudioMPU.h"
+
+class CChannelRemapperAudioMPUInternals;
+
+class CChannelRemapperAudioMPU : public CAudioMPU {
+public:
+	// One audio input, one audio output; default working formats.
+	CChannelRemapperAudioMPU();
+	~CChannelRemapperAudioMPU() override;
+
+	// One entry: the input working format.
+	TPtrArray<CAudioTrackMediaInfo*> getAudioTrackInFormats(UInt32 inputTrack) override;
+	// Planar integer PCM of any depth, then planar 32-bit float, any rate and
+	// channels (shared records).
+	TPtrArray<CAudioTrackMediaInfo*> getAudioTrackOutFormats(UInt32 outputTrack) override;
+	// The base record, then the input working format.
+	void setAudioTrackInFormat(UInt32 inputTrack, const CAudioTrackMediaInfo& format) override;
+	// The base record, then both working formats.
+	void setAudioTrackOutFormat(UInt32 outputTrack, const CAudioTrackMediaInfo& format) override;
+
+	// The source's and the output's channel configurations. Two six-channel
+	// configurations become the working formats' configurations; for any
+	// other pair both working formats take the output's.
+	void setChannelLayouts(UInt16 inputChannels, UInt16 outputChannels);
+	// False for equal configurations; otherwise true when either is a named
+	// 5.1 layout (0x0106 to 0x0406).
+	static bool isRemappingNeeded(UInt16 sourceChannels, UInt16 destinationChannels);
+
+	// Reads the input and fills the caller's buffers, one per output channel,
+	// with the channels in the output's order (equal counts pass buffer by
+	// buffer), stamped with the input's time. Errors of the input, end of
+	// data included, come back unchanged with the caller's array untouched;
+	// 'Core' 'Parm' when the input and the caller's array do not have
+	// channels the remapper can pair.
+	[[nodiscard]] UInt64 readAudioData(UInt32 outputTrack, CAudioDataArray* data, SMPUReadInfo* readInfo,
+	                                   const SMPUReadRequest* request) override;
+	// "ChannelRemapper Audio MPU (<input layout> to <output layout>)".
+	void logInstance(OSType kind, UInt32 track, UInt32 indent) override;
+	void resetInstance() override;
+
+private:
+	CChannelRemapperAudioMPUInternals* mInternals;
+};

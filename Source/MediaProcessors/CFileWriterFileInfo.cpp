@@ -1,0 +1,219 @@
+#include "CFileWriterFileInfo.h"
+
+#include "CErrors.h"
+#include "CFileMediaInfo.h"
+#include "CFileX.h"
+#include "CFolderX.h"
+#include "CMediaFile.h"
+#include "CMediaFileWriteInfo.h"
+#include "CVideoData.h"
+#include "SOutputFileOperations.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+class CFileWriterFileInfoInternals {
+public:
+	explicit CFileWriterFileInfoInternals(const CFolderX& folder) : mFolder(folder) {}
+
+	// The list's folder, not a copy.
+	const CFolderX& mFolder;
+	std::unique_ptr<CMediaFile> mMediaFile;
+	TPtrArray<CFileX*> mFiles{true};
+};
+
+namespace {
+
+// The name as one path component: "/" and NUL would reach outside the folder
+// or cut the path short, so they become "_". An empty text when the name can
+// be no component at all.
+CString sSafeComponent(const CString& name) {
+	CStringBuffer bytes = name.getCString(CString::kEncodingUTF8);
+	std::string component(bytes.getChars(), bytes.getLength());
+	for (char& c : component) {
+		if ((c == '/') || (c == '\0'))
+			c = '_';
+	}
+	if ((component == ".") || (component == ".."))
+		return CString();
+	return CString(component.c_str(), SInt32(component.size()), CString::kEncodingUTF8);
+}
+
+} // namespace
+
+CFileWriterFileInfo::CFileWriterFileInfo(const CFolderX& folder)
+    : mInternals(new CFileWriterFileInfoInternals(folder)) {}
+
+CFileWriterFileInfo::~CFileWriterFileInfo() {
+	delete mInternals;
+}
+
+const CString& CFileWriterFileInfo::getCouldNotCreateFileName() {
+	static const CString sName("could not create file");
+	return sName;
+}
+
+void CFileWriterFileInfo::addFile(const CString& name) {
+	CString component = sSafeComponent(name);
+	if (component.getLength() == 0) {
+		CReportWarningMessage(CString("File Writer File Info - Not a file name: \"") + name + CString("\""),
+		                      CString("adding output file"));
+		return;
+	}
+	mInternals->mFiles.add(new CFileX(mInternals->mFolder, component));
+}
+
+UInt32 CFileWriterFileInfo::getFileCount() const {
+	return mInternals->mFiles.getCount();
+}
+
+CFileX* CFileWriterFileInfo::getFileAtIndex(UInt32 index) const {
+	if (AssertFailIf(index >= mInternals->mFiles.getCount()))
+		return nullptr;
+	return mInternals->mFiles.getAt(index);
+}
+
+bool CFileWriterFileInfo::anyFileExists() const {
+	for (CFileX* file : mInternals->mFiles) {
+		if (file->exists())
+			return true;
+	}
+	return false;
+}
+
+bool CFileWriterFileInfo::anyFileIsLocked() const {
+	for (CFileX* file : mInternals->mFiles) {
+		if (file->exists() && file->isLocked())
+			return true;
+	}
+	return false;
+}
+
+UInt64 CFileWriterFileInfo::deleteExistingFiles() const {
+	for (CFileX* file : mInternals->mFiles) {
+		if (!file->exists())
+			continue;
+		// A locked file that cannot be unlocked still gets its removal try,
+		// whose error is the one that counts.
+		if (file->isLocked())
+			(void)file->setLocked(false);
+		UInt64 error = file->remove();
+		if (error != 0)
+			return error;
+	}
+	return 0;
+}
+
+bool CFileWriterFileInfo::equalsSourceFile(const CFileX& sourceFile) const {
+	if (!sourceFile.exists())
+		return false;
+	for (CFileX* file : mInternals->mFiles) {
+		if (!file->exists())
+			continue;
+		if ((*file == sourceFile) || sIsSameExistingFile(file->getPath(), sourceFile.getPath()))
+			return true;
+	}
+	return false;
+}
+
+CString CFileWriterFileInfo::getName() const {
+	if (mInternals->mFiles.getCount() == 0)
+		return getCouldNotCreateFileName();
+	return mInternals->mFiles.getFirst()->getName();
+}
+
+CString CFileWriterFileInfo::getPath() const {
+	if (mInternals->mFiles.getCount() == 0)
+		return CString();
+	return mInternals->mFiles.getFirst()->getPath();
+}
+
+UInt64 CFileWriterFileInfo::createMediaFile(const CMediaFileWriteInfo& writeInfo, CFileMediaInfo& fileMediaInfo,
+                                            const CMultiFileMediaInfo* sourceAsset,
+                                            const CMetadataValueProvider* metadata, UInt32 writeOptions) {
+	if (mInternals->mFiles.getCount() == 0)
+		return CMediaFile::kCouldNotCreateMediaFileError;
+	mInternals->mMediaFile.reset(writeInfo.createWriteMediaFile(*mInternals->mFiles.getFirst(), fileMediaInfo));
+	if (!mInternals->mMediaFile)
+		return CMediaFile::kCouldNotCreateMediaFileError;
+	mInternals->mMediaFile->setMetadataSource(sourceAsset, metadata, writeOptions);
+	return mInternals->mMediaFile->prepareForWrite();
+}
+
+CMediaFile* CFileWriterFileInfo::getMediaFile() const {
+	return mInternals->mMediaFile.get();
+}
+
+TPtrArray<CAudioTrackMediaInfo*> CFileWriterFileInfo::getEncodingAudioTrackMediaInfos(UInt32 track) const {
+	if (!mInternals->mMediaFile)
+		return TPtrArray<CAudioTrackMediaInfo*>();
+	return mInternals->mMediaFile->getEncodingAudioTrackMediaInfos(track);
+}
+
+void CFileWriterFileInfo::setEncodingAudioTrackMediaInfo(UInt32 track, const CAudioTrackMediaInfo& format) {
+	if (mInternals->mMediaFile)
+		mInternals->mMediaFile->setEncodingAudioTrackMediaInfo(track, format);
+}
+
+TPtrArray<CVideoTrackMediaInfo*> CFileWriterFileInfo::getEncodingVideoTrackMediaInfos(UInt32 track) const {
+	if (!mInternals->mMediaFile)
+		return TPtrArray<CVideoTrackMediaInfo*>();
+	return mInternals->mMediaFile->getEncodingVideoTrackMediaInfos(track);
+}
+
+void CFileWriterFileInfo::setEncodingVideoTrackMediaInfo(UInt32 track, const CVideoTrackMediaInfo& format) {
+	if (mInternals->mMediaFile)
+		mInternals->mMediaFile->setEncodingVideoTrackMediaInfo(track, format);
+}
+
+UInt64 CFileWriterFileInfo::writeAudioData(UInt32 track, const CAudioData& audioData) {
+	if (!mInternals->mMediaFile)
+		return CMediaFile::kCouldNotCreateMediaFileError;
+	return mInternals->mMediaFile->writeAudioData(track, audioData);
+}
+
+UInt64 CFileWriterFileInfo::writeVideoData(UInt32 track, const CVideoData& videoData) {
+	if (!mInternals->mMediaFile)
+		return CMediaFile::kCouldNotCreateMediaFileError;
+	return mInternals->mMediaFile->writeVideoData(track, videoData.getData());
+}
+
+UInt64 CFileWriterFileInfo::completeWriting() {
+	if (!mInternals->mMediaFile)
+		return CMediaFile::kCouldNotCreateMediaFileError;
+	UInt32 nameIndex = 0;
+	UInt64 error = mInternals->mMediaFile->completeWriting(&nameIndex);
+	if (error != 0)
+		return error;
+	if ((nameIndex == 0) || (nameIndex >= mInternals->mFiles.getCount()))
+		return 0;
+
+	// Another extension fits what was written. A plain rename would silently
+	// replace a file that appeared under the other name since the checks ran.
+	CFileX& written = *mInternals->mFiles.getFirst();
+	const CFileX& chosen = *mInternals->mFiles.getAt(nameIndex);
+	error = sRenameWithoutReplacing(written.getPath(), chosen.getPath());
+	if (error != 0) {
+		CReportError(error, CString("renaming file \"") + written.getName() + CString("\" to \"") + chosen.getName() +
+		                        CString("\""));
+		return error;
+	}
+	// The first candidate, and the closed media file, name the written file
+	// again.
+	written = chosen;
+	if (!mInternals->mMediaFile->isOpen())
+		static_cast<CFileX&>(*mInternals->mMediaFile) = chosen;
+	return 0;
+}
+
+UInt64 CFileWriterFileInfo::setComment(const CString& comment) const {
+	if (!mInternals->mMediaFile)
+		return 0;
+	return mInternals->mFiles.getFirst()->setComment(comment);
+}
+
+void CFileWriterFileInfo::followFolder() {
+	for (CFileX* file : mInternals->mFiles)
+		*file = CFileX(mInternals->mFolder, file->getName());
+}
