@@ -4,18 +4,20 @@
 #include "CString.h"
 #include "TReferenceCountable.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 class CDataInternals : public TCopyOnWriteReferenceCountable<CDataInternals> {
 public:
 	CDataInternals(UInt8* bytes, UInt32 length, bool ownsBytes)
-	    : mOwnsBytes(ownsBytes), mBytes(bytes), mLength(length) {}
+	    : mOwnsBytes(ownsBytes), mBytes(bytes), mLength(length), mCapacity(length) {}
 	// The private copy made before a change: always owning.
 	CDataInternals(const CDataInternals& other)
 	    : TCopyOnWriteReferenceCountable<CDataInternals>(other), mOwnsBytes(true),
-	      mBytes(sCopyOf(other.mBytes, other.mLength)), mLength(other.mLength) {}
+	      mBytes(sCopyOf(other.mBytes, other.mLength)), mLength(other.mLength), mCapacity(other.mLength) {}
 	~CDataInternals() override {
 		if (mOwnsBytes)
 			std::free(mBytes);
@@ -31,22 +33,35 @@ public:
 			std::memcpy(copy, bytes, length);
 		return copy;
 	}
+	// Growing takes half as much again as the buffer held, so that data
+	// appended a piece at a time is copied a bounded number of times.
 	void resize(UInt32 length) {
 		if (length == 0) {
 			std::free(mBytes);
 			mBytes = nullptr;
-		} else {
-			auto* bytes = static_cast<UInt8*>(std::realloc(mBytes, length));
+			mCapacity = 0;
+		} else if (length > mCapacity) {
+			UInt64 capacity = std::max<UInt64>(length, UInt64(mCapacity) + (mCapacity / 2));
+			capacity = std::min<UInt64>(capacity, std::numeric_limits<UInt32>::max());
+			auto* bytes = static_cast<UInt8*>(std::realloc(mBytes, capacity));
 			if (bytes == nullptr)
 				std::abort();
 			mBytes = bytes;
+			mCapacity = UInt32(capacity);
 		}
 		mLength = length;
+	}
+
+	// Whether the bytes lie in this data's buffer.
+	bool holds(const void* bytes) const {
+		auto* byte = static_cast<const UInt8*>(bytes);
+		return (mBytes != nullptr) && (byte >= mBytes) && (byte < (mBytes + mCapacity));
 	}
 
 	bool mOwnsBytes;
 	UInt8* mBytes;
 	UInt32 mLength;
+	UInt32 mCapacity;
 };
 
 namespace {
@@ -268,11 +283,15 @@ void CData::appendBytes(const void* bytes, UInt32 length) {
 	if (AssertFailIfNil(bytes))
 		return;
 	// The bytes may be this data's own: copy them before the buffer moves.
-	std::string source(static_cast<const char*>(bytes), length);
+	std::string source;
+	if (mInternals->holds(bytes)) {
+		source.assign(static_cast<const char*>(bytes), length);
+		bytes = source.data();
+	}
 	prepareForWrite();
 	UInt32 oldLength = mInternals->mLength;
 	mInternals->resize(oldLength + length);
-	std::memcpy(mInternals->mBytes + oldLength, source.data(), length);
+	std::memcpy(mInternals->mBytes + oldLength, bytes, length);
 }
 
 CData& CData::append(const CData& other) {

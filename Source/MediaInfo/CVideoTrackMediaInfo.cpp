@@ -151,6 +151,10 @@ Float32 CVideoTrackMediaInfo::getFramerate() const {
 	return mInternals->mFramerate;
 }
 
+void CVideoTrackMediaInfo::setFramerate(Float32 framerate) {
+	mInternals->mFramerate = framerate;
+}
+
 CString CVideoTrackMediaInfo::getFrameWidthString(bool withUnits) const {
 	return getFrameWidthString(mInternals->mFrameWidth, withUnits);
 }

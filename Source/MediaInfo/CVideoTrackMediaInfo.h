@@ -57,6 +57,7 @@ public:
 	Float32 getFrameHeight() const;
 	void setFrameSize(Float32 frameWidth, Float32 frameHeight);
 	Float32 getFramerate() const;
+	void setFramerate(Float32 framerate);
 
 	// Texts of the own values (see the static forms).
 	CString getFrameWidthString(bool withUnits) const;
