@@ -2,7 +2,9 @@
 # Makes the seed corpora of the fuzz entries: small valid inputs written by
 # real tools (Python's plistlib and xml.dom, ffmpeg, cjpeg), one folder per
 # entry. Run from anywhere; it replaces the seeds it makes and leaves other
-# files alone. Needs python3, ffmpeg and cjpeg (libjpeg-turbo-progs).
+# files alone. Needs python3, ffmpeg, sox, flac and cjpeg (libjpeg-turbo-progs).
+# Seeds written by our own writers come from the seed programs of Fuzz/Seeds,
+# built in a build folder of the repository (SEED_BUILD, default build/test).
 set -euo pipefail
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -834,6 +836,106 @@ records = {
 for name, record in records.items():
     with open("WAVEMediaFileSettings/" + name, "wb") as f:
         f.write(record)
+EOF
+
+# --- Asset libraries: documents that our own writer makes (the seed program
+# Fuzz/Seeds/MediaAssetLibrary.cpp: libraries located in the shared fuzz tree
+# /tmp/orvalis-fuzz-MediaAssetLibrary, alone, as a borrowing collection and
+# in a session-style archive), their XML forms (plistlib), and damaged
+# variants (plistlib): folder names that would leave the tree, wrong types,
+# duplicate children, extreme IDs, older keys, classic paths, foreign
+# bookmark data, deep trees. The seed program is built in SEED_BUILD (a build
+# folder of this repository, relative to it; default build/test, configured
+# when missing).
+seed_build=${SEED_BUILD:-build/test}
+[[ $seed_build == /* ]] || seed_build=../../$seed_build
+[[ -f $seed_build/CMakeCache.txt ]] || cmake -S ../.. -B "$seed_build" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$seed_build" --target seeds_MediaAssetLibrary >/dev/null
+mkdir -p MediaAssetLibrary
+"$seed_build/Fuzz/seeds_MediaAssetLibrary" MediaAssetLibrary
+python3 - <<'EOF'
+import copy, os, plistlib
+
+folder = "MediaAssetLibrary"
+def load(name):
+    with open(os.path.join(folder, name + ".bplist"), "rb") as f:
+        return plistlib.load(f)
+
+def write(name, tree, xml=True):
+    with open(os.path.join(folder, name + ".bplist"), "wb") as f:
+        f.write(plistlib.dumps(tree, fmt=plistlib.FMT_BINARY, sort_keys=False))
+    if xml:
+        with open(os.path.join(folder, name + ".plist"), "wb") as f:
+            f.write(plistlib.dumps(tree, fmt=plistlib.FMT_XML, sort_keys=False))
+
+# The XML forms of what our writer made.
+for name in ("music", "drums-child", "offline", "empty", "favourites", "session"):
+    with open(os.path.join(folder, name + ".plist"), "wb") as f:
+        f.write(plistlib.dumps(load(name), fmt=plistlib.FMT_XML, sort_keys=False))
+
+music = load("music")
+def variant(change, xml=True):
+    tree = copy.deepcopy(music)
+    change(tree)
+    return tree
+
+def child(tree):
+    return tree["childLibraries"][0]
+
+for name, value in (("dotdot", ".."), ("dot", "."), ("empty", ""), ("slash", "Dr/ums")):
+    write("child-folder-name-" + name, variant(lambda t: child(t).__setitem__("folderName", value)))
+write("child-folder-name-nul", variant(lambda t: child(t).__setitem__("folderName", "Drums\x00..")), xml=False)
+write("child-without-folder-name", variant(lambda t: (child(t).pop("folderName"),
+                                                      child(t).__setitem__("locationPath", "/tmp"))))
+write("duplicate-children", variant(lambda t: t.__setitem__("childLibraries", [child(t), copy.deepcopy(child(t))])))
+
+def older_keys(tree):
+    tree["objects"] = tree.pop("mediaAssets")
+    tree["mediaAssets"] = []
+    tree["metaData"] = tree.pop("metadataMapInfo", {})
+write("older-keys", variant(older_keys))
+
+def wrong_types(tree):
+    tree["name"] = 5
+    tree["locationPath"] = ["not", "a", "path"]
+    tree["locationBookmarkData"] = "text"
+    child(tree)["folderName"] = 3
+    child(tree)["mediaAssets"] = [1, "x", {"ID": "seven"}]
+    tree["mediaAssets"][0]["fileInfos"] = {"filename": "Solo.wav"}
+write("wrong-types", variant(wrong_types))
+
+def extreme_ids(tree):
+    for asset, value in zip(tree["mediaAssets"], (0xFFFFFFFF, 0, -1)):
+        asset["ID"] = value
+    child(tree)["mediaAssets"][0]["ID"] = 2**40
+write("extreme-ids", variant(extreme_ids))
+
+def classic_path(tree):
+    tree.pop("locationBookmarkData")
+    tree["locationPath"] = "Macintosh HD:tmp:orvalis-fuzz-MediaAssetLibrary:Music:"
+write("classic-path", variant(classic_path))
+
+def foreign_bookmark(tree):
+    tree["locationBookmarkData"] = b"book\x00\x00\x00\x00mark" + bytes(range(64))
+    tree["locationAlias"] = b"\x00\x00\x00\x00\x01\x12\x00\x02" + bytes(32)
+write("foreign-bookmark", variant(foreign_bookmark))
+write("alias-only", variant(lambda t: t.__setitem__("locationAlias", t.pop("locationBookmarkData"))))
+
+def deep(tree):
+    level = {"name": "Bottom", "folderName": "Loops", "mediaAssets": [copy.deepcopy(tree["mediaAssets"][0])]}
+    for depth in range(24):
+        level = {"name": "Level %d" % depth, "folderName": "Drums", "childLibraries": [level]}
+    tree["childLibraries"] = [level]
+write("deep", variant(deep))
+
+# Each level names two children of one folder, which are merged: 2^6 leaves
+# that read as one chain.
+def wide(tree):
+    level = {"folderName": "Loops"}
+    for depth in range(6):
+        level = {"folderName": "Drums", "childLibraries": [level, level]}
+    tree["childLibraries"] = [level]
+write("wide", variant(wide))
 EOF
 
 echo "make-corpus: seeds written"
