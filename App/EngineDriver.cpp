@@ -15,6 +15,8 @@
 #include "CString.h"
 #include "CURLX.h"
 #include "ID3MetadataItems.h"
+#include "MP4MetadataItems.h"
+#include "MediaInfoMetadataFamilies.h"
 
 namespace {
 
@@ -39,14 +41,19 @@ void sIdentify(const char* path) {
 
 int main(int argc, char** argv) {
 	// Error texts, codecs (whose registration adds their comment families),
-	// the ID3 family and the queued file types, then the file registry's
-	// start-up, which runs the queued registrations and logs its tables.
+	// the ID3 and MPEG 4 families and the queued file types, then the file
+	// registry's start-up, which runs the queued registrations and logs its
+	// tables.
 	sRegisterCorvane();
 	sRegisterLegacyCore();
 	sRegisterAudioCodecs();
 	sRegisterID3MetadataItems();
+	sRegisterMPEG4MetadataItems();
 	sRegisterMediaFileTypes();
 	CMediaFileRegistry::startUp();
+	// The media-information families link the items of every tag family, so
+	// they come after the last of those (WAVE INFO, from the file registry).
+	registerMediaInfoMetadataFamilies();
 	sLogMessage(CString("Orvalis engine driver - started"));
 	for (int i = 1; i < argc; i++)
 		sIdentify(argv[i]);

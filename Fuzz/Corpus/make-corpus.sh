@@ -938,4 +938,212 @@ def wide(tree):
 write("wide", variant(wide))
 EOF
 
+# --- Processing settings: documents that our own writers make (the seed
+# program Fuzz/Seeds/MediaAssetProcessSettings.cpp: settings with defaults and
+# with every field set, in a session-style archive and a droplet's data, the
+# stored preset and naming option lists, automatic region, trim and gain
+# settings), their XML forms (plistlib), and damaged variants (plistlib):
+# only the older keys, wrong types everywhere, empty and foreign time values,
+# pipelines whose entries are no dictionaries or name unknown plug-ins, NaN
+# and huge numbers, an application that is not registered, foreign bookmark
+# data. Built in SEED_BUILD as the asset library seeds are.
+seed_build=${SEED_BUILD:-build/test}
+[[ $seed_build == /* ]] || seed_build=../../$seed_build
+[[ -f $seed_build/CMakeCache.txt ]] || cmake -S ../.. -B "$seed_build" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$seed_build" --target seeds_MediaAssetProcessSettings >/dev/null
+mkdir -p MediaAssetProcessSettings
+"$seed_build/Fuzz/seeds_MediaAssetProcessSettings" MediaAssetProcessSettings
+python3 - <<'EOF'
+import copy, os, plistlib
+
+folder = "MediaAssetProcessSettings"
+def load(name):
+    with open(os.path.join(folder, name + ".bplist"), "rb") as f:
+        return plistlib.load(f)
+
+def write(name, tree, xml=True):
+    with open(os.path.join(folder, name + ".bplist"), "wb") as f:
+        f.write(plistlib.dumps(tree, fmt=plistlib.FMT_BINARY, sort_keys=False))
+    if xml:
+        with open(os.path.join(folder, name + ".plist"), "wb") as f:
+            f.write(plistlib.dumps(tree, fmt=plistlib.FMT_XML, sort_keys=False))
+
+# The XML forms of what our writers made.
+for name in ("defaults", "filled", "session", "droplet", "presets", "naming-options", "auto-regions", "trim",
+             "gain"):
+    with open(os.path.join(folder, name + ".plist"), "wb") as f:
+        f.write(plistlib.dumps(load(name), fmt=plistlib.FMT_XML, sort_keys=False))
+
+filled = load("filled")
+def variant(change):
+    tree = copy.deepcopy(filled)
+    change(tree)
+    return tree
+
+def older_keys(tree):
+    tree["destination"] = tree.pop("destinationBookmarkData")
+    tree["metadata"] = tree.pop("metadataSource")
+write("older-keys", variant(older_keys))
+
+def wrong_types(tree):
+    for key, value in (("destinationOption", "one"), ("namingOption", [4]), ("openWithEnabled", "yes"),
+                       ("openWithApplication", 7), ("normalizeSettings", "peak"), ("metadataSource", [1]),
+                       ("forceSampleRateSampleRate", "48000"), ("fileMediaInfo", 3),
+                       ("destinationBookmarkData", "bookmark")):
+        tree[key] = value
+    tree["exportSpecifiedPortionSettings"]["duration"] = "30"
+    tree["exportRegionsSettings"]["autoRegionSettings"]["regionNames"] = [1, {"a": 2}, "name"]
+    tree["extendAudioForTailsSettings"]["minSilenceDuration"] = []
+write("wrong-types", variant(wrong_types))
+
+def times(tree):
+    portion = tree["exportSpecifiedPortionSettings"]
+    portion["duration"] = {}
+    portion["start"] = {"usingType": 0, "sampleCount": 2**40, "sampleRate": 0.0}
+    portion["fadeInDuration"] = {"usingType": 1, "frameCount": 10, "frameRate": -25.0}
+    portion["fadeOutDuration"] = {"usingType": 9, "secondCount": 1.0}
+    tree["exportRegionsSettings"]["autoRegionSettings"]["minSilenceDuration"] = {}
+write("times", variant(times))
+
+def pipelines(tree):
+    entries = tree["audioPipeline"]["audioPipeline"]
+    entries += ["not a plug-in", 3, {}, {"familyType": "HaLv", "pluginName": 5, "pluginSettings": "x"},
+                {"familyType": 2**40, "pluginName": "", "pluginSettings": {"nested": {"deep": [1, 2]}}}]
+write("pipelines", variant(pipelines))
+write("pipeline-not-nested", variant(lambda t: t.__setitem__("audioPipeline", t["audioPipeline"]["audioPipeline"])))
+
+def extremes(tree):
+    tree["normalizeSettings"]["targetLevel"] = float("nan")
+    tree["forceSampleRateSampleRate"] = float("inf")
+    tree["namingOption"] = 2**40
+    tree["ditheringOption"] = -1
+    tree["extendAudioForTailsSettings"]["mode"] = 300
+    tree["exportRegionsSettings"]["options"] = 2**64 - 1
+# NaN and infinity have no XML form: binary only.
+write("extremes", variant(extremes), xml=False)
+
+write("unknown-application", variant(lambda t: t.__setitem__("openWithApplication", "org.orvalis.Gone.desktop")))
+write("foreign-bookmark", variant(lambda t: t.__setitem__("destinationBookmarkData",
+                                                          b"book\x00\x00\x00\x00mark" + bytes(range(64)))))
+
+presets = load("presets")
+presets["DBMediaObjectConvertSettingsPresets"] += [{}, {"name": 5}, {"name": "Only a name"}]
+write("presets-damaged", presets)
+naming = load("naming-options")
+naming["namingOptionsFactoryItems"] += [{"items": "x"}, {"separator": 4, "items": [{"typeID": "TIT2"}, 7]},
+                                        {"name": "Many", "items": [{"typeID": 2, "text": "x" * 40}] * 30}]
+write("naming-options-damaged", naming)
+EOF
+
+# --- MPEG-4 audio files: the reader's fixtures, made by ffmpeg (AAC mono,
+# stereo with the movie atom first and 5.1, Apple Lossless of 16 and 24 bits,
+# every tag with a PNG cover, a JPEG cover) and the damaged files derived
+# from them (Tests/Fixtures/MP4/make-fixtures.sh); the item lists of the
+# tagged ones as the bodies of 'ilst' atoms, with cover art item data; and
+# the MPEG-4 file settings records (the stored version 2, the older version
+# 1 with UTF-16 text at its fixed size).
+mkdir -p MP4MediaFile MP4Metadata MP4MediaFileSettings
+cp ../../Tests/Fixtures/MP4/*.m4a MP4MediaFile/
+python3 - <<'EOF'
+import struct
+
+def find(data, path, start=0, end=None):
+    """The body of the atom at the path ('meta' has 4 bytes of its own)."""
+    end = len(data) if end is None else end
+    while start + 8 <= end:
+        size, kind = struct.unpack(">I4s", data[start:start + 8])
+        if size < 8:
+            return None
+        if kind == path[0]:
+            body = start + 8 + (4 if kind == b"meta" else 0)
+            return data[body:start + size] if len(path) == 1 else find(data, path[1:], body, start + size)
+        start += size
+    return None
+
+for name in ("tags", "cover-jpeg", "aac-mono"):
+    data = open("../../Tests/Fixtures/MP4/%s.m4a" % name, "rb").read()
+    items = find(data, [b"moov", b"udta", b"meta", b"ilst"])
+    with open("MP4Metadata/%s.ilst" % name, "wb") as f:
+        f.write(items)
+png = open("../../Tests/Fixtures/Images/gray.png", "rb").read()
+jpeg = open("../../Tests/Fixtures/Images/gray.jpg", "rb").read()
+for name, data in (("cover-png", b"image/png\0" + png), ("cover-jpeg", b"image/jpeg\0" + jpeg),
+                   ("cover-empty", b"\0")):
+    with open("MP4Metadata/" + name, "wb") as f:
+        f.write(data)
+
+def utf16(choice, text, size):
+    record = bytes([1, choice]) + struct.pack("<H", len(text)) + text.encode("utf-16-le")
+    return record + bytes(max(0, size - len(record)))
+
+records = {
+    "v2-m4a": bytes([2, 0]) + struct.pack("<I", 0),
+    "v2-custom": bytes([2, 1]) + struct.pack("<I", 4) + "m\u00f6v".encode("utf-8"),
+    "v1-custom": utf16(1, "m4b", 514),
+}
+for name, record in records.items():
+    with open("MP4MediaFileSettings/" + name, "wb") as f:
+        f.write(record)
+EOF
+
+# --- AU files: the reader's test fixtures (sox and ffmpeg in every encoding,
+# through pipes with the unknown size, and damaged; made by
+# Tests/Fixtures/AU/make-fixtures.sh).
+mkdir -p AUMediaFile
+cp ../../Tests/Fixtures/AU/*.au AUMediaFile/
+
+# --- Resource forks and Sound Designer II files: the SD2 test fixtures
+# (libsndfile's bare forks, forks crafted in AppleDouble stores as macOS
+# writes them, damaged forks, and files of our own writer; made by
+# Tests/Fixtures/SD2/make-fixtures.sh). The fork entry takes each "._<name>"
+# store; the file entry takes both forks in its layout: a big-endian UInt16
+# n, n bytes of data fork (its first 4096 bytes at most), then the store.
+mkdir -p AppleResourceFork SD2MediaFile
+python3 - <<'EOF'
+import glob, os, shutil, struct
+
+fixtures = "../../Tests/Fixtures/SD2"
+for store in sorted(glob.glob(os.path.join(fixtures, "._*.sd2"))):
+    name = os.path.basename(store)[2:]
+    shutil.copy(store, os.path.join("AppleResourceFork", os.path.splitext(name)[0]))
+    data = open(os.path.join(fixtures, name), "rb").read()[:4096]
+    with open(os.path.join("SD2MediaFile", os.path.splitext(name)[0]), "wb") as f:
+        f.write(struct.pack(">H", len(data)) + data + open(store, "rb").read())
+EOF
+
+# --- Split channel files for the split-file reader: pairs of mono files made
+# by sox (equal and unequal lengths, 16 and 24 bits) and by flac (different
+# block sizes, so that the two files deliver different frame counts). Each
+# seed is a big-endian UInt16 n, the n bytes of the left file, then the right
+# file.
+mkdir -p SplitFileReader
+sine() { sox -D -r 8000 -n -b "$3" -c 1 "$work/$1" synth "$2"s sine "$4" vol 0.5; }
+sine l-300.wav 300 16 440
+sine r-300.wav 300 16 660
+sine r-420.wav 420 16 660
+sine l-200-24.wav 200 24 440
+sine r-200-24.wav 200 24 550
+sine l-3000.wav 3000 16 440
+sine r-3000.wav 3000 16 660
+flac -s -f --no-padding --no-seektable -b 1152 -o "$work/l-3000.flac" "$work/l-3000.wav"
+flac -s -f --no-padding --no-seektable -b 4096 -o "$work/r-3000.flac" "$work/r-3000.wav"
+python3 - "$work" <<'EOF'
+import os, struct, sys
+
+work = sys.argv[1]
+pairs = {
+    "equal-16": ("l-300.wav", "r-300.wav"),
+    "unequal-16": ("l-300.wav", "r-420.wav"),
+    "unequal-reversed-16": ("r-420.wav", "l-300.wav"),
+    "equal-24": ("l-200-24.wav", "r-200-24.wav"),
+    "flac-block-sizes": ("l-3000.flac", "r-3000.flac"),
+    "flac-and-wave": ("l-3000.flac", "r-300.wav"),
+}
+for name, (left, right) in pairs.items():
+    left_bytes = open(os.path.join(work, left), "rb").read()
+    right_bytes = open(os.path.join(work, right), "rb").read()
+    with open(os.path.join("SplitFileReader", name), "wb") as f:
+        f.write(struct.pack(">H", len(left_bytes)) + left_bytes + right_bytes)
+EOF
+
 echo "make-corpus: seeds written"

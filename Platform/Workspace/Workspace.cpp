@@ -295,6 +295,76 @@ int openWithApplication(const std::vector<std::string>& paths, const std::string
 	return launched ? 0 : sErrnoOfGError(error);
 }
 
+namespace {
+
+// Loads as an application that the desktop would offer: GIO checks the type,
+// and that the programs of Exec and TryExec are installed.
+bool sIsApplicationFile(const std::string& path) {
+	struct stat status;
+	if ((stat(path.c_str(), &status) != 0) || !S_ISREG(status.st_mode))
+		return false;
+	TGObject<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(path.c_str()));
+	return info && !g_desktop_app_info_get_is_hidden(info.get());
+}
+
+std::vector<std::string> sApplicationFolders() {
+	std::vector<std::string> folders = {getUserDataFolder() + "/applications"};
+	const char* dataFolders = std::getenv("XDG_DATA_DIRS");
+	std::string list =
+	    ((dataFolders != nullptr) && (dataFolders[0] != 0)) ? dataFolders : "/usr/local/share:/usr/share";
+	std::size_t start = 0;
+	while (start <= list.size()) {
+		std::size_t end = list.find(':', start);
+		if (end == std::string::npos)
+			end = list.size();
+		if (end > start)
+			folders.push_back(list.substr(start, end - start) + "/applications");
+		start = end + 1;
+	}
+	return folders;
+}
+
+// The relative paths an id may stand for: itself, then with its "-"
+// separators turned into folder separators from the left, one more at a time
+// ("kde4-foo-bar.desktop", "kde4/foo-bar.desktop", "kde4/foo/bar.desktop").
+std::vector<std::string> sApplicationIDPaths(const std::string& identifier) {
+	std::vector<std::string> paths = {identifier};
+	std::string path = identifier;
+	for (std::size_t dash = path.find('-'); dash != std::string::npos; dash = path.find('-', dash + 1)) {
+		path[dash] = '/';
+		paths.push_back(path);
+	}
+	return paths;
+}
+
+} // namespace
+
+std::optional<std::string> findApplication(const std::string& application) {
+	if (application.empty() || (application.find('\0') != std::string::npos))
+		return std::nullopt;
+	if (application.find('/') != std::string::npos) {
+		if (application[0] != '/')
+			return std::nullopt;
+		return sIsApplicationFile(application) ? std::optional<std::string>(application) : std::nullopt;
+	}
+	static const std::string kExtension = ".desktop";
+	if ((application.size() <= kExtension.size()) ||
+	    (application.compare(application.size() - kExtension.size(), kExtension.size(), kExtension) != 0))
+		return std::nullopt;
+
+	for (const std::string& folder : sApplicationFolders())
+		for (const std::string& relativePath : sApplicationIDPaths(application)) {
+			std::string path = folder + "/" + relativePath;
+			struct stat status;
+			if ((stat(path.c_str(), &status) != 0) || !S_ISREG(status.st_mode))
+				continue;
+			// The first file of the id hides the later ones, also when it
+			// hides the application itself.
+			return sIsApplicationFile(path) ? std::optional<std::string>(path) : std::nullopt;
+		}
+	return std::nullopt;
+}
+
 int openWithDefaultApplication(const std::string& path) {
 	TGObject<GFile> file(g_file_new_for_path(path.c_str()));
 	char* uri = g_file_get_uri(file.get());

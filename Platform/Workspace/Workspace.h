@@ -53,6 +53,16 @@ int moveToTrash(const std::string& path);
 // started.
 int openWithApplication(const std::vector<std::string>& paths, const std::string& application);
 
+// The desktop-entry file of an application, named as openWithApplication
+// takes it: a desktop-entry id is looked up in the "applications" folders of
+// the per-user data folder and of $XDG_DATA_DIRS (default /usr/local/share
+// and /usr/share), in that order, the first file found winning (an id's "-"
+// may stand for a subfolder); an absolute path is taken as it is. Nothing
+// when there is no such file, when it does not load as an application, is
+// hidden, or names a program that is not installed. The folders are read at
+// each call, so an application installed or removed meanwhile is seen.
+std::optional<std::string> findApplication(const std::string& application);
+
 // Opens the item with its default application. Returns ENOENT or
 // kServiceFailed.
 int openWithDefaultApplication(const std::string& path);

@@ -74,6 +74,8 @@ UInt64 CFileReaderInputUnit::readAudioData(UInt32 outputTrack, CAudioDataArray* 
 	UInt64 error = mInternals->mMediaFile->readAudioData(outputTrack, *audioData, *request);
 	if (error != 0)
 		return error;
+	// Units downstream (fades) place their work by the array's time.
+	data->setTime(audioData->getTime());
 
 	const CAudioTrackMediaInfo* format = getAudioTrackOutFormat(outputTrack);
 	Float32 sampleRate = (format != nullptr) ? format->getSampleRate(false) : 0.0f;

@@ -106,6 +106,9 @@ TEST_F(CFileReaderInputUnitTest, ModeZeroRequestSeeks) {
 	std::string afterSeek(reinterpret_cast<const char*>(data->getMainAudioData()->getData()), 4);
 	EXPECT_EQ(afterSeek, first.substr(100 * 4, 4));
 	EXPECT_EQ(data->getMainAudioData()->getTime().getSampleCount(), 100u);
+	// The array carried no time, so a fade after the reader placed every
+	// buffer at the start.
+	EXPECT_EQ(data->getTime().getSampleCount(), 100u);
 }
 
 TEST_F(CFileReaderInputUnitTest, VideoReadsPassTheMediaFilesErrorOn) {

@@ -1,0 +1,44 @@
+#include "CAudioTrackMediaInfoPeakValueMetadataItem.h"
+
+#include "CAudioTrackMediaInfo.h"
+#include "CMediaAsset.h"
+#include "MediaInfoMetadataItemDisplay.h"
+#include "MediaInfoMetadataItemProviders.h"
+
+namespace {
+
+// Levels are linear, full scale 1.0.
+constexpr Float32 kFullScale = 1.0f;
+// The number's text form is never shown: the value text has its own.
+constexpr UInt32 kNumberWidth = 0;
+constexpr UInt32 kNumberFractionDigits = 0;
+
+} // namespace
+
+CAudioTrackMediaInfoPeakValueMetadataItem::CAudioTrackMediaInfoPeakValueMetadataItem()
+    : TFloatMetadataItem<Float32>(kItemID, getAudioInfoMetadataItemName(kItemID, false),
+                                  getAudioInfoMetadataItemName(kItemID, true), kMediaInfoMetadataItemFlags,
+                                  kNumberWidth, kNumberFractionDigits) {}
+
+CAudioTrackMediaInfoPeakValueMetadataItem::CAudioTrackMediaInfoPeakValueMetadataItem(
+    const CAudioTrackMediaInfoPeakValueMetadataItem& other) = default;
+
+CAudioTrackMediaInfoPeakValueMetadataItem::~CAudioTrackMediaInfoPeakValueMetadataItem() = default;
+
+CMetadataItem* CAudioTrackMediaInfoPeakValueMetadataItem::clone() const {
+	return new CAudioTrackMediaInfoPeakValueMetadataItem(*this);
+}
+
+CString CAudioTrackMediaInfoPeakValueMetadataItem::getValueString(const CMetadataValueProvider& provider, bool) const {
+	if ((sGetMediaAsset(provider) == nullptr) && (sGetAudioTrackMediaInfo(provider) == nullptr))
+		return CString::mEmpty;
+	return CAudioTrackMediaInfo::getLevelDecibelString(getNumericValue(provider), kFullScale);
+}
+
+Float32 CAudioTrackMediaInfoPeakValueMetadataItem::getNumericValue(const CMetadataValueProvider& provider) const {
+	if (const CMediaAsset* asset = sGetMediaAsset(provider))
+		return asset->getAudioPeakValue(CMultiFileMediaInfo::kOnlyTrack);
+	if (const CAudioTrackMediaInfo* track = sGetAudioTrackMediaInfo(provider))
+		return track->getPeakValue();
+	return CAudioTrackMediaInfo::kLevelNotAnalysed;
+}

@@ -1,0 +1,25 @@
+// CVideoTrackMediaInfoFrameHeightMetadataItem: 'VHei' "Frame Height": the
+// frame height in pixels of the video of an asset (its first file's only video
+// track) or of a video track, shown with its unit ("640 pixels", "1 pixel");
+// an unknown height (-1) shows nothing. Other providers have none (-1) and
+// show nothing.
+//
+// Sorting and searching use the number, so they agree with the text.
+#pragma once
+
+#include "TFloatMetadataItem.h"
+
+class CVideoTrackMediaInfoFrameHeightMetadataItem : public TFloatMetadataItem<Float32> {
+public:
+	static constexpr OSType kItemID = sFourCharCode("VHei");
+
+	CVideoTrackMediaInfoFrameHeightMetadataItem();
+	~CVideoTrackMediaInfoFrameHeightMetadataItem() override;
+
+	CMetadataItem* clone() const override;
+	CString getValueString(const CMetadataValueProvider& provider, bool forEditing) const override;
+	Float32 getNumericValue(const CMetadataValueProvider& provider) const override;
+
+protected:
+	CVideoTrackMediaInfoFrameHeightMetadataItem(const CVideoTrackMediaInfoFrameHeightMetadataItem& other);
+};

@@ -1,0 +1,90 @@
+#include "CMP4MediaFileSettings.h"
+
+#include "CByteCursor.h"
+#include "CByteWriter.h"
+#include "CErrors.h"
+#include "CFileMediaInfo.h"
+#include "SMediaFileExtension.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr UInt8 kVersion1 = 1;
+constexpr UInt64 kVersion2MinimumSize = 6;
+constexpr UInt64 kVersion1LeastSize = 513;
+
+const char* const kExtensionM4A = "m4a";
+
+constexpr UInt16 kReplacementCharacter = 0xFFFD;
+
+bool sIsHighSurrogate(UInt16 unit) {
+	return (unit >= 0xD800) && (unit <= 0xDBFF);
+}
+
+bool sIsLowSurrogate(UInt16 unit) {
+	return (unit >= 0xDC00) && (unit <= 0xDFFF);
+}
+
+// Stored UTF-16 may hold halves of surrogate pairs, which no text can be
+// stored again as: each becomes U+FFFD.
+void sReplaceUnpairedSurrogates(std::vector<UInt16>& units) {
+	for (size_t i = 0; i < units.size(); i++) {
+		if (sIsHighSurrogate(units[i]) && (i + 1 < units.size()) && sIsLowSurrogate(units[i + 1]))
+			i++;
+		else if (sIsHighSurrogate(units[i]) || sIsLowSurrogate(units[i]))
+			units[i] = kReplacementCharacter;
+	}
+}
+
+} // namespace
+
+CMP4MediaFileSettings::CMP4MediaFileSettings() = default;
+
+CMP4MediaFileSettings::CMP4MediaFileSettings(const CData& data) {
+	CByteCursor cursor(data, CByteCursor::kLittleEndian);
+	UInt8 version = cursor.readUInt8();
+	if ((version == kVersion) && (data.getLength() >= kVersion2MinimumSize)) {
+		mExtensionChoice = cursor.readUInt8();
+		// The length first: the bytes left are those after it.
+		UInt32 length = cursor.readUInt32();
+		mCustomExtension =
+		    cursor.readText(UInt32(std::min<UInt64>(length, cursor.remaining())), CString::kEncodingUTF8);
+	} else if ((version == kVersion1) && (data.getLength() > kVersion1LeastSize)) {
+		mExtensionChoice = cursor.readUInt8();
+		UInt32 unitCount = cursor.readUInt16();
+		std::vector<UInt16> units(std::min<UInt64>(unitCount, cursor.remaining() / 2));
+		for (UInt16& unit : units)
+			unit = cursor.readUInt16();
+		// The text ends at its first NUL, as in version 2.
+		units.erase(std::find(units.begin(), units.end(), 0), units.end());
+		sReplaceUnpairedSurrogates(units);
+		mCustomExtension =
+		    units.empty() ? CString() : CString(units.data(), UInt32(units.size()), CString::kEncodingUTF16);
+	}
+}
+
+CString CMP4MediaFileSettings::getExtension() const {
+	if (mExtensionChoice == kExtensionChoiceM4A)
+		return CString(kExtensionM4A);
+	return SMediaFileExtension::getUsable(mCustomExtension, CString(kExtensionM4A),
+	                                      CString("the custom extension of the MPEG 4 file settings"));
+}
+
+CData CMP4MediaFileSettings::getData() const {
+	CData text = mCustomExtension.getData(CString::kEncodingUTF8);
+	CByteWriter writer(CByteCursor::kLittleEndian);
+	writer.writeUInt8(kVersion);
+	writer.writeUInt8(mExtensionChoice);
+	writer.writeUInt32(text.getLength());
+	writer.writeData(text);
+	return writer.getData();
+}
+
+void runMP4MediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32) {
+	if (AssertFailIfNil(info.mFileMediaInfo))
+		return;
+	CMP4MediaFileSettings settings(info.mFileMediaInfo->getFileSettings());
+	info.mFileMediaInfo->setFileSettings(settings.getData());
+}
