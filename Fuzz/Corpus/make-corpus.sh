@@ -1146,4 +1146,35 @@ for name, (left, right) in pairs.items():
         f.write(struct.pack(">H", len(left_bytes)) + left_bytes + right_bytes)
 EOF
 
+# --- Files an import finds, for the split-file grouping: a byte of set
+# choices, then per file a layout byte (channels, audio tracks, video) and its
+# name after a length byte; folders of takes as recorders and editors name
+# them.
+python3 - <<'EOF'
+import os
+
+os.makedirs("ImportGrouping", exist_ok=True)
+def layout(channels, audio_tracks=1, video=False):
+    return channels | (audio_tracks << 4) | (0x40 if video else 0)
+mono, stereo = layout(1), layout(2)
+seeds = {
+    "stereo-pair": (0, [(mono, "Take.L.wav"), (mono, "Take.R.wav")]),
+    "pair-and-stereo": (0, [(mono, "Take.L.wav"), (mono, "Take.R.wav"), (stereo, "Take.wav")]),
+    "left-over-channel": (2, [(mono, "Take.L.wav"), (mono, "Take.M.wav"), (mono, "Take.R.wav")]),
+    "underscores": (0, [(mono, "Drum_L.aif"), (mono, "Drum_R.aif"), (mono, "Drum_M.aif")]),
+    "three-channels": (1, [(mono, "Amb.1.wav"), (mono, "Amb.2.wav"), (mono, "Amb.3.wav"), (mono, "Amb.2.wav")]),
+    "stereo-with-suffix": (0, [(stereo, "Mix.L.wav"), (mono, "Mix.R.wav")]),
+    "movie-and-tracks": (0, [(layout(1, 1, True), "Film.L.mov"), (layout(1, 2), "Film.R.wav"), (layout(0, 0), "Film.mov")]),
+    "case-differs": (0, [(mono, "Take.L.wav"), (mono, "take.R.wav")]),
+    "paths": (0, [(mono, "/p/a"), (mono, "/p/aa"), (mono, "/p/A"), (mono, "/p/a/x"), (mono, "/p/\u00e9")]),
+}
+for name, (choices, files) in seeds.items():
+    data = bytes([choices])
+    for file_layout, filename in files:
+        encoded = filename.encode("utf-8")
+        data += bytes([file_layout, len(encoded)]) + encoded
+    with open(os.path.join("ImportGrouping", name), "wb") as f:
+        f.write(data)
+EOF
+
 echo "make-corpus: seeds written"
