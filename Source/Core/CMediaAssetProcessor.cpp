@@ -1,0 +1,1065 @@
+#include "CMediaAssetProcessor.h"
+
+#include "CApplication.h"
+#include "CAudioCodecEncodingSettings.h"
+#include "CAudioCodecRegistry.h"
+#include "CErrors.h"
+#include "CEvent.h"
+#include "CFileWriterFileInfo.h"
+#include "CFileWriterFileInfos.h"
+#include "CFileX.h"
+#include "CFolderX.h"
+#include "CMediaAsset.h"
+#include "CMediaAssetLibrary.h"
+#include "CMediaAssetProcessSettings.h"
+#include "CMediaAssetProcessorAsset.h"
+#include "CMediaAssetProcessorItem.h"
+#include "CMediaFile.h"
+#include "CMediaFileRegistry.h"
+#include "CMediaFileWriteInfo.h"
+#include "CMetadataRegistry.h"
+#include "CProcessingServices.h"
+#include "CSplitAudioFileRegistry.h"
+#include "CVideoTrackMediaInfo.h"
+#include "MediaAssetProcessorLevels.h"
+#include "MediaAssetProcessorNaming.h"
+
+#include <limits>
+
+namespace {
+
+constexpr OSType kProtectedCodecID = sFourCharCode("drms");
+// The interval of the progress event and of the progress sheet requests.
+constexpr Float64 kProgressInterval = 0.1;
+
+enum : UInt32 {
+	kStatePreflight = 0,
+	kStateRetainVideo = 1,
+	kStateAssetPassed = 2,
+	kStateSetupBegin = 3,
+	kStateDestinationFolder = 4,
+	kStateRetainStructure = 5,
+	kStateBaseName = 6,
+	kStateNaming = 7,
+	kStateSameAsSource = 8,
+	kStateOutputsExist = 9,
+	kStateDeleteOutputs = 10,
+	kStateAssetSetupDone = 11,
+	kStateCollisions = 12,
+	kStateItemsBegin = 13,
+	kStateAnalyzeItemBegin = 14,
+	kStateAnalyzeItemStep = 15,
+	kStateAnalyzeItemDone = 16,
+	kStateProcessItemBegin = 17,
+	kStateProcessItemStep = 18,
+	kStateProcessItemDone = 19,
+	kStateWaiting = 20,
+	kStateIdle = 21,
+};
+
+// Slots of the remembered answers.
+enum : UInt32 {
+	kKindExists = 0,
+	kKindLocked = 1,
+};
+
+void sSetUInt32Parameter(CEvent& event, OSType key, UInt32 value) {
+	event.setParameter(key, kEventParameterTypeUInt32, sizeof(value), &value);
+}
+
+void sAddSeconds(CTimeInfo& time, Float32 seconds) {
+	time.setSecondCount(time.getSecondCount() + seconds);
+}
+
+CString sQuoted(const CString& text) {
+	return CString("\"") + text + CString("\"");
+}
+
+// Reports one problem of a check in silent mode, naming the check's step.
+void sReportCheck(const CString& message, const char* function, UInt32 line) {
+	sReportErrorMessage(message, CString(), __FILE__, function, line);
+}
+
+// Restores the process-wide reporting mode when a step ends.
+class SReportingModeScope {
+public:
+	SReportingModeScope() : mSavedMode(gErrorReportingMode.load()) {}
+	~SReportingModeScope() { gErrorReportingMode = mSavedMode; }
+	SReportingModeScope(const SReportingModeScope&) = delete;
+	SReportingModeScope& operator=(const SReportingModeScope&) = delete;
+
+private:
+	UInt32 mSavedMode;
+};
+
+CString sFormatText(const CFileMediaInfo& file, const CAudioTrackMediaInfo* track, bool encoder) {
+	CString text = CMediaFileRegistry::getFileTypeNameForID(file.getFileTypeID()) + CString("  ");
+	if (track == nullptr)
+		return text;
+	OSType codec = track->getCodecTypeID();
+	text += (encoder ? CAudioCodecRegistry::getEncoderName(codec) : CAudioCodecRegistry::getDecoderName(codec)) +
+	        CString("  ");
+	text += track->getBitDepthString(true) + CString("  ");
+	text += track->getSampleRateString(true) + CString("  ");
+	text += track->getChannelsString(true);
+	return text;
+}
+
+} // namespace
+
+class CMediaAssetProcessorInternals {
+public:
+	explicit CMediaAssetProcessorInternals(CMediaAssetProcessor& processor) : mProcessor(processor) {
+		mProgressEvent.setMinimumInterval(kProgressInterval);
+		mProgressEvent.setObjectParameter(CMediaAssetProcessor::kItemDescriptionParameter, &mItemDescription);
+		mProgressEvent.setObjectParameter(CMediaAssetProcessor::kOutputNamesParameter, &mOutputNames);
+		mProgressEvent.setObjectParameter(CMediaAssetProcessor::kStatusTextParameter, &mStatusText);
+		mProgressEvent.setObjectParameter(CMediaAssetProcessor::kItemPositionParameter, &mItemPosition);
+		mProgressEvent.setObjectParameter(CMediaAssetProcessor::kTotalPositionParameter, &mTotalPosition);
+		mProgressEvent.setObjectParameter(CMediaAssetProcessor::kItemDurationParameter, &mItemDuration);
+		mProgressEvent.setObjectParameter(CMediaAssetProcessor::kTotalDurationParameter, &mTotalDuration);
+		mProgressEvent.setObjectParameter(CMediaAssetProcessor::kAssetParameter, nullptr);
+	}
+
+	// The run's lists emptied; with the event, 'Pro5' is sent.
+	void finish(bool sendEvent) {
+		mState = kStateIdle;
+		mProcessor.pause();
+		for (CMediaAssetProcessorItem* item : mPendingItems)
+			delete item;
+		mPendingItems.removeAll();
+		mItems.removeAll();
+		if ((mCurrentAsset != nullptr) && !mAssetRecords.contains(mCurrentAsset))
+			delete mCurrentAsset;
+		mCurrentAsset = nullptr;
+		mAssetRecords.removeAll();
+		mRunSourceFiles.removeAll();
+		mAssets = CMediaAssetArray();
+		if (sendEvent)
+			sendEventOfKind(CMediaAssetProcessor::kFinishedEventKind);
+	}
+
+	void sendEventOfKind(OSType kind) {
+		CEvent event(kind);
+		if (mEventTarget != nullptr)
+			event.send(mEventTarget);
+	}
+
+	// Asks through the procedure when the window set one; otherwise nobody
+	// could ever answer, so the run ends instead of waiting for ever.
+	template <typename Proc, typename... Arguments>
+	void ask(const Proc& proc, Arguments&&... arguments) {
+		if (!proc) {
+			CReportErrorMessage(CString("no interface to ask the user"), CString("asking a question"));
+			finish(true);
+			return;
+		}
+		if (mUIInfo.mHideSheet)
+			mUIInfo.mHideSheet(mProcessor);
+		mState = kStateWaiting;
+		mProcessor.pause();
+		proc(mProcessor, std::forward<Arguments>(arguments)...);
+	}
+
+	void wake(UInt32 state) {
+		mState = state;
+		mProcessor.resume();
+	}
+
+	void sendProgress(bool forced) {
+		if (mEventTarget != nullptr)
+			mProgressEvent.send(mEventTarget, forced ? UInt32(CEvent::kFlagForce) : 0);
+	}
+
+	void bindItemProgress(CMediaAssetProcessorItem& item) {
+		mProgressEvent.setObjectParameter(CMediaAssetProcessor::kAssetParameter, item.mAssetRecord->mAsset);
+		sSetUInt32Parameter(mProgressEvent, CMediaAssetProcessor::kItemIndexParameter, mIndex);
+		sSetUInt32Parameter(mProgressEvent, CMediaAssetProcessor::kItemCountParameter, mItems.getCount());
+		mItemPosition.setSecondCount(0.0f);
+		mItemDuration = item.mDuration;
+	}
+
+	// Removes an asset record's pending items (their durations leave the
+	// total); without items, the asset's own duration leaves it.
+	void dropPendingItems() {
+		if (mPendingItems.getCount() == 0) {
+			if ((mCurrentAsset != nullptr) && (mLastResult != CMediaAssetProcessor::kFolderMissingError))
+				sAddSeconds(mTotalDuration, -mCurrentAsset->mAsset->getDuration().getSecondCount() *
+				                                (mCurrentAsset->mNeedsAnalysis ? 2.0f : 1.0f));
+			return;
+		}
+		for (CMediaAssetProcessorItem* item : mPendingItems) {
+			sAddSeconds(mTotalDuration, -item->mDuration.getSecondCount() * (item->mNeedsAnalysis ? 2.0f : 1.0f));
+			delete item;
+		}
+		mPendingItems.removeAll();
+	}
+
+	void doPreflight();
+	void doDestinationFormat(CMediaAssetProcessorAsset& record, UInt64& outError);
+	void setupCodecSettings(CMediaAssetProcessorAsset& record);
+	void doRetainVideo();
+	void doAssetPassed();
+	void doDestinationFolder();
+	void doRetainStructure();
+	void doBaseName();
+	void doNaming();
+	void doSameAsSource();
+	void doOutputsExist();
+	void doDeleteOutputs();
+	void doAssetSetupDone();
+	void doCollisions();
+	void doAnalyzeItemBegin();
+	void doAnalyzeItemStep();
+	void doAnalyzeItemDone();
+	void applyNormalizeLevel();
+	void doProcessItemBegin();
+	void doProcessItemStep();
+	void doProcessItemDone();
+
+	CMediaAssetProcessor& mProcessor;
+	bool mSilent = false;
+	bool mReplaceAll[2] = {false, false};
+	bool mSkipAll[2] = {false, false};
+	// The slot of the existing-output question last asked.
+	UInt32 mQuestionKind = kKindExists;
+	const CMediaAssetProcessSettings* mSettings = nullptr;
+	UInt32 mState = kStateIdle;
+	CMediaAssetArray mAssets;
+	CMediaFileWriteInfo* mWriteInfo = nullptr;
+	CEvent mProgressEvent{CMediaAssetProcessor::kProgressEventKind};
+	CEventHandler* mEventTarget = nullptr;
+	CMediaAssetProcessorAsset* mCurrentAsset = nullptr;
+	const CMetadataRegistry* mMetadataRegistry = nullptr;
+	CString mItemDescription;
+	CString mOutputNames;
+	CString mStatusText;
+	CTimeInfo mItemPosition{0.0f};
+	CTimeInfo mTotalPosition{0.0f};
+	CTimeInfo mItemDuration{0.0f};
+	CTimeInfo mTotalDuration{0.0f};
+	SMediaAssetProcessorUIInfo mUIInfo;
+	TPtrArray<CMediaAssetProcessorItem*> mPendingItems;
+	TPtrArray<CMediaAssetProcessorItem*> mItems{true};
+	TPtrArray<CMediaAssetProcessorAsset*> mAssetRecords{true};
+	// Every file of every asset of the run: no output may be one of them.
+	TPtrArray<CFileX*> mRunSourceFiles{true};
+	UInt64 mLastResult = 0;
+	UInt32 mIndex = 0;
+	Float32 mNormalizeLevel = 1.0f;
+	Float32 mClipFreeLevel = 1.0f;
+};
+
+void CMediaAssetProcessorInternals::doPreflight() {
+	CMediaAsset* asset = mAssets[mIndex];
+	auto* record = new CMediaAssetProcessorAsset(asset);
+	mCurrentAsset = record;
+	auto drop = [this, record] {
+		delete record;
+		mCurrentAsset = nullptr;
+		mState = kStateAssetPassed;
+	};
+
+	if (asset->getFileMediaInfoCount() == 0) {
+		drop();
+		return;
+	}
+	CString names = asset->getFilenamesString();
+	CFileMediaInfo* first = asset->getFileMediaInfoAtIndex(0);
+	if (first->getAudioTrackMediaInfoCount() == 0) {
+		if (mSilent) {
+			sReportCheck(CString("Asset ") + sQuoted(names) + CString(" has no audio, skipping"), "sDoPreflightAsset",
+			             __LINE__);
+			drop();
+		} else
+			ask(mUIInfo.mShowFileHasNoAudio, names);
+		return;
+	}
+	if (first->getAudioTrackMediaInfoAtIndex(0)->getCodecTypeID() == kProtectedCodecID) {
+		if (mSilent) {
+			sReportCheck(CString("Asset ") + sQuoted(names) + CString(" is protected by Apple DRM, skipping"),
+			             "sDoPreflightAsset", __LINE__);
+			drop();
+		} else
+			ask(mUIInfo.mShowAssetIsProtected, names);
+		return;
+	}
+
+	// Source files: the library's folder, then every file while the asset
+	// counts as available.
+	CMediaAssetLibrary* library = asset->getMediaAssetLibrary();
+	bool missing = false;
+	CString missingName;
+	if ((library == nullptr) || !library->getLocation().exists()) {
+		missing = true;
+		missingName = first->getFilename();
+	} else {
+		asset->updateAvailability();
+		if (asset->getAvailability() != 2)
+			missing = true;
+		for (UInt32 i = 0; !missing && (i < asset->getFileMediaInfoCount()); i++) {
+			CString name = asset->getFileMediaInfoAtIndex(i)->getFilename();
+			auto* file = new CFileX(library->getLocation(), name);
+			record->mSourceFiles.add(file);
+			if (!file->exists()) {
+				missing = true;
+				missingName = name;
+			}
+		}
+	}
+	if (missing) {
+		if (mSilent) {
+			sReportCheck(CString("Asset ") + sQuoted(missingName) + CString(" is missing or not online"),
+			             "sDoPreflightAsset", __LINE__);
+			drop();
+		} else
+			ask(mUIInfo.mShowCantFindFile, missingName);
+		return;
+	}
+
+	UInt64 error = 0;
+	doDestinationFormat(*record, error);
+	if (error != 0) {
+		if (mSilent) {
+			CString message = CString("Output format not supported for ") + names + CString(", Skipping") +
+			                  CString("\n          Source Format: ") +
+			                  sFormatText(*first, first->getAudioTrackMediaInfoAtIndex(0), false) +
+			                  CString("\n          Dest Format: ") +
+			                  sFormatText(record->mDestination, record->mDestinationTrack, true);
+			sReportCheck(message, "sDoPreflightAsset", __LINE__);
+			drop();
+		} else
+			ask(mUIInfo.mShowFormatNotSupported, *asset, record->mDestination);
+		return;
+	}
+	setupCodecSettings(*record);
+	mState = kStateRetainVideo;
+}
+
+void CMediaAssetProcessorInternals::doDestinationFormat(CMediaAssetProcessorAsset& record, UInt64& outError) {
+	CMediaAsset& asset = *record.mAsset;
+	record.mDestination = mSettings->mFileMediaInfo;
+	record.mDestinationTrack = record.mDestination.getAudioTrackMediaInfoAtIndex(0);
+	CAudioTrackMediaInfo* track = record.mDestinationTrack;
+	if (track == nullptr) {
+		outError = CMediaAssetProcessor::kFormatNotAllowedError;
+		return;
+	}
+	if (track->getBitDepth() == 0)
+		track->setBitDepth(asset.getAudioBitDepth(0));
+	record.mOutputRate =
+	    CAudioTrackMediaInfo::calculateSampleRate(track->getSampleRate(false), asset.getAudioSampleRate(0));
+	Float32 rate = record.mOutputRate;
+	if (mSettings->mForceSampleRateEnabled &&
+	    (mSettings->mForceSampleRateOption == CMediaAssetProcessSettings::kForceSampleRatePostSRC))
+		rate = CAudioTrackMediaInfo::calculateSampleRate(mSettings->mForceSampleRateSampleRate, record.mOutputRate);
+	track->setSampleRate(rate);
+	if (track->getChannels() == 0)
+		track->setChannels(asset.getAudioChannelMap(0));
+
+	// A codec the type offers no settings for is not judged here.
+	CAudioCodecEncodingSettings* encodingSettings =
+	    (mWriteInfo != nullptr) ? mWriteInfo->getAudioCodecEncodingSettings(track->getCodecTypeID()) : nullptr;
+	if (encodingSettings == nullptr)
+		return;
+	if (CPreferences::getUInt32(CMediaAssetProcessor::kAutoBoundOutputFormatPref) == 1)
+		encodingSettings->makeLegal(*track);
+	else if (!encodingSettings->isLegal(*track))
+		outError = CMediaAssetProcessor::kFormatNotAllowedError;
+}
+
+void CMediaAssetProcessorInternals::setupCodecSettings(CMediaAssetProcessorAsset& record) {
+	if (!mSettings->mForceSampleRateEnabled && (record.mDestinationTrack != nullptr))
+		record.mOutputRate = record.mDestinationTrack->getSampleRate(false);
+}
+
+void CMediaAssetProcessorInternals::doRetainVideo() {
+	if ((mCurrentAsset != nullptr) && mSettings->mRetainVideoTracks) {
+		CFileMediaInfo* first = mCurrentAsset->mAsset->getFileMediaInfoAtIndex(0);
+		if ((first != nullptr) && (first->getVideoTrackMediaInfoCount() > 0)) {
+			mCurrentAsset->mRetainVideo = true;
+			*mCurrentAsset->mDestination.newVideoTrackMediaInfo() = *first->getVideoTrackMediaInfoAtIndex(0);
+		}
+	}
+	mState = kStateAssetPassed;
+}
+
+void CMediaAssetProcessorInternals::doAssetPassed() {
+	if (mCurrentAsset != nullptr) {
+		CMediaAsset& asset = *mCurrentAsset->mAsset;
+		mCurrentAsset->mNeedsAnalysis = mSettings->mNormalizeEnabled && ((mSettings->mAudioPipeline.getCount() > 0) ||
+		                                                                 (asset.getAudioPeakValue(0) == -1.0f));
+		sAddSeconds(mTotalDuration,
+		            asset.getDuration().getSecondCount() * (mCurrentAsset->mNeedsAnalysis ? 2.0f : 1.0f));
+		mAssetRecords.add(mCurrentAsset);
+		mCurrentAsset = nullptr;
+	}
+	mIndex++;
+	mState = (mIndex >= mAssets.getCount()) ? kStateSetupBegin : kStatePreflight;
+}
+
+void CMediaAssetProcessorInternals::doDestinationFolder() {
+	mCurrentAsset = mAssetRecords[mIndex];
+	CFolderX folder = mSettings->mDestFolder;
+	if (mSettings->mDestFolderOption == CMediaAssetProcessSettings::kDestFolderOptionSourceFolder) {
+		CMediaAssetLibrary* library = mCurrentAsset->mAsset->getMediaAssetLibrary();
+		if (library != nullptr)
+			folder = library->getLocation();
+	}
+	if (folder.exists()) {
+		mCurrentAsset->mDestinationFolder = folder;
+		mState = kStateRetainStructure;
+	} else
+		// Asked in silent mode too: there is no default folder to take.
+		ask(mUIInfo.mShowChooseFolder);
+}
+
+void CMediaAssetProcessorInternals::doRetainStructure() {
+	if ((mSettings->mDestFolderOption == CMediaAssetProcessSettings::kDestFolderOptionDestFolder) &&
+	    mSettings->mRetainStructure) {
+		std::vector<CMediaAssetLibrary*> chain;
+		for (CMediaAssetLibrary* library = mCurrentAsset->mAsset->getMediaAssetLibrary(); library != nullptr;
+		     library = library->getParentLibrary())
+			chain.insert(chain.begin(), library);
+		CFolderX folder = mCurrentAsset->mDestinationFolder;
+		for (CMediaAssetLibrary* library : chain) {
+			CString name = library->getLocation().getName();
+			// A level whose folder has no usable name stays out of the path.
+			if ((name.getLength() == 0) || name.equals(CString("."), 0) || name.equals(CString(".."), 0) ||
+			    name.contains(CString("/")))
+				continue;
+			CFolderX subfolder(folder, name);
+			if (!subfolder.exists())
+				(void)subfolder.create();
+			if (subfolder.exists())
+				folder = subfolder;
+		}
+		mCurrentAsset->mDestinationFolder = folder;
+	}
+	mLastResult = 0;
+	mState = kStateBaseName;
+}
+
+void CMediaAssetProcessorInternals::doBaseName() {
+	CMediaAssetProcessorAsset& record = *mCurrentAsset;
+	CMediaAsset& asset = *record.mAsset;
+	UInt32 fileCount = asset.getFileMediaInfoCount();
+	UInt16 assetChannels = asset.getAudioChannelCount(0);
+	SInt32 splitOption = mSettings->mSplitAudioFileOption;
+	bool wantSuffix = (fileCount >= 2) ||
+	                  ((splitOption == CMediaAssetProcessSettings::kSplitAudioFileAsSource) && (assetChannels == 1));
+	CString baseName;
+	CString suffix;
+	CMediaFileRegistry::separateFilename(record.mSourceFiles[0]->getName(), &baseName, nullptr,
+	                                     wantSuffix ? &suffix : nullptr, asset.getAudioChannelMap(0));
+	record.mBaseName = baseName;
+
+	bool split = (splitOption == CMediaAssetProcessSettings::kSplitAudioFileSplit) ||
+	             ((splitOption == CMediaAssetProcessSettings::kSplitAudioFileAsSource) &&
+	              ((fileCount >= 2) || ((assetChannels == 1) && (suffix.getLength() > 0))));
+	if (split) {
+		UInt16 channelCount = (record.mDestinationTrack != nullptr) ? record.mDestinationTrack->getChannelCount() : 0;
+		record.mExtensionSet = CSplitAudioFileRegistry::getDefaultExtensionSet(channelCount);
+		if (record.mExtensionSet == nullptr) {
+			mLastResult = CMediaAssetProcessor::kNoExtensionSetError;
+			CString count{UInt32(channelCount)};
+			if (mSilent) {
+				sReportCheck(CString("No extension set defined for ") + count + CString(" channels."),
+				             "sDoSetupAssetSetupProcessItemsPart1", __LINE__);
+				mState = kStateAssetSetupDone;
+			} else
+				ask(mUIInfo.mShowCantCreateSplitFiles, count);
+			return;
+		}
+	}
+	mState = kStateNaming;
+}
+
+void CMediaAssetProcessorInternals::doNaming() {
+	TNArray<CString> extensions;
+	if (mWriteInfo != nullptr)
+		extensions = mWriteInfo->getWriteExtensions(mSettings->mFileMediaInfo);
+	UInt32 maxLength =
+	    mSettings->mLimitFilenameLength ? kMediaAssetProcessorShortNameLength : kMediaAssetProcessorLongNameLength;
+	sDoSetupAssetSetupProcessItems(*mCurrentAsset, *mSettings, extensions,
+	                               CPreferences::getUInt32(CMediaAssetProcessor::kSplitFileNameModePref), maxLength,
+	                               mPendingItems, mTotalDuration);
+	mState = kStateSameAsSource;
+}
+
+void CMediaAssetProcessorInternals::doSameAsSource() {
+	// Every output is compared with every file of the run, not only with the
+	// source in its own position: a source of another asset (or one whose
+	// position differs) would otherwise be taken for an existing output and
+	// could be deleted by a replace answer.
+	CString names;
+	UInt32 count = 0;
+	for (CFileX* source : mRunSourceFiles) {
+		bool matches = false;
+		for (CMediaAssetProcessorItem* item : mPendingItems)
+			for (UInt32 i = 0; !matches && (i < item->mOutputFiles.getCount()); i++)
+				matches = item->mOutputFiles.getFileWriterFileInfoAtIndex(i)->equalsSourceFile(*source);
+		if (matches) {
+			if (count > 0)
+				names += CString(", ");
+			names += source->getName();
+			count++;
+		}
+	}
+	if (count == 0) {
+		mState = kStateOutputsExist;
+		return;
+	}
+	mLastResult = CMediaAssetProcessor::kOverwritesSourceError;
+	bool plural = count > 1;
+	if (mSilent) {
+		sReportCheck(
+		    CString(plural ? "Destination files same as source files: " : "Destination file same as source file: ") +
+		        sQuoted(names) + CString(", skipping"),
+		    "sDoSetupAssetCheckIfSourceIsSameAsOutput", __LINE__);
+		mState = kStateAssetSetupDone;
+	} else
+		ask(plural ? mUIInfo.mShowOverwritingSourceFiles : mUIInfo.mShowOverwritingSourceFile, names);
+}
+
+void CMediaAssetProcessorInternals::doOutputsExist() {
+	CString names;
+	bool locked = false;
+	UInt32 count = 0;
+	for (CMediaAssetProcessorItem* item : mPendingItems) {
+		bool itemLocked = false;
+		if (count > 0) {
+			CString more;
+			UInt32 added = item->mOutputFiles.getExistingNames(more, itemLocked);
+			if (added > 0)
+				names += CString(", ") + more;
+			count += added;
+		} else
+			count += item->mOutputFiles.getExistingNames(names, itemLocked);
+		locked = locked || itemLocked;
+	}
+	if (count == 0) {
+		mState = kStateAssetSetupDone;
+		return;
+	}
+	mLastResult = CMediaAssetProcessor::kOutputsExistError;
+	bool plural = count != 1;
+	if (mSilent) {
+		const char* tail = plural ? (locked ? " exist and are locked, skipping" : " exist, skipping")
+		                          : (locked ? " exists and is locked, skipping" : " exists, skipping");
+		sReportCheck(CString(plural ? "Destination files " : "Destination file ") + sQuoted(names) + CString(tail),
+		             "sDoSetupAssetCheckIfOutputExists", __LINE__);
+		mState = kStateAssetSetupDone;
+		return;
+	}
+	mQuestionKind = locked ? kKindLocked : kKindExists;
+	if (mSkipAll[mQuestionKind])
+		mState = kStateAssetSetupDone;
+	else if (mReplaceAll[mQuestionKind])
+		mState = kStateDeleteOutputs;
+	else if (locked)
+		ask(plural ? mUIInfo.mShowFilesAreLocked : mUIInfo.mShowFileIsLocked, names);
+	else
+		ask(plural ? mUIInfo.mShowFilesAlreadyExist : mUIInfo.mShowFileAlreadyExists, names);
+}
+
+void CMediaAssetProcessorInternals::doDeleteOutputs() {
+	for (CMediaAssetProcessorItem* item : mPendingItems) {
+		CString name;
+		UInt64 error = item->mOutputFiles.deleteExistingFiles(name);
+		if (error == 0)
+			continue;
+		mLastResult = error;
+		if (mSilent) {
+			sReportCheck(CString("Can't delete file ") + sQuoted(name) + CString(" error ") +
+			                 sGetErrorDescription(error) + CString(", skipping."),
+			             "sDoSetupAssetDeleteExistingOutputFiles", __LINE__);
+			mState = kStateAssetSetupDone;
+		} else
+			ask(mUIInfo.mShowCantDeleteFile, name);
+		return;
+	}
+	mLastResult = 0;
+	mState = kStateAssetSetupDone;
+}
+
+void CMediaAssetProcessorInternals::doAssetSetupDone() {
+	if (mLastResult == 0) {
+		for (CMediaAssetProcessorItem* item : mPendingItems)
+			mItems.add(item);
+		mPendingItems.removeAll();
+	} else
+		dropPendingItems();
+	mCurrentAsset = nullptr;
+	mIndex++;
+	mState = (mIndex >= mAssetRecords.getCount()) ? kStateCollisions : kStateDestinationFolder;
+}
+
+void CMediaAssetProcessorInternals::doCollisions() {
+	std::vector<CString> paths;
+	for (CMediaAssetProcessorItem* item : mItems) {
+		TPtrArray<CString*>* itemPaths = item->mOutputFiles.getPaths();
+		for (CString* path : *itemPaths)
+			// A file info without candidates writes nothing and shares no path.
+			if (path->getLength() > 0)
+				paths.push_back(*path);
+		delete itemPaths;
+	}
+	std::sort(paths.begin(), paths.end(), [](const CString& a, const CString& b) { return a.compare(b) < 0; });
+	bool collided = false;
+	for (size_t i = 1; i < paths.size(); i++) {
+		if (!paths[i].equals(paths[i - 1], 0))
+			continue;
+		if (!mSilent) {
+			ask(mUIInfo.mShowFilesAreIdentical, paths[i]);
+			return;
+		}
+		sReportCheck(CString("Multiple destination files will have the same name: ") + paths[i] + CString(", stopping"),
+		             "sDoSetupAssetDoDestinationFilesCollide", __LINE__);
+		collided = true;
+	}
+	if (collided)
+		finish(true);
+	else
+		mState = kStateItemsBegin;
+}
+
+void CMediaAssetProcessorInternals::doAnalyzeItemBegin() {
+	CMediaAssetProcessorItem& item = *mItems[mIndex];
+	if (!item.mNeedsAnalysis) {
+		mState = kStateAnalyzeItemDone;
+		return;
+	}
+	UInt64 error = CProcessingServices::setupItemAnalysisPipeline(item.mPipeline, *mSettings);
+	if (error != 0) {
+		// The failing step has reported itself; the item is neither analysed
+		// nor processed.
+		CProcessingServices::releaseItemPipelines(item.mPipeline);
+		item.mProcess = false;
+		sAddSeconds(mTotalPosition, 2.0f * item.mDuration.getSecondCount());
+		mState = kStateAnalyzeItemDone;
+		return;
+	}
+	mStatusText = CString("Analyzing...");
+	mItemDescription = item.mDescription;
+	mOutputNames = CString();
+	bindItemProgress(item);
+	mState = kStateAnalyzeItemStep;
+}
+
+void CMediaAssetProcessorInternals::doAnalyzeItemStep() {
+	CMediaAssetProcessorItem& item = *mItems[mIndex];
+	SMPUReadInfo readInfo;
+	CTimeInfo videoDuration(0.0f);
+	UInt64 error = CProcessingServices::analyzeItemStep(item.mPipeline, &readInfo, &videoDuration);
+	if (error == 0) {
+		Float32 step = readInfo.mDuration.getSecondCount();
+		sAddSeconds(mItemPosition, step);
+		sAddSeconds(mTotalPosition, step);
+		if (mUIInfo.mShowSheet)
+			mUIInfo.mShowSheet(mProcessor);
+		sendProgress(false);
+		return;
+	}
+	if (error == CMPU::kEndOfDataError) {
+		sendProgress(true);
+		// Levels of the whole asset, measured without plug-ins, are the
+		// asset's own: keep them so that the next run needs no analysis.
+		CMediaAsset& asset = *item.mAssetRecord->mAsset;
+		if ((item.mStart.getSecondCount() == 0.0f) &&
+		    (item.mDuration.getSecondCount() == asset.getDuration().getSecondCount()) &&
+		    (mSettings->mAudioPipeline.getCount() == 0)) {
+			for (UInt32 i = 0; i < asset.getFileMediaInfoCount(); i++) {
+				CAudioTrackMediaInfo* track = asset.getFileMediaInfoAtIndex(i)->getAudioTrackMediaInfoAtIndex(0);
+				if (track == nullptr)
+					continue;
+				track->setPeakValue(item.mPipeline.mPeak);
+				track->setRMSValue(item.mPipeline.mRMS);
+			}
+			postMediaAssetUpdatedEvent(&asset, &mProcessor);
+		}
+	} else {
+		item.mProcess = false;
+		sAddSeconds(mTotalPosition, 2.0f * item.mDuration.getSecondCount() - mItemPosition.getSecondCount());
+	}
+	CProcessingServices::releaseItemPipelines(item.mPipeline);
+	mState = kStateAnalyzeItemDone;
+}
+
+void CMediaAssetProcessorInternals::doAnalyzeItemDone() {
+	mIndex++;
+	if (mIndex < mItems.getCount()) {
+		mState = kStateAnalyzeItemBegin;
+		return;
+	}
+	const CNormalizeSettings& normalize = mSettings->mNormalizeSettings;
+	std::vector<SMediaAssetItemLevels> levels;
+	for (CMediaAssetProcessorItem* item : mItems)
+		if (item->mProcess)
+			levels.push_back({item->mPipeline.mPeak, item->mPipeline.mRMS});
+	SMediaAssetNormalizeChoice choice = sChooseNormalizeLevel(normalize, levels);
+	mNormalizeLevel = choice.mLevel;
+	mClipFreeLevel = choice.mClipFreeLevel;
+	if (!choice.mClips) {
+		applyNormalizeLevel();
+		return;
+	}
+	auto settingText = [](Float32 level) {
+		return CAudioTrackMediaInfo::getLevelDecibelString(level, 1.0f) + CString("/") +
+		       CAudioTrackMediaInfo::getLevelPercentString(level, 1.0f);
+	};
+	CString current = settingText(mNormalizeLevel);
+	CString clipFree = settingText(mClipFreeLevel);
+	if (mSilent) {
+		sReportWarningMessage(CString("Normalizing will produce clipping, preventing clipping") +
+		                          CString("          Current Setting: ") + current +
+		                          CString("          New Setting: ") + clipFree,
+		                      CString(), __FILE__, "sDoAnalyzeItemDone", __LINE__);
+		mNormalizeLevel = mClipFreeLevel;
+		applyNormalizeLevel();
+	} else
+		ask(mUIInfo.mShowNormalizeWillClip, current, clipFree);
+}
+
+void CMediaAssetProcessorInternals::applyNormalizeLevel() {
+	const CNormalizeSettings& normalize = mSettings->mNormalizeSettings;
+	for (CMediaAssetProcessorItem* item : mItems)
+		item->mPipeline.mGain =
+		    sNormalizeGain(normalize, mNormalizeLevel, {item->mPipeline.mPeak, item->mPipeline.mRMS});
+	mIndex = 0;
+	mState = kStateProcessItemBegin;
+}
+
+void CMediaAssetProcessorInternals::doProcessItemBegin() {
+	CMediaAssetProcessorItem& item = *mItems[mIndex];
+	if (!item.mProcess) {
+		mState = kStateProcessItemDone;
+		return;
+	}
+	UInt64 error = CProcessingServices::setupItemProcessPipeline(item.mPipeline, *mSettings, *mMetadataRegistry);
+	if (error != 0) {
+		// The failing step has reported itself.
+		CProcessingServices::releaseItemPipelines(item.mPipeline);
+		item.mProcess = false;
+		sAddSeconds(mTotalPosition, item.mDuration.getSecondCount());
+		mState = kStateProcessItemDone;
+		return;
+	}
+	mStatusText = CString("Processing...");
+	mItemDescription = item.mDescription;
+	mOutputNames = item.mPipeline.mOutputNames;
+	bindItemProgress(item);
+	sendEventOfKind(CMediaAssetProcessor::kItemReadyEventKind);
+	mState = kStateProcessItemStep;
+}
+
+void CMediaAssetProcessorInternals::doProcessItemStep() {
+	CMediaAssetProcessorItem& item = *mItems[mIndex];
+	SMPUReadInfo readInfo;
+	CTimeInfo videoDuration(0.0f);
+	UInt64 error = item.mPipeline.mOutputUnit->processNextStep(&readInfo, &videoDuration);
+	if (error == 0) {
+		Float32 step = readInfo.mDuration.getSecondCount();
+		sAddSeconds(mItemPosition, step);
+		sAddSeconds(mTotalPosition, step);
+		if (mUIInfo.mShowSheet)
+			mUIInfo.mShowSheet(mProcessor);
+		sendProgress(false);
+		return;
+	}
+	if (error == CMPU::kEndOfDataError) {
+		sendProgress(true);
+		TPtrArray<CMediaFile*> mediaFiles = item.mOutputFiles.getMediaFiles();
+		CEvent event(CMediaAssetProcessor::kItemDoneEventKind);
+		event.setObjectParameter(CMediaAssetProcessor::kAssetParameter, item.mAssetRecord->mAsset);
+		event.setObjectParameter(CMediaAssetProcessor::kMediaFilesParameter, &mediaFiles);
+		event.setObjectParameter(CMediaAssetProcessor::kItemDurationParameter, &item.mDuration);
+		if (mEventTarget != nullptr)
+			event.send(mEventTarget);
+	} else {
+		item.mProcess = false;
+		sAddSeconds(mTotalPosition, item.mDuration.getSecondCount() - mItemPosition.getSecondCount());
+	}
+	CProcessingServices::releaseItemPipelines(item.mPipeline);
+	mState = kStateProcessItemDone;
+}
+
+void CMediaAssetProcessorInternals::doProcessItemDone() {
+	mIndex++;
+	if (mIndex < mItems.getCount()) {
+		mState = kStateProcessItemBegin;
+		return;
+	}
+	// Opening needs an application; the option alone opens nothing.
+	if (mSettings->mOpenWithEnabled && (mSettings->mOpenWithApp != nullptr)) {
+		TPtrArray<CFileX*> files;
+		for (CMediaAssetProcessorItem* item : mItems) {
+			if (!item->mProcess)
+				continue;
+			for (CMediaFile* mediaFile : item->mOutputFiles.getMediaFiles())
+				files.add(mediaFile);
+		}
+		if (files.getCount() > 0) {
+			UInt64 error = CFileX::openFilesWithApp(files, *mSettings->mOpenWithApp);
+			if (error != 0)
+				CReportError(error, CString("opening the outputs"));
+		}
+	}
+	finish(true);
+}
+
+CMediaAssetProcessor::CMediaAssetProcessor()
+    : CThreadX(CString("Media Asset Processor"), kOptionCooperative, nullptr),
+      mInternals(new CMediaAssetProcessorInternals(*this)) {}
+
+CMediaAssetProcessor::~CMediaAssetProcessor() {
+	stop();
+	mInternals->finish(false);
+	delete mInternals;
+}
+
+void CMediaAssetProcessor::setup(const SMediaAssetProcessorUIInfo& uiInfo, CEventHandler* eventTarget,
+                                 const CMediaAssetProcessSettings* settings, const CMediaAssetArray& assets,
+                                 const CMetadataRegistry* metadataRegistry) {
+	mInternals->mUIInfo = uiInfo;
+	mInternals->mEventTarget = eventTarget;
+	mInternals->mSettings = settings;
+	mInternals->mAssets = assets;
+	mInternals->mMetadataRegistry = metadataRegistry;
+}
+
+UInt64 CMediaAssetProcessor::start() {
+	CMediaAssetProcessorInternals& internals = *mInternals;
+	if ((internals.mEventTarget == nullptr) || (internals.mSettings == nullptr) ||
+	    (internals.mMetadataRegistry == nullptr))
+		return kParamError;
+	if ((internals.mAssetRecords.getCount() > 0) || (internals.mItems.getCount() > 0) ||
+	    (internals.mPendingItems.getCount() > 0)) {
+		CMediaAssetArray assets = internals.mAssets;
+		internals.finish(false);
+		internals.mAssets = assets;
+	}
+	if (internals.mAssets.getCount() == 0) {
+		internals.sendEventOfKind(kFinishedEventKind);
+		return 0;
+	}
+
+	internals.mState = kStatePreflight;
+	internals.mReplaceAll[0] = internals.mReplaceAll[1] = false;
+	internals.mSkipAll[0] = internals.mSkipAll[1] = false;
+	internals.mWriteInfo = CMediaFileRegistry::getWriteFileInfo(internals.mSettings->mFileMediaInfo.getFileTypeID());
+	internals.mItemPosition.setSecondCount(0.0f);
+	internals.mTotalPosition.setSecondCount(0.0f);
+	internals.mItemDuration.setSecondCount(0.0f);
+	internals.mTotalDuration.setSecondCount(0.0f);
+	internals.mIndex = 0;
+	internals.mRunSourceFiles.removeAll();
+	for (CMediaAsset* asset : internals.mAssets) {
+		TPtrArray<CFileX*> files = asset->getFiles();
+		for (CFileX* file : files)
+			internals.mRunSourceFiles.add(new CFileX(*file));
+	}
+	if (CThreadX::isRunning())
+		resume();
+	else {
+		UInt64 error = CThreadX::start();
+		if (error != 0)
+			return error;
+	}
+
+	UInt32 count = internals.mAssets.getCount();
+	CEvent event(kStartedEventKind);
+	event.setStringParameter(kStartTextParameter, (count == 1)
+	                                                  ? CString("Processing 1 asset")
+	                                                  : CString("Processing ") + CString(count) + CString(" assets"));
+	if (internals.mEventTarget != nullptr)
+		event.send(internals.mEventTarget);
+	return 0;
+}
+
+bool CMediaAssetProcessor::isRunning() const {
+	return CThreadX::isRunning() && (mInternals->mAssets.getCount() > 0);
+}
+
+void CMediaAssetProcessor::stopProcessing() {
+	mInternals->finish(false);
+}
+
+UInt32 CMediaAssetProcessor::getState() const {
+	return mInternals->mState;
+}
+
+UInt64 CMediaAssetProcessor::doWork() {
+	CMediaAssetProcessorInternals& internals = *mInternals;
+	SReportingModeScope reportingMode;
+	internals.mSilent = CPreferences::getUInt32(kSilentPref) == 1;
+	if (internals.mSilent)
+		gErrorReportingMode = 1;
+
+	switch (internals.mState) {
+	case kStatePreflight:
+		internals.doPreflight();
+		break;
+	case kStateRetainVideo:
+		internals.doRetainVideo();
+		break;
+	case kStateAssetPassed:
+		internals.doAssetPassed();
+		break;
+	case kStateSetupBegin:
+		if (internals.mAssetRecords.getCount() == 0)
+			internals.finish(true);
+		else {
+			internals.mIndex = 0;
+			internals.mState = kStateDestinationFolder;
+		}
+		break;
+	case kStateDestinationFolder:
+		internals.doDestinationFolder();
+		break;
+	case kStateRetainStructure:
+		internals.doRetainStructure();
+		break;
+	case kStateBaseName:
+		internals.doBaseName();
+		break;
+	case kStateNaming:
+		internals.doNaming();
+		break;
+	case kStateSameAsSource:
+		internals.doSameAsSource();
+		break;
+	case kStateOutputsExist:
+		internals.doOutputsExist();
+		break;
+	case kStateDeleteOutputs:
+		internals.doDeleteOutputs();
+		break;
+	case kStateAssetSetupDone:
+		internals.doAssetSetupDone();
+		break;
+	case kStateCollisions:
+		internals.doCollisions();
+		break;
+	case kStateItemsBegin:
+		if (internals.mItems.getCount() == 0)
+			internals.finish(true);
+		else {
+			internals.mIndex = 0;
+			internals.mState = internals.mSettings->mNormalizeEnabled ? kStateAnalyzeItemBegin : kStateProcessItemBegin;
+		}
+		break;
+	case kStateAnalyzeItemBegin:
+		internals.doAnalyzeItemBegin();
+		break;
+	case kStateAnalyzeItemStep:
+		internals.doAnalyzeItemStep();
+		break;
+	case kStateAnalyzeItemDone:
+		internals.doAnalyzeItemDone();
+		break;
+	case kStateProcessItemBegin:
+		internals.doProcessItemBegin();
+		break;
+	case kStateProcessItemStep:
+		internals.doProcessItemStep();
+		break;
+	case kStateProcessItemDone:
+		internals.doProcessItemDone();
+		break;
+	default:
+		break;
+	}
+	return 0;
+}
+
+void CMediaAssetProcessor::continueAfterAssetAlert() {
+	if (mInternals->mCurrentAsset != nullptr) {
+		delete mInternals->mCurrentAsset;
+		mInternals->mCurrentAsset = nullptr;
+	}
+	mInternals->wake(kStateAssetPassed);
+}
+
+void CMediaAssetProcessor::skipCurrentItemAfterAlert() {
+	mInternals->wake(kStateAssetSetupDone);
+}
+
+void CMediaAssetProcessor::respondSkipOrStop(UInt32 answer) {
+	if (answer == kAnswerSkip)
+		mInternals->wake(kStateAssetSetupDone);
+	else
+		mInternals->finish(true);
+}
+
+void CMediaAssetProcessor::respondToChooseFolder(bool chosen, const CFolderX& folder) {
+	CMediaAssetProcessorInternals& internals = *mInternals;
+	if (chosen && (internals.mCurrentAsset != nullptr)) {
+		internals.mCurrentAsset->mDestinationFolder = folder;
+		internals.wake(kStateRetainStructure);
+		return;
+	}
+	if (internals.mCurrentAsset != nullptr)
+		sAddSeconds(internals.mTotalPosition, internals.mCurrentAsset->mAsset->getDuration().getSecondCount() *
+		                                          (internals.mCurrentAsset->mNeedsAnalysis ? 2.0f : 1.0f));
+	internals.mLastResult = kFolderMissingError;
+	internals.wake(kStateAssetSetupDone);
+}
+
+void CMediaAssetProcessor::respondToExistingOutputAlert(UInt32 answer, bool applyToAll) {
+	CMediaAssetProcessorInternals& internals = *mInternals;
+	// Remembered in the slot of the kind of question asked, so that a
+	// "replace all" given for unlocked outputs never reaches locked ones.
+	switch (answer) {
+	case kAnswerReplace:
+		internals.mReplaceAll[internals.mQuestionKind] = applyToAll;
+		internals.wake(kStateDeleteOutputs);
+		break;
+	case kAnswerSkip:
+		internals.mSkipAll[internals.mQuestionKind] = applyToAll;
+		internals.wake(kStateAssetSetupDone);
+		break;
+	default:
+		internals.finish(true);
+		break;
+	}
+}
+
+void CMediaAssetProcessor::respondToFilesAreIdentical(UInt32 answer) {
+	if (answer == kAnswerContinue)
+		mInternals->wake(kStateItemsBegin);
+	else
+		mInternals->finish(true);
+}
+
+void CMediaAssetProcessor::respondToFormatNotSupported(UInt32 answer) {
+	CMediaAssetProcessorInternals& internals = *mInternals;
+	if ((answer == kAnswerContinue) && (internals.mCurrentAsset != nullptr)) {
+		internals.mCurrentAsset->mDestinationTrack =
+		    internals.mCurrentAsset->mDestination.getAudioTrackMediaInfoAtIndex(0);
+		internals.setupCodecSettings(*internals.mCurrentAsset);
+		internals.wake(kStateRetainVideo);
+		return;
+	}
+	delete internals.mCurrentAsset;
+	internals.mCurrentAsset = nullptr;
+	internals.wake(kStateAssetPassed);
+}
+
+void CMediaAssetProcessor::respondToNormalizeWillClip(UInt32 answer) {
+	CMediaAssetProcessorInternals& internals = *mInternals;
+	switch (answer) {
+	case kClipAnswerUseClipFreeLevel:
+		internals.mNormalizeLevel = internals.mClipFreeLevel;
+		internals.applyNormalizeLevel();
+		internals.wake(internals.mState);
+		break;
+	case kClipAnswerKeepLevel:
+		internals.applyNormalizeLevel();
+		internals.wake(internals.mState);
+		break;
+	default:
+		internals.finish(true);
+		break;
+	}
+}

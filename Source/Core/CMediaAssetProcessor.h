@@ -1,0 +1,139 @@
+// CMediaAssetProcessor: the batch processor. It converts a list of media
+// assets with one processing settings record into output files, as a
+// co-operative task named "Media Asset Processor" on the main loop: every
+// step performs one state of its state machine, so the window stays
+// responsive and every model object is touched on the main thread only.
+//
+// A run: preflight of every asset; for every asset that passed, its
+// destination folder, its output items and their names, and the checks of
+// its outputs (same file as a source of the run, existing or locked
+// outputs); a check for outputs that would share a path; then the
+// processing of every item through its pipeline (after an analysis pass
+// and the choice of the level when normalising); last, opening the outputs
+// with the chosen application.
+//
+// With the preference "converterSilent" 1 a problem is logged and its
+// default action taken; otherwise the processor asks through the window's
+// procedures (SMediaAssetProcessorUIInfo), sleeps, and goes on when the
+// window calls the answer routine. The choice of a destination folder is
+// asked in both modes.
+//
+// Events (class 'Cust', sent synchronously to the event target):
+//   'Pro1' started: 'InSt' "Processing 1 asset" / "Processing N assets"
+//   'Pro2' an item's processing chain is ready
+//   'Pro3' progress (at most one every 0.1 s; forced at the end of each item):
+//          'Pro1' the asset, 'Pro2' item index and 'ProA' item count (UInt32
+//          'magn'), 'Pro8' item description, 'Pro6' output names, 'Pro7'
+//          status text (CString*), 'Pro3' item position, 'Pro4' total
+//          position, 'Pro9' item duration, 'ProB' total duration (CTimeInfo*)
+//   'Pro4' an item's outputs are complete: 'Pro1' the asset, 'Pro5' its media
+//          files (TPtrArray<CMediaFile*>*), 'Pro9' its duration (CTimeInfo*)
+//   'Pro5' the run has ended
+// Object parameters point into the processor and are valid during the send.
+#pragma once
+
+#include "CMediaAssetArray.h"
+#include "CPreferences.h"
+#include "CThreadX.h"
+#include "PlatformDefinitions.h"
+#include "SMediaAssetProcessorUIInfo.h"
+
+class CFolderX;
+class CMediaAssetProcessSettings;
+class CMediaAssetProcessorInternals;
+class CMetadataRegistry;
+
+class CMediaAssetProcessor : public CThreadX {
+public:
+	static constexpr OSType kStartedEventKind = sFourCharCode("Pro1");
+	static constexpr OSType kItemReadyEventKind = sFourCharCode("Pro2");
+	static constexpr OSType kProgressEventKind = sFourCharCode("Pro3");
+	static constexpr OSType kItemDoneEventKind = sFourCharCode("Pro4");
+	static constexpr OSType kFinishedEventKind = sFourCharCode("Pro5");
+
+	static constexpr OSType kStartTextParameter = sFourCharCode("InSt");
+	static constexpr OSType kAssetParameter = sFourCharCode("Pro1");
+	static constexpr OSType kItemIndexParameter = sFourCharCode("Pro2");
+	static constexpr OSType kItemPositionParameter = sFourCharCode("Pro3");
+	static constexpr OSType kTotalPositionParameter = sFourCharCode("Pro4");
+	static constexpr OSType kMediaFilesParameter = sFourCharCode("Pro5");
+	static constexpr OSType kOutputNamesParameter = sFourCharCode("Pro6");
+	static constexpr OSType kStatusTextParameter = sFourCharCode("Pro7");
+	static constexpr OSType kItemDescriptionParameter = sFourCharCode("Pro8");
+	static constexpr OSType kItemDurationParameter = sFourCharCode("Pro9");
+	static constexpr OSType kItemCountParameter = sFourCharCode("ProA");
+	static constexpr OSType kTotalDurationParameter = sFourCharCode("ProB");
+
+	// The results of the checks; no registered texts.
+	static constexpr OSType kErrorDomain = sFourCharCode("CONV");
+	static constexpr UInt64 kNoAudioError = sMakeError(kErrorDomain, SInt32(0));
+	static constexpr UInt64 kProtectedError = sMakeError(kErrorDomain, SInt32(1));
+	static constexpr UInt64 kSourceMissingError = sMakeError(kErrorDomain, SInt32(2));
+	static constexpr UInt64 kFormatNotAllowedError = sMakeError(kErrorDomain, SInt32(3));
+	static constexpr UInt64 kOverwritesSourceError = sMakeError(kErrorDomain, SInt32(4));
+	static constexpr UInt64 kOutputsExistError = sMakeError(kErrorDomain, SInt32(5));
+	static constexpr UInt64 kNoExtensionSetError = sMakeError(kErrorDomain, SInt32(6));
+	// A destination folder that does not exist.
+	static constexpr UInt64 kFolderMissingError = sMakeError(sFourCharCode("Fold"), SInt32(1));
+
+	// 1: log problems and take the default action instead of asking.
+	static constexpr SUInt32Pref kSilentPref{"converterSilent", 0};
+	// 1: an illegal destination format is made legal instead of refused.
+	static constexpr SUInt32Pref kAutoBoundOutputFormatPref{"converterAutoBoundOutputFormat", 1};
+	// The split-file name mode: 0 "Name.L", 1 "Name.L.ext", 2 "Name_L.ext".
+	static constexpr SUInt32Pref kSplitFileNameModePref{"converterMakeFIlenamesConformToProtools", 0};
+
+	// Answers of the questions.
+	enum : UInt32 {
+		kAnswerContinue = 0,
+		kAnswerReplace = 1,
+		kAnswerSkip = 2,
+		kAnswerStop = 3,
+	};
+	// Answers of the clipping question.
+	enum : UInt32 {
+		kClipAnswerStop = 0,
+		kClipAnswerKeepLevel = 1,
+		kClipAnswerUseClipFreeLevel = 2,
+	};
+
+	// Idle (state 21), not started.
+	CMediaAssetProcessor();
+	// Deletes the run's records and the copy of the interface record.
+	~CMediaAssetProcessor() override;
+
+	// Keeps a copy of the interface record, the target (not owned), the
+	// settings (not owned; they must outlive the run), the assets and the
+	// metadata registry (not owned).
+	void setup(const SMediaAssetProcessorUIInfo& uiInfo, CEventHandler* eventTarget,
+	           const CMediaAssetProcessSettings* settings, const CMediaAssetArray& assets,
+	           const CMetadataRegistry* metadataRegistry);
+	// Starts a run: 'Core' 'Parm' without setup; without assets 'Pro5' is
+	// sent at once. Records of an earlier run are discarded first.
+	[[nodiscard]] UInt64 start() override;
+	bool isRunning() const override;
+	// Ends the run at once, without 'Pro5'.
+	void stopProcessing();
+	// One state of the machine. Always 0.
+	UInt64 doWork() override;
+
+	// The state (0 to 21; 20 waits for an answer, 21 is idle).
+	UInt32 getState() const;
+
+	// Answer routines, called by the window on the main thread. Each sets the
+	// next state and wakes the task, unless it ends the run.
+	void continueAfterAssetAlert();
+	void skipCurrentItemAfterAlert();
+	void respondSkipOrStop(UInt32 answer);
+	void respondToChooseFolder(bool chosen, const CFolderX& folder);
+	void respondToExistingOutputAlert(UInt32 answer, bool applyToAll);
+	void respondToFilesAreIdentical(UInt32 answer);
+	void respondToFormatNotSupported(UInt32 answer);
+	// Any answer other than keeping or lowering the level stops the run.
+	void respondToNormalizeWillClip(UInt32 answer);
+
+private:
+	friend class CMediaAssetProcessorInternals;
+
+	CMediaAssetProcessorInternals* mInternals;
+};

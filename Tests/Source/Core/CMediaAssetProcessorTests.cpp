@@ -1,0 +1,596 @@
+// The batch processor, run headless on the main loop over sox-made sources:
+// the outputs it writes, the messages of silent mode, the events in order
+// with totals that add up, and questions answered by a scripted window.
+#include "AudioCodecRegistrations.h"
+#include "CApplication.h"
+#include "CEvent.h"
+#include "CEventHandler.h"
+#include "CFileX.h"
+#include "CFolderX.h"
+#include "CHVMetadataRegistry.h"
+#include "CLogFile.h"
+#include "CMediaAsset.h"
+#include "CMediaAssetLibrary.h"
+#include "CMediaAssetProcessSettings.h"
+#include "CMediaAssetProcessor.h"
+#include "CMediaFileMetadata.h"
+#include "CMediaFileRegistry.h"
+#include "CMediaFileTypes.h"
+#include "CNormalizeSettings.h"
+#include "CPreferences.h"
+#include "CString.h"
+#include "CTimeInfo.h"
+#include "CURLX.h"
+#include "CWAVEMediaFile.h"
+#include "ID3MetadataItems.h"
+#include "MainLoop.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::string sUTF8(const CString& text) {
+	return text.getCString(CString::kEncodingUTF8).getChars();
+}
+
+void sStartEngine() {
+	static bool sStarted = [] {
+		sRegisterAudioCodecs();
+		sRegisterID3MetadataItems();
+		sRegisterMediaFileTypes();
+		CMediaFileRegistry::startUp();
+		return true;
+	}();
+	(void)sStarted;
+}
+
+// The errors logged since the test began: the message inside the report's
+// quotes, and the function named by the report.
+struct SReport {
+	std::string mMessage;
+	std::string mFunction;
+};
+
+std::vector<SReport>& sReports() {
+	static std::vector<SReport>* sList = [] {
+		auto* list = new std::vector<SReport>;
+		sAddErrorProc(
+		    [](const CString& text, void* userData) {
+			    std::string line = sUTF8(text);
+			    SReport report;
+			    size_t open = line.find(" - error \"");
+			    size_t close = line.rfind("\", in ");
+			    if ((open != std::string::npos) && (close != std::string::npos) && (close > open))
+				    report.mMessage = line.substr(open + 10, close - open - 10);
+			    size_t in = line.rfind(", in ");
+			    size_t parens = line.rfind("()");
+			    if ((in != std::string::npos) && (parens != std::string::npos) && (parens > in))
+				    report.mFunction = line.substr(in + 5, parens - in - 5);
+			    static_cast<std::vector<SReport>*>(userData)->push_back(report);
+		    },
+		    list);
+		return list;
+	}();
+	return *sList;
+}
+
+// The warnings logged since the test began, whole.
+std::vector<std::string>& sWarnings() {
+	static std::vector<std::string>* sList = [] {
+		auto* list = new std::vector<std::string>;
+		sAddWarningProc(
+		    [](const CString& text, void* userData) {
+			    static_cast<std::vector<std::string>*>(userData)->push_back(sUTF8(text));
+		    },
+		    list);
+		return list;
+	}();
+	return *sList;
+}
+
+// sox's overall peak level in dB.
+Float64 sSoxPeakDecibels(const std::string& file) {
+	std::string output;
+	EXPECT_EQ(sRunTool({"sh", "-c", "sox \"$0\" -n stats 2>&1", file}, "", &output), 0);
+	size_t at = output.find("Pk lev dB");
+	EXPECT_NE(at, std::string::npos) << output;
+	return (at == std::string::npos) ? 0.0 : std::stod(output.substr(at + 9));
+}
+
+// Records the processor's events as lines ("Pro1 Processing 2 assets",
+// "Pro2", "Pro4 <asset>", "Pro5"; progress events are kept apart) and the
+// reporting mode seen during each.
+class SProcessorRecorder : public CEventHandler {
+public:
+	UInt64 handleEvent(CEvent* event) override {
+		mReportingModes.push_back(gErrorReportingMode);
+		OSType kind = OSType(event->getID() & 0xFFFFFFFF);
+		switch (kind) {
+		case CMediaAssetProcessor::kStartedEventKind:
+			mLines.push_back("Pro1 " + sUTF8(*static_cast<const CString*>(
+			                               event->getObjectParameter(CMediaAssetProcessor::kStartTextParameter))));
+			break;
+		case CMediaAssetProcessor::kItemReadyEventKind:
+			mLines.push_back("Pro2");
+			break;
+		case CMediaAssetProcessor::kProgressEventKind: {
+			auto time = [event](OSType key) {
+				return static_cast<const CTimeInfo*>(event->getObjectParameter(key))->getSecondCount();
+			};
+			mLastItemPosition = time(CMediaAssetProcessor::kItemPositionParameter);
+			mLastItemDuration = time(CMediaAssetProcessor::kItemDurationParameter);
+			mLastTotalPosition = time(CMediaAssetProcessor::kTotalPositionParameter);
+			mLastTotalDuration = time(CMediaAssetProcessor::kTotalDurationParameter);
+			mLastStatus = sUTF8(
+			    *static_cast<const CString*>(event->getObjectParameter(CMediaAssetProcessor::kStatusTextParameter)));
+			mProgressCount++;
+			break;
+		}
+		case CMediaAssetProcessor::kItemDoneEventKind: {
+			auto* asset = static_cast<CMediaAsset*>(event->getObjectParameter(CMediaAssetProcessor::kAssetParameter));
+			// At the end of an item the forced progress shows it whole.
+			EXPECT_NEAR(mLastItemPosition, mLastItemDuration, 0.01);
+			mLines.push_back("Pro4 " + sUTF8(asset->getFilenamesString()));
+			break;
+		}
+		case CMediaAssetProcessor::kFinishedEventKind:
+			mLines.push_back("Pro5");
+			mFinished = true;
+			break;
+		default:
+			break;
+		}
+		return 0;
+	}
+
+	void reset() {
+		mLines.clear();
+		mReportingModes.clear();
+		mProgressCount = 0;
+		mFinished = false;
+	}
+
+	std::vector<std::string> mLines;
+	std::vector<UInt32> mReportingModes;
+	Float32 mLastItemPosition = 0.0f;
+	Float32 mLastItemDuration = 0.0f;
+	Float32 mLastTotalPosition = 0.0f;
+	Float32 mLastTotalDuration = 0.0f;
+	std::string mLastStatus;
+	UInt32 mProgressCount = 0;
+	bool mFinished = false;
+};
+
+class CMediaAssetProcessorTest : public testing::Test {
+public:
+	void SetUp() override {
+		sStartEngine();
+		sReports().clear();
+		sWarnings().clear();
+		mFolder = sFreshTestFolder();
+		mkdir(path("src").c_str(), 0755);
+		mkdir(path("out").c_str(), 0755);
+		mLibrary = std::make_unique<CMediaAssetLibrary>(nullptr, CDictionaryX(), 2);
+		mLibrary->setLocation(folder("src"));
+		mSettings.mFileMediaInfo.removeAllTrackMediaInfos();
+		mSettings.mFileMediaInfo.setFileTypeID(CWAVEMediaFile::kFileTypeWAVE);
+		CAudioTrackMediaInfo* track = mSettings.mFileMediaInfo.newAudioTrackMediaInfo();
+		track->setCodecTypeID(CAudioTrackMediaInfo::kCodecTypeIDPCM);
+		track->setBitDepth(16);
+		track->setSampleRate(0.0f);
+		track->setChannels(0);
+		track->setDataIsInterleaved(true);
+		mSettings.mDestFolderOption = CMediaAssetProcessSettings::kDestFolderOptionDestFolder;
+		mSettings.mDestFolder = folder("out");
+		mSettings.mOpenWithEnabled = false;
+		mSettings.mOpenWithApp = nullptr;
+	}
+	void TearDown() override {
+		// The assets belong to their library.
+		mProcessor.reset();
+		(void)CPreferences::remove(CMediaAssetProcessor::kSilentPref);
+	}
+
+	std::string path(const std::string& name) const { return mFolder + "/" + name; }
+	CFolderX folder(const std::string& name) const {
+		return CFolderX(CURLX(CString(path(name).c_str()), true, CURLX::kPathStylePOSIX));
+	}
+
+	void sox(const std::vector<std::string>& arguments) {
+		ASSERT_TRUE(sHasTool("sox")) << "sox is needed to make and judge the audio of these tests";
+		std::vector<std::string> command = {"sox"};
+		command.insert(command.end(), arguments.begin(), arguments.end());
+		ASSERT_EQ(sRunTool(command, ""), 0) << "sox failed";
+	}
+
+	// A sox-made source in src/ and its asset, identified as the importer
+	// identifies files.
+	CMediaAsset* addSource(const std::string& name, const std::string& channels, const std::string& seconds) {
+		sox({"-n", "-b", "16", "-r", "44100", "-c", channels, path("src/" + name), "synth", seconds, "sine", "440"});
+		auto* asset = new CMediaAsset(mLibrary.get());
+		CFileX file(CURLX(CString(path("src/" + name).c_str()), false, CURLX::kPathStylePOSIX));
+		auto* info = new CFileMediaInfo(nullptr);
+		CMediaFileMetadata metadata;
+		EXPECT_TRUE(CMediaFileRegistry::canIDFile(file, *info, metadata)) << name;
+		info->setFilename(CString(name.c_str()));
+		asset->addFileMediaInfo(info);
+		asset->updateAvailability();
+		mAssets.add(asset);
+		return asset;
+	}
+
+	// An asset whose file holds no audio track.
+	void addSilentFile(const std::string& name) {
+		sWriteFile(path("src/" + name), "not audio");
+		auto* asset = new CMediaAsset(mLibrary.get());
+		auto* info = new CFileMediaInfo(nullptr);
+		info->setFilename(CString(name.c_str()));
+		asset->addFileMediaInfo(info);
+		mAssets.add(asset);
+	}
+
+	// Runs the processor until 'Pro5' (or the time runs out).
+	void run(bool silent) {
+		(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, silent ? 1u : 0u);
+		mProcessor = std::make_unique<CMediaAssetProcessor>();
+		mProcessor->setup(mUIInfo, &mRecorder, &mSettings, mAssets, CHVMetadataRegistry::getSharedMetadataRegistry());
+		ASSERT_EQ(mProcessor->start(), 0u);
+		Platform::MainLoop::runUntil([this] { return mRecorder.mFinished; }, 60.0);
+		ASSERT_TRUE(mRecorder.mFinished) << "the run did not end";
+		EXPECT_EQ(mProcessor->getState(), 21u);
+	}
+
+	std::vector<std::string> reportMessages() const {
+		std::vector<std::string> messages;
+		for (const SReport& report : sReports())
+			messages.push_back(report.mMessage);
+		return messages;
+	}
+
+	std::string soxInfo(const std::string& file, const char* option) {
+		std::string output;
+		EXPECT_EQ(sRunTool({"sox", "--i", option, file}, "", &output), 0);
+		while (!output.empty() && ((output.back() == '\n') || (output.back() == ' ')))
+			output.pop_back();
+		return output;
+	}
+
+	std::string mFolder;
+	std::unique_ptr<CMediaAssetLibrary> mLibrary;
+	CMediaAssetArray mAssets;
+	CMediaAssetProcessSettings mSettings;
+	SMediaAssetProcessorUIInfo mUIInfo;
+	SProcessorRecorder mRecorder;
+	std::unique_ptr<CMediaAssetProcessor> mProcessor;
+};
+
+TEST_F(CMediaAssetProcessorTest, ASilentRunWritesTheOutputsAndLogsEachSkippedAsset) {
+	addSource("a.wav", "2", "0.3");
+	addSilentFile("n.wav");
+	addSource("b.wav", "1", "0.2");
+	addSource("c.wav", "1", "0.1");
+	sWriteFile(path("out/c.wav"), "keep me");
+	run(true);
+
+	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 4 assets", "Pro2", "Pro4 a.wav", "Pro2",
+	                                                      "Pro4 b.wav", "Pro5"}));
+	EXPECT_EQ(reportMessages(), (std::vector<std::string>{"Asset \"n.wav\" has no audio, skipping",
+	                                                      "Destination file \"c.wav\" exists, skipping"}));
+	ASSERT_EQ(sReports().size(), 2u);
+	EXPECT_EQ(sReports()[0].mFunction, "sDoPreflightAsset");
+	EXPECT_EQ(sReports()[1].mFunction, "sDoSetupAssetCheckIfOutputExists");
+	// Every event after the start came inside a step, with warnings and
+	// errors going to the log window.
+	ASSERT_GT(mRecorder.mReportingModes.size(), 1u);
+	for (size_t i = 1; i < mRecorder.mReportingModes.size(); i++)
+		EXPECT_EQ(mRecorder.mReportingModes[i], 1u) << i;
+
+	EXPECT_EQ(soxInfo(path("out/a.wav"), "-c"), "2");
+	EXPECT_EQ(soxInfo(path("out/a.wav"), "-b"), "16");
+	EXPECT_EQ(soxInfo(path("out/a.wav"), "-s"), "13230");
+	EXPECT_EQ(soxInfo(path("out/b.wav"), "-c"), "1");
+	EXPECT_EQ(soxInfo(path("out/b.wav"), "-s"), "8820");
+	EXPECT_EQ(sReadFile(path("out/c.wav")), "keep me");
+
+	// The totals add up: the skipped assets left the total duration, and the
+	// last progress shows all of it done.
+	EXPECT_NEAR(mRecorder.mLastTotalDuration, 0.5, 0.01);
+	EXPECT_NEAR(mRecorder.mLastTotalPosition, mRecorder.mLastTotalDuration, 0.01);
+	EXPECT_EQ(mRecorder.mLastStatus, "Processing...");
+}
+
+// An output that was the source of another asset of the run used to be
+// taken for an existing output, so that a replace answer deleted that source.
+TEST_F(CMediaAssetProcessorTest, AnOutputThatIsASourceOfTheRunIsNeverAnExistingOutput) {
+	sox({"-n", "-b", "16", "-r", "44100", "-c", "1", path("src/Song.aif"), "synth", "0.1", "sine", "440"});
+	auto* aiff = new CMediaAsset(mLibrary.get());
+	{
+		CFileX file(CURLX(CString(path("src/Song.aif").c_str()), false, CURLX::kPathStylePOSIX));
+		auto* info = new CFileMediaInfo(nullptr);
+		CMediaFileMetadata metadata;
+		ASSERT_TRUE(CMediaFileRegistry::canIDFile(file, *info, metadata));
+		info->setFilename(CString("Song.aif"));
+		aiff->addFileMediaInfo(info);
+	}
+	mAssets.add(aiff);
+	addSource("Other.wav", "1", "0.1");
+	addSource("Song.wav", "1", "0.1");
+	std::string before = sReadFile(path("src/Song.wav"));
+	mSettings.mDestFolderOption = CMediaAssetProcessSettings::kDestFolderOptionSourceFolder;
+
+	// A window that would replace every existing output.
+	UInt32 existingQuestions = 0;
+	std::vector<std::string> sameQuestions;
+	mUIInfo.mShowFileAlreadyExists = [&](CMediaAssetProcessor& processor, const CString&) {
+		existingQuestions++;
+		Platform::MainLoop::post(
+		    [&processor] { processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerReplace, true); });
+	};
+	mUIInfo.mShowOverwritingSourceFile = [&](CMediaAssetProcessor& processor, const CString& names) {
+		sameQuestions.push_back(sUTF8(names));
+		Platform::MainLoop::post([&processor] { processor.respondSkipOrStop(CMediaAssetProcessor::kAnswerSkip); });
+	};
+	mUIInfo.mShowOverwritingSourceFiles = mUIInfo.mShowOverwritingSourceFile;
+	run(false);
+
+	EXPECT_EQ(existingQuestions, 0u);
+	EXPECT_EQ(sameQuestions, (std::vector<std::string>{"Song.wav", "Other.wav", "Song.wav"}));
+	EXPECT_EQ(sReadFile(path("src/Song.wav")), before);
+	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 3 assets", "Pro5"}));
+
+	// Silent mode names the same files.
+	sReports().clear();
+	mRecorder.reset();
+	run(true);
+	EXPECT_EQ(reportMessages(),
+	          (std::vector<std::string>{"Destination file same as source file: \"Song.wav\", skipping",
+	                                    "Destination file same as source file: \"Other.wav\", skipping",
+	                                    "Destination file same as source file: \"Song.wav\", skipping"}));
+	EXPECT_EQ(sReadFile(path("src/Song.wav")), before);
+}
+
+TEST_F(CMediaAssetProcessorTest, ReplaceForAllAnsweredOnceDeletesLaterExistingOutputsWithoutAsking) {
+	addSource("a.wav", "1", "0.1");
+	addSource("b.wav", "1", "0.1");
+	sWriteFile(path("out/a.wav"), "old");
+	sWriteFile(path("out/b.wav"), "old");
+	UInt32 questions = 0;
+	mUIInfo.mShowFileAlreadyExists = [&](CMediaAssetProcessor& processor, const CString& names) {
+		questions++;
+		EXPECT_EQ(sUTF8(names), "a.wav");
+		Platform::MainLoop::post(
+		    [&processor] { processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerReplace, true); });
+	};
+	run(false);
+	EXPECT_EQ(questions, 1u);
+	EXPECT_EQ(soxInfo(path("out/a.wav"), "-s"), "4410");
+	EXPECT_EQ(soxInfo(path("out/b.wav"), "-s"), "4410");
+	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 2 assets", "Pro2", "Pro4 a.wav", "Pro2",
+	                                                      "Pro4 b.wav", "Pro5"}));
+}
+
+TEST_F(CMediaAssetProcessorTest, AStopAnswerEndsTheRunAndAQuestionNobodyCanAnswerToo) {
+	addSource("a.wav", "1", "0.1");
+	sWriteFile(path("out/a.wav"), "old");
+	mUIInfo.mShowFileAlreadyExists = [](CMediaAssetProcessor& processor, const CString&) {
+		Platform::MainLoop::post(
+		    [&processor] { processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerStop, false); });
+	};
+	run(false);
+	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro5"}));
+	EXPECT_EQ(sReadFile(path("out/a.wav")), "old");
+
+	// Without a window procedure for the question the run ends instead of
+	// waiting for ever.
+	mRecorder.reset();
+	mUIInfo = SMediaAssetProcessorUIInfo();
+	run(false);
+	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro5"}));
+	EXPECT_EQ(sReadFile(path("out/a.wav")), "old");
+}
+
+TEST_F(CMediaAssetProcessorTest, StartWithoutAssetsEndsAtOnceAndWithoutSetupIsRefused) {
+	CMediaAssetProcessor processor;
+	EXPECT_EQ(processor.start(), kParamError);
+	processor.setup(mUIInfo, &mRecorder, &mSettings, CMediaAssetArray(),
+	                CHVMetadataRegistry::getSharedMetadataRegistry());
+	EXPECT_EQ(processor.start(), 0u);
+	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro5"}));
+	EXPECT_EQ(processor.getState(), 21u);
+	EXPECT_FALSE(processor.isRunning());
+}
+
+// Opening with the option on but no application chosen used to hand the
+// outputs to a missing application.
+TEST_F(CMediaAssetProcessorTest, OpenWithWithoutAnApplicationOpensNothing) {
+	addSource("a.wav", "1", "0.1");
+	mSettings.mOpenWithEnabled = true;
+	mSettings.mOpenWithApp = nullptr;
+	run(true);
+	EXPECT_TRUE(sReports().empty());
+	EXPECT_EQ(soxInfo(path("out/a.wav"), "-s"), "4410");
+}
+
+TEST_F(CMediaAssetProcessorTest, SharedOutputPathsStopASilentRun) {
+	addSource("a.wav", "1", "0.1");
+	mkdir(path("src/sub").c_str(), 0755);
+	sox({"-n", "-b", "16", "-r", "44100", "-c", "1", path("src/sub/a.wav"), "synth", "0.1", "sine", "440"});
+	CMediaAssetLibrary subLibrary(nullptr, CDictionaryX(), 2);
+	subLibrary.setLocation(folder("src/sub"));
+	auto* other = new CMediaAsset(&subLibrary);
+	{
+		CFileX file(CURLX(CString(path("src/sub/a.wav").c_str()), false, CURLX::kPathStylePOSIX));
+		auto* info = new CFileMediaInfo(nullptr);
+		CMediaFileMetadata metadata;
+		ASSERT_TRUE(CMediaFileRegistry::canIDFile(file, *info, metadata));
+		info->setFilename(CString("a.wav"));
+		other->addFileMediaInfo(info);
+		other->updateAvailability();
+	}
+	mAssets.add(other);
+	run(true);
+	EXPECT_EQ(reportMessages(), (std::vector<std::string>{"Multiple destination files will have the same name: " +
+	                                                      path("out/a.wav") + ", stopping"}));
+	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 2 assets", "Pro5"}));
+	EXPECT_FALSE(CFileX(CURLX(CString(path("out/a.wav").c_str()), false, CURLX::kPathStylePOSIX)).exists());
+	mProcessor.reset();
+}
+
+TEST_F(CMediaAssetProcessorTest, NormalisingAboveFullScaleIsLoggedAndHeldAtFullScaleInSilentMode) {
+	sox({"-n", "-b", "16", "-r", "44100", "-c", "1", path("src/a.wav"), "synth", "0.3", "sine", "440", "vol", "0.25"});
+	sox({"-n", "-b", "16", "-r", "44100", "-c", "1", path("src/b.wav"), "synth", "0.2", "sine", "660", "vol", "0.5"});
+	for (const char* name : {"a.wav", "b.wav"}) {
+		auto* asset = new CMediaAsset(mLibrary.get());
+		CFileX file(CURLX(CString(path(std::string("src/") + name).c_str()), false, CURLX::kPathStylePOSIX));
+		auto* info = new CFileMediaInfo(nullptr);
+		CMediaFileMetadata metadata;
+		ASSERT_TRUE(CMediaFileRegistry::canIDFile(file, *info, metadata));
+		info->setFilename(CString(name));
+		asset->addFileMediaInfo(info);
+		asset->updateAvailability();
+		mAssets.add(asset);
+	}
+	mSettings.mNormalizeEnabled = true;
+	mSettings.mNormalizeSettings.mMethod = CNormalizeSettings::kMethodPeak;
+	mSettings.mNormalizeSettings.mSource = CNormalizeSettings::kSourceTargetLevel;
+	mSettings.mNormalizeSettings.mTargetLevel = 1.2f;
+	run(true);
+
+	ASSERT_EQ(sWarnings().size(), 1u);
+	EXPECT_NE(sWarnings()[0].find("Normalizing will produce clipping, preventing clipping          Current Setting: "),
+	          std::string::npos)
+	    << sWarnings()[0];
+	EXPECT_NE(sWarnings()[0].find("sDoAnalyzeItemDone"), std::string::npos);
+	EXPECT_TRUE(sReports().empty());
+	EXPECT_NEAR(sSoxPeakDecibels(path("out/a.wav")), 0.0, 0.1);
+	EXPECT_NEAR(sSoxPeakDecibels(path("out/b.wav")), 0.0, 0.1);
+	// The analysis counts as a pass of its own.
+	EXPECT_NEAR(mRecorder.mLastTotalDuration, 1.0, 0.01);
+	EXPECT_NEAR(mRecorder.mLastTotalPosition, mRecorder.mLastTotalDuration, 0.01);
+	// The whole assets were measured without plug-ins: they keep the levels.
+	EXPECT_NEAR(mAssets[0]->getAudioPeakValue(0), 0.25, 0.01);
+}
+
+TEST_F(CMediaAssetProcessorTest, TheClippingAnswerChoosesTheLevelOrStopsTheRun) {
+	struct SCase {
+		UInt32 mAnswer;
+		bool mWritten;
+		Float64 mPeakDecibels;
+	};
+	static const SCase kCases[] = {
+	    {CMediaAssetProcessor::kClipAnswerUseClipFreeLevel, true, 0.0},
+	    {CMediaAssetProcessor::kClipAnswerStop, false, 0.0},
+	    // An answer the question does not offer stops the run too.
+	    {7, false, 0.0},
+	};
+	addSource("a.wav", "1", "0.2");
+	mSettings.mNormalizeEnabled = true;
+	mSettings.mNormalizeSettings.mMethod = CNormalizeSettings::kMethodPeak;
+	mSettings.mNormalizeSettings.mSource = CNormalizeSettings::kSourceTargetLevel;
+	mSettings.mNormalizeSettings.mTargetLevel = 1.5f;
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mAnswer);
+		(void)std::remove(path("out/a.wav").c_str());
+		mRecorder.reset();
+		std::vector<std::string> asked;
+		UInt32 answer = testCase.mAnswer;
+		mUIInfo.mShowNormalizeWillClip = [&asked, answer](CMediaAssetProcessor& processor, const CString& current,
+		                                                  const CString& clipFree) {
+			asked.push_back(sUTF8(current) + " -> " + sUTF8(clipFree));
+			Platform::MainLoop::post([&processor, answer] { processor.respondToNormalizeWillClip(answer); });
+		};
+		run(false);
+		EXPECT_EQ(asked.size(), 1u);
+		bool written = CFileX(CURLX(CString(path("out/a.wav").c_str()), false, CURLX::kPathStylePOSIX)).exists();
+		EXPECT_EQ(written, testCase.mWritten);
+		if (written) {
+			EXPECT_NEAR(sSoxPeakDecibels(path("out/a.wav")), testCase.mPeakDecibels, 0.1);
+		}
+		EXPECT_EQ(mRecorder.mLines.back(), "Pro5");
+	}
+}
+
+TEST_F(CMediaAssetProcessorTest, APeakTargetBelowFullScaleSetsTheOutputPeak) {
+	addSource("a.wav", "2", "0.2");
+	mSettings.mNormalizeEnabled = true;
+	mSettings.mNormalizeSettings.mMethod = CNormalizeSettings::kMethodPeak;
+	mSettings.mNormalizeSettings.mSource = CNormalizeSettings::kSourceTargetLevel;
+	mSettings.mNormalizeSettings.mTargetLevel = 0.5f;
+	run(true);
+	EXPECT_TRUE(sWarnings().empty());
+	EXPECT_NEAR(sSoxPeakDecibels(path("out/a.wav")), 20.0 * std::log10(0.5), 0.1);
+}
+
+TEST_F(CMediaAssetProcessorTest, ALockedExistingOutputIsSkippedWithTheLockedMessage) {
+	addSource("a.wav", "1", "0.1");
+	sWriteFile(path("out/a.wav"), "old");
+	chmod(path("out/a.wav").c_str(), 0444);
+	run(true);
+	EXPECT_EQ(reportMessages(),
+	          (std::vector<std::string>{"Destination file \"a.wav\" exists and is locked, skipping"}));
+	EXPECT_EQ(sReadFile(path("out/a.wav")), "old");
+}
+
+// "Replace all" given for locked outputs was remembered for unlocked ones
+// too, so that later existing outputs were replaced without a question.
+TEST_F(CMediaAssetProcessorTest, ApplyToAllIsRememberedForTheKindOfOutputAsked) {
+	addSource("a.wav", "1", "0.1");
+	addSource("b.wav", "1", "0.1");
+	sWriteFile(path("out/a.wav"), "old");
+	chmod(path("out/a.wav").c_str(), 0444);
+	sWriteFile(path("out/b.wav"), "old");
+	std::vector<std::string> questions;
+	mUIInfo.mShowFileIsLocked = [&](CMediaAssetProcessor& processor, const CString& names) {
+		questions.push_back("locked " + sUTF8(names));
+		Platform::MainLoop::post(
+		    [&processor] { processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerReplace, true); });
+	};
+	mUIInfo.mShowFileAlreadyExists = [&](CMediaAssetProcessor& processor, const CString& names) {
+		questions.push_back("exists " + sUTF8(names));
+		Platform::MainLoop::post(
+		    [&processor] { processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerSkip, false); });
+	};
+	run(false);
+	EXPECT_EQ(questions, (std::vector<std::string>{"locked a.wav", "exists b.wav"}));
+	EXPECT_EQ(soxInfo(path("out/a.wav"), "-s"), "4410");
+	EXPECT_EQ(sReadFile(path("out/b.wav")), "old");
+}
+
+TEST_F(CMediaAssetProcessorTest, ADepthTheCodecRefusesIsReportedOrBroughtIntoRange) {
+	addSource("a.wav", "1", "0.1");
+	mSettings.mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0)->setBitDepth(40);
+	(void)CPreferences::set(CMediaAssetProcessor::kAutoBoundOutputFormatPref, 0u);
+	run(true);
+	(void)CPreferences::remove(CMediaAssetProcessor::kAutoBoundOutputFormatPref);
+	ASSERT_EQ(sReports().size(), 1u);
+	EXPECT_EQ(
+	    sReports()[0].mMessage.rfind("Output format not supported for a.wav, Skipping\n          Source Format: ", 0),
+	    0u)
+	    << sReports()[0].mMessage;
+	EXPECT_NE(sReports()[0].mMessage.find("\n          Dest Format: "), std::string::npos);
+	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro5"}));
+
+	sReports().clear();
+	mRecorder.reset();
+	run(true);
+	EXPECT_TRUE(sReports().empty());
+	EXPECT_EQ(soxInfo(path("out/a.wav"), "-s"), "4410");
+}
+
+TEST_F(CMediaAssetProcessorTest, AMissingLibraryFolderNamesTheFirstFile) {
+	addSource("a.wav", "1", "0.1");
+	mLibrary->setLocation(folder("moved"));
+	run(true);
+	EXPECT_EQ(reportMessages(), (std::vector<std::string>{"Asset \"a.wav\" is missing or not online"}));
+	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro5"}));
+}
+
+} // namespace
