@@ -239,7 +239,8 @@ UInt64 CProcessingServices::connectAudioMPUs(CMPU* upstream, UInt32 upstreamTrac
 UInt64 CProcessingServices::setupInputUnit(CMediaAsset& asset, UInt32 upstreamTrack, CMPU* head, UInt32 headTrack,
                                            UInt8 bits, UInt16 channels, Float32 processingRate, Float32 upstreamRate,
                                            Float32 downstreamRate, UInt32 videoTrack, CMPU* videoHead,
-                                           UInt32 videoHeadTrack, const TPtrArray<CFileX*>* sourceFiles) {
+                                           UInt32 videoHeadTrack, const TPtrArray<CFileX*>* sourceFiles,
+                                           const CTimeInfo* spanStart, const CTimeInfo* spanDuration) {
 	// Without a list the files are those of the asset in its library's
 	// folder.
 	TPtrArray<CFileX*> assetFiles;
@@ -255,6 +256,8 @@ UInt64 CProcessingServices::setupInputUnit(CMediaAsset& asset, UInt32 upstreamTr
 
 	if (fileCount == 1) {
 		auto* reader = new CFileReaderInputUnit(asset.getFileMediaInfoAtIndex(0));
+		if ((spanStart != nullptr) && (spanDuration != nullptr))
+			reader->setReadSpan(*spanStart, *spanDuration);
 		UInt64 error = reader->open(*sourceFiles->getFirst());
 		if (error == 0)
 			error = connectAudioMPUs(reader, upstreamTrack, head, headTrack, bits, channels, processingRate,
@@ -270,6 +273,8 @@ UInt64 CProcessingServices::setupInputUnit(CMediaAsset& asset, UInt32 upstreamTr
 	}
 
 	auto* reader = new CSplitFileReaderInputUnit(&asset);
+	if ((spanStart != nullptr) && (spanDuration != nullptr))
+		reader->setReadSpan(*spanStart, *spanDuration);
 	UInt64 error = reader->open(*sourceFiles);
 	if (error == 0)
 		error = connectAudioMPUs(reader, upstreamTrack, head, headTrack, bits, channels, processingRate, upstreamRate,
@@ -486,7 +491,8 @@ UInt64 CProcessingServices::setupItemProcessPipeline(SItem& item, const CMediaAs
 
 	error = setupInputUnit(asset, kFirstTrack, head, headTrack, bits, channels, processingRate, upstreamRate,
 	                       downstreamRate, kFirstTrack, hasVideo ? item.mOutputUnit : nullptr, kFirstTrack,
-	                       item.mSourceFiles);
+	                       item.mSourceFiles, item.mHasSpan ? &item.mSpanStart : nullptr,
+	                       item.mHasSpan ? &item.mSpanDuration : nullptr);
 	if (error != 0)
 		return error;
 
@@ -539,7 +545,8 @@ UInt64 CProcessingServices::setupItemAnalysisPipeline(SItem& item, const CMediaA
 	}
 
 	error = setupInputUnit(asset, kFirstTrack, head, headTrack, bits, channels, processingRate, 0.0f, 0.0f, kFirstTrack,
-	                       nullptr, kFirstTrack, item.mSourceFiles);
+	                       nullptr, kFirstTrack, item.mSourceFiles, item.mHasSpan ? &item.mSpanStart : nullptr,
+	                       item.mHasSpan ? &item.mSpanDuration : nullptr);
 	if (error != 0)
 		return error;
 

@@ -88,6 +88,11 @@ public:
 		TPtrArray<CFade*> mFades{true};
 		// The normalising gain factor.
 		Float32 mGain = 1.0f;
+		// The part of the asset the item covers (a portion, region or loop);
+		// not set: the whole asset.
+		bool mHasSpan = false;
+		CTimeInfo mSpanStart{0.0f};
+		CTimeInfo mSpanDuration{0.0f};
 
 		// The head of the analysis chain.
 		CAudioAnalyzerOutputUnit* mAnalysisUnit = nullptr;
@@ -139,14 +144,16 @@ public:
 	// Makes the reader of the asset and connects it to the head: a file
 	// reader for an asset of one file (its video track also goes to
 	// videoHead when one is given), a split-file reader for several files.
-	// sourceFiles null: the asset's files in its library's folder. Returns 0,
+	// sourceFiles null: the asset's files in its library's folder. With a
+	// span (start and duration) the reader delivers only that part of the
+	// asset. Returns 0,
 	// the reader's opening error, or the connection's error (the reader is
 	// then deleted); 'Core' 'Parm' for an asset without files.
-	[[nodiscard]] static UInt64 setupInputUnit(CMediaAsset& asset, UInt32 upstreamTrack, CMPU* head, UInt32 headTrack,
-	                                           UInt8 bits, UInt16 channels, Float32 processingRate,
-	                                           Float32 upstreamRate, Float32 downstreamRate, UInt32 videoTrack,
-	                                           CMPU* videoHead, UInt32 videoHeadTrack,
-	                                           const TPtrArray<CFileX*>* sourceFiles);
+	[[nodiscard]] static UInt64
+	setupInputUnit(CMediaAsset& asset, UInt32 upstreamTrack, CMPU* head, UInt32 headTrack, UInt8 bits, UInt16 channels,
+	               Float32 processingRate, Float32 upstreamRate, Float32 downstreamRate, UInt32 videoTrack,
+	               CMPU* videoHead, UInt32 videoHeadTrack, const TPtrArray<CFileX*>* sourceFiles,
+	               const CTimeInfo* spanStart = nullptr, const CTimeInfo* spanDuration = nullptr);
 	// Passes the reader's video track to the downstream unit at the frame
 	// rate, with no unit between them. Always 0.
 	static UInt64 connectVideoMPUs(CMPU* reader, UInt32 readerTrack, CMPU* downstream, UInt32 downstreamTrack,

@@ -131,6 +131,9 @@ struct SSpan {
 	Float32 mStart;
 	Float32 mDuration;
 	CString mName;
+	// The exact times, which the reader counts in frames.
+	CTimeInfo mStartTime;
+	CTimeInfo mDurationTime;
 };
 
 void sSetupSpanItems(CMediaAssetProcessorAsset& record, const CMediaAssetProcessSettings& settings,
@@ -144,6 +147,9 @@ void sSetupSpanItems(CMediaAssetProcessorAsset& record, const CMediaAssetProcess
 		auto* item = new CMediaAssetProcessorItem(record);
 		item->mStart.setSecondCount(spans[i].mStart);
 		item->mDuration.setSecondCount(spans[i].mDuration);
+		item->mPipeline.mHasSpan = true;
+		item->mPipeline.mSpanStart = spans[i].mStartTime;
+		item->mPipeline.mSpanDuration = spans[i].mDurationTime;
 		item->mNeedsAnalysis = settings.mNormalizeEnabled;
 		sAddSeconds(totalDuration, spans[i].mDuration * sPasses(item->mNeedsAnalysis));
 		CString label = byNumber ? CString(UInt32(i + 1)) : spans[i].mName;
@@ -257,6 +263,9 @@ void sDoSetupAssetSetupProcessItems(CMediaAssetProcessorAsset& record, const CMe
 		auto* item = new CMediaAssetProcessorItem(record);
 		item->mStart.setSecondCount(start);
 		item->mDuration.setSecondCount(duration);
+		item->mPipeline.mHasSpan = true;
+		item->mPipeline.mSpanStart = item->mStart;
+		item->mPipeline.mSpanDuration = item->mDuration;
 		item->mNeedsAnalysis = settings.mNormalizeEnabled;
 		sAddSeconds(totalDuration,
 		            duration * sPasses(item->mNeedsAnalysis) - assetDuration * sPasses(record.mNeedsAnalysis));
@@ -278,7 +287,8 @@ void sDoSetupAssetSetupProcessItems(CMediaAssetProcessorAsset& record, const CMe
 	case CMediaAssetProcessSettings::kExportPortionRegions: {
 		std::vector<SSpan> spans;
 		for (CRegion* region : asset.getMediaFileMetadata().mRegions)
-			spans.push_back({region->mStartTime.getSecondCount(), region->mDuration.getSecondCount(), region->mName});
+			spans.push_back({region->mStartTime.getSecondCount(), region->mDuration.getSecondCount(), region->mName,
+			                 region->mStartTime, region->mDuration});
 		const CExportRegionsSettings& regions = settings.mExportRegionsSettings;
 		sSetupSpanItems(record, settings, extensions, splitNameMode, maxLength, spans,
 		                (regions.mOptions & 0xF0) == 0x10, regions.mIncludeOriginalFilename,
@@ -288,7 +298,8 @@ void sDoSetupAssetSetupProcessItems(CMediaAssetProcessorAsset& record, const CMe
 	case CMediaAssetProcessSettings::kExportPortionLoops: {
 		std::vector<SSpan> spans;
 		for (CLoop* loop : asset.getMediaFileMetadata().mLoops)
-			spans.push_back({loop->mStartTime.getSecondCount(), loop->mDuration.getSecondCount(), loop->mName});
+			spans.push_back({loop->mStartTime.getSecondCount(), loop->mDuration.getSecondCount(), loop->mName,
+			                 loop->mStartTime, loop->mDuration});
 		const CExportLoopsSettings& loops = settings.mExportLoopsSettings;
 		sSetupSpanItems(record, settings, extensions, splitNameMode, maxLength, spans, (loops.mOptions & 0x0F) == 1,
 		                loops.mIncludeOriginalFilename, loops.mOriginalFilenameDelimiter, loops.mText,

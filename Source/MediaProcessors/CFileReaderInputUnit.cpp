@@ -6,6 +6,7 @@
 #include "CMediaFileRegistry.h"
 #include "CString.h"
 #include "CVideoData.h"
+#include "SAudioReadSpan.h"
 
 #include <memory>
 
@@ -15,6 +16,8 @@ public:
 
 	CFileMediaInfo* mFileMediaInfo;
 	std::unique_ptr<CMediaFile> mMediaFile;
+	SAudioReadSpan mSpan;
+	CTimeInfo mSpanPosition{0.0f};
 };
 
 CFileReaderInputUnit::CFileReaderInputUnit(CFileMediaInfo* fileMediaInfo)
@@ -71,14 +74,19 @@ UInt64 CFileReaderInputUnit::readAudioData(UInt32 outputTrack, CAudioDataArray* 
 	CAudioData* audioData = data->getMainAudioData();
 	if (AssertFailIfNil(audioData))
 		return kNilValueError;
-	UInt64 error = mInternals->mMediaFile->readAudioData(outputTrack, *audioData, *request);
+	const CAudioTrackMediaInfo* format = getAudioTrackOutFormat(outputTrack);
+	Float32 sampleRate = (format != nullptr) ? format->getSampleRate(false) : 0.0f;
+	SAudioReadSpan& span = mInternals->mSpan;
+	SMPUReadRequest spanRequest = span.adjust(*request, sampleRate, mInternals->mSpanPosition);
+	if (span.isUsedUp())
+		return kEndOfDataError;
+	UInt64 error = mInternals->mMediaFile->readAudioData(outputTrack, *audioData, spanRequest);
 	if (error != 0)
 		return error;
+	span.limit(*data);
 	// Units downstream (fades) place their work by the array's time.
 	data->setTime(audioData->getTime());
 
-	const CAudioTrackMediaInfo* format = getAudioTrackOutFormat(outputTrack);
-	Float32 sampleRate = (format != nullptr) ? format->getSampleRate(false) : 0.0f;
 	readInfo->mDuration = CTimeInfo(CTimeInfo::kFormatSamples, audioData->getFrameCount(), sampleRate);
 	return 0;
 }
@@ -115,6 +123,10 @@ void CFileReaderInputUnit::release() {
 }
 
 void CFileReaderInputUnit::resetInstance() {}
+
+void CFileReaderInputUnit::setReadSpan(const CTimeInfo& start, const CTimeInfo& duration) {
+	mInternals->mSpan.set(start, duration);
+}
 
 CMediaFile* CFileReaderInputUnit::getMediaFile() const {
 	return mInternals->mMediaFile.get();

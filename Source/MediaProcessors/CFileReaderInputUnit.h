@@ -51,6 +51,10 @@ public:
 	// Nothing: the media file keeps the position.
 	void resetInstance() override;
 
+	// Delivers only the span of the source from start, for duration (a
+	// portion, region or loop), instead of the whole: see SAudioReadSpan.
+	void setReadSpan(const CTimeInfo& start, const CTimeInfo& duration);
+
 	// Without open, or when open found no reader: null.
 	CMediaFile* getMediaFile() const;
 

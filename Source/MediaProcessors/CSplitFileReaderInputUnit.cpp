@@ -7,6 +7,7 @@
 #include "CMediaFileRegistry.h"
 #include "CMultiFileMediaInfo.h"
 #include "CString.h"
+#include "SAudioReadSpan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -89,6 +90,8 @@ public:
 	// One per file.
 	std::vector<SCarriedFrames> mCarriedFrames;
 	UInt32 mUnequalBufferLogCount = 0;
+	SAudioReadSpan mSpan;
+	CTimeInfo mSpanPosition{0.0f};
 };
 
 CSplitFileReaderInputUnit::CSplitFileReaderInputUnit(CMultiFileMediaInfo* assetInfo)
@@ -159,6 +162,13 @@ UInt64 CSplitFileReaderInputUnit::readAudioData(UInt32, CAudioDataArray* data, S
 	    AssertFailIfNil(readInfo) || AssertFailIfNil(request))
 		return kAssertFailedError;
 
+	const CAudioTrackMediaInfo* format = getAudioTrackOutFormat(0);
+	Float32 sampleRate = (format != nullptr) ? format->getSampleRate(false) : 0.0f;
+	SMPUReadRequest spanRequest = internals.mSpan.adjust(*request, sampleRate, internals.mSpanPosition);
+	if (internals.mSpan.isUsedUp())
+		return kEndOfDataError;
+	request = &spanRequest;
+
 	// A new position makes the frames kept from the old one worthless.
 	if (request->mMode == SMPUReadRequest::kModeFromPosition) {
 		for (SCarriedFrames& carried : internals.mCarriedFrames)
@@ -203,10 +213,9 @@ UInt64 CSplitFileReaderInputUnit::readAudioData(UInt32, CAudioDataArray* data, S
 			sCutBuffer(*data->getAudioData(i), internals.mCarriedFrames[i], frameCount, packetCount, usedByteCount);
 	}
 
+	internals.mSpan.limit(*data);
 	data->setTime(first.getTime());
-	const CAudioTrackMediaInfo* format = getAudioTrackOutFormat(0);
-	readInfo->mDuration = CTimeInfo(CTimeInfo::kFormatSamples, first.getFrameCount(),
-	                                (format != nullptr) ? format->getSampleRate(false) : 0.0f);
+	readInfo->mDuration = CTimeInfo(CTimeInfo::kFormatSamples, first.getFrameCount(), sampleRate);
 	return 0;
 }
 
@@ -222,6 +231,10 @@ void CSplitFileReaderInputUnit::logInstance(OSType, UInt32, UInt32 indent) {
 	logIndentedLine(indent, CString("Split File Reader Input Unit (") + CString(internals.mFiles.getCount()) +
 	                            CString(" files): \"") + names + CString("\", ") + CString(sampleCount) +
 	                            CString(" samples"));
+}
+
+void CSplitFileReaderInputUnit::setReadSpan(const CTimeInfo& start, const CTimeInfo& duration) {
+	mInternals->mSpan.set(start, duration);
 }
 
 void CSplitFileReaderInputUnit::resetInstance() {

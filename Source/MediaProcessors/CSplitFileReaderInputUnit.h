@@ -56,6 +56,9 @@ public:
 	void logInstance(OSType kind, UInt32 track, UInt32 indent) override;
 	// Drops the frames kept for the next delivery.
 	void resetInstance() override;
+	// Delivers only the span of the files from start, for duration (a
+	// portion, region or loop), instead of the whole: see SAudioReadSpan.
+	void setReadSpan(const CTimeInfo& start, const CTimeInfo& duration);
 
 private:
 	CSplitFileReaderInputUnitInternals* mInternals;

@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -527,6 +528,32 @@ TEST_F(CMediaAssetProcessorTest, APeakTargetBelowFullScaleSetsTheOutputPeak) {
 	run(true);
 	EXPECT_TRUE(sWarnings().empty());
 	EXPECT_NEAR(sSoxPeakDecibels(path("out/a.wav")), 20.0 * std::log10(0.5), 0.1);
+}
+
+// A portion used to be named and timed but read whole: its output held the
+// entire source.
+TEST_F(CMediaAssetProcessorTest, ASpecifiedPortionWritesOnlyThatPartOfTheSource) {
+	addSource("a.wav", "1", "0.5");
+	mSettings.mExportPortionOption = CMediaAssetProcessSettings::kExportPortionSpecifiedPortion;
+	CExportSpecifiedPortionSettings& portion = mSettings.mExportSpecifiedPortionSettings;
+	portion.mOptions = 2;
+	portion.mStart = CTimeInfo(CTimeInfo::kFormatSamples, 4410, 44100.0f);
+	portion.mDuration = CTimeInfo(CTimeInfo::kFormatSamples, 8820, 44100.0f);
+	portion.mDoFadeIn = false;
+	portion.mDoFadeOut = false;
+	run(true);
+
+	std::vector<std::string> outputs;
+	for (const auto& entry : std::filesystem::directory_iterator(path("out")))
+		outputs.push_back(entry.path().string());
+	ASSERT_EQ(outputs.size(), 1u);
+	EXPECT_EQ(soxInfo(outputs[0], "-s"), "8820");
+	std::string written;
+	std::string expected;
+	ASSERT_EQ(sRunTool({"sox", outputs[0], "-t", "s16", "-"}, "", &written), 0);
+	ASSERT_EQ(sRunTool({"sox", path("src/a.wav"), "-t", "s16", "-", "trim", "4410s", "8820s"}, "", &expected), 0);
+	EXPECT_EQ(written.size(), expected.size());
+	EXPECT_TRUE(written == expected);
 }
 
 TEST_F(CMediaAssetProcessorTest, ALockedExistingOutputIsSkippedWithTheLockedMessage) {
