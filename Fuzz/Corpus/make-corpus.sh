@@ -1177,4 +1177,58 @@ for name, (choices, files) in seeds.items():
         f.write(data)
 EOF
 
+# --- Convert session documents: what the session's own writer saves (the
+# seed program Fuzz/Seeds/ConvertSessionDocument.cpp: an empty session, and
+# one with libraries in the shared fuzz tree, settings other than the
+# defaults and a kept window key), their XML forms (plistlib), a document
+# that plistlib makes with keys of a newer version, and damaged variants
+# (plistlib): known keys of the wrong type, libraries that are not all
+# dictionaries, deep unknown keys. Built in SEED_BUILD as the asset library
+# seeds are.
+seed_build=${SEED_BUILD:-build/test}
+[[ $seed_build == /* ]] || seed_build=../../$seed_build
+[[ -f $seed_build/CMakeCache.txt ]] || cmake -S ../.. -B "$seed_build" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$seed_build" --target seeds_ConvertSessionDocument >/dev/null
+mkdir -p ConvertSessionDocument
+"$seed_build/Fuzz/seeds_ConvertSessionDocument" ConvertSessionDocument
+python3 - <<'EOF'
+import copy, os, plistlib
+
+folder = "ConvertSessionDocument"
+def load(name):
+    with open(os.path.join(folder, name + ".bplist"), "rb") as f:
+        return plistlib.load(f)
+
+def write(name, tree, xml=True):
+    with open(os.path.join(folder, name + ".bplist"), "wb") as f:
+        f.write(plistlib.dumps(tree, fmt=plistlib.FMT_BINARY, sort_keys=False))
+    if xml:
+        with open(os.path.join(folder, name + ".plist"), "wb") as f:
+            f.write(plistlib.dumps(tree, fmt=plistlib.FMT_XML, sort_keys=False))
+
+for name in ("empty", "filled"):
+    with open(os.path.join(folder, name + ".plist"), "wb") as f:
+        f.write(plistlib.dumps(load(name), fmt=plistlib.FMT_XML, sort_keys=False))
+
+filled = load("filled")
+def variant(change):
+    tree = copy.deepcopy(filled)
+    change(tree)
+    return tree
+
+write("newer-version-keys", variant(lambda t: t.update({"futureFeature": {"level": 3, "names": ["x", "y"]},
+                                                        "documentVersion": 7})))
+write("libraries-not-array", variant(lambda t: t.__setitem__("libraries", {"name": "Music"})))
+write("libraries-mixed", variant(lambda t: t["libraries"].extend(["text", 3, [1, 2]])))
+write("libraries-strings", variant(lambda t: t.__setitem__("libraries", ["a", "b"])))
+write("settings-not-dictionary", variant(lambda t: t.__setitem__("DBMediaObjectConvertSettings", [1, 2, 3])))
+write("no-known-keys", {"sessionWindowState": {"splitViewPosition": 240.0}})
+def deep(tree):
+    level = {"bottom": b"\x00\x01"}
+    for depth in range(40):
+        level = {"level %d" % depth: [level]}
+    tree["deepState"] = level
+write("deep-unknown-key", variant(deep))
+EOF
+
 echo "make-corpus: seeds written"

@@ -1,0 +1,459 @@
+// Convert session documents: a headless import, analysis and save read back
+// by python3's plistlib and by a new session; keys of other versions kept;
+// documents that cannot be read never overwritten; the save sequence through
+// a new file beside the document; the destination made legal; libraries for
+// added folders and files; and the routing of the engines' events.
+#include "../Core/SImportTestSupport.h"
+#include "CArchiveDocument.h"
+#include "CAudioConvertSession.h"
+#include "CAudioTrackMediaInfo.h"
+#include "CHVMetadataRegistry.h"
+#include "CMediaAssetAnalyzer.h"
+#include "CMediaAssetProcessSettings.h"
+#include "CMediaAssetProcessor.h"
+#include "CPreferences.h"
+#include "CPreferencesX.h"
+
+#include <csignal>
+#include <fstream>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The window as the session sees it: records the kinds of the events it
+// receives and the needs-save flags.
+class SFakeWindow : public CEventHandler {
+public:
+	UInt64 handleEvent(CEvent* event) override {
+		OSType kind = event->getKind();
+		char text[5] = {char(kind >> 24), char(kind >> 16), char(kind >> 8), char(kind), 0};
+		mKinds.push_back(text);
+		if (kind == CSession::kNeedsSaveChangedEventKind)
+			mNeedsSaveFlags.push_back(
+			    UInt32(event->getParameter(CSession::kNeedsSaveParameter, kEventParameterTypeUInt32, sizeof(UInt32))));
+		if (kind == CMediaAssetImporter::kFinishedEventKind)
+			mImportFinished = true;
+		return 0;
+	}
+	bool saw(const std::string& kind) const { return std::find(mKinds.begin(), mKinds.end(), kind) != mKinds.end(); }
+
+	Lines mKinds;
+	std::vector<UInt32> mNeedsSaveFlags;
+	bool mImportFinished = false;
+};
+
+// Runs a python3 program with plistlib over the file and returns its output.
+std::string sPython(const std::string& program, const std::string& file) {
+	EXPECT_TRUE(sHasTool("python3")) << "the document tests read documents with python3's plistlib";
+	std::string output;
+	EXPECT_EQ(sRunTool({"python3", "-c", "import plistlib, json, sys\n" + program, file}, "", &output), 0) << output;
+	return output;
+}
+
+// An asset's dictionary form as a binary property list: what a document
+// stores of it.
+std::string sStoredForm(const CMediaAsset& asset) {
+	CArchiveDocument document;
+	CData bytes = asset.getInfo(document).getAsBinaryPropertyList(0);
+	return std::string(reinterpret_cast<const char*>(bytes.getBytes()), bytes.getLength());
+}
+
+bool sAllAnalysed(const CMediaAssetArray& assets) {
+	for (CMediaAsset* asset : assets)
+		if (asset->getAudioPeakValue(0) == -1.0f)
+			return false;
+	return assets.getCount() > 0;
+}
+
+class CAudioConvertSessionTest : public SImportTest {
+public:
+	void SetUp() override {
+		SImportTest::SetUp();
+		CAudioConvertSession::setSessionFileExtension(CString("ovcf"));
+		(void)CPreferences::remove(CAudioConvertSession::kLastProcessSettingsPref);
+		(void)CPreferences::set(CAudioConvertSession::kAnalyzeInBackgroundPref, UInt32(1));
+		// The default destination, which a document names.
+		std::filesystem::create_directories(sTestTemporaryFolder() + "/Desktop");
+	}
+
+	void makeAudio(const std::string& relativePath, UInt32 channels = 1) {
+		SImportAudioFiles::copy(channels, path(relativePath));
+	}
+
+	// Imports the folders into the session and runs until every asset has
+	// its levels.
+	void importAndAnalyze(CAudioConvertSession& session, SFakeWindow& window, const Lines& folders) {
+		TPtrArray<CFolderX*> list(true);
+		for (const std::string& folder : folders)
+			list.add(new CFolderX(sFolderAt(path(folder))));
+		session.addFolders(list);
+		session.startImport();
+		ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return window.mImportFinished; }, 30.0));
+		ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return sAllAnalysed(session.getAllMediaAssets()); }, 30.0))
+		    << "the assets were not analysed";
+	}
+
+	std::string documentPath() const { return path("Session.ovcf"); }
+};
+
+} // namespace
+
+TEST_F(CAudioConvertSessionTest, HeadlessImportAnalyseSaveAndReopenGiveEqualLibrariesAndSettings) {
+	makeAudio("music/a.wav", 2);
+	makeAudio("music/sub/b.wav", 1);
+	SFakeWindow window;
+	CAudioConvertSession session;
+	session.setListener(&window);
+	importAndAnalyze(session, window, {"music"});
+	session.getMediaAssetProcessSettings().mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0)->setBitDepth(24);
+	EXPECT_TRUE(session.needsSave());
+
+	session.setFile(sFileAt(documentPath()));
+	ASSERT_EQ(session.writeToFile(), 0u);
+	EXPECT_FALSE(session.needsSave());
+	EXPECT_EQ(window.mNeedsSaveFlags.back(), 0u);
+	EXPECT_EQ(sReadFile(documentPath()).substr(0, 8), "bplist00");
+
+	// plistlib reads exactly the document's keys, and each library's own.
+	std::string keys = sPython("with open(sys.argv[1], 'rb') as f: root = plistlib.load(f)\n"
+	                           "print(json.dumps(sorted(root)))\n"
+	                           "print(json.dumps(sorted(root['libraries'][0])))",
+	                           documentPath());
+	CArchiveDocument memory;
+	TPtrArray<CString*> libraryKeys = session.getMediaAssetLibraries()[0]->getInfo(memory).getKeys();
+	std::vector<std::string> expected;
+	for (CString* key : libraryKeys)
+		expected.push_back("\"" + sImportUTF8(*key) + "\"");
+	std::sort(expected.begin(), expected.end());
+	std::string expectedLine;
+	for (const std::string& key : expected)
+		expectedLine += (expectedLine.empty() ? "[" : ", ") + key;
+	EXPECT_EQ(keys, "[\"DBMediaObjectConvertSettings\", \"libraries\"]\n" + expectedLine + "]\n");
+
+	CAudioConvertSession reopened(sFileAt(documentPath()));
+	ASSERT_EQ(reopened.readFromFile(), 0u);
+	EXPECT_FALSE(reopened.needsSave());
+	ASSERT_EQ(reopened.getMediaAssetLibraries().getCount(), session.getMediaAssetLibraries().getCount());
+	CMediaAssetArray before = session.getAllMediaAssets();
+	CMediaAssetArray after = reopened.getAllMediaAssets();
+	ASSERT_EQ(after.getCount(), 2u);
+	ASSERT_EQ(after.getCount(), before.getCount());
+	for (UInt32 i = 0; i < before.getCount(); i++) {
+		SCOPED_TRACE(sAssetText(*before[i]));
+		EXPECT_EQ(sStoredForm(*after[i]), sStoredForm(*before[i]));
+		EXPECT_EQ(after[i]->getAudioPeakValue(0), before[i]->getAudioPeakValue(0));
+	}
+	EXPECT_TRUE(reopened.getMediaAssetProcessSettings() == session.getMediaAssetProcessSettings());
+}
+
+TEST_F(CAudioConvertSessionTest, KeysOfAPlistlibDocumentThatTheSessionDoesNotKnowSurviveASave) {
+	sPython("doc = {'libraries': [], 'DBMediaObjectConvertSettings': {},\n"
+	        "       'futureFeature': {'level': 3, 'names': ['x', 'y']}, 'windowFrame': 'old'}\n"
+	        "with open(sys.argv[1], 'wb') as f: plistlib.dump(doc, f, fmt=plistlib.FMT_BINARY)",
+	        documentPath());
+	CAudioConvertSession session(sFileAt(documentPath()));
+	ASSERT_EQ(session.readFromFile(), 0u);
+	EXPECT_TRUE(session.getDocumentState().containsKey(CString("futureFeature")));
+	EXPECT_FALSE(session.getDocumentState().containsKey(CString("libraries")));
+
+	// The window stores only the view state it knows before saving.
+	CDictionaryX viewState;
+	viewState.set(CString("windowFrame"), CString("10 20 300 400"));
+	session.setDocumentState(viewState);
+	ASSERT_EQ(session.writeToFile(), 0u);
+
+	std::string root = sPython("with open(sys.argv[1], 'rb') as f: root = plistlib.load(f)\n"
+	                           "print(json.dumps(root['futureFeature'], sort_keys=True))\n"
+	                           "print(root['windowFrame'])\n"
+	                           "print(json.dumps(sorted(root)))",
+	                           documentPath());
+	EXPECT_EQ(root, "{\"level\": 3, \"names\": [\"x\", \"y\"]}\n10 20 300 400\n"
+	                "[\"DBMediaObjectConvertSettings\", \"futureFeature\", \"libraries\", \"windowFrame\"]\n");
+}
+
+// A document that could not be read used to count as read: the session stayed
+// bound to it, empty, and the next save replaced the user's document with
+// an empty one.
+TEST_F(CAudioConvertSessionTest, ADocumentThatCannotBeReadIsNeverBoundAndNeverOverwritten) {
+	struct SCase {
+		const char* mName;
+		std::string mBytes;
+	};
+	const SCase cases[] = {
+	    {"Empty", ""},
+	    {"NotAPropertyList", "this is not a session document at all, only some text"},
+	    {"TruncatedBinaryList", std::string("bplist00\xd1\x01\x02", 11)},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		sWriteFile(documentPath(), testCase.mBytes);
+		SFakeWindow window;
+		CAudioConvertSession session(sFileAt(documentPath()));
+		session.setListener(&window);
+		EXPECT_NE(session.readFromFile(), 0u);
+		EXPECT_FALSE(session.getFile().getPath() == sFileAt(documentPath()).getPath());
+		EXPECT_FALSE(session.getFile().exists());
+		makeAudio("more/c.wav");
+		importAndAnalyze(session, window, {"more"});
+		EXPECT_EQ(sReadFile(documentPath()), testCase.mBytes);
+	}
+}
+
+TEST_F(CAudioConvertSessionTest, ReadingADocumentThatDoesNotExistAnswersTheMissingError) {
+	CAudioConvertSession session(sFileAt(path("nothing.ovcf")));
+	EXPECT_EQ(session.readFromFile(), CAudioConvertSession::kDocumentMissingError);
+	EXPECT_EQ(session.getMediaAssetLibraries().getCount(), 0u);
+	EXPECT_EQ(session.getDisplayName(), CString("Untitled"));
+	EXPECT_EQ(session.getFileName(), CString("Untitled.ovcf"));
+}
+
+TEST_F(CAudioConvertSessionTest, SavingAnExistingDocumentReplacesItThroughANewFileAndKeepsItsMode) {
+	CAudioConvertSession session;
+	session.setFile(sFileAt(documentPath()));
+	ASSERT_EQ(session.writeToFile(), 0u);
+	ASSERT_EQ(::chmod(documentPath().c_str(), 0640), 0);
+	// A file already named ".tempSave" belongs to someone else: it is neither
+	// written through nor removed.
+	sWriteFile(path(".tempSave"), "keep me");
+	makeAudio("music/a.wav");
+	TPtrArray<CFolderX*> folders(new CFolderX(sFolderAt(path("music"))), true);
+	session.addFolders(folders);
+
+	ASSERT_EQ(session.writeToFile(), 0u);
+
+	struct stat status;
+	ASSERT_EQ(::stat(documentPath().c_str(), &status), 0);
+	EXPECT_EQ(status.st_mode & 07777, 0640u);
+	EXPECT_EQ(sReadFile(path(".tempSave")), "keep me");
+	Lines names;
+	for (const auto& entry : std::filesystem::directory_iterator(mFolder))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	EXPECT_EQ(names, Lines({".tempSave", "Session.ovcf", "music"}));
+	CAudioConvertSession reopened(sFileAt(documentPath()));
+	ASSERT_EQ(reopened.readFromFile(), 0u);
+	EXPECT_EQ(reopened.getMediaAssetLibraries().getCount(), 1u);
+}
+
+// A save that failed half-way used to leave a truncated document behind.
+TEST_F(CAudioConvertSessionTest, AFailedWriteLeavesTheDocumentAsItWasAndTheSessionUnsaved) {
+	makeAudio("music/a.wav");
+	SFakeWindow window;
+	CAudioConvertSession session;
+	session.setListener(&window);
+	importAndAnalyze(session, window, {"music"});
+	session.setFile(sFileAt(documentPath()));
+	ASSERT_EQ(session.writeToFile(), 0u);
+	std::string saved = sReadFile(documentPath());
+	session.setNeedsSave(true);
+
+	// Files of this process may not grow past a few bytes now: the new
+	// document cannot be written completely.
+	struct rlimit previous;
+	ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+	auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+	struct rlimit small = previous;
+	small.rlim_cur = 16;
+	ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+	UInt64 error = session.writeToFile();
+	::setrlimit(RLIMIT_FSIZE, &previous);
+	std::signal(SIGXFSZ, previousHandler);
+
+	EXPECT_EQ(error, sMakePOSIXError(EFBIG));
+	EXPECT_TRUE(session.needsSave());
+	EXPECT_EQ(sReadFile(documentPath()), saved);
+	EXPECT_FALSE(std::filesystem::exists(path(".tempSave")));
+}
+
+TEST_F(CAudioConvertSessionTest, TheDestinationIsMadeLegal) {
+	struct SCase {
+		const char* mName;
+		OSType mFileType;
+		OSType mCodec;
+		bool mStore;
+		OSType mExpectedFileType;
+		OSType mExpectedCodec;
+	};
+	const SCase cases[] = {
+	    {"NoLastSettings", 0, 0, false, sFourCharCode("WAVE"), sFourCharCode("NONE")},
+	    {"UnknownFileType", sFourCharCode("XXXX"), sFourCharCode("NONE"), true, sFourCharCode("WAVE"),
+	     sFourCharCode("NONE")},
+	    {"CodecTheTypeCannotWrite", sFourCharCode("WAVE"), sFourCharCode("zzzz"), true, sFourCharCode("WAVE"),
+	     sFourCharCode("NONE")},
+	    {"WritableSettingsAreKept", sFourCharCode("WAVE"), sFourCharCode("NONE"), true, sFourCharCode("WAVE"),
+	     sFourCharCode("NONE")},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		(void)CPreferences::remove(CAudioConvertSession::kLastProcessSettingsPref);
+		if (testCase.mStore) {
+			CMediaAssetProcessSettings settings;
+			settings.mFileMediaInfo.setFileTypeID(testCase.mFileType);
+			CFileMediaInfo& destination = settings.mFileMediaInfo;
+			CAudioTrackMediaInfo* track = (destination.getAudioTrackMediaInfoCount() > 0)
+			                                  ? destination.getAudioTrackMediaInfoAtIndex(0)
+			                                  : destination.newAudioTrackMediaInfo();
+			track->setCodecTypeID(testCase.mCodec);
+			track->setBitDepth(24);
+			CArchiveDocument document;
+			ASSERT_EQ(
+			    CPreferencesX::set(CAudioConvertSession::kLastProcessSettingsPref, settings.toDictionary(document)),
+			    0u);
+		}
+		CAudioConvertSession session;
+		CFileMediaInfo& destination = session.getMediaAssetProcessSettings().mFileMediaInfo;
+		EXPECT_EQ(destination.getFileTypeID(), testCase.mExpectedFileType);
+		ASSERT_GT(destination.getAudioTrackMediaInfoCount(), 0u);
+		CAudioTrackMediaInfo* track = destination.getAudioTrackMediaInfoAtIndex(0);
+		EXPECT_EQ(track->getCodecTypeID(), testCase.mExpectedCodec);
+		if (testCase.mExpectedFileType != testCase.mFileType || testCase.mExpectedCodec != testCase.mCodec) {
+			EXPECT_EQ(track->getBitDepth(), 0u);
+			EXPECT_EQ(track->getSampleRate(false), 0.0f);
+			EXPECT_EQ(track->getChannels(), 0u);
+		} else {
+			EXPECT_EQ(track->getBitDepth(), 24u);
+		}
+	}
+	(void)CPreferences::remove(CAudioConvertSession::kLastProcessSettingsPref);
+}
+
+TEST_F(CAudioConvertSessionTest, AddedFilesMakeOneLibraryPerRunOfAFolderAndKnownFoldersAreReadAgain) {
+	TPtrArray<CFileX*> files(true);
+	for (const char* name : {"x/a.wav", "y/b.wav", "x/c.wav"}) {
+		makeAudio(name);
+		files.add(new CFileX(sFileAt(path(name))));
+	}
+	makeAudio("x/sub/d.wav");
+	makeAudio("z/e.wav");
+	SFakeWindow window;
+	CAudioConvertSession session;
+	session.setListener(&window);
+	session.addFiles(files);
+	EXPECT_TRUE(session.needsSave());
+	Lines folders;
+	for (CMediaAssetLibrary* library : session.getMediaAssetLibraries())
+		folders.push_back(sLibraryText(library));
+	EXPECT_EQ(folders, Lines({"x", "y", "x"}));
+	session.startImport();
+	ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return window.mImportFinished; }, 30.0));
+	Lines assets;
+	for (CMediaAsset* asset : session.getAllMediaAssets())
+		assets.push_back(sAssetText(*asset));
+	EXPECT_EQ(assets, Lines({"a.wav", "b.wav", "c.wav"}));
+
+	// x is a library already; z is new.
+	TPtrArray<CFolderX*> added(true);
+	added.add(new CFolderX(sFolderAt(path("x"))));
+	added.add(new CFolderX(sFolderAt(path("z"))));
+	session.addFolders(added);
+	EXPECT_EQ(session.getMediaAssetLibraries().getCount(), 4u);
+	EXPECT_EQ(sLibraryText(session.getMediaAssetLibraries()[3]), "z");
+}
+
+TEST_F(CAudioConvertSessionTest, EngineEventsAreForwardedOrKeptAsTheirKindSays) {
+	struct SCase {
+		const char* mKind;
+		UInt64 mResult;
+		bool mForwarded;
+		bool mMarksChanged;
+	};
+	const SCase cases[] = {
+	    {"Imp1", 0, true, false},
+	    {"Imp2", 0, true, false},
+	    {"Imp3", 0, true, true},
+	    {"Imp4", 0, true, false},
+	    {"Imp5", 0, true, true},
+	    {"Pro1", 0, true, false},
+	    {"Pro2", kEventNotHandledError, false, false},
+	    {"Pro5", 0, true, false},
+	    {"Zzzz", kEventNotHandledError, false, false},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mKind);
+		SFakeWindow window;
+		CAudioConvertSession session;
+		session.setListener(&window);
+		const char* k = testCase.mKind;
+		OSType kind =
+		    (OSType(UInt8(k[0])) << 24) | (OSType(UInt8(k[1])) << 16) | (OSType(UInt8(k[2])) << 8) | UInt8(k[3]);
+		CEvent event(kEventClassCustom, kind);
+		EXPECT_EQ(session.handleEvent(&event), testCase.mResult);
+		EXPECT_EQ(window.saw(testCase.mKind), testCase.mForwarded);
+		EXPECT_EQ(session.needsSave(), testCase.mMarksChanged);
+	}
+}
+
+TEST_F(CAudioConvertSessionTest, AssetUpdatesFromOthersMarkTheSessionChangedButItsOwnAnalyzersDoNot) {
+	makeAudio("music/a.wav");
+	SFakeWindow window;
+	CAudioConvertSession session;
+	session.setListener(&window);
+	importAndAnalyze(session, window, {"music"});
+	session.setNeedsSave(false);
+	CMediaAsset* asset = session.getAllMediaAssets()[0];
+
+	postMediaAssetUpdatedEvent(asset, &session.getMediaAssetAnalyzer());
+	EXPECT_FALSE(session.needsSave());
+
+	SFakeWindow otherWindow;
+	postMediaAssetUpdatedEvent(asset, &otherWindow);
+	EXPECT_TRUE(session.needsSave());
+}
+
+TEST_F(CAudioConvertSessionTest, WithBackgroundAnalysisOffTheAnalyzerStaysDormant) {
+	(void)CPreferences::set(CAudioConvertSession::kAnalyzeInBackgroundPref, UInt32(0));
+	makeAudio("music/a.wav");
+	SFakeWindow window;
+	CAudioConvertSession session;
+	session.setListener(&window);
+	TPtrArray<CFolderX*> folders(new CFolderX(sFolderAt(path("music"))), true);
+	session.addFolders(folders);
+	session.startImport();
+	ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return window.mImportFinished; }, 30.0));
+	CAudioConvertSession::broadcastConvertSettingsChanged();
+	Platform::MainLoop::runFor(0.3);
+	EXPECT_EQ(session.getAllMediaAssets()[0]->getAudioPeakValue(0), -1.0f);
+	EXPECT_FALSE(window.saw("MAA1"));
+	(void)CPreferences::set(CAudioConvertSession::kAnalyzeInBackgroundPref, UInt32(1));
+}
+
+TEST_F(CAudioConvertSessionTest, SessionExtensionsCompareCaseSensitively) {
+	CAudioConvertSession::addSessionFileExtension(CString("ovcs"));
+	EXPECT_TRUE(CAudioConvertSession::isSessionFileExtension(CString("ovcf")));
+	EXPECT_TRUE(CAudioConvertSession::isSessionFileExtension(CString("ovcs")));
+	EXPECT_FALSE(CAudioConvertSession::isSessionFileExtension(CString("OVCF")));
+	EXPECT_FALSE(CAudioConvertSession::isSessionFileExtension(CString("wav")));
+}
+
+TEST_F(CAudioConvertSessionTest, ProcessingRunsTheBatchProcessorWithTheSessionsSettingsAndForwardsItsEnd) {
+	makeAudio("music/a.wav", 2);
+	std::filesystem::create_directories(path("out"));
+	(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, UInt32(1));
+	SFakeWindow window;
+	CAudioConvertSession session;
+	session.setListener(&window);
+	importAndAnalyze(session, window, {"music"});
+	CMediaAssetProcessSettings& settings = session.getMediaAssetProcessSettings();
+	settings.mDestFolderOption = CMediaAssetProcessSettings::kDestFolderOptionDestFolder;
+	settings.mDestFolder = sFolderAt(path("out"));
+
+	session.process(SMediaAssetProcessorUIInfo(), session.getAllMediaAssets(),
+	                CHVMetadataRegistry::getSharedMetadataRegistry());
+	EXPECT_TRUE(session.isProcessing());
+	ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return window.saw("Pro5"); }, 60.0)) << "the run did not end";
+	(void)CPreferences::remove(CMediaAssetProcessor::kSilentPref);
+
+	EXPECT_TRUE(window.saw("Pro1"));
+	EXPECT_FALSE(window.saw("Pro2"));
+	EXPECT_FALSE(session.isProcessing());
+	std::string output;
+	ASSERT_EQ(sRunTool({"sh", "-c", "ls \"" + path("out") + "\""}, "", &output), 0);
+	EXPECT_EQ(output, "a.wav\n");
+	std::string channels;
+	ASSERT_EQ(sRunTool({"soxi", "-c", path("out/a.wav")}, "", &channels), 0);
+	EXPECT_EQ(channels, "2\n");
+}
