@@ -4,74 +4,22 @@
 // the decoder), then opened as the reading media file and decoded through the
 // converter, sequentially and from positions. Every value of the file
 // information and its track is asked.
-#include "AudioCodecRegistrations.h"
-#include "CArchiveDocument.h"
-#include "CAudioData.h"
-#include "CFileMediaInfo.h"
-#include "CFileX.h"
 #include "CMP3MediaFile.h"
-#include "CMediaFileMetadata.h"
-#include "CMediaFileRegistry.h"
-#include "CMediaFileTypes.h"
-#include "CURLX.h"
 #include "FuzzSupport.h"
 #include "ID3MetadataItems.h"
 
-#include <memory>
-
-namespace {
-
-// Decoding stops after this many buffers: a tag frame may declare hours of
-// audio in a few bytes, and every buffer past the data is the same end.
-constexpr UInt32 kMaximumReads = 256;
-
-void sStartMediaFiles() {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+	sFuzzStart();
 	static bool sStarted = [] {
 		sRegisterID3MetadataItems();
-		sRegisterAudioCodecs();
-		sRegisterMediaFileTypes();
-		CMediaFileRegistry::startUp();
 		return true;
 	}();
 	(void)sStarted;
-}
-
-void sDecode(CMediaFile& mediaFile) {
-	TPtrArray<CAudioTrackMediaInfo*> formats = mediaFile.getDecodingAudioTrackMediaInfos(0);
-	if (formats.getCount() == 0)
-		return;
-	CAudioTrackMediaInfo format(nullptr);
-	format = *formats.getAt(0);
-	mediaFile.setDecodingAudioTrackMediaInfo(0, format);
-	CAudioData buffer(4099);
-	UInt32 reads = 0;
-	while ((reads++ < kMaximumReads) && (mediaFile.readAudioData(0, buffer, kMediaReadRequestNext) == 0))
-		(void)buffer.getUsedByteCount();
-	// From positions: the start, the middle, past the end.
-	UInt64 frames = mediaFile.getFileMediaInfo().getAudioTrackMediaInfoAtIndex(0)->getDuration().getSampleCount();
-	for (UInt64 frame : {UInt64(0), frames / 2, frames + 10}) {
-		CTimeInfo position(CTimeInfo::kFormatSamples, frame, format.getSampleRate(true));
-		SMediaReadRequest request{SMediaReadRequest::kModeFromPosition, &position};
-		(void)mediaFile.readAudioData(0, buffer, request);
-	}
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-	sFuzzStart();
-	sStartMediaFiles();
-	std::string path = sFuzzWriteFile("file.mp3", bytes, size);
-	CFileX file(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX));
-	CFileMediaInfo fileMediaInfo(nullptr);
-	CMediaFileMetadata metadata;
-	if (!CMP3MediaFile::identify(file, fileMediaInfo, metadata))
-		return 0;
-
-	CArchiveDocument document;
-	sFuzzWalk(fileMediaInfo.getInfo(document));
-	std::unique_ptr<CMediaFile> mediaFile(CMP3MediaFile::createReadMediaFile(file, fileMediaInfo));
-	if (mediaFile && (mediaFile->prepareForRead() == 0))
-		sDecode(*mediaFile);
+	sFuzzStartMediaFiles();
+	SFuzzMediaFileRead read;
+	read.mIdentifyProc = CMP3MediaFile::identify;
+	read.mCreateProc = CMP3MediaFile::createReadMediaFile;
+	read.mMaximumReads = 256;
+	(void)sFuzzReadMediaFile(sFuzzWriteFile("file.mp3", bytes, size), read);
 	return 0;
 }

@@ -1,8 +1,18 @@
 #include "FuzzSupport.h"
 
+#include "AudioCodecRegistrations.h"
+#include "CArchiveDocument.h"
+#include "CAudioData.h"
 #include "CBitmap.h"
 #include "CCorvane.h"
+#include "CFileMediaInfo.h"
+#include "CFileX.h"
 #include "CLegacyCore.h"
+#include "CMediaFile.h"
+#include "CMediaFileMetadata.h"
+#include "CMediaFileRegistry.h"
+#include "CMediaFileTypes.h"
+#include "CURLX.h"
 #include "Values.h"
 
 #include <cstdio>
@@ -10,6 +20,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 // Leaks that are the system libraries' own, not the readers': libvorbisfile
@@ -221,4 +232,89 @@ void sFuzzWalk(const CBitmap& bitmap) {
 			sum += bytes[i];
 	}
 	(void)sum;
+}
+
+void sFuzzStartMediaFiles() {
+	static bool sStarted = [] {
+		sRegisterAudioCodecs();
+		sRegisterMediaFileTypes();
+		CMediaFileRegistry::startUp();
+		return true;
+	}();
+	(void)sStarted;
+}
+
+SFuzzMediaFileRead::SFuzzMediaFileRead()
+    : mIdentifyProc(CMediaFileRegistry::canIDFile), mCreateProc(CMediaFileRegistry::createReadMediaFile) {}
+
+namespace {
+
+void sWalkTime(const CTimeInfo& time) {
+	(void)time.getSampleCount();
+	(void)time.getSampleRate();
+	(void)time.getSecondCount();
+}
+
+// Decodes the first track to the decoder's format at formatIndex.
+void sDecode(CMediaFile& mediaFile, std::uint32_t formatIndex, std::uint32_t maximumReads) {
+	TPtrArray<CAudioTrackMediaInfo*> formats = mediaFile.getDecodingAudioTrackMediaInfos(0);
+	if (formats.getCount() <= formatIndex)
+		return;
+	CAudioTrackMediaInfo format(nullptr);
+	format = *formats.getAt(formatIndex);
+	mediaFile.setDecodingAudioTrackMediaInfo(0, format);
+	CAudioData buffer(4099);
+	std::uint32_t reads = 0;
+	while ((reads++ < maximumReads) && (mediaFile.readAudioData(0, buffer, kMediaReadRequestNext) == 0)) {
+		(void)buffer.getUsedByteCount();
+		(void)buffer.getTime().getSampleCount();
+	}
+	UInt64 frames = mediaFile.getFileMediaInfo().getAudioTrackMediaInfoAtIndex(0)->getDuration().getSampleCount();
+	for (UInt64 frame : {UInt64(0), frames / 2, (frames > 0) ? frames - 1 : 0, frames + 10}) {
+		CTimeInfo position(CTimeInfo::kFormatSamples, frame, format.getSampleRate(true));
+		SMediaReadRequest request{SMediaReadRequest::kModeFromPosition, &position};
+		(void)mediaFile.readAudioData(0, buffer, request);
+		(void)mediaFile.readAudioData(0, buffer, kMediaReadRequestNext);
+	}
+}
+
+} // namespace
+
+void sFuzzWalk(const CMediaFileMetadata& metadata) {
+	CArchiveDocument document;
+	sFuzzWalk(metadata.getInfo(document));
+	for (const CMarker* marker : metadata.mMarkers) {
+		(void)marker->mName.getLength();
+		sWalkTime(marker->mTime);
+	}
+	for (const CRegion* region : metadata.mRegions) {
+		(void)region->mName.getLength();
+		sWalkTime(region->mStartTime);
+		sWalkTime(region->mDuration);
+		sWalkTime(region->mSynchPoint);
+		sWalkTime(region->mUserTimeStamp);
+		sWalkTime(region->mOrigTimeStamp);
+	}
+	for (const CLoop* loop : metadata.mLoops) {
+		sWalkTime(loop->mStartTime);
+		sWalkTime(loop->mDuration);
+	}
+}
+
+bool sFuzzReadMediaFile(const std::string& path, const SFuzzMediaFileRead& read) {
+	CFileX file(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX));
+	CFileMediaInfo fileMediaInfo(nullptr);
+	CMediaFileMetadata metadata;
+	if (!read.mIdentifyProc(file, fileMediaInfo, metadata))
+		return false;
+
+	CArchiveDocument document;
+	sFuzzWalk(fileMediaInfo.getInfo(document));
+	sFuzzWalk(metadata);
+	for (std::uint32_t formatIndex : read.mFormatIndexes) {
+		std::unique_ptr<CMediaFile> mediaFile(read.mCreateProc(file, fileMediaInfo));
+		if (mediaFile && (mediaFile->prepareForRead() == 0))
+			sDecode(*mediaFile, formatIndex, read.mMaximumReads);
+	}
+	return true;
 }

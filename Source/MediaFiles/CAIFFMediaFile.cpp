@@ -18,6 +18,8 @@
 #include "CMediaFileRegistry.h"
 #include "CMetadataObject.h"
 #include "CMultiFileMediaInfo.h"
+#include "CReadingScope.h"
+#include "ChunkWriting.h"
 #include "ID3v2Tag.h"
 #include "ProductionChunks.h"
 #include "SFileAudioData.h"
@@ -262,33 +264,6 @@ bool sLocateSoundData(CFileX& file, const SChunk& chunk, UInt64& outDataStart, U
 	outDataLength = chunk.mBodyLength - kSoundDataHeaderSize - offset;
 	return true;
 }
-
-// The encoder's write callback: appends the encoded bytes; the data length counts them.
-UInt64 sWriteData(void* userData, const CAudioData& buffer) {
-	SFileAudioData& audioData = *static_cast<SFileAudioData*>(userData);
-	UInt64 error = audioData.mFile->write(buffer.getData(), buffer.getUsedByteCount());
-	if (error != 0)
-		return error;
-	audioData.mDataLength += buffer.getUsedByteCount();
-	return 0;
-}
-
-// Opens a file for reading when it is closed, and closes it again at the end
-// of the scope.
-class CReadingScope {
-public:
-	explicit CReadingScope(CFileX& file) : mFile(file), mWasOpen(file.isOpen()) { mError = mFile.open(1); }
-	~CReadingScope() {
-		if (!mWasOpen && mFile.isOpen())
-			(void)mFile.close();
-	}
-	UInt64 getError() const { return mError; }
-
-private:
-	CFileX& mFile;
-	bool mWasOpen;
-	UInt64 mError = 0;
-};
 
 // What identification keeps from the walk until the track is complete.
 struct SIdentification {
@@ -566,50 +541,6 @@ bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& 
 	return true;
 }
 
-// The write type's 'NONE' settings: every rate choice, the standard rates
-// with the high ones, unchanged or standard bit depths and channels.
-void sSetupUncompressedEncodingSettings(CAudioCodecEncodingSettings& settings) {
-	settings.mSupportsUnchangedSampleRate = true;
-	settings.mSupportsOtherSampleRate = true;
-	settings.mSupportsPullUpPullDownSampleRates = true;
-	settings.mSupportsSampleRatesAbove64k = true;
-	settings.addStandardSampleRates(true);
-	settings.mSupportsUnchangedBits = true;
-	settings.addStandardBits();
-	settings.mSupportsUnchangedChannels = true;
-	settings.addStandardChannelMaps();
-}
-
-// A chunk: header, body and a zero pad byte after an odd body.
-UInt64 sWriteChunk(CFileX& file, OSType chunkID, const CData& body) {
-	CByteWriter writer(CByteCursor::kBigEndian);
-	writer.writeOSType(chunkID);
-	writer.writeUInt32(body.getLength());
-	writer.writeData(body);
-	if ((body.getLength() % 2) != 0)
-		writer.writeZeros(1);
-	return file.write(writer.getData());
-}
-
-UInt64 sPatchUInt32(CFileX& file, UInt64 offset, UInt32 value) {
-	CByteWriter writer(CByteCursor::kBigEndian);
-	writer.writeUInt32(value);
-	UInt64 error = file.setPos(0, SInt64(offset));
-	if (error == 0)
-		error = file.write(writer.getData());
-	return error;
-}
-
-// The first text of the items that is not empty.
-CString sFirstText(const CMetadataValueProvider& metadata, std::initializer_list<OSType> itemIDs) {
-	for (OSType itemID : itemIDs) {
-		CString text = metadata.getString(itemID);
-		if (text.getLength() != 0)
-			return text;
-	}
-	return CString::mEmpty;
-}
-
 } // namespace
 
 class CAIFFMediaFileInternals {
@@ -788,10 +719,7 @@ UInt64 CAIFFMediaFile::prepareForWrite() {
 }
 
 UInt64 CAIFFMediaFile::prepareForWrite(UInt32 trackIndex, CAudioCodec& audioCodec) {
-	SAudioCodecEncodeCallbacks callbacks;
-	callbacks.mWriteProc = sWriteData;
-	callbacks.mUserData = &mInternals->mAudioData;
-	audioCodec.setEncodeCallbacks(callbacks);
+	audioCodec.setEncodeCallbacks(mInternals->mAudioData.makeEncodeCallbacks());
 	return CMediaFile::prepareForWrite(trackIndex, audioCodec);
 }
 
@@ -811,8 +739,9 @@ UInt64 CAIFFMediaFile::completeWriting(UInt32 trackIndex, CAudioCodec& audioCode
 		return error;
 	// The sample frames of 'COMM' count the encoder's packets (IMA4: blocks).
 	UInt64 end = getPos();
-	error = sPatchUInt32(*this, mInternals->mCommonChunkOffset + kChunkHeaderSize + kAIFFCommonChunkSampleFramesOffset,
-	                     audioCodec.getEncodedPacketCount());
+	error = sPatchFileUInt32(*this, CByteCursor::kBigEndian,
+	                         mInternals->mCommonChunkOffset + kChunkHeaderSize + kAIFFCommonChunkSampleFramesOffset,
+	                         audioCodec.getEncodedPacketCount());
 	if (error == 0)
 		error = setPos(0, SInt64(end));
 	return error;
@@ -833,9 +762,9 @@ UInt64 CAIFFMediaFile::completeWriting(UInt32* outValue) {
 
 	// The sound data's length: the audio and the offset and block size.
 	UInt64 end = getPos();
-	error =
-	    sPatchUInt32(*this, mInternals->mSoundDataChunkOffset + kChunkLengthOffset,
-	                 UInt32(std::min<UInt64>(dataLength + kSoundDataHeaderSize, std::numeric_limits<UInt32>::max())));
+	error = sPatchFileUInt32(
+	    *this, CByteCursor::kBigEndian, mInternals->mSoundDataChunkOffset + kChunkLengthOffset,
+	    UInt32(std::min<UInt64>(dataLength + kSoundDataHeaderSize, std::numeric_limits<UInt32>::max())));
 	if (error == 0)
 		error = setPos(0, SInt64(end));
 	if (error != 0)
@@ -891,7 +820,7 @@ UInt64 CAIFFMediaFile::completeWriting(UInt32* outValue) {
 		}
 
 		for (const auto& [chunkID, body] : chunks) {
-			error = sWriteChunk(*this, chunkID, body);
+			error = sWriteFileChunk(*this, CByteCursor::kBigEndian, chunkID, body);
 			if (error != 0)
 				return error;
 		}
@@ -902,7 +831,7 @@ UInt64 CAIFFMediaFile::completeWriting(UInt32* outValue) {
 		CData tag = (settings.getID3TagVersion() == CAIFFMediaFileSettings::kID3TagVersion2_2)
 		                ? makeID3v2_2TagData(metadata)
 		                : makeID3v2_3TagData(metadata);
-		error = sWriteChunk(*this, kID3ChunkID, tag);
+		error = sWriteFileChunk(*this, CByteCursor::kBigEndian, kID3ChunkID, tag);
 		if (error != 0)
 			return error;
 	}
@@ -912,7 +841,7 @@ UInt64 CAIFFMediaFile::completeWriting(UInt32* outValue) {
 		CReportError(kMediaFileExceedsMaximumSizeError, CString("when completing writing"));
 		return kMediaFileExceedsMaximumSizeError;
 	}
-	error = sPatchUInt32(*this, kFormLengthOffset, UInt32(size - kChunkHeaderSize));
+	error = sPatchFileUInt32(*this, CByteCursor::kBigEndian, kFormLengthOffset, UInt32(size - kChunkHeaderSize));
 	if (error != 0)
 		return error;
 	return close();

@@ -1,49 +1,23 @@
 // CAMR_NBMediaFileSettings: the file settings record of an AMR narrow-band destination:
-// which file extension its files take.
-//
-// Stored forms (the file settings data of the destination's CFileMediaInfo),
-// lengths in the machine's (little-endian) byte order:
-//
-//     version 2 (written), at least 6 bytes:
-//         0  UInt8   2
-//         1  UInt8   extension choice
-//         2  UInt32  byte length n of the custom extension
-//         6  n       the custom extension, UTF-8, no terminator
-//     version 1 (read only), at least 514 bytes:
-//         0  UInt8   1
-//         1  UInt8   extension choice
-//         2  UInt16  count of UTF-16 code units
-//         4          the code units
-//
-// Lengths past the record are cut to what it holds. Empty data, a shorter
-// record or another version gives choice 0 and no custom extension. A custom
-// extension that is not a usable name part (SMediaFileExtension) is dropped
-// with a warning.
+// which file extension its files take ("amr" for choice 0, else the custom
+// extension). The stored forms are those of CExtensionChoiceMediaFileSettings.
 #pragma once
 
 #include "CData.h"
+#include "CExtensionChoiceMediaFileSettings.h"
 #include "CMediaFileWriteInfo.h"
-#include "CString.h"
 
-class CAMR_NBMediaFileSettings {
+class CAMR_NBMediaFileSettings : public CExtensionChoiceMediaFileSettings {
 public:
-	static constexpr UInt8 kVersion = 2;
-	// Choice 0 gives "amr"; any other the custom extension.
-	static constexpr UInt8 kExtensionChoiceStandard = 0;
-
 	// Choice 0, no custom extension.
-	CAMR_NBMediaFileSettings() = default;
+	CAMR_NBMediaFileSettings() : CExtensionChoiceMediaFileSettings(kStandardExtension, kWhat) {}
 	// From a stored record (either version).
-	explicit CAMR_NBMediaFileSettings(const CData& data);
+	explicit CAMR_NBMediaFileSettings(const CData& data)
+	    : CExtensionChoiceMediaFileSettings(kStandardExtension, kWhat, data) {}
 
-	// The version 2 record.
-	CData getData() const;
-	// "amr" for choice 0, else the custom extension ("amr" while there is
-	// none).
-	CString getExtension() const;
-
-	UInt8 mExtensionChoice = kExtensionChoiceStandard;
-	CString mCustomExtension;
+private:
+	static constexpr const char* kStandardExtension = "amr";
+	static constexpr const char* kWhat = "the custom extension of the AMR narrow-band file settings";
 };
 
 // The settings dialog proc of AMR narrow-band destinations (nothing

@@ -10,6 +10,7 @@
 #include "CErrors.h"
 #include "CLogFile.h"
 #include "CMediaFileRegistry.h"
+#include "CReadingScope.h"
 #include "SFileAudioData.h"
 
 #include <algorithm>
@@ -136,47 +137,6 @@ EHeader sReadHeader(CFileX& file, SAUHeader& outHeader, CString& outRefusal) {
 	outHeader.mDeclaredDataSize = dataSize;
 	outHeader.mIsDataSizeCut = (dataSize != kUnknownDataSize) && (dataSize > available);
 	return EHeader::kRead;
-}
-
-// The audio as the encoder appends it; the record counts the bytes.
-UInt64 sWriteData(void* userData, const CAudioData& buffer) {
-	SFileAudioData& audioData = *static_cast<SFileAudioData*>(userData);
-	UInt64 error = audioData.mFile->write(buffer.getData(), buffer.getUsedByteCount());
-	if (error != 0)
-		return error;
-	audioData.mDataLength += buffer.getUsedByteCount();
-	return 0;
-}
-
-// Opens a file for reading when it is closed, and closes it again at the end
-// of the scope.
-class CReadingScope {
-public:
-	explicit CReadingScope(CFileX& file) : mFile(file), mWasOpen(file.isOpen()) { mError = mFile.open(1); }
-	~CReadingScope() {
-		if (!mWasOpen && mFile.isOpen())
-			(void)mFile.close();
-	}
-	UInt64 getError() const { return mError; }
-
-private:
-	CFileX& mFile;
-	bool mWasOpen;
-	UInt64 mError = 0;
-};
-
-// The write type's 'NONE' settings: every rate choice, the standard rates
-// with the high ones, unchanged or standard bit depths and channels.
-void sSetupUncompressedEncodingSettings(CAudioCodecEncodingSettings& settings) {
-	settings.mSupportsUnchangedSampleRate = true;
-	settings.mSupportsOtherSampleRate = true;
-	settings.mSupportsPullUpPullDownSampleRates = true;
-	settings.mSupportsSampleRatesAbove64k = true;
-	settings.addStandardSampleRates(true);
-	settings.mSupportsUnchangedBits = true;
-	settings.addStandardBits();
-	settings.mSupportsUnchangedChannels = true;
-	settings.addStandardChannelMaps();
 }
 
 } // namespace
@@ -355,10 +315,7 @@ UInt64 CAUMediaFile::prepareForWrite() {
 }
 
 UInt64 CAUMediaFile::prepareForWrite(UInt32 trackIndex, CAudioCodec& audioCodec) {
-	SAudioCodecEncodeCallbacks callbacks;
-	callbacks.mWriteProc = sWriteData;
-	callbacks.mUserData = &mInternals->mAudioData;
-	audioCodec.setEncodeCallbacks(callbacks);
+	audioCodec.setEncodeCallbacks(mInternals->mAudioData.makeEncodeCallbacks());
 	return CMediaFile::prepareForWrite(trackIndex, audioCodec);
 }
 

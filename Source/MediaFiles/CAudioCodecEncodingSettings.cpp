@@ -292,3 +292,15 @@ void sSetupIMAADPCMEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	settings.mSupportsUnchangedChannels = true;
 	settings.addStandardChannelMaps();
 }
+
+void sSetupUncompressedEncodingSettings(CAudioCodecEncodingSettings& settings) {
+	settings.mSupportsUnchangedSampleRate = true;
+	settings.mSupportsOtherSampleRate = true;
+	settings.mSupportsPullUpPullDownSampleRates = true;
+	settings.mSupportsSampleRatesAbove64k = true;
+	settings.addStandardSampleRates(true);
+	settings.mSupportsUnchangedBits = true;
+	settings.addStandardBits();
+	settings.mSupportsUnchangedChannels = true;
+	settings.addStandardChannelMaps();
+}

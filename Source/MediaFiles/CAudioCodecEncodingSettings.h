@@ -138,3 +138,8 @@ private:
 // 0x0011). Other codec ids leave the settings as they are.
 void sSetupULawALawEncodingSettings(CAudioCodecEncodingSettings& settings);
 void sSetupIMAADPCMEncodingSettings(CAudioCodecEncodingSettings& settings);
+
+// The uncompressed ('NONE') settings of a write type: every rate choice, the
+// standard rates with the high ones, unchanged or standard bit depths and
+// channels.
+void sSetupUncompressedEncodingSettings(CAudioCodecEncodingSettings& settings);

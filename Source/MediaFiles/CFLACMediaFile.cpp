@@ -10,6 +10,7 @@
 #include "CLogFile.h"
 #include "CMediaFileRegistry.h"
 #include "CMetadataValueProvider.h"
+#include "CReadingScope.h"
 
 #include <algorithm>
 #include <limits>
@@ -106,23 +107,6 @@ SAudioCodecEncodeCallbacks sMakeEncodeCallbacks(SFLACFileIO& io) {
 CString sLine(const CString& text) {
 	return CString("FLAC Media File - ") + text;
 }
-
-// Opens a file for reading when it is closed, and closes it again at the end
-// of the scope.
-class CReadingScope {
-public:
-	explicit CReadingScope(CFileX& file) : mFile(file), mWasOpen(file.isOpen()) { mError = mFile.open(1); }
-	~CReadingScope() {
-		if (!mWasOpen && mFile.isOpen())
-			(void)mFile.close();
-	}
-	UInt64 getError() const { return mError; }
-
-private:
-	CFileX& mFile;
-	bool mWasOpen;
-	UInt64 mError = 0;
-};
 
 // Whether the open file starts with the stream marker, directly or after one
 // ID3v2 tag.

@@ -9,6 +9,7 @@
 #include "CMP3MediaFileSettings.h"
 #include "CMediaFileRegistry.h"
 #include "CMetadataObject.h"
+#include "CReadingScope.h"
 #include "ID3v1Tag.h"
 #include "ID3v2Tag.h"
 
@@ -185,25 +186,6 @@ SMP3Region sAudioRegion(CFileX& file, UInt64 fileSize, const SMP3Tags& tags, OST
 	}
 }
 
-// Opens a file for reading when it is closed, and closes it again at the end
-// of the scope.
-class SReadingScope {
-public:
-	explicit SReadingScope(CFileX& file) : mFile(file), mWasOpen(file.isOpen()) { mError = mFile.open(1); }
-	~SReadingScope() {
-		if (!mWasOpen && mFile.isOpen())
-			(void)mFile.close();
-	}
-	SReadingScope(const SReadingScope&) = delete;
-	SReadingScope& operator=(const SReadingScope&) = delete;
-	UInt64 getError() const { return mError; }
-
-private:
-	CFileX& mFile;
-	bool mWasOpen;
-	UInt64 mError = 0;
-};
-
 OSType sFirstTrackCodecID(const CFileMediaInfo& fileMediaInfo) {
 	return (fileMediaInfo.getAudioTrackMediaInfoCount() > 0)
 	           ? fileMediaInfo.getAudioTrackMediaInfoAtIndex(0)->getCodecTypeID()
@@ -244,7 +226,7 @@ void CMP3MediaFile::registerFileType() {
 }
 
 bool CMP3MediaFile::identify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata&) {
-	SReadingScope scope(file);
+	CReadingScope scope(file);
 	if (scope.getError() != 0)
 		return false;
 	UInt64 fileSize = file.getSize();

@@ -18,6 +18,7 @@
 #include "CRegion.h"
 #include "CSD2MediaFileSettings.h"
 #include "ChunkTexts.h"
+#include "ChunkWriting.h"
 #include "ProductionChunks.h"
 #include "SDateTime.h"
 #include "SFileAudioData.h"
@@ -257,40 +258,6 @@ CData sMakeUMID(const CMetadataValueProvider& metadata) {
 	return writer.getData();
 }
 
-// The first text of the items that is not empty.
-CString sFirstText(const CMetadataValueProvider& metadata, std::initializer_list<OSType> itemIDs) {
-	for (OSType itemID : itemIDs) {
-		CString text = metadata.getString(itemID);
-		if (text.getLength() != 0)
-			return text;
-	}
-	return CString::mEmpty;
-}
-
-// The audio as the encoder appends it; the record counts the bytes.
-UInt64 sWriteData(void* userData, const CAudioData& buffer) {
-	SFileAudioData& audioData = *static_cast<SFileAudioData*>(userData);
-	UInt64 error = audioData.mFile->write(buffer.getData(), buffer.getUsedByteCount());
-	if (error != 0)
-		return error;
-	audioData.mDataLength += buffer.getUsedByteCount();
-	return 0;
-}
-
-// The write type's 'NONE' settings: every rate choice, the standard rates
-// with the high ones, unchanged or standard bit depths and channels.
-void sSetupUncompressedEncodingSettings(CAudioCodecEncodingSettings& settings) {
-	settings.mSupportsUnchangedSampleRate = true;
-	settings.mSupportsOtherSampleRate = true;
-	settings.mSupportsPullUpPullDownSampleRates = true;
-	settings.mSupportsSampleRatesAbove64k = true;
-	settings.addStandardSampleRates(true);
-	settings.mSupportsUnchangedBits = true;
-	settings.addStandardBits();
-	settings.mSupportsUnchangedChannels = true;
-	settings.addStandardChannelMaps();
-}
-
 } // namespace
 
 class CSD2MediaFileInternals {
@@ -466,10 +433,7 @@ UInt64 CSD2MediaFile::prepareForWrite() {
 }
 
 UInt64 CSD2MediaFile::prepareForWrite(UInt32 trackIndex, CAudioCodec& audioCodec) {
-	SAudioCodecEncodeCallbacks callbacks;
-	callbacks.mWriteProc = sWriteData;
-	callbacks.mUserData = &mInternals->mAudioData;
-	audioCodec.setEncodeCallbacks(callbacks);
+	audioCodec.setEncodeCallbacks(mInternals->mAudioData.makeEncodeCallbacks());
 	return CMediaFile::prepareForWrite(trackIndex, audioCodec);
 }
 

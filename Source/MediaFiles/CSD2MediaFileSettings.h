@@ -1,49 +1,23 @@
 // CSD2MediaFileSettings: the file settings record of a Sound Designer II destination:
-// which file extension its files take.
-//
-// Stored forms (the file settings data of the destination's CFileMediaInfo),
-// lengths in the machine's (little-endian) byte order:
-//
-//     version 2 (written), at least 6 bytes:
-//         0  UInt8   2
-//         1  UInt8   extension choice
-//         2  UInt32  byte length n of the custom extension
-//         6  n       the custom extension, UTF-8, no terminator
-//     version 1 (read only), at least 514 bytes:
-//         0  UInt8   1
-//         1  UInt8   extension choice
-//         2  UInt16  count of UTF-16 code units
-//         4          the code units
-//
-// Lengths past the record are cut to what it holds. Empty data, a shorter
-// record or another version gives choice 0 and no custom extension. A custom
-// extension that is not a usable name part (SMediaFileExtension) is dropped
-// with a warning.
+// which file extension its files take ("sd2" for choice 0, else the custom
+// extension). The stored forms are those of CExtensionChoiceMediaFileSettings.
 #pragma once
 
 #include "CData.h"
+#include "CExtensionChoiceMediaFileSettings.h"
 #include "CMediaFileWriteInfo.h"
-#include "CString.h"
 
-class CSD2MediaFileSettings {
+class CSD2MediaFileSettings : public CExtensionChoiceMediaFileSettings {
 public:
-	static constexpr UInt8 kVersion = 2;
-	// Choice 0 gives "sd2"; any other the custom extension.
-	static constexpr UInt8 kExtensionChoiceStandard = 0;
-
 	// Choice 0, no custom extension.
-	CSD2MediaFileSettings() = default;
+	CSD2MediaFileSettings() : CExtensionChoiceMediaFileSettings(kStandardExtension, kWhat) {}
 	// From a stored record (either version).
-	explicit CSD2MediaFileSettings(const CData& data);
+	explicit CSD2MediaFileSettings(const CData& data)
+	    : CExtensionChoiceMediaFileSettings(kStandardExtension, kWhat, data) {}
 
-	// The version 2 record.
-	CData getData() const;
-	// "sd2" for choice 0, else the custom extension ("sd2" while there is
-	// none).
-	CString getExtension() const;
-
-	UInt8 mExtensionChoice = kExtensionChoiceStandard;
-	CString mCustomExtension;
+private:
+	static constexpr const char* kStandardExtension = "sd2";
+	static constexpr const char* kWhat = "the custom extension of the Sound Designer II file settings";
 };
 
 // The settings dialog proc of Sound Designer II destinations: the file settings

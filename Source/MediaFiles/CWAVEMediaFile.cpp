@@ -16,9 +16,11 @@
 #include "CMediaFileRegistry.h"
 #include "CMetadataObject.h"
 #include "CMultiFileMediaInfo.h"
+#include "CReadingScope.h"
 #include "CUncompressedAudioCodec.h"
 #include "CWAVEMediaFileSettings.h"
 #include "ChunkLengths.h"
+#include "ChunkWriting.h"
 #include "ID3v2Tag.h"
 #include "ProductionChunks.h"
 #include "SFileAudioData.h"
@@ -244,40 +246,6 @@ UInt64 sReadBody(CFileX& file, const SChunk& chunk, UInt64 byteCount, CData& out
 	return file.readData(outBody.getMutableBytes(), length);
 }
 
-// The encoder's write callback: appends the encoded bytes; the data length
-// counts them. Audio the 32-bit data length cannot count is refused before
-// any of it is written, so the file never claims less than it holds.
-UInt64 sAudioCodecWrite(void* userData, const CAudioData& buffer) {
-	SFileAudioData& audioData = *static_cast<SFileAudioData*>(userData);
-	UInt64 byteCount = buffer.getUsedByteCount();
-	if (!sChunkLengthCanGrow(audioData.mDataLength, byteCount)) {
-		CReportError(CMediaFile::kMediaFileExceedsMaximumSizeError, CString("when writing audio data"));
-		return CMediaFile::kMediaFileExceedsMaximumSizeError;
-	}
-	UInt64 error = audioData.mFile->write(buffer.getData(), byteCount);
-	if (error != 0)
-		return error;
-	audioData.mDataLength += byteCount;
-	return 0;
-}
-
-// Opens a file for reading when it is closed, and closes it again at the end
-// of the scope.
-class SReadingScope {
-public:
-	explicit SReadingScope(CFileX& file) : mFile(file), mWasOpen(file.isOpen()) { mError = mFile.open(1); }
-	~SReadingScope() {
-		if (!mWasOpen && mFile.isOpen())
-			(void)mFile.close();
-	}
-	UInt64 getError() const { return mError; }
-
-private:
-	CFileX& mFile;
-	bool mWasOpen;
-	UInt64 mError = 0;
-};
-
 enum class EHeader { kWAVE, kRF64, kWave64, kOther };
 
 // What the first bytes of a file are.
@@ -487,7 +455,7 @@ private:
 };
 
 bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& metadata) {
-	SReadingScope scope(file);
+	CReadingScope scope(file);
 	if (scope.getError() != 0)
 		return false;
 	UInt64 fileSize = file.getSize();
@@ -561,20 +529,6 @@ bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& 
 	return true;
 }
 
-// The write types' 'NONE' settings: every rate choice, the standard rates
-// with the high ones, unchanged or standard bit depths and channels.
-void sSetupUncompressedEncodingSettings(CAudioCodecEncodingSettings& settings) {
-	settings.mSupportsUnchangedSampleRate = true;
-	settings.mSupportsOtherSampleRate = true;
-	settings.mSupportsPullUpPullDownSampleRates = true;
-	settings.mSupportsSampleRatesAbove64k = true;
-	settings.addStandardSampleRates(true);
-	settings.mSupportsUnchangedBits = true;
-	settings.addStandardBits();
-	settings.mSupportsUnchangedChannels = true;
-	settings.addStandardChannelMaps();
-}
-
 // Why a track's format has no place in a WAVE file (a reader would refuse
 // it); the empty text when it has one.
 CString sGetUnwritableFormat(const CAudioTrackMediaInfo& track, const SWAVEFormatChunk& format) {
@@ -585,36 +539,6 @@ CString sGetUnwritableFormat(const CAudioTrackMediaInfo& track, const SWAVEForma
 	if ((track.getCodecTypeID() == CAudioTrackMediaInfo::kCodecTypeIDPCM) &&
 	    ((track.getBitDepth() < kMinimumPCMBitDepth) || (track.getBitDepth() > kMaximumPCMBitDepth)))
 		return CString(UInt32(track.getBitDepth())) + CString("-bit samples");
-	return CString::mEmpty;
-}
-
-// A chunk: header, body and a zero pad byte after an odd body.
-UInt64 sWriteChunk(CFileX& file, OSType chunkID, const CData& body) {
-	CByteWriter writer(CByteCursor::kLittleEndian);
-	writer.writeOSType(chunkID);
-	writer.writeUInt32(body.getLength());
-	writer.writeData(body);
-	if ((body.getLength() % 2) != 0)
-		writer.writeZeros(1);
-	return file.write(writer.getData());
-}
-
-UInt64 sPatchUInt32(CFileX& file, UInt64 offset, UInt32 value) {
-	CByteWriter writer(CByteCursor::kLittleEndian);
-	writer.writeUInt32(value);
-	UInt64 error = file.setPos(0, SInt64(offset));
-	if (error == 0)
-		error = file.write(writer.getData());
-	return error;
-}
-
-// The first text of the items that is not empty.
-CString sFirstText(const CMetadataValueProvider& metadata, std::initializer_list<OSType> itemIDs) {
-	for (OSType itemID : itemIDs) {
-		CString text = metadata.getString(itemID);
-		if (text.getLength() != 0)
-			return text;
-	}
 	return CString::mEmpty;
 }
 
@@ -833,16 +757,14 @@ UInt64 CWAVEMediaFile::prepareForWrite() {
 	if (error != 0)
 		return error;
 
-	mInternals->mAudioData = SFileAudioData{this, getPos(), 0, CData()};
+	// The 32-bit data chunk length counts the audio.
+	mInternals->mAudioData = SFileAudioData{this, getPos(), 0, CData(), kMaximumChunkLength};
 	track->getDuration() = CTimeInfo(CTimeInfo::kFormatSamples, 0, sampleRate);
 	return CMediaFile::prepareForWrite();
 }
 
 UInt64 CWAVEMediaFile::prepareForWrite(UInt32 trackIndex, CAudioCodec& audioCodec) {
-	SAudioCodecEncodeCallbacks callbacks;
-	callbacks.mWriteProc = sAudioCodecWrite;
-	callbacks.mUserData = &mInternals->mAudioData;
-	audioCodec.setEncodeCallbacks(callbacks);
+	audioCodec.setEncodeCallbacks(mInternals->mAudioData.makeEncodeCallbacks());
 	return CMediaFile::prepareForWrite(trackIndex, audioCodec);
 }
 
@@ -935,7 +857,7 @@ UInt64 CWAVEMediaFile::completeWriting(UInt32* outValue) {
 		                                     : makeID3v2_3TagData(metadata));
 
 	for (const auto& [chunkID, body] : chunks) {
-		error = sWriteChunk(*this, chunkID, body);
+		error = sWriteFileChunk(*this, CByteCursor::kLittleEndian, chunkID, body);
 		if (error != 0)
 			return error;
 	}
@@ -953,9 +875,10 @@ UInt64 CWAVEMediaFile::completeWriting(UInt32* outValue) {
 		CReportError(kMediaFileExceedsMaximumSizeError, CString("when writing audio data"));
 		return kMediaFileExceedsMaximumSizeError;
 	}
-	error = sPatchUInt32(*this, kRIFFLengthOffset, UInt32(size - kChunkHeaderSize));
+	error = sPatchFileUInt32(*this, CByteCursor::kLittleEndian, kRIFFLengthOffset, UInt32(size - kChunkHeaderSize));
 	if (error == 0)
-		error = sPatchUInt32(*this, mInternals->mDataChunkOffset + kChunkLengthOffset, UInt32(dataLength));
+		error = sPatchFileUInt32(*this, CByteCursor::kLittleEndian, mInternals->mDataChunkOffset + kChunkLengthOffset,
+		                         UInt32(dataLength));
 	if (error != 0)
 		return error;
 	return close();

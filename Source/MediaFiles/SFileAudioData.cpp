@@ -3,6 +3,7 @@
 #include "CAudioData.h"
 #include "CErrors.h"
 #include "CLogFile.h"
+#include "CMediaFile.h"
 
 #include <algorithm>
 
@@ -56,6 +57,22 @@ UInt64 sReadData(void* userData, CAudioData& buffer) {
 	return 0;
 }
 
+// Appends the encoded bytes; the data length counts them.
+UInt64 sWriteData(void* userData, const CAudioData& buffer) {
+	SFileAudioData& audioData = *static_cast<SFileAudioData*>(userData);
+	UInt64 byteCount = buffer.getUsedByteCount();
+	if ((audioData.mDataLength > audioData.mMaximumDataLength) ||
+	    (byteCount > (audioData.mMaximumDataLength - audioData.mDataLength))) {
+		CReportError(CMediaFile::kMediaFileExceedsMaximumSizeError, CString("when writing audio data"));
+		return CMediaFile::kMediaFileExceedsMaximumSizeError;
+	}
+	UInt64 error = audioData.mFile->write(buffer.getData(), byteCount);
+	if (error != 0)
+		return error;
+	audioData.mDataLength += byteCount;
+	return 0;
+}
+
 } // namespace
 
 SAudioCodecDecodeCallbacks SFileAudioData::makeDecodeCallbacks() {
@@ -64,6 +81,13 @@ SAudioCodecDecodeCallbacks SFileAudioData::makeDecodeCallbacks() {
 	callbacks.mGetMagicCookieProc = sGetMagicCookie;
 	callbacks.mSetPosProc = sSetDataPosition;
 	callbacks.mReadProc = sReadData;
+	callbacks.mUserData = this;
+	return callbacks;
+}
+
+SAudioCodecEncodeCallbacks SFileAudioData::makeEncodeCallbacks() {
+	SAudioCodecEncodeCallbacks callbacks;
+	callbacks.mWriteProc = sWriteData;
 	callbacks.mUserData = this;
 	return callbacks;
 }

@@ -30,14 +30,6 @@ constexpr OSType kIMA4 = sFourCharCode("ima4");
 class CAIFFMediaFileTest : public SMediaFileTest {
 public:
 	static void SetUpTestSuite() { sStartWAVEMediaFiles(); }
-
-	bool logHas(const std::string& text) const {
-		for (const std::vector<std::string>* lines : {&messages(), &warnings(), &errors()})
-			for (const std::string& line : *lines)
-				if (line.find(text) != std::string::npos)
-					return true;
-		return false;
-	}
 };
 
 enum class EReference { kFFmpegInteger, kFFmpegFloat };
@@ -92,9 +84,9 @@ TEST_P(CAIFFToolFile, IdentifiesAndDecodesAsFFmpegDoes) {
 	ASSERT_NE(decoder, nullptr) << "no decoder of " << sWAVEUTF8(CString(row.mCodec, true, CString::kOSType));
 	decoder.reset();
 
-	SAIFFReadFile file;
+	SReadMediaFile file;
 	std::string path = sAIFFFixturePath(row.mFile);
-	sAIFFRead(path, file);
+	sReadMediaFile(path, file);
 	ASSERT_TRUE(file.mIdentified);
 	EXPECT_EQ(file.mFileMediaInfo.getFileTypeID(), kAIFF);
 	ASSERT_EQ(file.mFileMediaInfo.getAudioTrackMediaInfoCount(), 1u);
@@ -110,23 +102,8 @@ TEST_P(CAIFFToolFile, IdentifiesAndDecodesAsFFmpegDoes) {
 	EXPECT_GT(track.getBitRate(), 0u);
 	EXPECT_EQ(file.mReadError, CAudioCodec::kEndOfDataError);
 
-	UInt32 channelCount = CAudioTrackMediaInfo::getChannelCount(row.mChannels);
-	switch (row.mReference) {
-	case EReference::kFFmpegInteger: {
-		std::string reference = sToolOutput({"ffmpeg", "-v", "error", "-i", path, "-f", "s32le", "-"});
-		EXPECT_EQ(reference.size(), row.mFrames * 4 * channelCount);
-		EXPECT_TRUE(sAIFFToS32(file.mDecoded, file.mDecodedFormat) == reference);
-		break;
-	}
-	case EReference::kFFmpegFloat: {
-		std::string reference = sToolOutput({"ffmpeg", "-v", "error", "-i", path, "-f", "f32le", "-"});
-		EXPECT_EQ(file.mDecodedFormat.getCodecTypeID(), CAudioTrackMediaInfo::kCodecTypeIDFloatPCM);
-		EXPECT_EQ(file.mDecodedFormat.getBitDepth(), 32);
-		EXPECT_EQ(reference.size(), row.mFrames * 4 * channelCount);
-		EXPECT_TRUE(file.mDecoded == reference);
-		break;
-	}
-	}
+	sExpectDecodedAsFFmpeg(path, file, row.mFrames, CAudioTrackMediaInfo::getChannelCount(row.mChannels),
+	                       row.mReference == EReference::kFFmpegFloat);
 	// Files the tools wrote read without a warning.
 	EXPECT_TRUE(warnings().empty()) << warnings().front();
 	EXPECT_TRUE(errors().empty()) << errors().front();
@@ -176,8 +153,8 @@ class CAIFFRefusedFile : public CAIFFMediaFileTest, public testing::WithParamInt
 
 TEST_P(CAIFFRefusedFile, IsNotIdentifiedAndSaysWhy) {
 	const SRefusedCase& row = GetParam();
-	SAIFFReadFile file;
-	sAIFFIdentify(sAIFFFixturePath(row.mFile), file);
+	SReadMediaFile file;
+	sIdentifyMediaFile(sAIFFFixturePath(row.mFile), file);
 	EXPECT_FALSE(file.mIdentified);
 	EXPECT_TRUE(logHas(row.mLogLine)) << row.mLogLine;
 	EXPECT_EQ(file.mMetadata.mMarkers.getCount() + file.mMetadata.mLoops.getCount(), 0u);
@@ -187,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CAIFFRefusedFile, testing::ValuesIn(kRefusedCase
                          [](const testing::TestParamInfo<SRefusedCase>& info) { return info.param.mName; });
 
 TEST_F(CAIFFMediaFileTest, TruncatedHeaderIsNotAnAIFFFile) {
-	SAIFFReadFile file;
-	sAIFFIdentify(sAIFFFixturePath("damaged-truncated-header.aiff"), file);
+	SReadMediaFile file;
+	sIdentifyMediaFile(sAIFFFixturePath("damaged-truncated-header.aiff"), file);
 	EXPECT_FALSE(file.mIdentified);
 }
 
@@ -220,8 +197,8 @@ class CAIFFDamagedFile : public CAIFFMediaFileTest, public testing::WithParamInt
 
 TEST_P(CAIFFDamagedFile, ReadsWhatIsWhole) {
 	const SDamagedCase& row = GetParam();
-	SAIFFReadFile file;
-	sAIFFRead(sAIFFFixturePath(row.mFile), file);
+	SReadMediaFile file;
+	sReadMediaFile(sAIFFFixturePath(row.mFile), file);
 	ASSERT_TRUE(file.mIdentified);
 	EXPECT_TRUE(logHas(row.mLogLine)) << row.mLogLine;
 	EXPECT_EQ(file.track().getChannels(), 2u);
@@ -230,8 +207,8 @@ TEST_P(CAIFFDamagedFile, ReadsWhatIsWhole) {
 	EXPECT_EQ(
 	    file.mMetadata.mMarkers.getCount() + file.mMetadata.mLoops.getCount() + file.mMetadata.mRegions.getCount(), 0u);
 
-	SAIFFReadFile source;
-	sAIFFRead(sAIFFFixturePath("sox-pcm16-stereo.aiff"), source);
+	SReadMediaFile source;
+	sReadMediaFile(sAIFFFixturePath("sox-pcm16-stereo.aiff"), source);
 	EXPECT_TRUE(source.mDecoded.substr(0, file.mDecoded.size()) == file.mDecoded);
 }
 
@@ -239,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CAIFFDamagedFile, testing::ValuesIn(kDamagedCase
                          [](const testing::TestParamInfo<SDamagedCase>& info) { return info.param.mName; });
 
 TEST_F(CAIFFMediaFileTest, MarkersLoopsRegionsAndProductionChunks) {
-	SAIFFReadFile file;
-	sAIFFRead(sAIFFFixturePath("crafted-markers.aiff"), file);
+	SReadMediaFile file;
+	sReadMediaFile(sAIFFFixturePath("crafted-markers.aiff"), file);
 	ASSERT_TRUE(file.mIdentified);
 	EXPECT_TRUE(logHas("AIFF Media File - Unknown chunk: 'abcd'"));
 	// The odd chunk's pad byte keeps the walk aligned: the audio after it is
@@ -307,18 +284,18 @@ TEST_F(CAIFFMediaFileTest, MarkersLoopsRegionsAndProductionChunks) {
 }
 
 TEST_F(CAIFFMediaFileTest, AudioBehindTheSoundDataOffsetAndADescribedLayout) {
-	SAIFFReadFile file;
-	sAIFFRead(sAIFFFixturePath("crafted-stereo-layout.aiff"), file);
+	SReadMediaFile file;
+	sReadMediaFile(sAIFFFixturePath("crafted-stereo-layout.aiff"), file);
 	ASSERT_TRUE(file.mIdentified);
 	EXPECT_EQ(file.track().getChannels(), 0x202u);
-	SAIFFReadFile source;
-	sAIFFRead(sAIFFFixturePath("sox-pcm16-stereo.aiff"), source);
+	SReadMediaFile source;
+	sReadMediaFile(sAIFFFixturePath("sox-pcm16-stereo.aiff"), source);
 	EXPECT_TRUE(source.mDecoded == file.mDecoded);
 }
 
 TEST_F(CAIFFMediaFileTest, ID3TagOfFFmpeg) {
-	SAIFFReadFile file;
-	sAIFFIdentify(sAIFFFixturePath("ff-id3.aiff"), file);
+	SReadMediaFile file;
+	sIdentifyMediaFile(sAIFFFixturePath("ff-id3.aiff"), file);
 	ASSERT_TRUE(file.mIdentified);
 	EXPECT_EQ(sWAVEUTF8(file.mFileMediaInfo.getString(sFourCharCode("TIT2"))), "Tone Title");
 	EXPECT_EQ(sWAVEUTF8(file.mFileMediaInfo.getString(sFourCharCode("TPE1"))), "Fixture Artist");
@@ -380,8 +357,8 @@ class CAIFFRate : public CAIFFMediaFileTest, public testing::WithParamInterface<
 
 TEST_P(CAIFFRate, ComesFromTheTopOfTheMantissa) {
 	const SRateCase& row = GetParam();
-	SAIFFReadFile file;
-	sAIFFIdentify(sWriteCrafted("rate.aiff", sCraftedFile(sHex(row.mRateBytes))), file);
+	SReadMediaFile file;
+	sIdentifyMediaFile(sWriteCrafted("rate.aiff", sCraftedFile(sHex(row.mRateBytes))), file);
 	ASSERT_TRUE(file.mIdentified);
 	EXPECT_EQ(file.track().getSampleRate(false), row.mSampleRate);
 	EXPECT_EQ(file.track().getDuration().getSampleCount(), 100u);
@@ -438,11 +415,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CAIFFCompression, testing::ValuesIn(kCompression
                          [](const testing::TestParamInfo<SCompressionCase>& info) { return info.param.mName; });
 
 TEST_F(CAIFFMediaFileTest, AIFFCWithoutRoomForACompressionIsUncompressed) {
-	SAIFFReadFile file;
+	SReadMediaFile file;
 	std::string common = sBE(2, 2) + sBE(100, 4) + sBE(16, 2) + sHex("400EAC44000000000000");
 	std::string chunks = "FVER" + sBE(4, 4) + sHex("A2805140") + "COMM" + sBE(common.size(), 4) + common + "SSND" +
 	                     sBE(408, 4) + std::string(408, '\0');
-	sAIFFIdentify(sWriteCrafted("short.aifc", "FORM" + sBE(chunks.size() + 4, 4) + "AIFC" + chunks), file);
+	sIdentifyMediaFile(sWriteCrafted("short.aifc", "FORM" + sBE(chunks.size() + 4, 4) + "AIFC" + chunks), file);
 	ASSERT_TRUE(file.mIdentified);
 	EXPECT_EQ(file.track().getCodecTypeID(), kPCM);
 	EXPECT_TRUE(file.track().getDataIsBigEndian());
@@ -489,8 +466,8 @@ TEST_P(CAIFFChannelLayout, GivesItsConfigurationWord) {
 	std::string common = sBE(row.mChannelCount, 2) + sBE(50, 4) + sBE(16, 2) + sHex("400EAC44000000000000");
 	std::string chunks = "COMM" + sBE(common.size(), 4) + common + "CHAN" + sBE(body.size(), 4) + body + "SSND" +
 	                     sBE(8 + (100 * row.mChannelCount), 4) + std::string(8 + (100 * row.mChannelCount), '\0');
-	SAIFFReadFile file;
-	sAIFFIdentify(sWriteCrafted("layout.aiff", "FORM" + sBE(chunks.size() + 4, 4) + "AIFF" + chunks), file);
+	SReadMediaFile file;
+	sIdentifyMediaFile(sWriteCrafted("layout.aiff", "FORM" + sBE(chunks.size() + 4, 4) + "AIFF" + chunks), file);
 	ASSERT_TRUE(file.mIdentified);
 	EXPECT_EQ(file.track().getChannels(), (row.mChannels != 0) ? row.mChannels : row.mChannelCount);
 }
@@ -502,8 +479,8 @@ TEST_F(CAIFFMediaFileTest, ManyUnknownChunksDoNotFloodTheLog) {
 	std::string chunks;
 	for (int i = 0; i < 50; i++)
 		chunks += "zz" + std::string(1, char('A' + (i % 26))) + std::string(1, char('a' + (i / 26))) + sBE(2, 4) + "xx";
-	SAIFFReadFile file;
-	sAIFFIdentify(sWriteCrafted("unknown-chunks.aiff", sCraftedFile(sHex("400EAC44000000000000"), chunks)), file);
+	SReadMediaFile file;
+	sIdentifyMediaFile(sWriteCrafted("unknown-chunks.aiff", sCraftedFile(sHex("400EAC44000000000000"), chunks)), file);
 	ASSERT_TRUE(file.mIdentified);
 	ASSERT_EQ(messages().size(), 11u);
 	EXPECT_EQ(messages().front(), "AIFF Media File - Unknown chunk: 'zzAa'");
@@ -514,19 +491,19 @@ TEST_F(CAIFFMediaFileTest, QuietlySkippedChunksAreNotLogged) {
 	std::string chunks;
 	for (const char* id : {"APPL", "FLLR", "SNDM", "elm1", "elmo", "ovwf"})
 		chunks += std::string(id) + sBE(3, 4) + "abc" + std::string(1, '\0');
-	SAIFFReadFile file;
-	sAIFFIdentify(sWriteCrafted("skipped.aiff", sCraftedFile(sHex("400EAC44000000000000"), chunks)), file);
+	SReadMediaFile file;
+	sIdentifyMediaFile(sWriteCrafted("skipped.aiff", sCraftedFile(sHex("400EAC44000000000000"), chunks)), file);
 	ASSERT_TRUE(file.mIdentified);
 	EXPECT_TRUE(messages().empty()) << messages().front();
 }
 
 TEST_F(CAIFFMediaFileTest, ReadFromAPositionStartsThere) {
 	std::string path = sAIFFFixturePath("sox-pcm16-stereo.aiff");
-	SAIFFReadFile whole;
-	sAIFFRead(path, whole);
+	SReadMediaFile whole;
+	sReadMediaFile(path, whole);
 	ASSERT_TRUE(whole.mIdentified);
 
-	CFileX fixture = sAIFFFile(path);
+	CFileX fixture = sMediaFileAt(path);
 	std::unique_ptr<CMediaFile> mediaFile(CMediaFileRegistry::createReadMediaFile(fixture, whole.mFileMediaInfo));
 	ASSERT_NE(mediaFile, nullptr);
 	ASSERT_EQ(mediaFile->prepareForRead(), 0u);
@@ -540,7 +517,7 @@ TEST_F(CAIFFMediaFileTest, ReadFromAPositionStartsThere) {
 }
 
 TEST_F(CAIFFMediaFileTest, ReadFactoryTakesOnlyDecodableCodecs) {
-	CFileX fixture = sAIFFFile(sAIFFFixturePath("sox-pcm16-stereo.aiff"));
+	CFileX fixture = sMediaFileAt(sAIFFFixturePath("sox-pcm16-stereo.aiff"));
 	for (OSType codec : {sFourCharCode("fl32"), sFourCharCode("mp4a"), sFourCharCode("fPCM")}) {
 		CFileMediaInfo info(nullptr);
 		info.setFileTypeID(kAIFF);
@@ -552,10 +529,10 @@ TEST_F(CAIFFMediaFileTest, ReadFactoryTakesOnlyDecodableCodecs) {
 }
 
 TEST_F(CAIFFMediaFileTest, PrepareForReadOfAFileThatLostItsAudio) {
-	SAIFFReadFile file;
-	sAIFFIdentify(sAIFFFixturePath("sox-pcm16-stereo.aiff"), file);
+	SReadMediaFile file;
+	sIdentifyMediaFile(sAIFFFixturePath("sox-pcm16-stereo.aiff"), file);
 	ASSERT_TRUE(file.mIdentified);
-	CFileX other = sAIFFFile(sAIFFFixturePath("damaged-no-ssnd.aiff"));
+	CFileX other = sMediaFileAt(sAIFFFixturePath("damaged-no-ssnd.aiff"));
 	std::unique_ptr<CMediaFile> mediaFile(CAIFFMediaFile::createReadMediaFile(other, file.mFileMediaInfo));
 	ASSERT_NE(mediaFile, nullptr);
 	EXPECT_EQ(mediaFile->prepareForRead(), CMediaFile::kCouldNotReadAudioTrackError);

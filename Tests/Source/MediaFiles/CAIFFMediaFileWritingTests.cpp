@@ -15,6 +15,7 @@
 #include "ProductionChunks.h"
 #include "SAIFFTestSupport.h"
 #include "SMediaFileTestSupport.h"
+#include "SWriteMediaFile.h"
 
 #include <gtest/gtest.h>
 
@@ -26,87 +27,12 @@ namespace {
 constexpr OSType kAIFF = CAIFFMediaFile::kFileTypeAIFF;
 constexpr OSType kPCM = sFourCharCode("NONE");
 
-// What to write: the destination track, the source asset, the metadata to
-// write, the write options and the file settings record.
-struct SWriteRequest {
-	OSType mCodec = kPCM;
-	UInt8 mBitDepth = 16;
-	Float32 mSampleRate = 44100.0f;
-	UInt16 mChannels = 2;
-	UInt32 mFrameCount = 1000;
-	const CMultiFileMediaInfo* mSource = nullptr;
-	const CMetadataValueProvider* mMetadata = nullptr;
-	UInt32 mWriteOptions = 0;
-	CData mFileSettings;
-};
+using SWriteRequest = SMediaFileWriteRequest;
 
 // Deterministic samples in the encoder's input format, in buffers of an
 // awkward size; the bytes given come back in outSamples.
-UInt64 sWriteAIFF(const std::string& path, const SWriteRequest& request, std::string* outSamples = nullptr,
-                  UInt64* outPrepareError = nullptr) {
-	CFileMediaInfo destination(nullptr);
-	destination.setFileTypeID(kAIFF);
-	destination.setFileSettings(request.mFileSettings);
-	CAudioTrackMediaInfo& track = *destination.newAudioTrackMediaInfo();
-	track.setCodecTypeID(request.mCodec);
-	track.setBitDepth(request.mBitDepth);
-	track.setSampleRate(request.mSampleRate);
-	track.setChannels(request.mChannels);
-
-	CMediaFileWriteInfo* writeInfo = CMediaFileRegistry::getWriteFileInfo(kAIFF);
-	EXPECT_NE(writeInfo, nullptr);
-	if (writeInfo == nullptr)
-		return kParamError;
-	std::unique_ptr<CMediaFile> mediaFile(writeInfo->createWriteMediaFile(sAIFFFile(path), destination));
-	EXPECT_NE(mediaFile, nullptr);
-	if (!mediaFile)
-		return kParamError;
-	mediaFile->setMetadataSource(request.mSource, request.mMetadata, request.mWriteOptions);
-	UInt64 error = mediaFile->prepareForWrite();
-	if (outPrepareError != nullptr)
-		*outPrepareError = error;
-	if (error != 0)
-		return error;
-	TPtrArray<CAudioTrackMediaInfo*> formats = mediaFile->getEncodingAudioTrackMediaInfos(0);
-	EXPECT_GE(formats.getCount(), 1u);
-	if (formats.getCount() == 0)
-		return kParamError;
-	CAudioTrackMediaInfo input(nullptr);
-	input = *formats.getAt(0);
-	mediaFile->setEncodingAudioTrackMediaInfo(0, input);
-
-	UInt32 frameSize =
-	    CAudioData::getBytesPerSample(input.getBitDepth()) * CAudioTrackMediaInfo::getChannelCount(request.mChannels);
-	std::string samples;
-	UInt32 seed = 12345;
-	for (UInt32 i = 0; i < request.mFrameCount * frameSize; i++) {
-		seed = (seed * 1103515245u) + 12345u;
-		samples += char(seed >> 16);
-	}
-	if (input.getCodecTypeID() == CAudioTrackMediaInfo::kCodecTypeIDFloatPCM) {
-		// Floats of a sine, so that lossy encoders get real audio.
-		samples.clear();
-		for (UInt32 frame = 0; frame < request.mFrameCount; frame++)
-			for (UInt32 channel = 0; channel < CAudioTrackMediaInfo::getChannelCount(request.mChannels); channel++) {
-				float value = 0.5f * std::sin(float(frame) * 0.05f * float(channel + 1));
-				UInt32 bits;
-				std::memcpy(&bits, &value, 4);
-				samples += sLE(bits, 4);
-			}
-	}
-	if (outSamples != nullptr)
-		*outSamples = samples;
-
-	const UInt32 kFramesPerBuffer = 333;
-	for (UInt32 frame = 0; frame < request.mFrameCount; frame += kFramesPerBuffer) {
-		UInt32 frames = std::min(kFramesPerBuffer, request.mFrameCount - frame);
-		CAudioData buffer(CData(samples.data() + (frame * frameSize), frames * frameSize), frames, frames);
-		error = mediaFile->writeAudioData(0, buffer);
-		if (error != 0)
-			return error;
-	}
-	UInt32 outValue = 0;
-	return mediaFile->completeWriting(&outValue);
+UInt64 sWriteAIFF(const std::string& path, const SWriteRequest& request, std::string* outSamples = nullptr) {
+	return sWriteMediaFile(kAIFF, path, request, outSamples);
 }
 
 // The chunks of a written file: id and body.
@@ -175,17 +101,9 @@ public:
 	CMultiFileMediaInfo mSource;
 };
 
-class CAIFFWritingTest : public SMediaFileTest {
+class CAIFFWritingTest : public SMediaFileFolderTest {
 public:
 	static void SetUpTestSuite() { sStartWAVEMediaFiles(); }
-	void SetUp() override {
-		SMediaFileTest::SetUp();
-		mFolder = sFreshTestFolder();
-	}
-
-	std::string path(const std::string& name) const { return mFolder + "/" + name; }
-
-	std::string mFolder;
 };
 
 struct SToolCase {
@@ -242,7 +160,7 @@ TEST_P(CAIFFWrittenFile, DecodesIdenticallyInSoxAndFFmpegAndHere) {
 	format.setBitDepth(row.mBitDepth);
 	format.setDataIsBigEndian(true);
 	format.setDataIsOffsetBinary(row.mBitDepth == 8);
-	std::string expected = sAIFFToS32(samples, format);
+	std::string expected = sToS32(samples, format);
 	std::string fromFFmpeg = sToolOutput({"ffmpeg", "-v", "error", "-i", file, "-f", "s32le", "-"});
 	EXPECT_TRUE(fromFFmpeg == expected);
 	ASSERT_TRUE(sHasTool("sox")) << "sox is needed to judge the samples";
@@ -273,13 +191,13 @@ TEST_P(CAIFFWrittenFile, DecodesIdenticallyInSoxAndFFmpegAndHere) {
 
 	// And here, without a word in the log.
 	clearLog();
-	SAIFFReadFile readBack;
-	sAIFFRead(file, readBack);
+	SReadMediaFile readBack;
+	sReadMediaFile(file, readBack);
 	ASSERT_TRUE(readBack.mIdentified);
 	EXPECT_EQ(readBack.track().getBitDepth(), row.mBitDepth);
 	EXPECT_EQ(readBack.track().getSampleRate(false), row.mSampleRate);
 	EXPECT_EQ(readBack.track().getDuration().getSampleCount(), row.mFrameCount);
-	EXPECT_TRUE(sAIFFToS32(readBack.mDecoded, readBack.mDecodedFormat) == expected);
+	EXPECT_TRUE(sToS32(readBack.mDecoded, readBack.mDecodedFormat) == expected);
 	EXPECT_TRUE(messages().empty()) << messages().front();
 	EXPECT_TRUE(warnings().empty()) << warnings().front();
 	EXPECT_TRUE(errors().empty()) << errors().front();
@@ -396,7 +314,7 @@ TEST_F(CAIFFWritingTest, CompressedCodecsRoundTripWhenTheirEncoderIsServed) {
 		if (error == kUnimplementedError) {
 			// Encoding through the platform converter is not served in this
 			// build: the output is removed, nothing is left half-written.
-			EXPECT_FALSE(sAIFFFile(file).exists());
+			EXPECT_FALSE(sMediaFileAt(file).exists());
 			continue;
 		}
 		ASSERT_EQ(error, 0u);
@@ -405,8 +323,8 @@ TEST_F(CAIFFWritingTest, CompressedCodecsRoundTripWhenTheirEncoderIsServed) {
 		// The sample frames of 'COMM' count the encoder's packets.
 		EXPECT_EQ(sChunk(bytes, "COMM").substr(2, 4), sBE(packets, 4));
 		std::string fromFFmpeg = sToolOutput({"ffmpeg", "-v", "error", "-i", file, "-f", "s16le", "-"});
-		SAIFFReadFile readBack;
-		sAIFFRead(file, readBack);
+		SReadMediaFile readBack;
+		sReadMediaFile(file, readBack);
 		ASSERT_TRUE(readBack.mIdentified);
 		EXPECT_EQ(readBack.track().getCodecTypeID(), codec);
 		EXPECT_EQ(readBack.mDecoded.size() / 4, fromFFmpeg.size() / 2);
@@ -436,7 +354,7 @@ TEST_F(CAIFFWritingTest, WriteFactorySetsTheFlagsAndRefusesOtherCodecs) {
 		track.setBitDepth(row.mBitDepth);
 		track.setDataIsBigEndian(false);
 		std::unique_ptr<CMediaFile> mediaFile(
-		    CAIFFMediaFile::createWriteMediaFile(sAIFFFile(path("f.aif")), destination));
+		    CAIFFMediaFile::createWriteMediaFile(sMediaFileAt(path("f.aif")), destination));
 		EXPECT_EQ(mediaFile != nullptr, row.mMade);
 		if (!row.mMade)
 			continue;
@@ -444,7 +362,7 @@ TEST_F(CAIFFWritingTest, WriteFactorySetsTheFlagsAndRefusesOtherCodecs) {
 		EXPECT_EQ(track.getDataIsOffsetBinary(), row.mOffsetBinary);
 	}
 	CFileMediaInfo noTrack(nullptr);
-	EXPECT_EQ(CAIFFMediaFile::createWriteMediaFile(sAIFFFile(path("f.aif")), noTrack), nullptr);
+	EXPECT_EQ(CAIFFMediaFile::createWriteMediaFile(sMediaFileAt(path("f.aif")), noTrack), nullptr);
 }
 
 TEST_F(CAIFFWritingTest, ALoopWithoutMarkersGetsMarkersOfItsOwn) {
@@ -483,8 +401,8 @@ TEST_F(CAIFFWritingTest, MarkersAndLoopsRoundTrip) {
 	          sBE(1, 2) + sBE(3, 2) + sBE(4, 2) + sBE(2, 2) + sBE(2, 2) + sBE(5, 2));
 
 	clearLog();
-	SAIFFReadFile readBack;
-	sAIFFRead(file, readBack);
+	SReadMediaFile readBack;
+	sReadMediaFile(file, readBack);
 	ASSERT_TRUE(readBack.mIdentified);
 	EXPECT_TRUE(warnings().empty()) << warnings().front();
 
@@ -553,8 +471,8 @@ TEST_F(CAIFFWritingTest, LongAndForeignMarkerNames) {
 	                                       std::string(1, '\0'));
 	EXPECT_EQ(mark.substr(278 + 6), std::string(2, '\0'));
 
-	SAIFFReadFile readBack;
-	sAIFFIdentify(file, readBack);
+	SReadMediaFile readBack;
+	sIdentifyMediaFile(file, readBack);
 	ASSERT_TRUE(readBack.mIdentified);
 	ASSERT_EQ(readBack.mMetadata.mMarkers.getCount(), 3u);
 	EXPECT_EQ(sWAVEUTF8(readBack.mMetadata.mMarkers.getAt(0)->mName), std::string(252, 'x') + "...");
@@ -591,8 +509,8 @@ TEST_F(CAIFFWritingTest, ProductionChunksRegionsAndDescriptionRoundTrip) {
 	EXPECT_EQ(sChunk(bytes, "regn").substr(0, 4), sBE(2, 4));
 
 	clearLog();
-	SAIFFReadFile readBack;
-	sAIFFRead(file, readBack);
+	SReadMediaFile readBack;
+	sReadMediaFile(file, readBack);
 	ASSERT_TRUE(readBack.mIdentified);
 	EXPECT_TRUE(warnings().empty()) << warnings().front();
 	CFileMediaInfo& info = readBack.mFileMediaInfo;
@@ -636,8 +554,8 @@ TEST_F(CAIFFWritingTest, ID3TagOfTheChosenVersion) {
 		EXPECT_EQ(sChunkIDs(bytes), "COMM SSND ID3 ");
 		EXPECT_EQ(sChunk(bytes, "ID3 ").substr(0, 4), std::string("ID3") + char((version == 0) ? 2 : 3));
 
-		SAIFFReadFile readBack;
-		sAIFFIdentify(file, readBack);
+		SReadMediaFile readBack;
+		sIdentifyMediaFile(file, readBack);
 		ASSERT_TRUE(readBack.mIdentified);
 		EXPECT_EQ(sWAVEUTF8(readBack.mFileMediaInfo.getString(sFourCharCode("TIT2"))), "A Title");
 		std::string probe =
@@ -674,8 +592,8 @@ TEST_F(CAIFFWritingTest, SourceChannelLayoutIsWritten) {
 		EXPECT_EQ(sChunk(bytes, "CHAN"), row.mLayout);
 		if (row.mLayout.empty())
 			continue;
-		SAIFFReadFile readBack;
-		sAIFFIdentify(file, readBack);
+		SReadMediaFile readBack;
+		sIdentifyMediaFile(file, readBack);
 		ASSERT_TRUE(readBack.mIdentified);
 		EXPECT_EQ(readBack.track().getChannels(), row.mSourceChannels);
 		std::string probe = sToolOutput({"ffprobe", "-v", "error", "-show_streams", "-of", "flat", file});
@@ -698,18 +616,7 @@ TEST_F(CAIFFWritingTest, WithoutWriteOptionsOnlyTheAudio) {
 }
 
 TEST_F(CAIFFWritingTest, AnAbandonedOutputIsRemoved) {
-	std::string file = path("abandoned.aif");
-	{
-		CFileMediaInfo destination(nullptr);
-		CAudioTrackMediaInfo& track = *destination.newAudioTrackMediaInfo();
-		track.setCodecTypeID(kPCM);
-		track.setBitDepth(16);
-		std::unique_ptr<CMediaFile> mediaFile(CAIFFMediaFile::createWriteMediaFile(sAIFFFile(file), destination));
-		ASSERT_NE(mediaFile, nullptr);
-		ASSERT_EQ(mediaFile->prepareForWrite(), 0u);
-		EXPECT_TRUE(sAIFFFile(file).exists());
-	}
-	EXPECT_FALSE(sAIFFFile(file).exists());
+	sExpectAbandonedOutputRemoved(CAIFFMediaFile::createWriteMediaFile, path("abandoned.aif"));
 }
 
 struct SSettingsCase {

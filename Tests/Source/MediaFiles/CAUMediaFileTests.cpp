@@ -13,6 +13,7 @@
 #include "CErrors.h"
 #include "SAIFFTestSupport.h"
 #include "SMediaFileTestSupport.h"
+#include "SWriteMediaFile.h"
 
 #include <gtest/gtest.h>
 
@@ -30,24 +31,9 @@ std::string sFixture(const std::string& name) {
 	return sTestFixturePath("AU", name);
 }
 
-class CAUMediaFileTest : public SMediaFileTest {
+class CAUMediaFileTest : public SMediaFileFolderTest {
 public:
 	static void SetUpTestSuite() { sStartWAVEMediaFiles(); }
-	void SetUp() override {
-		SMediaFileTest::SetUp();
-		mFolder = sFreshTestFolder();
-	}
-
-	std::string path(const std::string& name) const { return mFolder + "/" + name; }
-	bool logHas(const std::string& text) const {
-		for (const std::vector<std::string>* lines : {&messages(), &warnings(), &errors()})
-			for (const std::string& line : *lines)
-				if (line.find(text) != std::string::npos)
-					return true;
-		return false;
-	}
-
-	std::string mFolder;
 };
 
 enum class EReference { kFFmpegInteger, kFFmpegFloat };
@@ -107,21 +93,7 @@ TEST_P(CAUToolFile, IdentifiesAndDecodesAsFFmpegDoes) {
 	EXPECT_GT(track.getBitRate(), 0u);
 	EXPECT_EQ(file.mReadError, CAudioCodec::kEndOfDataError);
 
-	switch (row.mReference) {
-	case EReference::kFFmpegInteger: {
-		std::string reference = sToolOutput({"ffmpeg", "-v", "error", "-i", fixture, "-f", "s32le", "-"});
-		EXPECT_EQ(reference.size(), row.mFrames * 4 * row.mChannels);
-		EXPECT_TRUE(sAIFFToS32(file.mDecoded, file.mDecodedFormat) == reference);
-		break;
-	}
-	case EReference::kFFmpegFloat: {
-		std::string reference = sToolOutput({"ffmpeg", "-v", "error", "-i", fixture, "-f", "f32le", "-"});
-		EXPECT_EQ(file.mDecodedFormat.getCodecTypeID(), CAudioTrackMediaInfo::kCodecTypeIDFloatPCM);
-		EXPECT_EQ(reference.size(), row.mFrames * 4 * row.mChannels);
-		EXPECT_TRUE(file.mDecoded == reference);
-		break;
-	}
-	}
+	sExpectDecodedAsFFmpeg(fixture, file, row.mFrames, row.mChannels, row.mReference == EReference::kFFmpegFloat);
 	// Files the tools wrote read without a warning, the unknown size of a
 	// pipe included.
 	EXPECT_TRUE(warnings().empty()) << warnings().front();
@@ -221,77 +193,13 @@ TEST_F(CAUMediaFileTest, ReadingWhileWritingIsRefused) {
 }
 
 // What to write: the destination track.
-struct SWriteRequest {
-	OSType mCodec = kPCM;
-	UInt8 mBitDepth = 16;
-	Float32 mSampleRate = 44100.0f;
-	UInt16 mChannels = 2;
-	UInt32 mFrameCount = 1000;
-	CData mFileSettings;
-};
+using SWriteRequest = SMediaFileWriteRequest;
 
 // Deterministic samples in the encoder's input format (noise for PCM, a sine
 // for the companded codecs), in buffers of an awkward size; the bytes given
 // come back in outSamples.
 UInt64 sWriteAU(const std::string& path, const SWriteRequest& request, std::string* outSamples = nullptr) {
-	CFileMediaInfo destination(nullptr);
-	destination.setFileTypeID(kAU);
-	destination.setFileSettings(request.mFileSettings);
-	CAudioTrackMediaInfo& track = *destination.newAudioTrackMediaInfo();
-	track.setCodecTypeID(request.mCodec);
-	track.setBitDepth(request.mBitDepth);
-	track.setSampleRate(request.mSampleRate);
-	track.setChannels(request.mChannels);
-
-	CMediaFileWriteInfo* writeInfo = CMediaFileRegistry::getWriteFileInfo(kAU);
-	EXPECT_NE(writeInfo, nullptr);
-	if (writeInfo == nullptr)
-		return kParamError;
-	std::unique_ptr<CMediaFile> mediaFile(writeInfo->createWriteMediaFile(sMediaFileAt(path), destination));
-	EXPECT_NE(mediaFile, nullptr);
-	if (!mediaFile)
-		return kParamError;
-	UInt64 error = mediaFile->prepareForWrite();
-	if (error != 0)
-		return error;
-	TPtrArray<CAudioTrackMediaInfo*> formats = mediaFile->getEncodingAudioTrackMediaInfos(0);
-	EXPECT_GE(formats.getCount(), 1u);
-	if (formats.getCount() == 0)
-		return kParamError;
-	CAudioTrackMediaInfo input(nullptr);
-	input = *formats.getAt(0);
-	mediaFile->setEncodingAudioTrackMediaInfo(0, input);
-
-	UInt32 frameSize = CAudioData::getBytesPerSample(input.getBitDepth()) * request.mChannels;
-	std::string samples;
-	if (input.getCodecTypeID() == CAudioTrackMediaInfo::kCodecTypeIDFloatPCM) {
-		for (UInt32 frame = 0; frame < request.mFrameCount; frame++)
-			for (UInt32 channel = 0; channel < request.mChannels; channel++) {
-				float value = 0.5f * std::sin(float(frame) * 0.05f * float(channel + 1));
-				UInt32 bits;
-				std::memcpy(&bits, &value, 4);
-				samples += sLE(bits, 4);
-			}
-	} else {
-		UInt32 seed = 12345;
-		for (UInt32 i = 0; i < request.mFrameCount * frameSize; i++) {
-			seed = (seed * 1103515245u) + 12345u;
-			samples += char(seed >> 16);
-		}
-	}
-	if (outSamples != nullptr)
-		*outSamples = samples;
-
-	const UInt32 kFramesPerBuffer = 333;
-	for (UInt32 frame = 0; frame < request.mFrameCount; frame += kFramesPerBuffer) {
-		UInt32 frames = std::min(kFramesPerBuffer, request.mFrameCount - frame);
-		CAudioData buffer(CData(samples.data() + (frame * frameSize), frames * frameSize), frames, frames);
-		error = mediaFile->writeAudioData(0, buffer);
-		if (error != 0)
-			return error;
-	}
-	UInt32 outValue = 0;
-	return mediaFile->completeWriting(&outValue);
+	return sWriteMediaFile(kAU, path, request, outSamples);
 }
 
 struct SWrittenCase {
@@ -335,7 +243,7 @@ TEST_P(CAUWrittenFile, DecodesIdenticallyInSoxAndFFmpegAndHere) {
 	CAudioTrackMediaInfo format(nullptr);
 	format.setBitDepth(row.mBitDepth);
 	format.setDataIsBigEndian(true);
-	std::string expected = sAIFFToS32(samples, format);
+	std::string expected = sToS32(samples, format);
 	EXPECT_TRUE(sToolOutput({"ffmpeg", "-v", "error", "-i", file, "-f", "s32le", "-"}) == expected);
 	EXPECT_TRUE(sToolOutput({"sox", file, "-t", "s32", "-"}) == expected);
 	std::string probe = sToolOutput({"ffprobe", "-v", "error", "-show_streams", "-of", "flat", file});
@@ -355,7 +263,7 @@ TEST_P(CAUWrittenFile, DecodesIdenticallyInSoxAndFFmpegAndHere) {
 	EXPECT_EQ(readBack.track().getBitDepth(), row.mBitDepth);
 	EXPECT_EQ(readBack.track().getSampleRate(false), row.mSampleRate);
 	EXPECT_EQ(readBack.track().getDuration().getSampleCount(), row.mFrameCount);
-	EXPECT_TRUE(sAIFFToS32(readBack.mDecoded, readBack.mDecodedFormat) == expected);
+	EXPECT_TRUE(sToS32(readBack.mDecoded, readBack.mDecodedFormat) == expected);
 	EXPECT_TRUE(messages().empty()) << messages().front();
 	EXPECT_TRUE(warnings().empty()) << warnings().front();
 	EXPECT_TRUE(errors().empty()) << errors().front();
@@ -425,37 +333,18 @@ TEST_F(CAUMediaFileTest, DataSizeThatPassesThirtyTwoBitsIsWrittenAsUnknown) {
 }
 
 TEST_F(CAUMediaFileTest, WriteFactorySetsTheFlagsAndRefusesOtherCodecs) {
-	struct SCase {
-		OSType mCodec;
-		UInt8 mBitDepth;
-		bool mMade;
-	};
-	const SCase cases[] = {
-	    {kPCM, 8, true},
-	    {kPCM, 16, true},
-	    {kPCM, 32, true},
-	    {kALaw, 16, true},
-	    {kULaw, 16, true},
-	    {kPCM, 0, false},
-	    {kPCM, 64, false},
-	    {sFourCharCode("fl32"), 32, false},
-	    {sFourCharCode("ima4"), 16, false},
-	};
-	for (const SCase& row : cases) {
-		SCOPED_TRACE(sMediaFileUTF8(CString(row.mCodec, true, CString::kOSType)) + " " + std::to_string(row.mBitDepth));
-		CFileMediaInfo destination(nullptr);
-		CAudioTrackMediaInfo& track = *destination.newAudioTrackMediaInfo();
-		track.setCodecTypeID(row.mCodec);
-		track.setBitDepth(row.mBitDepth);
-		track.setDataIsOffsetBinary(true);
-		std::unique_ptr<CMediaFile> mediaFile(
-		    CAUMediaFile::createWriteMediaFile(sMediaFileAt(path("factory.au")), destination));
-		EXPECT_EQ(mediaFile != nullptr, row.mMade);
-		if (row.mMade) {
-			EXPECT_TRUE(track.getDataIsBigEndian());
-			EXPECT_FALSE(track.getDataIsOffsetBinary());
-		}
-	}
+	sExpectBigEndianWriteFactory(CAUMediaFile::createWriteMediaFile, path("factory.au"),
+	                             {
+	                                 {kPCM, 8, true},
+	                                 {kPCM, 16, true},
+	                                 {kPCM, 32, true},
+	                                 {kALaw, 16, true},
+	                                 {kULaw, 16, true},
+	                                 {kPCM, 0, false},
+	                                 {kPCM, 64, false},
+	                                 {sFourCharCode("fl32"), 32, false},
+	                                 {sFourCharCode("ima4"), 16, false},
+	                             });
 }
 
 TEST_F(CAUMediaFileTest, RegistrationOffersItsCodecsAndExtension) {

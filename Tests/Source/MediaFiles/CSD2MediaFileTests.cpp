@@ -20,6 +20,7 @@
 #include "ProductionChunks.h"
 #include "SAIFFTestSupport.h"
 #include "SMediaFileTestSupport.h"
+#include "SWriteMediaFile.h"
 
 #include <gtest/gtest.h>
 
@@ -47,24 +48,9 @@ std::string sBody(const TOptional<CData>& body) {
 	return body.hasValue() ? sWAVEBytes(*body) : std::string("<none>");
 }
 
-class CSD2MediaFileTest : public SMediaFileTest {
+class CSD2MediaFileTest : public SMediaFileFolderTest {
 public:
 	static void SetUpTestSuite() { sStartWAVEMediaFiles(); }
-	void SetUp() override {
-		SMediaFileTest::SetUp();
-		mFolder = sFreshTestFolder();
-	}
-
-	std::string path(const std::string& name) const { return mFolder + "/" + name; }
-	bool logHas(const std::string& text) const {
-		for (const std::vector<std::string>* lines : {&messages(), &warnings(), &errors()})
-			for (const std::string& line : *lines)
-				if (line.find(text) != std::string::npos)
-					return true;
-		return false;
-	}
-
-	std::string mFolder;
 };
 
 struct SToolFileCase {
@@ -113,7 +99,7 @@ TEST_P(CSD2ToolFile, IdentifiesAndDecodesItsDataFork) {
 	    sToolOutput({"ffmpeg", "-v", "error", "-f", row.mRawFormat, "-ar", std::to_string(UInt32(row.mSampleRate)),
 	                 "-ac", std::to_string(row.mChannels), "-i", fixture, "-f", "s32le", "-"});
 	EXPECT_EQ(reference.size(), row.mFrames * 4 * row.mChannels);
-	EXPECT_TRUE(sAIFFToS32(file.mDecoded, file.mDecodedFormat) == reference);
+	EXPECT_TRUE(sToS32(file.mDecoded, file.mDecodedFormat) == reference);
 	EXPECT_TRUE(warnings().empty()) << warnings().front();
 	EXPECT_TRUE(errors().empty()) << errors().front();
 }
@@ -236,66 +222,12 @@ TEST_F(CSD2MediaFileTest, FilesWithoutForkAreQuietlyNotThisFormat) {
 
 // What to write: the destination track, the source asset, the metadata to
 // write and the write options.
-struct SWriteRequest {
-	UInt8 mBitDepth = 16;
-	Float32 mSampleRate = 44100.0f;
-	UInt16 mChannels = 2;
-	UInt32 mFrameCount = 1000;
-	const CMultiFileMediaInfo* mSource = nullptr;
-	const CMetadataValueProvider* mMetadata = nullptr;
-	UInt32 mWriteOptions = 0;
-	// Stops after prepareForWrite and one buffer, abandoning the output.
-	bool mAbandon = false;
-};
+using SWriteRequest = SMediaFileWriteRequest;
 
+// Deterministic noise samples, in buffers of an awkward size; the bytes given
+// come back in outSamples.
 UInt64 sWriteSD2(const std::string& path, const SWriteRequest& request, std::string* outSamples = nullptr) {
-	CFileMediaInfo destination(nullptr);
-	destination.setFileTypeID(kSD2);
-	CAudioTrackMediaInfo& track = *destination.newAudioTrackMediaInfo();
-	track.setCodecTypeID(kPCM);
-	track.setBitDepth(request.mBitDepth);
-	track.setSampleRate(request.mSampleRate);
-	track.setChannels(request.mChannels);
-
-	CMediaFileWriteInfo* writeInfo = CMediaFileRegistry::getWriteFileInfo(kSD2);
-	EXPECT_NE(writeInfo, nullptr);
-	if (writeInfo == nullptr)
-		return kParamError;
-	std::unique_ptr<CMediaFile> mediaFile(writeInfo->createWriteMediaFile(sMediaFileAt(path), destination));
-	EXPECT_NE(mediaFile, nullptr);
-	if (!mediaFile)
-		return kParamError;
-	mediaFile->setMetadataSource(request.mSource, request.mMetadata, request.mWriteOptions);
-	UInt64 error = mediaFile->prepareForWrite();
-	if (error != 0)
-		return error;
-	TPtrArray<CAudioTrackMediaInfo*> formats = mediaFile->getEncodingAudioTrackMediaInfos(0);
-	EXPECT_GE(formats.getCount(), 1u);
-	if (formats.getCount() == 0)
-		return kParamError;
-	mediaFile->setEncodingAudioTrackMediaInfo(0, *formats.getAt(0));
-
-	UInt32 frameSize = CAudioData::getBytesPerSample(request.mBitDepth) * request.mChannels;
-	std::string samples;
-	UInt32 seed = 12345;
-	for (UInt32 i = 0; i < request.mFrameCount * frameSize; i++) {
-		seed = (seed * 1103515245u) + 12345u;
-		samples += char(seed >> 16);
-	}
-	if (outSamples != nullptr)
-		*outSamples = samples;
-	const UInt32 kFramesPerBuffer = 333;
-	for (UInt32 frame = 0; frame < request.mFrameCount; frame += kFramesPerBuffer) {
-		UInt32 frames = std::min(kFramesPerBuffer, request.mFrameCount - frame);
-		CAudioData buffer(CData(samples.data() + (frame * frameSize), frames * frameSize), frames, frames);
-		error = mediaFile->writeAudioData(0, buffer);
-		if (error != 0)
-			return error;
-		if (request.mAbandon)
-			return 0;
-	}
-	UInt32 outValue = 0;
-	return mediaFile->completeWriting(&outValue);
+	return sWriteMediaFile(kSD2, path, request, outSamples);
 }
 
 // The entries of an AppleDouble store: (id, bytes); none when it is not one.
@@ -388,7 +320,7 @@ TEST_P(CSD2WrittenFile, ReadsInLibsndfileAndHereWithItsSamples) {
 	CAudioTrackMediaInfo format(nullptr);
 	format.setBitDepth(row.mBitDepth);
 	format.setDataIsBigEndian(true);
-	std::string expected = sAIFFToS32(samples, format);
+	std::string expected = sToS32(samples, format);
 	EXPECT_TRUE(sToolOutput({"ffmpeg", "-v", "error", "-i", path("check.wav"), "-f", "s32le", "-"}) == expected);
 
 	// And here, without a word in the log.
@@ -401,7 +333,7 @@ TEST_P(CSD2WrittenFile, ReadsInLibsndfileAndHereWithItsSamples) {
 	EXPECT_EQ(readBack.track().getSampleRate(false), row.mSampleRate);
 	EXPECT_EQ(readBack.track().getChannels(), row.mChannels);
 	EXPECT_EQ(readBack.track().getDuration().getSampleCount(), row.mFrameCount);
-	EXPECT_TRUE(sAIFFToS32(readBack.mDecoded, readBack.mDecodedFormat) == expected);
+	EXPECT_TRUE(sToS32(readBack.mDecoded, readBack.mDecodedFormat) == expected);
 	EXPECT_TRUE(messages().empty()) << messages().front();
 	EXPECT_TRUE(warnings().empty()) << warnings().front();
 	EXPECT_TRUE(errors().empty()) << errors().front();
@@ -634,28 +566,9 @@ TEST_F(CSD2MediaFileTest, ReadingWhileWritingIsRefused) {
 }
 
 TEST_F(CSD2MediaFileTest, WriteFactoryTakesUncompressedSamplesOnly) {
-	struct SCase {
-		OSType mCodec;
-		UInt8 mBitDepth;
-		bool mMade;
-	};
-	const SCase cases[] = {
-	    {kPCM, 8, true}, {kPCM, 24, true}, {kPCM, 0, false}, {kPCM, 64, false}, {sFourCharCode("alaw"), 16, false}};
-	for (const SCase& row : cases) {
-		SCOPED_TRACE(std::to_string(row.mBitDepth));
-		CFileMediaInfo destination(nullptr);
-		CAudioTrackMediaInfo& track = *destination.newAudioTrackMediaInfo();
-		track.setCodecTypeID(row.mCodec);
-		track.setBitDepth(row.mBitDepth);
-		track.setDataIsOffsetBinary(true);
-		std::unique_ptr<CMediaFile> mediaFile(
-		    CSD2MediaFile::createWriteMediaFile(sMediaFileAt(path("factory.sd2")), destination));
-		EXPECT_EQ(mediaFile != nullptr, row.mMade);
-		if (row.mMade) {
-			EXPECT_TRUE(track.getDataIsBigEndian());
-			EXPECT_FALSE(track.getDataIsOffsetBinary());
-		}
-	}
+	sExpectBigEndianWriteFactory(
+	    CSD2MediaFile::createWriteMediaFile, path("factory.sd2"),
+	    {{kPCM, 8, true}, {kPCM, 24, true}, {kPCM, 0, false}, {kPCM, 64, false}, {sFourCharCode("alaw"), 16, false}});
 }
 
 TEST_F(CSD2MediaFileTest, RegistrationOffersTheUncompressedCodec) {

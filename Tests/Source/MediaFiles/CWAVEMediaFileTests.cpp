@@ -52,23 +52,6 @@ void sRead(const std::string& name, SReadFile& file) {
 	sReadMediaFile(sTestFixturePath("WAVE", name), file);
 }
 
-// Integer samples as ffmpeg's s32le gives them: each container's value
-// sign-extended (8-bit samples are offset binary) and moved to the top bits.
-std::string sToS32(const std::string& bytes, const CAudioTrackMediaInfo& format) {
-	UInt32 container = CAudioData::getBytesPerSample(format.getBitDepth());
-	std::string out;
-	for (size_t offset = 0; offset + container <= bytes.size(); offset += container) {
-		UInt32 value = 0;
-		for (UInt32 i = 0; i < container; i++)
-			value |= UInt32(UInt8(bytes[offset + i])) << (8 * i);
-		value <<= 32 - (8 * container);
-		if (format.getDataIsOffsetBinary())
-			value ^= 0x80000000u;
-		out += sLE(value, 4);
-	}
-	return out;
-}
-
 std::string sFixturePath(const std::string& name) {
 	return sTestFixturePath("WAVE", name);
 }
@@ -76,14 +59,6 @@ std::string sFixturePath(const std::string& name) {
 class CWAVEMediaFileTest : public SMediaFileTest {
 public:
 	static void SetUpTestSuite() { sStartWAVEMediaFiles(); }
-
-	bool logHas(const std::string& text) const {
-		for (const std::vector<std::string>* lines : {&messages(), &warnings(), &errors()})
-			for (const std::string& line : *lines)
-				if (line.find(text) != std::string::npos)
-					return true;
-		return false;
-	}
 };
 
 enum class EReference { kFFmpegInteger, kFFmpegFloat, kFFmpeg16, kSox16 };
@@ -161,7 +136,8 @@ TEST_P(CWAVEToolFile, IdentifiesAndDecodesAsTheToolsDo) {
 	case EReference::kFFmpegInteger: {
 		std::string reference = sToolOutput({"ffmpeg", "-v", "error", "-i", path, "-f", "s32le", "-"});
 		EXPECT_EQ(reference.size(), row.mFrames * 4 * channelCount);
-		EXPECT_TRUE(sToS32(file.mDecoded, file.mDecodedFormat) == reference);
+		EXPECT_TRUE(sToS32(file.mDecoded, file.mDecodedFormat.getBitDepth(), false,
+		                   file.mDecodedFormat.getDataIsOffsetBinary()) == reference);
 		break;
 	}
 	case EReference::kFFmpegFloat: {

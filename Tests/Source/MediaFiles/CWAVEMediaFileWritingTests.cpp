@@ -22,6 +22,7 @@
 #include "SMediaFileTestSupport.h"
 #include "SReadMediaFile.h"
 #include "SWAVETestSupport.h"
+#include "SWriteMediaFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
@@ -42,23 +43,10 @@ constexpr OSType kALaw = sFourCharCode("alaw");
 constexpr OSType kMuLaw = sFourCharCode("ulaw");
 constexpr OSType kIMAADPCM = CAudioCodecRegistry::getWAVEFormatCodecID(0x0011);
 
-CFileX sFile(const std::string& path) {
-	return CFileX(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX));
-}
-
-// What to write: the destination's type and track, the source asset, the
-// metadata to write, the write options and the file settings record.
-struct SWriteRequest {
+// What to write: the destination's type, and the track, source asset,
+// metadata, write options and file settings record of every writer.
+struct SWriteRequest : SMediaFileWriteRequest {
 	OSType mFileType = kWAVE;
-	OSType mCodec = kPCM;
-	UInt8 mBitDepth = 16;
-	Float32 mSampleRate = 44100.0f;
-	UInt16 mChannels = 2;
-	UInt32 mFrameCount = 1000;
-	const CMultiFileMediaInfo* mSource = nullptr;
-	const CMetadataValueProvider* mMetadata = nullptr;
-	UInt32 mWriteOptions = 0;
-	CData mFileSettings;
 	// Uncompressed samples all of this byte instead of noise, when not -1.
 	int mFillByte = -1;
 };
@@ -68,49 +56,14 @@ struct SWriteRequest {
 // through the registry's write type as the file writer does; the bytes given
 // come back in outSamples.
 UInt64 sWriteWAVE(const std::string& path, const SWriteRequest& request, std::string* outSamples = nullptr) {
-	CFileMediaInfo destination(nullptr);
-	destination.setFileTypeID(request.mFileType);
-	destination.setFileSettings(request.mFileSettings);
-	CAudioTrackMediaInfo& track = *destination.newAudioTrackMediaInfo();
-	track.setCodecTypeID(request.mCodec);
-	track.setBitDepth(request.mBitDepth);
-	track.setSampleRate(request.mSampleRate);
-	track.setChannels(request.mChannels);
-
-	CMediaFileWriteInfo* writeInfo = CMediaFileRegistry::getWriteFileInfo(request.mFileType);
-	EXPECT_NE(writeInfo, nullptr);
-	if (writeInfo == nullptr)
-		return kParamError;
-	std::unique_ptr<CMediaFile> mediaFile(writeInfo->createWriteMediaFile(sFile(path), destination));
-	EXPECT_NE(mediaFile, nullptr);
-	if (!mediaFile)
-		return kParamError;
-	mediaFile->setMetadataSource(request.mSource, request.mMetadata, request.mWriteOptions);
-	UInt64 error = mediaFile->prepareForWrite();
-	if (error != 0)
-		return error;
-	TPtrArray<CAudioTrackMediaInfo*> formats = mediaFile->getEncodingAudioTrackMediaInfos(0);
-	EXPECT_GE(formats.getCount(), 1u);
-	if (formats.getCount() == 0)
-		return kParamError;
-	CAudioTrackMediaInfo input(nullptr);
-	input = *formats.getAt(0);
-	mediaFile->setEncodingAudioTrackMediaInfo(0, input);
-
-	UInt32 channelCount = CAudioTrackMediaInfo::getChannelCount(request.mChannels);
-	UInt32 sampleSize = CAudioData::getBytesPerSample(input.getBitDepth());
-	UInt32 frameSize = sampleSize * channelCount;
-	std::string samples;
-	if ((request.mCodec == kPCM) && (request.mFillByte >= 0))
-		samples.assign(request.mFrameCount * frameSize, char(request.mFillByte));
-	else if (request.mCodec == kPCM) {
-		UInt32 seed = 12345;
-		for (UInt32 i = 0; i < request.mFrameCount * frameSize; i++) {
-			seed = (seed * 1103515245u) + 12345u;
-			samples += char(seed >> 16);
-		}
-	} else
-		for (UInt32 frame = 0; frame < request.mFrameCount; frame++)
+	auto makeSamples = [&request](const CAudioTrackMediaInfo& input, UInt32 frameCount, UInt32 channelCount) {
+		size_t byteCount = size_t(frameCount) * CAudioData::getBytesPerSample(input.getBitDepth()) * channelCount;
+		if ((request.mCodec == kPCM) && (request.mFillByte >= 0))
+			return std::string(byteCount, char(request.mFillByte));
+		if (request.mCodec == kPCM)
+			return sNoiseSamples(byteCount);
+		std::string samples;
+		for (UInt32 frame = 0; frame < frameCount; frame++)
 			for (UInt32 channel = 0; channel < channelCount; channel++) {
 				Float64 value = 0.5 * std::sin(Float64(frame) * 0.05 * Float64(channel + 1));
 				if (input.getCodecTypeID() == CAudioTrackMediaInfo::kCodecTypeIDFloatPCM) {
@@ -121,19 +74,9 @@ UInt64 sWriteWAVE(const std::string& path, const SWriteRequest& request, std::st
 				} else
 					samples += sLE(UInt16(SInt16(value * 32767.0)), 2);
 			}
-	if (outSamples != nullptr)
-		*outSamples = samples;
-
-	const UInt32 kFramesPerBuffer = 333;
-	for (UInt32 frame = 0; frame < request.mFrameCount; frame += kFramesPerBuffer) {
-		UInt32 frames = std::min(kFramesPerBuffer, request.mFrameCount - frame);
-		CAudioData buffer(CData(samples.data() + (frame * frameSize), frames * frameSize), frames, frames);
-		error = mediaFile->writeAudioData(0, buffer);
-		if (error != 0)
-			return error;
-	}
-	UInt32 outValue = 0;
-	return mediaFile->completeWriting(&outValue);
+		return samples;
+	};
+	return sWriteMediaFile(request.mFileType, path, request, outSamples, makeSamples);
 }
 
 // The chunks of a written file in order: id and body.
@@ -164,46 +107,16 @@ std::string sChunkIDs(const std::string& bytes) {
 	return ids;
 }
 
-using SReadFile = SReadMediaFile;
-
-void sIdentify(const std::string& path, SReadFile& file) {
-	sIdentifyMediaFile(path, file);
-}
-
-void sRead(const std::string& path, SReadFile& file) {
-	sReadMediaFile(path, file);
-}
-
 // Little-endian integer samples as ffmpeg's s32le gives them: each
 // container's value sign-extended (8-bit samples are offset binary) and moved
 // to the top bits.
 std::string sToS32(const std::string& bytes, UInt8 bitDepth) {
-	UInt32 container = CAudioData::getBytesPerSample(bitDepth);
-	std::string out;
-	for (size_t offset = 0; offset + container <= bytes.size(); offset += container) {
-		UInt32 value = 0;
-		for (UInt32 i = 0; i < container; i++)
-			value |= UInt32(UInt8(bytes[offset + i])) << (8 * i);
-		value <<= 32 - (8 * container);
-		if (bitDepth == 8)
-			value ^= 0x80000000u;
-		out += sLE(value, 4);
-	}
-	return out;
+	return ::sToS32(bytes, bitDepth, false, bitDepth == 8);
 }
 
-// The 16-bit little-endian sample at the index, and the 32-bit float one.
+// The 16-bit little-endian sample at the index.
 Float64 sSample16(const std::string& bytes, size_t index) {
 	return Float64(SInt16(UInt16(UInt8(bytes[2 * index])) | (UInt16(UInt8(bytes[(2 * index) + 1])) << 8)));
-}
-
-Float32 sSampleFloat(const std::string& bytes, size_t index) {
-	UInt32 bits = 0;
-	for (UInt32 b = 0; b < 4; b++)
-		bits |= UInt32(UInt8(bytes[(4 * index) + b])) << (8 * b);
-	Float32 value;
-	std::memcpy(&value, &bits, sizeof(value));
-	return value;
 }
 
 // The frames Python's wave module reads, and its parameters before them.
@@ -257,28 +170,20 @@ public:
 	CMultiFileMediaInfo mSource;
 };
 
-class CWAVEWritingTest : public SMediaFileTest {
+class CWAVEWritingTest : public SMediaFileFolderTest {
 public:
 	static void SetUpTestSuite() { sStartWAVEMediaFiles(); }
-	void SetUp() override {
-		SMediaFileTest::SetUp();
-		mFolder = sFreshTestFolder();
-	}
-
-	std::string path(const std::string& name) const { return mFolder + "/" + name; }
 
 	// Reads the file back and expects the log to stay silent: no line, no
 	// warning, no error.
-	void readBackQuietly(const std::string& file, SReadFile& readBack) {
+	void readBackQuietly(const std::string& file, SReadMediaFile& readBack) {
 		clearLog();
-		sRead(file, readBack);
+		sReadMediaFile(file, readBack);
 		ASSERT_TRUE(readBack.mIdentified);
 		EXPECT_TRUE(messages().empty()) << messages().front();
 		EXPECT_TRUE(warnings().empty()) << warnings().front();
 		EXPECT_TRUE(errors().empty()) << errors().front();
 	}
-
-	std::string mFolder;
 };
 
 struct SToolCase {
@@ -345,7 +250,7 @@ TEST_P(CWAVEWrittenFile, DecodesIdenticallyInSoxFFmpegPythonAndHere) {
 	EXPECT_NE(info.find(row.mSoxEncoding), std::string::npos) << info;
 	EXPECT_NE(info.find(std::to_string(row.mFrameCount) + " samples"), std::string::npos) << info;
 
-	SReadFile readBack;
+	SReadMediaFile readBack;
 	readBackQuietly(file, readBack);
 	EXPECT_EQ(readBack.mFileMediaInfo.getFileTypeID(), kWAVE);
 	EXPECT_EQ(readBack.track().getBitDepth(), row.mBitDepth);
@@ -468,7 +373,7 @@ TEST_F(CWAVEWritingTest, ExtensibleFilesCarryTheirLayoutToTheTools) {
 	std::string probe = sToolOutput({"ffprobe", "-v", "error", "-show_streams", "-of", "flat", file});
 	EXPECT_NE(probe.find("channel_layout=\"5.1\""), std::string::npos) << probe;
 
-	SReadFile readBack;
+	SReadMediaFile readBack;
 	readBackQuietly(file, readBack);
 	EXPECT_EQ(readBack.track().getChannels(), 0x106);
 	EXPECT_TRUE(sToS32(readBack.mDecoded, 24) == expected);
@@ -513,7 +418,7 @@ TEST_F(CWAVEWritingTest, IMAADPCMDecodesAsTheToolsDecodeIt) {
 	EXPECT_LT(soxError / 2400.0, 100.0);
 	EXPECT_LT(ffmpegError / 2400.0, 100.0);
 
-	SReadFile readBack;
+	SReadMediaFile readBack;
 	readBackQuietly(file, readBack);
 	EXPECT_EQ(readBack.track().getCodecTypeID(), kIMAADPCM);
 	EXPECT_EQ(readBack.mDecoded.substr(0, 1200 * 4), fromSox.substr(0, 1200 * 4));
@@ -542,7 +447,7 @@ TEST_F(CWAVEWritingTest, CompandedCodecsDecodeAsTheToolsDecodeThem) {
 		if (error == kUnimplementedError) {
 			// A build whose platform converter does not encode: the output is
 			// removed, nothing is left half-written.
-			EXPECT_FALSE(sFile(file).exists());
+			EXPECT_FALSE(sMediaFileAt(file).exists());
 			continue;
 		}
 		ASSERT_EQ(error, 0u);
@@ -561,7 +466,7 @@ TEST_F(CWAVEWritingTest, CompandedCodecsDecodeAsTheToolsDecodeThem) {
 		bool inputIsFloat = (samples.size() == 4u * sampleCount);
 		Float64 difference = 0.0;
 		for (UInt32 i = 0; i < sampleCount; i++) {
-			Float64 given = inputIsFloat ? Float64(sSampleFloat(samples, i)) * 32768.0 : sSample16(samples, i);
+			Float64 given = inputIsFloat ? Float64(sFloat32LE(samples, i)) * 32768.0 : sSample16(samples, i);
 			difference += std::fabs(sSample16(fromSox, i) - given);
 		}
 		EXPECT_LT(difference / sampleCount, 200.0);
@@ -569,7 +474,7 @@ TEST_F(CWAVEWritingTest, CompandedCodecsDecodeAsTheToolsDecodeThem) {
 		EXPECT_NE(probe.find("codec_name=\"" + std::string(row.mFFprobeCodec) + "\""), std::string::npos) << probe;
 
 		// And here, to the same values.
-		SReadFile readBack;
+		SReadMediaFile readBack;
 		readBackQuietly(file, readBack);
 		EXPECT_EQ(readBack.track().getCodecTypeID(), row.mCodec);
 		EXPECT_EQ(readBack.track().getDuration().getSampleCount(), 800u);
@@ -577,7 +482,7 @@ TEST_F(CWAVEWritingTest, CompandedCodecsDecodeAsTheToolsDecodeThem) {
 		ASSERT_EQ(readBack.mDecoded.size(), 4u * sampleCount);
 		UInt32 unequal = 0;
 		for (UInt32 i = 0; i < sampleCount; i++)
-			if (std::lround(sSampleFloat(readBack.mDecoded, i) * 32768.0f) != std::lround(sSample16(fromSox, i)))
+			if (std::lround(sFloat32LE(readBack.mDecoded, i) * 32768.0f) != std::lround(sSample16(fromSox, i)))
 				unequal++;
 		EXPECT_EQ(unequal, 0u);
 	}
@@ -610,7 +515,7 @@ TEST_F(CWAVEWritingTest, MarkersRoundTrip) {
 	                                     sBE(2, 4) + "Verse2" + std::string(2, '\0') + "labl" + sLE(10, 4) + sBE(3, 4) +
 	                                     "Caf\xc3\xa9" + std::string(1, '\0'));
 
-	SReadFile readBack;
+	SReadMediaFile readBack;
 	readBackQuietly(file, readBack);
 	struct SMarker {
 		const char* mName;
@@ -670,7 +575,7 @@ TEST_F(CWAVEWritingTest, LoopsRoundTrip) {
 	                                     loop(2, 1, 48000, 72000, 0) + loop(3, 2, 72000, 78000, 7) +
 	                                     loop(4, 0, 0, 3000, 0));
 
-	SReadFile readBack;
+	SReadMediaFile readBack;
 	readBackQuietly(file, readBack);
 	struct SLoop {
 		const char* mName;
@@ -742,7 +647,7 @@ TEST_F(CWAVEWritingTest, RegionsAndTimeStampsRoundTrip) {
 	          sLE(0, 8) + sLE(96000, 8) + sLE(0, 8) + sLE(120000, 8) + sLE(345612000, 8) + std::string(1, '\1'));
 	EXPECT_EQ(regions.substr(92 + 16, 40), sLE(12000, 8) + sLE(36000, 8) + std::string(24, '\0'));
 
-	SReadFile readBack;
+	SReadMediaFile readBack;
 	readBackQuietly(file, readBack);
 	const CMediaFileMetadata& read = readBack.mMetadata;
 	ASSERT_EQ(read.mRegions.getCount(), 2u);
@@ -780,7 +685,7 @@ TEST_F(CWAVEWritingTest, TimeStampsKeepTheirExactSamples) {
 	request.mWriteOptions = CMediaFile::kWriteOptionMediaFileMetadata;
 	request.mSampleRate = 48000.0f;
 	ASSERT_EQ(sWriteWAVE(file, request), 0u);
-	SReadFile readBack;
+	SReadMediaFile readBack;
 	readBackQuietly(file, readBack);
 	EXPECT_EQ(readBack.mFileMediaInfo.getUInt64(kProductionUserTimeStampSamplesItemID), kStamp);
 	EXPECT_EQ(readBack.mFileMediaInfo.getUInt64(kProductionOriginalTimeStampSamplesItemID), kStamp + 1);
@@ -830,7 +735,7 @@ TEST_F(CWAVEWritingTest, BroadcastWAVEDescriptionRoundTrips) {
 	ASSERT_GE(ovwf.size(), 28u);
 	EXPECT_EQ(ovwf.substr(0, 4), sLE(1, 4));
 
-	SReadFile readBack;
+	SReadMediaFile readBack;
 	readBackQuietly(file, readBack);
 	CFileMediaInfo& info = readBack.mFileMediaInfo;
 	EXPECT_EQ(info.getFileTypeID(), kBWF);
@@ -905,7 +810,7 @@ TEST_F(CWAVEWritingTest, TagsOfTheChosenID3VersionAndINFO) {
 		EXPECT_NE(info.find("IART" + sLE(4, 4) + "Joe" + std::string(1, '\0')), std::string::npos);
 		EXPECT_NE(info.find("ICMT" + sLE(5, 4) + "Four" + std::string(2, '\0')), std::string::npos);
 
-		SReadFile readBack;
+		SReadMediaFile readBack;
 		readBackQuietly(file, readBack);
 		EXPECT_EQ(sWAVEUTF8(readBack.mFileMediaInfo.getString(sFourCharCode("TIT2"))), "A Title");
 		EXPECT_EQ(sWAVEUTF8(readBack.mFileMediaInfo.getString(sFourCharCode("IART"))), "Joe");
@@ -925,7 +830,7 @@ TEST_F(CWAVEWritingTest, TagsWithoutValuesStillEndWithAnINFOList) {
 	EXPECT_EQ(bytes.substr(bytes.size() - 12), "LIST" + sLE(4, 4) + "INFO");
 	// The tag names the application, whatever the metadata holds.
 	EXPECT_NE(sChunk(bytes, "ID3 ").find("TENC"), std::string::npos);
-	SReadFile readBack;
+	SReadMediaFile readBack;
 	readBackQuietly(file, readBack);
 }
 
@@ -970,7 +875,8 @@ TEST_F(CWAVEWritingTest, WriteFactorySetsTheFlagsAndRefusesOtherCodecs) {
 		track.setBitDepth(row.mBitDepth);
 		track.setDataIsBigEndian(!row.mBigEndian);
 		track.setDataIsOffsetBinary(!row.mOffsetBinary);
-		std::unique_ptr<CMediaFile> mediaFile(CWAVEMediaFile::createWriteMediaFile(sFile(path("f.wav")), destination));
+		std::unique_ptr<CMediaFile> mediaFile(
+		    CWAVEMediaFile::createWriteMediaFile(sMediaFileAt(path("f.wav")), destination));
 		EXPECT_EQ(mediaFile != nullptr, row.mMade);
 		if (!row.mMade)
 			continue;
@@ -980,7 +886,7 @@ TEST_F(CWAVEWritingTest, WriteFactorySetsTheFlagsAndRefusesOtherCodecs) {
 		}
 	}
 	CFileMediaInfo noTrack(nullptr);
-	EXPECT_EQ(CWAVEMediaFile::createWriteMediaFile(sFile(path("f.wav")), noTrack), nullptr);
+	EXPECT_EQ(CWAVEMediaFile::createWriteMediaFile(sMediaFileAt(path("f.wav")), noTrack), nullptr);
 }
 
 TEST_F(CWAVEWritingTest, WriteTypesOfferTheirCodecs) {
@@ -1011,14 +917,14 @@ TEST_F(CWAVEWritingTest, AnUnsupportedCodecIsRefusedAndNothingIsLeft) {
 	track.setBitDepth(32);
 	track.setSampleRate(44100.0f);
 	track.setChannels(2);
-	CWAVEMediaFile mediaFile(sFile(file), destination);
+	CWAVEMediaFile mediaFile(sMediaFileAt(file), destination);
 	EXPECT_EQ(mediaFile.prepareForWrite(), CWAVEMediaFile::kCodecNotSupportedError);
 	EXPECT_EQ(sWAVEUTF8(sGetErrorDescription(CWAVEMediaFile::kCodecNotSupportedError)),
 	          "WAVE file codec not supported");
 	ASSERT_EQ(errors().size(), 1u);
 	EXPECT_NE(errors().front().find("WAVE Media File - Unsupported codec type 'fl32'"), std::string::npos)
 	    << errors().front();
-	EXPECT_FALSE(sFile(file).exists());
+	EXPECT_FALSE(sMediaFileAt(file).exists());
 }
 
 TEST_F(CWAVEWritingTest, AFormatNoWAVEFileHoldsIsRefused) {
@@ -1044,7 +950,7 @@ TEST_F(CWAVEWritingTest, AFormatNoWAVEFileHoldsIsRefused) {
 		request.mChannels = row.mChannels;
 		EXPECT_EQ(sWriteWAVE(file, request), kParamError);
 		EXPECT_EQ(errors().size(), 1u);
-		EXPECT_FALSE(sFile(file).exists());
+		EXPECT_FALSE(sMediaFileAt(file).exists());
 	}
 }
 
@@ -1073,7 +979,7 @@ TEST_F(CWAVEWritingTest, SizesPastWhatTheLengthsHoldAreRefused) {
 		track.setBitDepth(16);
 		track.setSampleRate(48000.0f);
 		track.setChannels(2);
-		std::unique_ptr<CMediaFile> mediaFile(CWAVEMediaFile::createWriteMediaFile(sFile(file), destination));
+		std::unique_ptr<CMediaFile> mediaFile(CWAVEMediaFile::createWriteMediaFile(sMediaFileAt(file), destination));
 		ASSERT_NE(mediaFile, nullptr);
 		CMetadataObject metadata;
 		mediaFile->setMetadataSource(nullptr, &metadata, CMediaFile::kWriteOptionTags);
@@ -1096,24 +1002,13 @@ TEST_F(CWAVEWritingTest, SizesPastWhatTheLengthsHoldAreRefused) {
 		UInt32 outValue = 0;
 		EXPECT_EQ(mediaFile->completeWriting(&outValue), CMediaFile::kMediaFileExceedsMaximumSizeError);
 		EXPECT_EQ(errors().size(), 1u);
-		EXPECT_TRUE(sFile(file).exists());
+		EXPECT_TRUE(sMediaFileAt(file).exists());
 	}
-	EXPECT_FALSE(sFile(file).exists());
+	EXPECT_FALSE(sMediaFileAt(file).exists());
 }
 
 TEST_F(CWAVEWritingTest, AnAbandonedOutputIsRemoved) {
-	std::string file = path("abandoned.wav");
-	{
-		CFileMediaInfo destination(nullptr);
-		CAudioTrackMediaInfo& track = *destination.newAudioTrackMediaInfo();
-		track.setCodecTypeID(kPCM);
-		track.setBitDepth(16);
-		std::unique_ptr<CMediaFile> mediaFile(CWAVEMediaFile::createWriteMediaFile(sFile(file), destination));
-		ASSERT_NE(mediaFile, nullptr);
-		ASSERT_EQ(mediaFile->prepareForWrite(), 0u);
-		EXPECT_TRUE(sFile(file).exists());
-	}
-	EXPECT_FALSE(sFile(file).exists());
+	sExpectAbandonedOutputRemoved(CWAVEMediaFile::createWriteMediaFile, path("abandoned.wav"));
 }
 
 struct SSettingsCase {

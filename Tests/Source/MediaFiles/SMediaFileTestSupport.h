@@ -83,6 +83,27 @@ public:
 	const std::vector<std::string>& warnings() const { return SMediaFileLog::shared().mWarnings; }
 	const std::vector<std::string>& errors() const { return SMediaFileLog::shared().mErrors; }
 	void clearLog() { SMediaFileLog::shared().clear(); }
+	// Whether a line, warning or error holds the text.
+	bool logHas(const std::string& text) const {
+		for (const std::vector<std::string>* lines : {&messages(), &warnings(), &errors()})
+			for (const std::string& line : *lines)
+				if (line.find(text) != std::string::npos)
+					return true;
+		return false;
+	}
+};
+
+// A test with an empty log record and a fresh folder for its files.
+class SMediaFileFolderTest : public SMediaFileTest {
+public:
+	void SetUp() override {
+		SMediaFileTest::SetUp();
+		mFolder = sFreshTestFolder();
+	}
+
+	std::string path(const std::string& name) const { return mFolder + "/" + name; }
+
+	std::string mFolder;
 };
 
 inline std::string sMediaFileUTF8(const CString& text) {

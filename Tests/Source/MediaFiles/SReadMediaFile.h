@@ -11,10 +11,12 @@
 #include "CMediaFileMetadata.h"
 #include "CMediaFileRegistry.h"
 #include "CURLX.h"
+#include "SWAVETestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,4 +75,57 @@ inline std::string sToolOutput(const std::vector<std::string>& arguments) {
 	EXPECT_TRUE(sHasTool(arguments[0])) << arguments[0] << " is needed to judge the file";
 	EXPECT_EQ(sRunTool(arguments, "", &output), 0) << arguments[0] << " could not read the file";
 	return output;
+}
+
+// Integer samples as ffmpeg's s32le gives them: each container's value in
+// the given byte order, sign-extended (offset binary turned signed) and moved
+// to the top bits.
+inline std::string sToS32(const std::string& bytes, UInt8 bitDepth, bool bigEndian, bool offsetBinary) {
+	UInt32 container = CAudioData::getBytesPerSample(bitDepth);
+	std::string out;
+	for (size_t offset = 0; offset + container <= bytes.size(); offset += container) {
+		UInt32 value = 0;
+		for (UInt32 i = 0; i < container; i++) {
+			UInt32 shift = bigEndian ? 8 * (container - 1 - i) : 8 * i;
+			value |= UInt32(UInt8(bytes[offset + i])) << shift;
+		}
+		value <<= 32 - (8 * container);
+		if (offsetBinary)
+			value ^= 0x80000000u;
+		out += sLE(value, 4);
+	}
+	return out;
+}
+
+// The same in the format's byte order and offset binary flag.
+inline std::string sToS32(const std::string& bytes, const CAudioTrackMediaInfo& format) {
+	return sToS32(bytes, format.getBitDepth(), format.getDataIsBigEndian(), format.getDataIsOffsetBinary());
+}
+
+// The little-endian 32-bit float sample at the index.
+inline Float32 sFloat32LE(const std::string& bytes, size_t index) {
+	UInt32 bits = 0;
+	for (UInt32 b = 0; b < 4; b++)
+		bits |= UInt32(UInt8(bytes[(4 * index) + b])) << (8 * b);
+	Float32 value;
+	static_assert(sizeof(value) == sizeof(bits));
+	std::memcpy(&value, &bits, sizeof(value));
+	return value;
+}
+
+// The samples read against ffmpeg's decoding of the file at path: as s32le
+// for integer samples, as f32le when the decoder delivers 32-bit floats.
+inline void sExpectDecodedAsFFmpeg(const std::string& path, const SReadMediaFile& file, UInt64 frameCount,
+                                   UInt32 channelCount, bool asFloat) {
+	if (asFloat) {
+		std::string reference = sToolOutput({"ffmpeg", "-v", "error", "-i", path, "-f", "f32le", "-"});
+		EXPECT_EQ(file.mDecodedFormat.getCodecTypeID(), CAudioTrackMediaInfo::kCodecTypeIDFloatPCM);
+		EXPECT_EQ(file.mDecodedFormat.getBitDepth(), 32);
+		EXPECT_EQ(reference.size(), frameCount * 4 * channelCount);
+		EXPECT_TRUE(file.mDecoded == reference);
+	} else {
+		std::string reference = sToolOutput({"ffmpeg", "-v", "error", "-i", path, "-f", "s32le", "-"});
+		EXPECT_EQ(reference.size(), frameCount * 4 * channelCount);
+		EXPECT_TRUE(sToS32(file.mDecoded, file.mDecodedFormat) == reference);
+	}
 }
