@@ -109,12 +109,12 @@ struct SFormat {
 	bool mInterleaved = true;
 };
 
-void sSetFormat(CAudioTrackMediaInfo& format, const SFormat& spec) {
-	format.setCodecTypeID(spec.mCodec);
-	format.setBitDepth(spec.mBits);
-	format.setSampleRate(spec.mRate);
-	format.setChannels(spec.mChannels);
-	format.setDataIsInterleaved(spec.mInterleaved);
+void sSetFormat(CAudioTrackMediaInfo& format, const SFormat& shape) {
+	format.setCodecTypeID(shape.mCodec);
+	format.setBitDepth(shape.mBits);
+	format.setSampleRate(shape.mRate);
+	format.setChannels(shape.mChannels);
+	format.setDataIsInterleaved(shape.mInterleaved);
 }
 
 // A unit that offers fixed formats: an input when it is given input formats,
@@ -123,13 +123,13 @@ class CFormatsMPU : public CAudioMPU {
 public:
 	CFormatsMPU(const char* name, std::vector<SFormat> inFormats, std::vector<SFormat> outFormats)
 	    : CAudioMPU(inFormats.empty() ? 0 : 1, outFormats.empty() ? 0 : 1), mName(name) {
-		for (const SFormat& spec : inFormats) {
+		for (const SFormat& shape : inFormats) {
 			mInFormats.push_back(std::make_unique<CAudioTrackMediaInfo>(nullptr));
-			sSetFormat(*mInFormats.back(), spec);
+			sSetFormat(*mInFormats.back(), shape);
 		}
-		for (const SFormat& spec : outFormats) {
+		for (const SFormat& shape : outFormats) {
 			mOutFormats.push_back(std::make_unique<CAudioTrackMediaInfo>(nullptr));
-			sSetFormat(*mOutFormats.back(), spec);
+			sSetFormat(*mOutFormats.back(), shape);
 		}
 	}
 
@@ -301,9 +301,9 @@ std::string sSoxInfo(const std::string& file, const char* option) {
 // A group of one file per track description.
 std::unique_ptr<CMultiFileMediaInfo> sMediaInfo(const std::vector<SFormat>& files) {
 	auto info = std::make_unique<CMultiFileMediaInfo>();
-	for (const SFormat& spec : files) {
+	for (const SFormat& shape : files) {
 		auto* file = new CFileMediaInfo(nullptr);
-		sSetFormat(*file->newAudioTrackMediaInfo(), spec);
+		sSetFormat(*file->newAudioTrackMediaInfo(), shape);
 		info->addFileMediaInfo(file);
 	}
 	return info;

@@ -21,6 +21,7 @@
 #include "CString.h"
 #include "CURLX.h"
 #include "MainLoop.h"
+#include "SRecordedLog.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -54,34 +55,7 @@ inline void sStartImportEngine() {
 	(void)sStarted;
 }
 
-class SImportLog {
-public:
-	static SImportLog& shared() {
-		static SImportLog* sLog = [] {
-			auto* log = new SImportLog;
-			sAddLogProc(&SImportLog::sAdd, &log->mMessages);
-			sAddWarningProc(&SImportLog::sAdd, &log->mWarnings);
-			sAddErrorProc(&SImportLog::sAdd, &log->mErrors);
-			return log;
-		}();
-		return *sLog;
-	}
-
-	void clear() {
-		mMessages.clear();
-		mWarnings.clear();
-		mErrors.clear();
-	}
-
-	std::vector<std::string> mMessages;
-	std::vector<std::string> mWarnings;
-	std::vector<std::string> mErrors;
-
-private:
-	static void sAdd(const CString& text, void* userData) {
-		static_cast<std::vector<std::string>*>(userData)->push_back(sWithoutTimeStamp(sImportUTF8(text)));
-	}
-};
+using SImportLog = SRecordedLog;
 
 // The file names of an asset joined by "+", with "@" and the channel map in
 // hex for an asset of several files.

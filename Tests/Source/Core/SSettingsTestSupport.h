@@ -17,6 +17,7 @@
 #include "CString.h"
 #include "CURLX.h"
 #include "ID3MetadataItems.h"
+#include "SRecordedLog.h"
 #include "TestSupport.h"
 #include "Workspace.h"
 
@@ -26,27 +27,7 @@
 #include <string>
 #include <vector>
 
-class SSettingsLog {
-public:
-	static SSettingsLog& shared() {
-		static SSettingsLog* sLog = [] {
-			auto* log = new SSettingsLog;
-			sAddWarningProc(&SSettingsLog::sAdd, &log->mWarnings);
-			sAddErrorProc(&SSettingsLog::sAdd, &log->mErrors);
-			return log;
-		}();
-		return *sLog;
-	}
-
-	std::vector<std::string> mWarnings;
-	std::vector<std::string> mErrors;
-
-private:
-	static void sAdd(const CString& text, void* userData) {
-		static_cast<std::vector<std::string>*>(userData)->push_back(
-		    sWithoutTimeStamp(text.getCString(CString::kEncodingUTF8).getChars()));
-	}
-};
+using SSettingsLog = SRecordedLog;
 
 // Codecs, media file types (started) and the ID3 items, once per process.
 inline void sStartSettingsEngine() {

@@ -18,7 +18,7 @@ class CAudioConverterAudioMPUTest : public SProcessorTest {};
 
 // A source feeding a converter unit.
 struct SUnitChain {
-	SUnitChain(const SFormatSpec& in, const SFormatSpec& out, std::vector<std::vector<UInt8>> bytes)
+	SUnitChain(const SFormatShape& in, const SFormatShape& out, std::vector<std::vector<UInt8>> bytes)
 	    : mInput(sMakeFormat(in)), mOutput(sMakeFormat(out)), mSource(new CPCMTestSourceMPU(*mInput, std::move(bytes))),
 	      mConverter(new CAudioConverterAudioMPU) {
 		mSetupError = mConverter->setup(*mInput, *mOutput);
@@ -72,8 +72,8 @@ TEST_F(CAudioConverterAudioMPUTest, From44100To48000DeliversTheRatioOfFramesAndM
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
 		std::vector<Float32> input = sSine(std::size_t(testCase.mFrames) * testCase.mChannels, 44100.0);
-		SFormatSpec in{.mChannels = testCase.mChannels};
-		SFormatSpec out{.mRate = 48000.0f, .mChannels = testCase.mChannels, .mInterleaved = !testCase.mPlanarOutput};
+		SFormatShape in{.mChannels = testCase.mChannels};
+		SFormatShape out{.mRate = 48000.0f, .mChannels = testCase.mChannels, .mInterleaved = !testCase.mPlanarOutput};
 		SUnitChain chain(in, out, {sFloatBytes(input)});
 		ASSERT_EQ(chain.mSetupError, 0u);
 		chain.mSource->mFramesPerRead = testCase.mFramesPerRead;
@@ -212,7 +212,7 @@ TEST_F(CAudioConverterAudioMPUTest, PairWithoutAConverterLogsBothDescriptions) {
 TEST_F(CAudioConverterAudioMPUTest, StreamDescriptionFollowsTheFormat) {
 	struct SCase {
 		const char* mName;
-		SFormatSpec mSpec;
+		SFormatShape mShape;
 		UInt32 mFlags;
 		UInt32 mBytesPerPacket;
 	};
@@ -237,13 +237,13 @@ TEST_F(CAudioConverterAudioMPUTest, StreamDescriptionFollowsTheFormat) {
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
 		Platform::AudioStreamDescription description =
-		    CAudioConverterAudioMPU::getStreamDescription(*sMakeFormat(testCase.mSpec));
+		    CAudioConverterAudioMPU::getStreamDescription(*sMakeFormat(testCase.mShape));
 		EXPECT_EQ(description.mFormatID, Platform::AudioFormat::kLinearPCM);
 		EXPECT_EQ(description.mFormatFlags, testCase.mFlags);
 		EXPECT_EQ(description.mBytesPerPacket, testCase.mBytesPerPacket);
 		EXPECT_EQ(description.mBytesPerFrame, testCase.mBytesPerPacket);
 		EXPECT_EQ(description.mFramesPerPacket, 1u);
-		EXPECT_EQ(description.mBitsPerChannel, testCase.mSpec.mBits);
+		EXPECT_EQ(description.mBitsPerChannel, testCase.mShape.mBits);
 	}
 }
 

@@ -41,16 +41,16 @@ const SKind kKinds[] = {
     {"F32BE", CAudioTrackMediaInfo::kCodecTypeIDFloatPCM, 32, true, false},
 };
 
-SFormatSpec sSpec(const SKind& kind, UInt16 channels, bool planar, Float32 rate = 44100.0f) {
-	SFormatSpec spec;
-	spec.mCodec = kind.mCodec;
-	spec.mBits = kind.mBits;
-	spec.mRate = rate;
-	spec.mChannels = channels;
-	spec.mInterleaved = !planar;
-	spec.mBigEndian = kind.mBigEndian;
-	spec.mOffsetBinary = kind.mOffsetBinary;
-	return spec;
+SFormatShape sShape(const SKind& kind, UInt16 channels, bool planar, Float32 rate = 44100.0f) {
+	SFormatShape shape;
+	shape.mCodec = kind.mCodec;
+	shape.mBits = kind.mBits;
+	shape.mRate = rate;
+	shape.mChannels = channels;
+	shape.mInterleaved = !planar;
+	shape.mBigEndian = kind.mBigEndian;
+	shape.mOffsetBinary = kind.mOffsetBinary;
+	return shape;
 }
 
 // The test's own model of a sample's bytes: the value x (full scale ±1.0)
@@ -90,7 +90,7 @@ std::vector<std::vector<UInt8>> sEncode(const SKind& kind, const std::vector<dou
 // A source of the bytes feeding a converter set up from the source's format
 // to the output's.
 struct SConverterChain {
-	SConverterChain(const SFormatSpec& in, const SFormatSpec& out, std::vector<std::vector<UInt8>> bytes)
+	SConverterChain(const SFormatShape& in, const SFormatShape& out, std::vector<std::vector<UInt8>> bytes)
 	    : mInput(sMakeFormat(in)), mOutput(sMakeFormat(out)), mSource(new CPCMTestSourceMPU(*mInput, std::move(bytes))),
 	      mConverter(new CConverterAudioMPU) {
 		mSetupError = mConverter->setup(*mInput, *mOutput);
@@ -140,7 +140,7 @@ TEST_F(CConverterAudioMPUTest, EveryPCMPairConvertsToTheExactValues) {
 				for (bool outPlanar : {false, true}) {
 					SCOPED_TRACE(testing::Message() << in.mName << (inPlanar ? " planar" : "") << " to " << out.mName
 					                                << (outPlanar ? " planar" : ""));
-					SConverterChain chain(sSpec(in, 2, inPlanar), sSpec(out, 2, outPlanar),
+					SConverterChain chain(sShape(in, 2, inPlanar), sShape(out, 2, outPlanar),
 					                      sEncode(in, held, 2, inPlanar));
 					ASSERT_EQ(chain.mSetupError, 0u);
 					SPulled pulled = sPullAll(*chain.mConverter, *chain.mOutput);
@@ -161,8 +161,8 @@ TEST_F(CConverterAudioMPUTest, EightBitOffsetBinaryComesBackBitExactThroughEvery
 	for (const SKind& between : kKinds) {
 		for (bool planar : {false, true}) {
 			SCOPED_TRACE(testing::Message() << "through " << between.mName << (planar ? " planar" : ""));
-			SFormatSpec original = sSpec(u8, 2, false);
-			SFormatSpec middle = sSpec(between, 2, planar);
+			SFormatShape original = sShape(u8, 2, false);
+			SFormatShape middle = sShape(between, 2, planar);
 			SConverterChain there(original, middle, {every8BitValue});
 			ASSERT_EQ(there.mSetupError, 0u);
 			SPulled converted = sPullAll(*there.mConverter, *there.mOutput);
@@ -179,8 +179,8 @@ TEST_F(CConverterAudioMPUTest, MonoIsDuplicatedToBothStereoChannels) {
 	const SKind& f32 = kKinds[8];
 	for (bool planar : {false, true}) {
 		SCOPED_TRACE(planar ? "planar" : "interleaved");
-		SFormatSpec in = sSpec(f32, CAudioTrackMediaInfo::kChannelsMono, false);
-		SConverterChain chain(in, sSpec(s16, CAudioTrackMediaInfo::kChannelsStereo, planar), {sFloatBytes(mono)});
+		SFormatShape in = sShape(f32, CAudioTrackMediaInfo::kChannelsMono, false);
+		SConverterChain chain(in, sShape(s16, CAudioTrackMediaInfo::kChannelsStereo, planar), {sFloatBytes(mono)});
 		ASSERT_EQ(chain.mSetupError, 0u);
 		std::vector<double> stereo;
 		for (Float32 sample : mono)
@@ -191,8 +191,8 @@ TEST_F(CConverterAudioMPUTest, MonoIsDuplicatedToBothStereoChannels) {
 
 TEST_F(CConverterAudioMPUTest, EqualFormatsStillConvertAsAPlainCopy) {
 	std::vector<Float32> samples = {0.5f, -0.25f, 0.75f, -1.0f};
-	SFormatSpec spec;
-	SConverterChain chain(spec, spec, {sFloatBytes(samples)});
+	SFormatShape shape;
+	SConverterChain chain(shape, shape, {sFloatBytes(samples)});
 	ASSERT_EQ(chain.mSetupError, 0u);
 	EXPECT_EQ(sFloats(sPullAll(*chain.mConverter, *chain.mOutput).mBuffers[0]), samples);
 }
@@ -203,11 +203,11 @@ TEST_F(CConverterAudioMPUTest, WrappedUnitStandsInItsPlaceInTheLog) {
 	auto* converter = new CConverterAudioMPU;
 	auto* output = new CTestOutputMPU(lives, "output", 1);
 	std::unique_ptr<CAudioTrackMediaInfo> in = sMakeFormat({});
-	SFormatSpec outSpec;
-	outSpec.mCodec = CAudioTrackMediaInfo::kCodecTypeIDPCM;
-	outSpec.mBits = 16;
-	outSpec.mRate = 48000.0f;
-	std::unique_ptr<CAudioTrackMediaInfo> out = sMakeFormat(outSpec);
+	SFormatShape outShape;
+	outShape.mCodec = CAudioTrackMediaInfo::kCodecTypeIDPCM;
+	outShape.mBits = 16;
+	outShape.mRate = 48000.0f;
+	std::unique_ptr<CAudioTrackMediaInfo> out = sMakeFormat(outShape);
 	ASSERT_EQ(converter->setup(*in, *out), 0u);
 	converter->setAudioTrackInSource(0, source, 0);
 	output->setAudioTrackInSource(0, converter, 0);

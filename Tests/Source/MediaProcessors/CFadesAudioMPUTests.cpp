@@ -53,11 +53,11 @@ struct SFadeResult {
 };
 
 SFadeResult sRunFades(const std::vector<CFade>& fades, const SFadeRun& run) {
-	SFormatSpec spec;
-	spec.mRate = run.mRate;
-	spec.mChannels = UInt16(run.mChannelCount);
-	spec.mInterleaved = false;
-	std::unique_ptr<CAudioTrackMediaInfo> format = sMakeFormat(spec);
+	SFormatShape shape;
+	shape.mRate = run.mRate;
+	shape.mChannels = UInt16(run.mChannelCount);
+	shape.mInterleaved = false;
+	std::unique_ptr<CAudioTrackMediaInfo> format = sMakeFormat(shape);
 	std::vector<std::vector<UInt8>> buffers(run.mChannelCount,
 	                                        sFloatBytes(std::vector<Float32>(run.mFrameCount, 1.0f)));
 	auto* source = new CPCMTestSourceMPU(*format, buffers);
@@ -68,7 +68,7 @@ SFadeResult sRunFades(const std::vector<CFade>& fades, const SFadeRun& run) {
 		fadeArray.add(new CFade(fade));
 	CFadesAudioMPU unit(fadeArray);
 	for (Float32 rate : run.mEarlierRates) {
-		SFormatSpec earlier = spec;
+		SFormatShape earlier = shape;
 		earlier.mRate = rate;
 		unit.setAudioTrackOutFormat(0, *sMakeFormat(earlier));
 	}
@@ -255,10 +255,10 @@ TEST_F(CFadesAudioMPUTest, TheCallersFadesAreNeverRescaled) {
 	assetFades.add(new CFade(sMakeFade(CFade::kTypeFadeInLinear, sSamples(25, 22050.0f), sSamples(50, 22050.0f))));
 	{
 		CFadesAudioMPU unit(assetFades);
-		SFormatSpec spec;
-		spec.mRate = 48000.0f;
-		spec.mInterleaved = false;
-		unit.setAudioTrackOutFormat(0, *sMakeFormat(spec));
+		SFormatShape shape;
+		shape.mRate = 48000.0f;
+		shape.mInterleaved = false;
+		unit.setAudioTrackOutFormat(0, *sMakeFormat(shape));
 		ASSERT_EQ(unit.getFades().getCount(), 1u);
 		EXPECT_EQ(unit.getFades().getFirst()->mStartTime.getSampleRate(), 48000.0f);
 		EXPECT_EQ(unit.getFades().getFirst()->mStartTime.getSampleCount(), 54u);
@@ -304,11 +304,11 @@ TEST_F(CFadesAudioMPUTest, OffersPlanarFloatAtAnyRateAndLogsItsLine) {
 		EXPECT_FALSE(format.getDataIsInterleaved());
 	}
 	// Once the output is chosen, the input is offered the same format.
-	SFormatSpec spec;
-	spec.mRate = 48000.0f;
-	spec.mChannels = CAudioTrackMediaInfo::kChannelsStereo;
-	spec.mInterleaved = false;
-	unit.setAudioTrackOutFormat(0, *sMakeFormat(spec));
+	SFormatShape shape;
+	shape.mRate = 48000.0f;
+	shape.mChannels = CAudioTrackMediaInfo::kChannelsStereo;
+	shape.mInterleaved = false;
+	unit.setAudioTrackOutFormat(0, *sMakeFormat(shape));
 	EXPECT_EQ(unit.getAudioTrackInFormats(0).getFirst()->getSampleRate(false), 48000.0f);
 	EXPECT_EQ(unit.getAudioTrackInFormats(0).getFirst()->getChannelCount(), 2u);
 
@@ -319,9 +319,9 @@ TEST_F(CFadesAudioMPUTest, OffersPlanarFloatAtAnyRateAndLogsItsLine) {
 
 TEST_F(CFadesAudioMPUTest, ErrorsOfTheSourcePassThroughUnchanged) {
 	constexpr UInt64 kFailure = sMakeError(sFourCharCode("Test"), SInt32(3));
-	SFormatSpec spec;
-	spec.mInterleaved = false;
-	std::unique_ptr<CAudioTrackMediaInfo> format = sMakeFormat(spec);
+	SFormatShape shape;
+	shape.mInterleaved = false;
+	std::unique_ptr<CAudioTrackMediaInfo> format = sMakeFormat(shape);
 	auto* source = new CPCMTestSourceMPU(*format, {sFloatBytes(std::vector<Float32>(300, 1.0f))});
 	source->mFramesPerRead = 100;
 	source->mFailAt = 100;

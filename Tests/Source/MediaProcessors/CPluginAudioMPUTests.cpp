@@ -64,11 +64,11 @@ private:
 
 // Planar float of the given channel count at kRate.
 std::unique_ptr<CAudioTrackMediaInfo> sPlanarFloat(UInt32 channelCount, Float32 rate = kRate) {
-	SFormatSpec spec;
-	spec.mRate = rate;
-	spec.mChannels = UInt16(channelCount);
-	spec.mInterleaved = false;
-	return sMakeFormat(spec);
+	SFormatShape shape;
+	shape.mRate = rate;
+	shape.mChannels = UInt16(channelCount);
+	shape.mInterleaved = false;
+	return sMakeFormat(shape);
 }
 
 std::vector<Float32> sRamp(UInt32 channel) {

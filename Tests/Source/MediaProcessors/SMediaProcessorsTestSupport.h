@@ -15,6 +15,7 @@
 #include "COutputUnitMPU.h"
 #include "CString.h"
 #include "CURLX.h"
+#include "SRecordedLog.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,75 +27,9 @@
 #include <string>
 #include <vector>
 
-class SProcessorLog {
-public:
-	static SProcessorLog& shared() {
-		static SProcessorLog* sLog = [] {
-			auto* log = new SProcessorLog;
-			sAddLogProc(&SProcessorLog::sAddMessage, log);
-			sAddWarningProc(&SProcessorLog::sAddWarning, log);
-			sAddErrorProc(&SProcessorLog::sAddError, log);
-			return log;
-		}();
-		return *sLog;
-	}
-
-	void clear() {
-		mMessages.clear();
-		mWarnings.clear();
-		mErrors.clear();
-	}
-
-	std::vector<std::string> mMessages;
-	std::vector<std::string> mWarnings;
-	std::vector<std::string> mErrors;
-
-private:
-	static std::string sText(const CString& text) {
-		return sWithoutTimeStamp(text.getCString(CString::kEncodingUTF8).getChars());
-	}
-	static void sAddMessage(const CString& text, void* userData) {
-		static_cast<SProcessorLog*>(userData)->mMessages.push_back(sText(text));
-	}
-	static void sAddWarning(const CString& text, void* userData) {
-		static_cast<SProcessorLog*>(userData)->mWarnings.push_back(sText(text));
-	}
-	static void sAddError(const CString& text, void* userData) {
-		static_cast<SProcessorLog*>(userData)->mErrors.push_back(sText(text));
-	}
-};
-
-// While alive, a failed internal check returns (its fallback runs) and is
-// counted.
-class SProcessorCheckCatcher {
-public:
-	SProcessorCheckCatcher() : mPreviousHandler(std::signal(SIGABRT, sCount)) { sCheckCount() = 0; }
-	~SProcessorCheckCatcher() { std::signal(SIGABRT, mPreviousHandler); }
-	SProcessorCheckCatcher(const SProcessorCheckCatcher&) = delete;
-	SProcessorCheckCatcher& operator=(const SProcessorCheckCatcher&) = delete;
-
-	int getCheckCount() const { return sCheckCount(); }
-
-private:
-	static std::atomic<int>& sCheckCount() {
-		static std::atomic<int> sTheCount{0};
-		return sTheCount;
-	}
-	static void sCount(int) { sCheckCount()++; }
-
-	void (*mPreviousHandler)(int);
-};
-
-// A test that starts with an empty log record.
-class SProcessorTest : public testing::Test {
-public:
-	void SetUp() override { SProcessorLog::shared().clear(); }
-
-	const std::vector<std::string>& messages() const { return SProcessorLog::shared().mMessages; }
-	const std::vector<std::string>& warnings() const { return SProcessorLog::shared().mWarnings; }
-	const std::vector<std::string>& errors() const { return SProcessorLog::shared().mErrors; }
-	void clearLog() { SProcessorLog::shared().clear(); }
-};
+using SProcessorLog = SRecordedLog;
+using SProcessorCheckCatcher = SCheckCatcher;
+using SProcessorTest = SRecordedLogTest;
 
 inline std::string sUTF8(const CString& text) {
 	return text.getCString(CString::kEncodingUTF8).getChars();

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-struct SFormatSpec {
+struct SFormatShape {
 	OSType mCodec = CAudioTrackMediaInfo::kCodecTypeIDFloatPCM;
 	UInt8 mBits = 32;
 	Float32 mRate = 44100.0f;
@@ -25,15 +25,15 @@ struct SFormatSpec {
 	bool mOffsetBinary = false;
 };
 
-inline std::unique_ptr<CAudioTrackMediaInfo> sMakeFormat(const SFormatSpec& spec) {
+inline std::unique_ptr<CAudioTrackMediaInfo> sMakeFormat(const SFormatShape& shape) {
 	auto format = std::make_unique<CAudioTrackMediaInfo>(nullptr);
-	format->setCodecTypeID(spec.mCodec);
-	format->setBitDepth(spec.mBits);
-	format->setSampleRate(spec.mRate);
-	format->setChannels(spec.mChannels);
-	format->setDataIsInterleaved(spec.mInterleaved);
-	format->setDataIsBigEndian(spec.mBigEndian);
-	format->setDataIsOffsetBinary(spec.mOffsetBinary);
+	format->setCodecTypeID(shape.mCodec);
+	format->setBitDepth(shape.mBits);
+	format->setSampleRate(shape.mRate);
+	format->setChannels(shape.mChannels);
+	format->setDataIsInterleaved(shape.mInterleaved);
+	format->setDataIsBigEndian(shape.mBigEndian);
+	format->setDataIsOffsetBinary(shape.mOffsetBinary);
 	return format;
 }
 
