@@ -2,21 +2,15 @@
 // the program starts it, and identifies the files named on its command line,
 // logging what each one is. It stands in for the program until the
 // application shell exists.
-#include "AudioCodecRegistrations.h"
 #include "CAudioTrackMediaInfo.h"
-#include "CCorvane.h"
 #include "CFileMediaInfo.h"
 #include "CFileX.h"
-#include "CLegacyCore.h"
 #include "CLogFile.h"
 #include "CMediaFileMetadata.h"
 #include "CMediaFileRegistry.h"
-#include "CMediaFileTypes.h"
 #include "CString.h"
 #include "CURLX.h"
-#include "ID3MetadataItems.h"
-#include "MP4MetadataItems.h"
-#include "MediaInfoMetadataFamilies.h"
+#include "MediaEngineStartUp.h"
 
 namespace {
 
@@ -40,20 +34,7 @@ void sIdentify(const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
-	// Error texts, codecs (whose registration adds their comment families),
-	// the ID3 and MPEG 4 families and the queued file types, then the file
-	// registry's start-up, which runs the queued registrations and logs its
-	// tables.
-	sRegisterCorvane();
-	sRegisterLegacyCore();
-	sRegisterAudioCodecs();
-	sRegisterID3MetadataItems();
-	sRegisterMPEG4MetadataItems();
-	sRegisterMediaFileTypes();
-	CMediaFileRegistry::startUp();
-	// The media-information families link the items of every tag family, so
-	// they come after the last of those (WAVE INFO, from the file registry).
-	registerMediaInfoMetadataFamilies();
+	sStartMediaEngine();
 	sLogMessage(CString("Orvalis engine driver - started"));
 	for (int i = 1; i < argc; i++)
 		sIdentify(argv[i]);

@@ -106,9 +106,11 @@ public:
 	}
 
 	// A sox-made 16-bit WAVE file at 8 kHz: seconds of a 440 Hz sine per
-	// channel at the given volumes.
+	// channel at the given volumes. Without dither (sox dithers at random
+	// by default), so files made alike hold the same samples.
 	void makeFile(const std::string& name, const std::vector<double>& volumes, double seconds = 0.25) {
 		std::vector<std::string> arguments = {"sox",
+		                                      "-D",
 		                                      "-n",
 		                                      "-r",
 		                                      "8000",

@@ -1,0 +1,281 @@
+// The conversion benchmark's driver. It converts files the way a convert
+// session window does, without the window: the files are imported into a
+// session, the session takes a processing-settings property list, and the
+// batch processor runs on the main loop with the questions answered
+// silently (problems logged, their default action taken).
+//
+//   orvalis-bench settings <conversion> <file>
+//       writes the processing settings of one conversion as a binary
+//       property list; conversions: flac, mp3, vorbis, aac, alac, wav24-48k,
+//       normalize
+//   orvalis-bench convert <settings file> <output folder> <file>...
+//       converts the files with those settings into the output folder and
+//       prints one line with the counts, the time and the peak memory on
+//       standard error (the engine's log goes to standard output)
+//
+// Its preferences live in a domain of their own, so a benchmark run never
+// changes the program's settings. Exit status 0 when every file was
+// converted, 1 when any was not, 2 for a usage or settings error.
+#include "CArchiveDocument.h"
+#include "CAudioConvertSession.h"
+#include "CAudioTrackMediaInfo.h"
+#include "CDictionaryX.h"
+#include "CEvent.h"
+#include "CEventHandler.h"
+#include "CFLACAudioCodec.h"
+#include "CFLACAudioCodecEncodingSettings.h"
+#include "CFLACMediaFile.h"
+#include "CFileX.h"
+#include "CFolderX.h"
+#include "CHVMetadataRegistry.h"
+#include "CLAMEAudioCodecEncodingSettings.h"
+#include "CMP3MediaFile.h"
+#include "CMP4MediaFile.h"
+#include "CMediaAssetArray.h"
+#include "CMediaAssetImporter.h"
+#include "CMediaAssetProcessSettings.h"
+#include "CMediaAssetProcessor.h"
+#include "COggMediaFile.h"
+#include "CPreferences.h"
+#include "CString.h"
+#include "CURLX.h"
+#include "CAACAudioCodecEncodingSettings.h"
+#include "CVorbisAudioCodec.h"
+#include "CVorbisAudioCodecEncodingSettings.h"
+#include "CWAVEMediaFile.h"
+#include "MainLoop.h"
+#include "MediaEngineStartUp.h"
+#include "Preferences.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+// The destination of one conversion: file type, codec, bit depth (0: as the
+// source), sample rate (0: as the source), the codec's settings record and
+// whether the outputs are normalised to full scale.
+struct SConversion {
+	const char* mName;
+	OSType mFileType;
+	OSType mCodec;
+	UInt32 mBitDepth;
+	Float32 mSampleRate;
+	CData (*mCodecSettings)();
+	bool mNormalize;
+};
+
+CData sNoCodecSettings() {
+	return CData();
+}
+
+CData sFLACLevel5() {
+	CFLACAudioCodecEncodingSettings settings;
+	settings.setCompressionLevel(5);
+	return settings.getData();
+}
+
+// Variable bit rate at quality 2. The record has one quality for the
+// variable bit rate and for the encoder's algorithm, and its variable method
+// is LAME's older one: the encoding of "lame --vbr-old -V2 -q2".
+CData sMP3V2() {
+	CLAMEAudioCodecEncodingSettings settings;
+	settings.mMethod = CLAMEAudioCodecEncodingSettings::kMethodVariableBitRate;
+	settings.mQuality = 2;
+	return settings.getData();
+}
+
+// Quality 5 on oggenc's scale of 0 to 10.
+CData sVorbisQuality5() {
+	CVorbisAudioCodecEncodingSettings settings;
+	settings.mEncodeBasedOn = CVorbisAudioCodecEncodingSettings::kEncodeBasedOnQuality;
+	settings.mQuality = 0.5f;
+	return settings.getData();
+}
+
+CData sAAC256() {
+	CAACAudioCodecEncodingSettings settings;
+	settings.mBitrateControlMode = CAACAudioCodecEncodingSettings::kBitrateControlModeConstant;
+	settings.mBitrate = 256000;
+	return settings.getData();
+}
+
+const SConversion kConversions[] = {
+    {"flac", CFLACMediaFile::kFileType, CFLACAudioCodec::kCodecID, 0, 0.0f, sFLACLevel5, false},
+    {"mp3", CMP3MediaFile::kFileTypeMP3, CMP3MediaFile::kCodecIDLAME, 0, 0.0f, sMP3V2, false},
+    {"vorbis", COggMediaFile::kFileType, CVorbisAudioCodec::kCodecID, 0, 0.0f, sVorbisQuality5, false},
+    {"aac", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowComplexity, 0, 0.0f, sAAC256, false},
+    {"alac", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAppleLossless, 0, 0.0f, sNoCodecSettings, false},
+    {"wav24-48k", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, 24, 48000.0f,
+     sNoCodecSettings, false},
+    {"normalize", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, 0, 0.0f, sNoCodecSettings,
+     true},
+};
+
+int sUsage() {
+	std::fprintf(stderr, "usage: orvalis-bench settings <conversion> <file>\n"
+	                     "       orvalis-bench convert <settings file> <output folder> <file>...\n"
+	                     "conversions:");
+	for (const SConversion& conversion : kConversions)
+		std::fprintf(stderr, " %s", conversion.mName);
+	std::fprintf(stderr, "\n");
+	return 2;
+}
+
+// The path made absolute against the working folder, as the engine's URLs
+// are.
+CString sAbsolutePath(const char* path) {
+	std::error_code error;
+	std::filesystem::path absolute = std::filesystem::absolute(path, error);
+	return CString(error ? path : absolute.c_str());
+}
+
+bool sWriteBytes(const char* path, const CData& bytes) {
+	std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+	stream.write(reinterpret_cast<const char*>(bytes.getBytes()), std::streamsize(bytes.getLength()));
+	stream.close();
+	return bool(stream);
+}
+
+bool sReadBytes(const char* path, std::string& bytes) {
+	std::ifstream stream(path, std::ios::binary);
+	if (!stream)
+		return false;
+	bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+	return !stream.bad();
+}
+
+int sWriteSettings(const char* name, const char* path) {
+	const SConversion* conversion = nullptr;
+	for (const SConversion& candidate : kConversions)
+		if (std::strcmp(candidate.mName, name) == 0)
+			conversion = &candidate;
+	if (conversion == nullptr)
+		return sUsage();
+
+	CMediaAssetProcessSettings settings;
+	CFileMediaInfo& destination = settings.mFileMediaInfo;
+	destination.removeAllTrackMediaInfos();
+	destination.setFileTypeID(conversion->mFileType);
+	CAudioTrackMediaInfo* track = destination.newAudioTrackMediaInfo();
+	track->setCodecTypeID(conversion->mCodec);
+	track->setBitDepth(conversion->mBitDepth);
+	track->setSampleRate(conversion->mSampleRate);
+	track->setChannels(0);
+	track->setDataIsInterleaved(true);
+	track->setCodecSettings(conversion->mCodecSettings());
+	settings.mNamingOption = CMediaAssetProcessSettings::kNamingOptionChangeExtension;
+	settings.mOpenWithEnabled = false;
+	settings.mNormalizeEnabled = conversion->mNormalize;
+	settings.mNormalizeSettings = CNormalizeSettings();
+	settings.mMetadataOptions = 0;
+
+	CArchiveDocument document;
+	CData bytes = settings.toDictionary(document).getAsBinaryPropertyList(0);
+	if ((bytes.getLength() == 0) || !sWriteBytes(path, bytes)) {
+		std::fprintf(stderr, "orvalis-bench: cannot write %s\n", path);
+		return 2;
+	}
+	return 0;
+}
+
+// Follows the session's forwarded events: the end of the import, each
+// converted asset and the end of the run.
+class SBenchListener : public CEventHandler {
+public:
+	UInt64 handleEvent(CEvent* event) override {
+		switch (event->getKind()) {
+		case CMediaAssetImporter::kFinishedEventKind:
+			mImportFinished = true;
+			break;
+		case CMediaAssetProcessor::kItemDoneEventKind:
+			mConvertedCount++;
+			break;
+		case CMediaAssetProcessor::kFinishedEventKind:
+			mRunFinished = true;
+			break;
+		default:
+			break;
+		}
+		return 0;
+	}
+
+	bool mImportFinished = false;
+	bool mRunFinished = false;
+	UInt32 mConvertedCount = 0;
+};
+
+// A day: the loop is left only when the run ends.
+constexpr double kRunLimitSeconds = 86400.0;
+
+int sConvert(const char* settingsPath, const char* outputPath, int fileCount, char** filePaths) {
+	std::string settingsBytes;
+	if (!sReadBytes(settingsPath, settingsBytes) || settingsBytes.empty()) {
+		std::fprintf(stderr, "orvalis-bench: cannot read settings %s\n", settingsPath);
+		return 2;
+	}
+	CData settingsData(settingsBytes.data(), UInt32(settingsBytes.size()), false);
+	CDictionaryX settingsDictionary(settingsData);
+	if (settingsDictionary.getCount() == 0) {
+		std::fprintf(stderr, "orvalis-bench: %s holds no processing settings\n", settingsPath);
+		return 2;
+	}
+	CFolderX outputFolder(CURLX(sAbsolutePath(outputPath), true, CURLX::kPathStylePOSIX));
+	if (!outputFolder.exists()) {
+		std::fprintf(stderr, "orvalis-bench: no output folder %s\n", outputPath);
+		return 2;
+	}
+
+	auto start = std::chrono::steady_clock::now();
+	CAudioConvertSession session;
+	CMediaAssetProcessSettings& settings = session.getMediaAssetProcessSettings();
+	settings = CMediaAssetProcessSettings(settingsDictionary);
+	settings.mDestFolderOption = CMediaAssetProcessSettings::kDestFolderOptionDestFolder;
+	settings.mDestFolder = outputFolder;
+	settings.mOpenWithEnabled = false;
+	SBenchListener listener;
+	session.setListener(&listener);
+
+	TPtrArray<CFileX*> files(true);
+	for (int i = 0; i < fileCount; i++)
+		files.add(new CFileX(CURLX(sAbsolutePath(filePaths[i]), false, CURLX::kPathStylePOSIX)));
+	session.addFiles(files);
+	session.startImport();
+	Platform::MainLoop::runUntil([&] { return listener.mImportFinished; }, kRunLimitSeconds);
+	CMediaAssetArray assets = session.getAllMediaAssets();
+	SMediaAssetProcessorUIInfo silent;
+	session.process(silent, assets, CHVMetadataRegistry::getSharedMetadataRegistry());
+	Platform::MainLoop::runUntil([&] { return listener.mRunFinished; }, kRunLimitSeconds);
+	double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+	struct rusage usage = {};
+	getrusage(RUSAGE_SELF, &usage);
+	std::fprintf(stderr, "orvalis-bench: converted %u of %d files in %.3f s, peak memory %.1f MB\n",
+	            listener.mConvertedCount, fileCount, seconds, double(usage.ru_maxrss) / 1024.0);
+	return (listener.mConvertedCount == UInt32(fileCount)) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+	if (argc < 2)
+		return sUsage();
+	// A domain of its own: the silent answers and the resting analyzer are
+	// never written into the program's preferences.
+	Platform::Preferences::setCurrentApplicationID(u"OrvalisBench");
+	sStartMediaEngine();
+	if ((std::strcmp(argv[1], "settings") == 0) && (argc == 4))
+		return sWriteSettings(argv[2], argv[3]);
+	if ((std::strcmp(argv[1], "convert") == 0) && (argc >= 5)) {
+		(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, 1u);
+		(void)CPreferences::set(CAudioConvertSession::kAnalyzeInBackgroundPref, 0u);
+		return sConvert(argv[2], argv[3], argc - 4, argv + 4);
+	}
+	return sUsage();
+}

@@ -1,0 +1,10 @@
+// Starting the media engine as the program starts it, without an interface:
+// error texts, codecs (whose registration adds their comment families), the
+// ID3 and MPEG 4 families, the file types and the file registry's start-up,
+// which runs the queued registrations and logs its tables; then the
+// media-information families, which link the items of every tag family and
+// so come after the last of those (WAVE INFO, from the file registry).
+#pragma once
+
+// Once per process; later calls do nothing. Main thread.
+void sStartMediaEngine();

@@ -1,0 +1,188 @@
+// The benchmark's driver converts one short file of each kind: the settings
+// it writes open in python's plistlib, every conversion ends with an output
+// that ffmpeg and sox read as the conversion says, and what cannot be
+// converted is told by its exit status.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const std::string kDriver = ORVALIS_BENCH_DRIVER;
+
+// The samples as ffmpeg decodes them, as 32-bit integers (exact for 16 and
+// 24 bits).
+std::string sDecoded(const std::string& file) {
+	std::string samples;
+	EXPECT_EQ(sRunTool({"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "s32le", "-c:a", "pcm_s32le", "-"}, "",
+	                   &samples),
+	          0)
+	    << file;
+	return samples;
+}
+
+std::string sSoxInfo(const std::string& file, const char* option) {
+	std::string output;
+	EXPECT_EQ(sRunTool({"sox", "--i", option, file}, "", &output), 0) << file;
+	while (!output.empty() && ((output.back() == '\n') || (output.back() == ' ')))
+		output.pop_back();
+	return output;
+}
+
+// The first audio stream's sample rate as ffprobe reads it.
+std::string sSampleRate(const std::string& file) {
+	std::string output;
+	EXPECT_EQ(sRunTool({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=sample_rate", "-of",
+	                    "default=nw=1:nk=1", file},
+	                   "", &output),
+	          0)
+	    << file;
+	while (!output.empty() && ((output.back() == '\n') || (output.back() == ' ')))
+		output.pop_back();
+	return output;
+}
+
+// sox's overall peak level in dB.
+double sPeakDecibels(const std::string& file) {
+	std::string output;
+	EXPECT_EQ(sRunTool({"sh", "-c", "sox \"$0\" -n stats 2>&1", file}, "", &output), 0);
+	size_t at = output.find("Pk lev dB");
+	EXPECT_NE(at, std::string::npos) << output;
+	return (at == std::string::npos) ? -100.0 : std::stod(output.substr(at + 9));
+}
+
+class BenchDriverTest : public testing::Test {
+public:
+	void SetUp() override {
+		for (const char* tool : {"sox", "ffmpeg", "flac", "python3"})
+			ASSERT_TRUE(sHasTool(tool)) << tool << " makes and judges the files of these tests";
+		mFolder = sFreshTestFolder();
+		mkdir(path("out").c_str(), 0755);
+		// Two channels that differ, at half scale, a quarter of a second.
+		ASSERT_EQ(sRunTool({"sox", "-R", "-n", "-r", "44100", "-b", "16", "-c", "2", path("source.wav"), "synth",
+		                    "0.25", "sine", "440", "pinknoise", "gain", "-6"},
+		                   ""),
+		          0);
+	}
+
+	std::string path(const std::string& name) const { return mFolder + "/" + name; }
+
+	// Runs the driver; its exit status, and its report line in *report.
+	int driver(const std::vector<std::string>& arguments, std::string* report = nullptr) {
+		std::vector<std::string> command = {"sh", "-c", "\"$0\" \"$@\" 2>&1 >/dev/null", kDriver};
+		command.insert(command.end(), arguments.begin(), arguments.end());
+		std::string output;
+		int status = sRunTool(command, "", &output);
+		if (report != nullptr)
+			*report = output;
+		return status;
+	}
+
+	std::string mFolder;
+};
+
+TEST_F(BenchDriverTest, EachConversionWritesWhatItSays) {
+	struct SCase {
+		const char* mConversion;
+		const char* mSource;
+		const char* mOutput;
+		// "exact": the source's samples; "length": the source's length;
+		// "priming": the source's length and the encoder's priming and
+		// padding, at most two frames of 2048 (AAC files keep them).
+		const char* mCheck;
+		const char* mRate;
+		const char* mBits;
+	};
+	const SCase cases[] = {
+	    {"flac", "source.wav", "source.flac", "exact", "44100", "16"},
+	    {"mp3", "source.wav", "source.mp3", "length", "44100", nullptr},
+	    {"vorbis", "source.wav", "source.ogg", "length", "44100", nullptr},
+	    {"aac", "source.wav", "source.m4a", "priming", "44100", nullptr},
+	    {"alac", "source.wav", "source.m4a", "exact", "44100", nullptr},
+	    {"wav24-48k", "source.wav", "source.wav", nullptr, "48000", "24"},
+	    {"mp3", "source.flac", "source.mp3", "length", "44100", nullptr},
+	    {"normalize", "source.wav", "source.wav", nullptr, "44100", "16"},
+	};
+	ASSERT_EQ(sRunTool({"flac", "-s", "-f", "-o", path("source.flac"), path("source.wav")}, ""), 0);
+	std::string sourceSamples = sDecoded(path("source.wav"));
+	ASSERT_EQ(sourceSamples.size(), 11025u * 2 * 4);
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(std::string(testCase.mConversion) + " of " + testCase.mSource);
+		std::string settings = path(std::string(testCase.mConversion) + ".plist");
+		ASSERT_EQ(driver({"settings", testCase.mConversion, settings}), 0);
+		// The settings are a property list another reader takes.
+		std::string keys;
+		ASSERT_EQ(sRunTool({"python3", "-c",
+		                    "import plistlib, sys\n"
+		                    "d = plistlib.load(open(sys.argv[1], 'rb'))\n"
+		                    "print(d['fileMediaInfo']['fileTypeID'], d['normalizeEnabled'])",
+		                    settings},
+		                   "", &keys),
+		          0)
+		    << keys;
+
+		std::string out = path("out/" + std::string(testCase.mConversion) + "-" + testCase.mSource);
+		mkdir(out.c_str(), 0755);
+		std::string report;
+		ASSERT_EQ(driver({"convert", settings, out, path(testCase.mSource)}, &report), 0) << report;
+		EXPECT_NE(report.find("orvalis-bench: converted 1 of 1 files in "), std::string::npos) << report;
+		EXPECT_NE(report.find(" MB"), std::string::npos) << report;
+
+		std::string output = out + "/" + testCase.mOutput;
+		std::string samples = sDecoded(output);
+		std::string check = (testCase.mCheck != nullptr) ? testCase.mCheck : "";
+		if (check == "exact")
+			EXPECT_TRUE(samples == sourceSamples) << samples.size();
+		else if (check == "length")
+			EXPECT_EQ(samples.size(), sourceSamples.size());
+		else if (check == "priming") {
+			EXPECT_GE(samples.size(), sourceSamples.size());
+			EXPECT_LE(samples.size(), sourceSamples.size() + 2 * 2048 * 2 * 4);
+		}
+		EXPECT_EQ(sSampleRate(output), testCase.mRate);
+		if (testCase.mBits != nullptr)
+			EXPECT_EQ(sSoxInfo(output, "-b"), testCase.mBits);
+	}
+	// Resampled to 48 kHz: the source's duration in the new rate.
+	EXPECT_EQ(sSoxInfo(path("out/wav24-48k-source.wav/source.wav"), "-s"), "12000");
+	// Normalised to full scale, from half scale.
+	EXPECT_NEAR(sPeakDecibels(path("out/normalize-source.wav/source.wav")), 0.0, 0.1);
+	EXPECT_LT(sPeakDecibels(path("source.wav")), -1.0);
+}
+
+TEST_F(BenchDriverTest, WhatCannotBeConvertedIsToldByTheExitStatus) {
+	ASSERT_EQ(driver({"settings", "flac", path("flac.plist")}), 0);
+	sWriteFile(path("not-audio.wav"), "not audio at all");
+	sWriteFile(path("not-settings.plist"), "not a property list");
+	struct SCase {
+		const char* mName;
+		std::vector<std::string> mArguments;
+		int mStatus;
+		const char* mReport;
+	};
+	const SCase cases[] = {
+	    {"UnknownConversion", {"settings", "mp2", path("x.plist")}, 2, "conversions: flac mp3"},
+	    {"MissingArguments", {"convert", path("flac.plist"), path("out")}, 2, "usage:"},
+	    {"MissingSettings", {"convert", path("none.plist"), path("out"), path("source.wav")}, 2, "cannot read"},
+	    {"NotSettings", {"convert", path("not-settings.plist"), path("out"), path("source.wav")}, 2, "no processing"},
+	    {"MissingFolder", {"convert", path("flac.plist"), path("nowhere"), path("source.wav")}, 2, "no output folder"},
+	    {"NotAudio",
+	     {"convert", path("flac.plist"), path("out"), path("source.wav"), path("not-audio.wav")},
+	     1,
+	     "converted 1 of 2 files"},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		std::string report;
+		EXPECT_EQ(driver(testCase.mArguments, &report), testCase.mStatus) << report;
+		EXPECT_NE(report.find(testCase.mReport), std::string::npos) << report;
+	}
+	// The file that could be converted was.
+	EXPECT_TRUE(sDecoded(path("out/source.flac")) == sDecoded(path("source.wav")));
+}
+
+} // namespace
