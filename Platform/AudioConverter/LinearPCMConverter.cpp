@@ -11,12 +11,9 @@ namespace Platform {
 
 namespace {
 
-// Sample rates a description may state (as for decoding).
-constexpr double kMinSampleRate = 1000.0;
-constexpr double kMaxSampleRate = 768000.0;
-
 bool sIsValidRate(double sampleRate) {
-	return (sampleRate >= kMinSampleRate) && (sampleRate <= kMaxSampleRate);
+	return (sampleRate >= LinearPCMConverter::kMinimumSampleRate) &&
+	       (sampleRate <= LinearPCMConverter::kMaximumSampleRate);
 }
 
 SampleRateConverter::Quality sResamplerQuality(std::uint32_t quality) {

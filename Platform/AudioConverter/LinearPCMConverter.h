@@ -34,6 +34,10 @@ public:
 	static constexpr std::uint32_t kQualityHigh = 0x60;
 	static constexpr std::uint32_t kQualityMax = 0x7F;
 
+	// The sample rates, in Hz, that either side of a converter may have.
+	static constexpr double kMinimumSampleRate = 1000.0;
+	static constexpr double kMaximumSampleRate = 768000.0;
+
 	// Asked by fill for about frameCount frames. Sets frameCount to the
 	// frames given and, in each of the bufferCount buffers (one for an
 	// interleaved input or a single channel, one per channel otherwise),
@@ -46,8 +50,9 @@ public:
 
 	// A new converter from input to output, both linear PCM of the kinds
 	// above; kStatusFormatNotSupported for any other pair (a kind not read or
-	// written here, a rate outside 1 kHz to 768 kHz, a change of the channel
-	// count other than from one channel). The caller owns the converter.
+	// written here, a rate outside kMinimumSampleRate to kMaximumSampleRate,
+	// a change of the channel count other than from one channel). The caller
+	// owns the converter.
 	[[nodiscard]] static Status create(const AudioStreamDescription& input, const AudioStreamDescription& output,
 	                                   std::unique_ptr<LinearPCMConverter>& converter);
 	~LinearPCMConverter();

@@ -63,6 +63,19 @@ enum : UInt32 {
 	kKindLocked = 1,
 };
 
+// The open question, named by the answer routine that answers it.
+enum : UInt32 {
+	kQuestionNone = 0,
+	kQuestionAssetAlert = 1,
+	kQuestionSplitFiles = 2,
+	kQuestionSkipOrStop = 3,
+	kQuestionChooseFolder = 4,
+	kQuestionExistingOutput = 5,
+	kQuestionFilesAreIdentical = 6,
+	kQuestionFormatNotSupported = 7,
+	kQuestionNormalizeWillClip = 8,
+};
+
 void sSetUInt32Parameter(CEvent& event, OSType key, UInt32 value) {
 	event.setParameter(key, kEventParameterTypeUInt32, sizeof(value), &value);
 }
@@ -124,6 +137,7 @@ public:
 	// The run's lists emptied; with the event, 'Pro5' is sent.
 	void finish(bool sendEvent) {
 		mState = kStateIdle;
+		mQuestion = kQuestionNone;
 		mProcessor.pause();
 		for (CMediaAssetProcessorItem* item : mPendingItems)
 			delete item;
@@ -148,7 +162,7 @@ public:
 	// Asks through the procedure when the window set one; otherwise nobody
 	// could ever answer, so the run ends instead of waiting for ever.
 	template <typename Proc, typename... Arguments>
-	void ask(const Proc& proc, Arguments&&... arguments) {
+	void ask(UInt32 question, const Proc& proc, Arguments&&... arguments) {
 		if (!proc) {
 			CReportErrorMessage(CString("no interface to ask the user"), CString("asking a question"));
 			finish(true);
@@ -157,8 +171,25 @@ public:
 		if (mUIInfo.mHideSheet)
 			mUIInfo.mHideSheet(mProcessor);
 		mState = kStateWaiting;
+		mQuestion = question;
 		mProcessor.pause();
 		proc(mProcessor, std::forward<Arguments>(arguments)...);
+	}
+
+	// Whether the answer routine may act: the processor waits for an answer
+	// to its question. A window may answer after the run was stopped, or
+	// twice; such an answer would set the state of a run that is over (and
+	// step into emptied lists) or override the first answer, so it is
+	// dropped. An accepted answer closes the question.
+	bool takeAnswer(UInt32 question, const char* routine) {
+		if ((mState != kStateWaiting) || (mQuestion != question)) {
+			CReportWarningMessage(CString("Media Asset Processor - ") + CString(routine) +
+			                          CString(" called while its question is not open, ignored"),
+			                      CString("answering a question"));
+			return false;
+		}
+		mQuestion = kQuestionNone;
+		return true;
 	}
 
 	void wake(UInt32 state) {
@@ -223,6 +254,8 @@ public:
 	bool mSkipAll[2] = {false, false};
 	// The slot of the existing-output question last asked.
 	UInt32 mQuestionKind = kKindExists;
+	// The question the processor waits for in kStateWaiting.
+	UInt32 mQuestion = kQuestionNone;
 	const CMediaAssetProcessSettings* mSettings = nullptr;
 	UInt32 mState = kStateIdle;
 	CMediaAssetArray mAssets;
@@ -272,7 +305,7 @@ void CMediaAssetProcessorInternals::doPreflight() {
 			             __LINE__);
 			drop();
 		} else
-			ask(mUIInfo.mShowFileHasNoAudio, names);
+			ask(kQuestionAssetAlert, mUIInfo.mShowFileHasNoAudio, names);
 		return;
 	}
 	if (first->getAudioTrackMediaInfoAtIndex(0)->getCodecTypeID() == kProtectedCodecID) {
@@ -281,7 +314,7 @@ void CMediaAssetProcessorInternals::doPreflight() {
 			             "sDoPreflightAsset", __LINE__);
 			drop();
 		} else
-			ask(mUIInfo.mShowAssetIsProtected, names);
+			ask(kQuestionAssetAlert, mUIInfo.mShowAssetIsProtected, names);
 		return;
 	}
 
@@ -299,6 +332,14 @@ void CMediaAssetProcessorInternals::doPreflight() {
 			missing = true;
 		for (UInt32 i = 0; !missing && (i < asset->getFileMediaInfoCount()); i++) {
 			CString name = asset->getFileMediaInfoAtIndex(i)->getFilename();
+			// The names come from a document: one that is no plain name in the
+			// library's folder ("..", "a/b") would make the source a file
+			// outside it. Such a file counts as missing.
+			if (!CMediaAssetLibrary::isFolderItemName(name)) {
+				missing = true;
+				missingName = name;
+				break;
+			}
 			auto* file = new CFileX(library->getLocation(), name);
 			record->mSourceFiles.add(file);
 			if (!file->exists()) {
@@ -313,7 +354,7 @@ void CMediaAssetProcessorInternals::doPreflight() {
 			             "sDoPreflightAsset", __LINE__);
 			drop();
 		} else
-			ask(mUIInfo.mShowCantFindFile, missingName);
+			ask(kQuestionAssetAlert, mUIInfo.mShowCantFindFile, missingName);
 		return;
 	}
 
@@ -329,7 +370,7 @@ void CMediaAssetProcessorInternals::doPreflight() {
 			sReportCheck(message, "sDoPreflightAsset", __LINE__);
 			drop();
 		} else
-			ask(mUIInfo.mShowFormatNotSupported, *asset, record->mDestination);
+			ask(kQuestionFormatNotSupported, mUIInfo.mShowFormatNotSupported, *asset, record->mDestination);
 		return;
 	}
 	setupCodecSettings(*record);
@@ -411,7 +452,7 @@ void CMediaAssetProcessorInternals::doDestinationFolder() {
 		mState = kStateRetainStructure;
 	} else
 		// Asked in silent mode too: there is no default folder to take.
-		ask(mUIInfo.mShowChooseFolder);
+		ask(kQuestionChooseFolder, mUIInfo.mShowChooseFolder);
 }
 
 void CMediaAssetProcessorInternals::doRetainStructure() {
@@ -468,7 +509,7 @@ void CMediaAssetProcessorInternals::doBaseName() {
 				             "sDoSetupAssetSetupProcessItemsPart1", __LINE__);
 				mState = kStateAssetSetupDone;
 			} else
-				ask(mUIInfo.mShowCantCreateSplitFiles, count);
+				ask(kQuestionSplitFiles, mUIInfo.mShowCantCreateSplitFiles, count);
 			return;
 		}
 	}
@@ -519,7 +560,8 @@ void CMediaAssetProcessorInternals::doSameAsSource() {
 		    "sDoSetupAssetCheckIfSourceIsSameAsOutput", __LINE__);
 		mState = kStateAssetSetupDone;
 	} else
-		ask(plural ? mUIInfo.mShowOverwritingSourceFiles : mUIInfo.mShowOverwritingSourceFile, names);
+		ask(kQuestionSkipOrStop, plural ? mUIInfo.mShowOverwritingSourceFiles : mUIInfo.mShowOverwritingSourceFile,
+		    names);
 }
 
 void CMediaAssetProcessorInternals::doOutputsExist() {
@@ -558,9 +600,9 @@ void CMediaAssetProcessorInternals::doOutputsExist() {
 	else if (mReplaceAll[mQuestionKind])
 		mState = kStateDeleteOutputs;
 	else if (locked)
-		ask(plural ? mUIInfo.mShowFilesAreLocked : mUIInfo.mShowFileIsLocked, names);
+		ask(kQuestionExistingOutput, plural ? mUIInfo.mShowFilesAreLocked : mUIInfo.mShowFileIsLocked, names);
 	else
-		ask(plural ? mUIInfo.mShowFilesAlreadyExist : mUIInfo.mShowFileAlreadyExists, names);
+		ask(kQuestionExistingOutput, plural ? mUIInfo.mShowFilesAlreadyExist : mUIInfo.mShowFileAlreadyExists, names);
 }
 
 void CMediaAssetProcessorInternals::doDeleteOutputs() {
@@ -576,7 +618,7 @@ void CMediaAssetProcessorInternals::doDeleteOutputs() {
 			             "sDoSetupAssetDeleteExistingOutputFiles", __LINE__);
 			mState = kStateAssetSetupDone;
 		} else
-			ask(mUIInfo.mShowCantDeleteFile, name);
+			ask(kQuestionSkipOrStop, mUIInfo.mShowCantDeleteFile, name);
 		return;
 	}
 	mLastResult = 0;
@@ -611,7 +653,7 @@ void CMediaAssetProcessorInternals::doCollisions() {
 		if (!paths[i].equals(paths[i - 1], 0))
 			continue;
 		if (!mSilent) {
-			ask(mUIInfo.mShowFilesAreIdentical, paths[i]);
+			ask(kQuestionFilesAreIdentical, mUIInfo.mShowFilesAreIdentical, paths[i]);
 			return;
 		}
 		sReportCheck(CString("Multiple destination files will have the same name: ") + paths[i] + CString(", stopping"),
@@ -718,7 +760,7 @@ void CMediaAssetProcessorInternals::doAnalyzeItemDone() {
 		mNormalizeLevel = mClipFreeLevel;
 		applyNormalizeLevel();
 	} else
-		ask(mUIInfo.mShowNormalizeWillClip, current, clipFree);
+		ask(kQuestionNormalizeWillClip, mUIInfo.mShowNormalizeWillClip, current, clipFree);
 }
 
 void CMediaAssetProcessorInternals::applyNormalizeLevel() {
@@ -974,6 +1016,8 @@ UInt64 CMediaAssetProcessor::doWork() {
 }
 
 void CMediaAssetProcessor::continueAfterAssetAlert() {
+	if (!mInternals->takeAnswer(kQuestionAssetAlert, "continueAfterAssetAlert"))
+		return;
 	if (mInternals->mCurrentAsset != nullptr) {
 		delete mInternals->mCurrentAsset;
 		mInternals->mCurrentAsset = nullptr;
@@ -982,10 +1026,14 @@ void CMediaAssetProcessor::continueAfterAssetAlert() {
 }
 
 void CMediaAssetProcessor::skipCurrentItemAfterAlert() {
+	if (!mInternals->takeAnswer(kQuestionSplitFiles, "skipCurrentItemAfterAlert"))
+		return;
 	mInternals->wake(kStateAssetSetupDone);
 }
 
 void CMediaAssetProcessor::respondSkipOrStop(UInt32 answer) {
+	if (!mInternals->takeAnswer(kQuestionSkipOrStop, "respondSkipOrStop"))
+		return;
 	if (answer == kAnswerSkip)
 		mInternals->wake(kStateAssetSetupDone);
 	else
@@ -994,6 +1042,8 @@ void CMediaAssetProcessor::respondSkipOrStop(UInt32 answer) {
 
 void CMediaAssetProcessor::respondToChooseFolder(bool chosen, const CFolderX& folder) {
 	CMediaAssetProcessorInternals& internals = *mInternals;
+	if (!internals.takeAnswer(kQuestionChooseFolder, "respondToChooseFolder"))
+		return;
 	if (chosen && (internals.mCurrentAsset != nullptr)) {
 		internals.mCurrentAsset->mDestinationFolder = folder;
 		internals.wake(kStateRetainStructure);
@@ -1008,6 +1058,8 @@ void CMediaAssetProcessor::respondToChooseFolder(bool chosen, const CFolderX& fo
 
 void CMediaAssetProcessor::respondToExistingOutputAlert(UInt32 answer, bool applyToAll) {
 	CMediaAssetProcessorInternals& internals = *mInternals;
+	if (!internals.takeAnswer(kQuestionExistingOutput, "respondToExistingOutputAlert"))
+		return;
 	// Remembered in the slot of the kind of question asked, so that a
 	// "replace all" given for unlocked outputs never reaches locked ones.
 	switch (answer) {
@@ -1026,6 +1078,8 @@ void CMediaAssetProcessor::respondToExistingOutputAlert(UInt32 answer, bool appl
 }
 
 void CMediaAssetProcessor::respondToFilesAreIdentical(UInt32 answer) {
+	if (!mInternals->takeAnswer(kQuestionFilesAreIdentical, "respondToFilesAreIdentical"))
+		return;
 	if (answer == kAnswerContinue)
 		mInternals->wake(kStateItemsBegin);
 	else
@@ -1034,6 +1088,8 @@ void CMediaAssetProcessor::respondToFilesAreIdentical(UInt32 answer) {
 
 void CMediaAssetProcessor::respondToFormatNotSupported(UInt32 answer) {
 	CMediaAssetProcessorInternals& internals = *mInternals;
+	if (!internals.takeAnswer(kQuestionFormatNotSupported, "respondToFormatNotSupported"))
+		return;
 	if ((answer == kAnswerContinue) && (internals.mCurrentAsset != nullptr)) {
 		internals.mCurrentAsset->mDestinationTrack =
 		    internals.mCurrentAsset->mDestination.getAudioTrackMediaInfoAtIndex(0);
@@ -1048,6 +1104,8 @@ void CMediaAssetProcessor::respondToFormatNotSupported(UInt32 answer) {
 
 void CMediaAssetProcessor::respondToNormalizeWillClip(UInt32 answer) {
 	CMediaAssetProcessorInternals& internals = *mInternals;
+	if (!internals.takeAnswer(kQuestionNormalizeWillClip, "respondToNormalizeWillClip"))
+		return;
 	switch (answer) {
 	case kClipAnswerUseClipFreeLevel:
 		internals.mNormalizeLevel = internals.mClipFreeLevel;

@@ -121,7 +121,10 @@ public:
 	UInt32 getState() const;
 
 	// Answer routines, called by the window on the main thread. Each sets the
-	// next state and wakes the task, unless it ends the run.
+	// next state and wakes the task, unless it ends the run. An answer while
+	// the processor is not waiting for that very question (after
+	// stopProcessing, a second answer, another question's routine) does
+	// nothing but log a warning.
 	void continueAfterAssetAlert();
 	void skipCurrentItemAfterAlert();
 	void respondSkipOrStop(UInt32 answer);

@@ -32,6 +32,7 @@
 #include "COutputUnitMPU.h"
 #include "CPreferences.h"
 #include "CString.h"
+#include "LinearPCMConverter.h"
 #include "PlatformDefinitions.h"
 #include "TArray.h"
 
@@ -55,9 +56,11 @@ public:
 	// 1: the Finder comment of every output carries the processing
 	// information.
 	static constexpr SUInt32Pref kProcessingInfoInFinderCommentPref{"converterProcessingInfoInFinderCommen", 0};
-	// The range of processing rates taken from the preference.
-	static constexpr Float32 kMinimumProcessingSampleRate = 1.0f;
-	static constexpr Float32 kMaximumProcessingSampleRate = 1536000.0f;
+	// The range of processing rates taken from the preference: the rates the
+	// PCM converter between the units of a chain accepts. A rate outside it
+	// would make every connection that needs a converter fail.
+	static constexpr Float32 kMinimumProcessingSampleRate = Float32(Platform::LinearPCMConverter::kMinimumSampleRate);
+	static constexpr Float32 kMaximumProcessingSampleRate = Float32(Platform::LinearPCMConverter::kMaximumSampleRate);
 	// The metadata item of the Finder comment.
 	static constexpr OSType kFinderCommentItemID = sFourCharCode("FlFC");
 
@@ -112,7 +115,7 @@ public:
 	// The bit depth to process at: the source track's (253 without one) when
 	// it is at least the destination track's, else the destination's. The
 	// destination must have the track (otherwise the internal check fails
-	// and the destination's absent depth, 0, is used).
+	// and the source track's depth, 253 without one, is returned).
 	static UInt8 calculateProcessingBits(const CMultiFileMediaInfo& asset, SInt32 track,
 	                                     const CFileMediaInfo& destination, UInt32 destinationTrack);
 	// The processing rate: the rate of kInternalProcessingSampleRatePref when

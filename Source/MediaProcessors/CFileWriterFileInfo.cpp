@@ -1,5 +1,6 @@
 #include "CFileWriterFileInfo.h"
 
+#include "CAppleResourceFork.h"
 #include "CErrors.h"
 #include "CFileMediaInfo.h"
 #include "CFileX.h"
@@ -99,6 +100,14 @@ UInt64 CFileWriterFileInfo::deleteExistingFiles() const {
 		if (file->isLocked())
 			(void)file->setLocked(false);
 		UInt64 error = file->remove();
+		if (error != 0)
+			return error;
+		// The file's resource fork lives beside it as "._<name>" (Sound
+		// Designer II keeps its format there). Left behind, it would become
+		// the fork of the new output of that name, whose writer keeps the
+		// resources it finds: the old file's regions and production data
+		// would reappear in the new one.
+		error = CAppleResourceFork::removeFork(*file);
 		if (error != 0)
 			return error;
 	}

@@ -56,8 +56,9 @@ public:
 	// Some candidate exists and is locked.
 	bool anyFileIsLocked() const;
 	// For each existing candidate in order: unlocks it (a failure there is
-	// ignored), then removes it; the first removal error ('Posx' with errno)
-	// comes back at once.
+	// ignored), then removes it and its resource fork ("._<name>" beside it,
+	// when there is one); the first removal error ('Posx' with errno) comes
+	// back at once.
 	[[nodiscard]] UInt64 deleteExistingFiles() const;
 	// Some candidate and the file both exist and are one file: equal paths,
 	// or the same device and inode (a link to the source, another spelling of

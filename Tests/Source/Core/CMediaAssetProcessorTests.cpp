@@ -620,4 +620,205 @@ TEST_F(CMediaAssetProcessorTest, AMissingLibraryFolderNamesTheFirstFile) {
 	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro5"}));
 }
 
+// An answer that came after the run was stopped used to move the finished
+// machine on: a replace answer ran the remaining states and sent 'Pro5', a
+// keep-level answer to the clipping question went to processing with no
+// items and read past the empty item list. Every answer routine now does
+// nothing unless its question is open.
+TEST_F(CMediaAssetProcessorTest, AnAnswerAfterTheRunWasStoppedChangesNothing) {
+	struct SCase {
+		const char* mName;
+		void (*mAnswer)(CMediaAssetProcessor& processor, const CFolderX& folder);
+	};
+	static const SCase kCases[] = {
+	    {"continue after an asset alert",
+	     [](CMediaAssetProcessor& processor, const CFolderX&) { processor.continueAfterAssetAlert(); }},
+	    {"skip after the split-file alert",
+	     [](CMediaAssetProcessor& processor, const CFolderX&) { processor.skipCurrentItemAfterAlert(); }},
+	    {"skip the asset", [](CMediaAssetProcessor& processor,
+	                          const CFolderX&) { processor.respondSkipOrStop(CMediaAssetProcessor::kAnswerSkip); }},
+	    {"a chosen folder", [](CMediaAssetProcessor& processor,
+	                           const CFolderX& folder) { processor.respondToChooseFolder(true, folder); }},
+	    {"a cancelled folder panel", [](CMediaAssetProcessor& processor,
+	                                    const CFolderX& folder) { processor.respondToChooseFolder(false, folder); }},
+	    {"replace the outputs",
+	     [](CMediaAssetProcessor& processor, const CFolderX&) {
+		     processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerReplace, true);
+	     }},
+	    {"skip the outputs",
+	     [](CMediaAssetProcessor& processor, const CFolderX&) {
+		     processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerSkip, false);
+	     }},
+	    {"continue with shared paths",
+	     [](CMediaAssetProcessor& processor, const CFolderX&) {
+		     processor.respondToFilesAreIdentical(CMediaAssetProcessor::kAnswerContinue);
+	     }},
+	    {"accept the format",
+	     [](CMediaAssetProcessor& processor, const CFolderX&) {
+		     processor.respondToFormatNotSupported(CMediaAssetProcessor::kAnswerContinue);
+	     }},
+	    {"keep the clipping level",
+	     [](CMediaAssetProcessor& processor, const CFolderX&) {
+		     processor.respondToNormalizeWillClip(CMediaAssetProcessor::kClipAnswerKeepLevel);
+	     }},
+	    {"use the clip-free level",
+	     [](CMediaAssetProcessor& processor, const CFolderX&) {
+		     processor.respondToNormalizeWillClip(CMediaAssetProcessor::kClipAnswerUseClipFreeLevel);
+	     }},
+	};
+	addSource("a.wav", "1", "0.1");
+	sWriteFile(path("out/a.wav"), "old");
+	(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, 0u);
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		sWarnings().clear();
+		mRecorder.reset();
+		bool answered = false;
+		const SCase* current = &testCase;
+		CFolderX out = folder("out");
+		// The window stops the run while its question is open and answers it
+		// afterwards.
+		mUIInfo.mShowFileAlreadyExists = [&answered, current, out](CMediaAssetProcessor& processor, const CString&) {
+			Platform::MainLoop::post([&answered, &processor, current, out] {
+				processor.stopProcessing();
+				current->mAnswer(processor, out);
+				answered = true;
+			});
+		};
+		mProcessor = std::make_unique<CMediaAssetProcessor>();
+		mProcessor->setup(mUIInfo, &mRecorder, &mSettings, mAssets, CHVMetadataRegistry::getSharedMetadataRegistry());
+		ASSERT_EQ(mProcessor->start(), 0u);
+		ASSERT_TRUE(Platform::MainLoop::runUntil([&answered] { return answered; }, 30.0));
+		// Time for steps that a wrongly woken task would take.
+		(void)Platform::MainLoop::runUntil([] { return false; }, 0.3);
+
+		EXPECT_EQ(mProcessor->getState(), 21u);
+		EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 1 asset"}));
+		EXPECT_TRUE(sReadFile(path("out/a.wav")) == "old") << "the output was replaced";
+		EXPECT_TRUE(sReports().empty());
+		ASSERT_EQ(sWarnings().size(), 1u);
+		EXPECT_NE(sWarnings()[0].find("called while its question is not open, ignored"), std::string::npos)
+		    << sWarnings()[0];
+		mProcessor.reset();
+	}
+}
+
+// A second answer to one question used to override the first: the run went
+// on with whichever came last.
+TEST_F(CMediaAssetProcessorTest, OnlyTheFirstAnswerToAQuestionCounts) {
+	struct SCase {
+		const char* mName;
+		void (*mAnswers)(CMediaAssetProcessor& processor);
+		bool mReplaced;
+		size_t mWarnings;
+	};
+	static const SCase kCases[] = {
+	    {"skip, then replace",
+	     [](CMediaAssetProcessor& processor) {
+		     processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerSkip, false);
+		     processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerReplace, false);
+	     },
+	     false, 1},
+	    {"replace, then skip",
+	     [](CMediaAssetProcessor& processor) {
+		     processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerReplace, false);
+		     processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerSkip, false);
+	     },
+	     true, 1},
+	    {"replace, then stop",
+	     [](CMediaAssetProcessor& processor) {
+		     processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerReplace, false);
+		     processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerStop, false);
+	     },
+	     true, 1},
+	    // The routine of another question leaves this one open.
+	    {"the clipping answer, then replace",
+	     [](CMediaAssetProcessor& processor) {
+		     processor.respondToNormalizeWillClip(CMediaAssetProcessor::kClipAnswerKeepLevel);
+		     processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerReplace, false);
+	     },
+	     true, 1},
+	};
+	addSource("a.wav", "1", "0.1");
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		sWriteFile(path("out/a.wav"), "old");
+		sWarnings().clear();
+		mRecorder.reset();
+		UInt32 questions = 0;
+		auto answers = testCase.mAnswers;
+		mUIInfo.mShowFileAlreadyExists = [&questions, answers](CMediaAssetProcessor& processor, const CString&) {
+			questions++;
+			Platform::MainLoop::post([&processor, answers] { answers(processor); });
+		};
+		run(false);
+		EXPECT_EQ(questions, 1u);
+		if (testCase.mReplaced) {
+			EXPECT_EQ(soxInfo(path("out/a.wav"), "-s"), "4410");
+			EXPECT_EQ(mRecorder.mLines,
+			          (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro2", "Pro4 a.wav", "Pro5"}));
+		} else {
+			EXPECT_TRUE(sReadFile(path("out/a.wav")) == "old") << "the output was replaced";
+			EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro5"}));
+		}
+		EXPECT_EQ(sWarnings().size(), testCase.mWarnings);
+	}
+}
+
+// A file name from a document that is no plain name in the library's folder
+// ("../x.wav", "sub/x.wav") never names a source outside that folder: the
+// asset counts as missing (not available, so the report names no file), and
+// nothing is read from or written for it.
+TEST_F(CMediaAssetProcessorTest, AFileNameThatLeavesTheLibraryFolderIsAMissingFile) {
+	struct SCase {
+		const char* mName;
+		const char* mFilename;
+	};
+	static const SCase kCases[] = {
+	    {"parent folder", "../x.wav"},
+	    {"subfolder", "sub/x.wav"},
+	    {"the folder above as a name", ".."},
+	};
+	sox({"-n", "-b", "16", "-r", "44100", "-c", "1", path("x.wav"), "synth", "0.1", "sine", "440"});
+	mkdir(path("src/sub").c_str(), 0755);
+	sox({"-n", "-b", "16", "-r", "44100", "-c", "1", path("src/sub/x.wav"), "synth", "0.1", "sine", "440"});
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		// An asset as a document describes it: the audio of a real file under
+		// the name the document gives.
+		mAssets = CMediaAssetArray();
+		auto* asset = new CMediaAsset(mLibrary.get());
+		auto* info = new CFileMediaInfo(nullptr);
+		CFileX file(CURLX(CString(path("x.wav").c_str()), false, CURLX::kPathStylePOSIX));
+		CMediaFileMetadata metadata;
+		ASSERT_TRUE(CMediaFileRegistry::canIDFile(file, *info, metadata));
+		info->setFilename(CString(testCase.mFilename));
+		asset->addFileMediaInfo(info);
+		mAssets.add(asset);
+
+		sReports().clear();
+		mRecorder.reset();
+		mUIInfo = SMediaAssetProcessorUIInfo();
+		run(true);
+		EXPECT_EQ(reportMessages(), (std::vector<std::string>{"Asset \"\" is missing or not online"}));
+		ASSERT_EQ(sReports().size(), 1u);
+		EXPECT_EQ(sReports()[0].mFunction, "sDoPreflightAsset");
+		EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro5"}));
+		EXPECT_TRUE(std::filesystem::is_empty(path("out")));
+
+		// Asked, the window hears of a file it cannot find, and its answer
+		// skips the asset.
+		std::vector<std::string> asked;
+		mUIInfo.mShowCantFindFile = [&asked](CMediaAssetProcessor& processor, const CString& name) {
+			asked.push_back(sUTF8(name));
+			Platform::MainLoop::post([&processor] { processor.continueAfterAssetAlert(); });
+		};
+		mRecorder.reset();
+		run(false);
+		EXPECT_EQ(asked, (std::vector<std::string>{""}));
+		EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro5"}));
+		EXPECT_TRUE(std::filesystem::is_empty(path("out")));
+	}
+}
+
 } // namespace

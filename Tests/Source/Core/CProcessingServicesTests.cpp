@@ -360,6 +360,15 @@ TEST_F(CProcessingServicesTest, ProcessesAtTheHigherRateUnlessTheUserChoseOne) {
 	    {"negative", true, -5.0f, 0.0f, 48000.0f, true},
 	    {"not a number", true, kNaN, 0.0f, 48000.0f, true},
 	    {"beyond any converter", true, 1.0e9f, 0.0f, 48000.0f, true},
+	    // Rates between 1 Hz and 1,536,000 Hz were taken although the PCM
+	    // converter refuses every rate outside 1 kHz to 768 kHz: each chain
+	    // that needed a converter then failed to connect.
+	    {"below the converter's range", true, 500.0f, 0.0f, 48000.0f, true},
+	    {"just below the converter's range", true, 999.0f, 0.0f, 48000.0f, true},
+	    {"the converter's lowest rate", true, 1000.0f, 0.0f, 1000.0f, false},
+	    {"the converter's highest rate", true, 768000.0f, 0.0f, 768000.0f, false},
+	    {"just above the converter's range", true, 768001.0f, 0.0f, 48000.0f, true},
+	    {"above the converter's range", true, 1000000.0f, 0.0f, 48000.0f, true},
 	};
 	std::unique_ptr<CMultiFileMediaInfo> source = sMediaInfo({{.mRate = 44100.0f}});
 	std::unique_ptr<CFileMediaInfo> destination = sDestination(16, 48000.0f, 2);

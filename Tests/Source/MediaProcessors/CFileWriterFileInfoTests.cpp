@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include <filesystem>
@@ -186,6 +187,56 @@ TEST_F(CFileWriterFileInfoTest, DeletionUnlocksAndStopsAtTheFirstFailure) {
 	std::filesystem::remove(path("b.wav"));
 	EXPECT_EQ(fileInfo->deleteExistingFiles(), 0u);
 	EXPECT_FALSE(fileInfo->anyFileExists());
+}
+
+// Deleting an existing output used to leave its resource fork ("._<name>")
+// behind; the next output of that name, a Sound Designer II file, then took
+// over the old file's resources.
+TEST_F(CFileWriterFileInfoTest, DeletionTakesTheOutputsResourceForkAlong) {
+	struct SCase {
+		const char* mName;
+		// Made from a Sound Designer II fixture: "._" names get its fork.
+		std::vector<std::string> mPresent;
+		std::vector<std::string> mCandidates;
+		std::vector<std::string> mLeft;
+	};
+	const SCase cases[] = {
+	    {"the output and its fork", {"take.sd2", "._take.sd2"}, {"take.sd2"}, {}},
+	    {"an output without a fork", {"take.sd2"}, {"take.sd2"}, {}},
+	    {"every existing candidate with its fork",
+	     {"take.sd2", "._take.sd2", "take.wav", "._take.wav"},
+	     {"take.sd2", "take.wav"},
+	     {}},
+	    {"the forks of other files stay",
+	     {"take.sd2", "._take.sd2", "other.sd2", "._other.sd2"},
+	     {"take.sd2"},
+	     {"._other.sd2", "other.sd2"}},
+	    // A fork store has no fork of its own: its file stays.
+	    {"a candidate that is a fork store", {"take.sd2", "._take.sd2"}, {"._take.sd2"}, {"take.sd2"}},
+	};
+	const std::string data = sReadFile(sTestFixturePath("SD2", "orvalis-production.sd2"));
+	const std::string fork = sReadFile(sTestFixturePath("SD2", "._orvalis-production.sd2"));
+	ASSERT_FALSE(fork.empty());
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		for (const auto& entry : std::filesystem::directory_iterator(mFolder))
+			std::filesystem::remove_all(entry.path());
+		for (const std::string& name : testCase.mPresent)
+			sWriteFile(path(name), (name.rfind("._", 0) == 0) ? fork : data);
+		CFileWriterFileInfos fileInfos;
+		fileInfos.setFolder(sFolderAt(mFolder));
+		CFileWriterFileInfo* fileInfo = fileInfos.addFileWriterFileInfo();
+		for (const std::string& name : testCase.mCandidates)
+			fileInfo->addFile(CString(name.c_str()));
+
+		CString failedName;
+		EXPECT_EQ(fileInfos.deleteExistingFiles(failedName), 0u);
+		std::vector<std::string> left;
+		for (const auto& entry : std::filesystem::directory_iterator(mFolder))
+			left.push_back(entry.path().filename().string());
+		std::sort(left.begin(), left.end());
+		EXPECT_EQ(left, testCase.mLeft);
+	}
 }
 
 struct SSourceCase {

@@ -200,6 +200,14 @@ TEST_F(CAudioConvertSessionTest, ADocumentThatCannotBeReadIsNeverBoundAndNeverOv
 		makeAudio("more/c.wav");
 		importAndAnalyze(session, window, {"more"});
 		EXPECT_EQ(sReadFile(documentPath()), testCase.mBytes);
+
+		// A plain save goes to the session's own placeholder, never to the
+		// document it could not read.
+		EXPECT_TRUE(session.needsSave());
+		EXPECT_EQ(session.writeToFile(), 0u);
+		EXPECT_FALSE(session.getFile() == sFileAt(documentPath()));
+		EXPECT_EQ(sReadFile(documentPath()), testCase.mBytes);
+		(void)session.getFile().remove();
 	}
 }
 
