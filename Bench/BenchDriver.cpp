@@ -16,6 +16,7 @@
 // Its preferences live in a domain of their own, so a benchmark run never
 // changes the program's settings. Exit status 0 when every file was
 // converted, 1 when any was not, 2 for a usage or settings error.
+#include "CAACAudioCodecEncodingSettings.h"
 #include "CArchiveDocument.h"
 #include "CAudioConvertSession.h"
 #include "CAudioTrackMediaInfo.h"
@@ -39,7 +40,6 @@
 #include "CPreferences.h"
 #include "CString.h"
 #include "CURLX.h"
-#include "CAACAudioCodecEncodingSettings.h"
 #include "CVorbisAudioCodec.h"
 #include "CVorbisAudioCodecEncodingSettings.h"
 #include "CWAVEMediaFile.h"
@@ -112,8 +112,8 @@ const SConversion kConversions[] = {
     {"vorbis", COggMediaFile::kFileType, CVorbisAudioCodec::kCodecID, 0, 0.0f, sVorbisQuality5, false},
     {"aac", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowComplexity, 0, 0.0f, sAAC256, false},
     {"alac", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAppleLossless, 0, 0.0f, sNoCodecSettings, false},
-    {"wav24-48k", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, 24, 48000.0f,
-     sNoCodecSettings, false},
+    {"wav24-48k", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, 24, 48000.0f, sNoCodecSettings,
+     false},
     {"normalize", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, 0, 0.0f, sNoCodecSettings,
      true},
 };
@@ -257,7 +257,7 @@ int sConvert(const char* settingsPath, const char* outputPath, int fileCount, ch
 	struct rusage usage = {};
 	getrusage(RUSAGE_SELF, &usage);
 	std::fprintf(stderr, "orvalis-bench: converted %u of %d files in %.3f s, peak memory %.1f MB\n",
-	            listener.mConvertedCount, fileCount, seconds, double(usage.ru_maxrss) / 1024.0);
+	             listener.mConvertedCount, fileCount, seconds, double(usage.ru_maxrss) / 1024.0);
 	return (listener.mConvertedCount == UInt32(fileCount)) ? 0 : 1;
 }
 

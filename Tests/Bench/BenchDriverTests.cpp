@@ -25,25 +25,23 @@ std::string sDecoded(const std::string& file) {
 	return samples;
 }
 
-std::string sSoxInfo(const std::string& file, const char* option) {
+// A tool's standard output without its line end.
+std::string sToolLine(const std::vector<std::string>& arguments) {
 	std::string output;
-	EXPECT_EQ(sRunTool({"sox", "--i", option, file}, "", &output), 0) << file;
+	EXPECT_EQ(sRunTool(arguments, "", &output), 0) << arguments.back();
 	while (!output.empty() && ((output.back() == '\n') || (output.back() == ' ')))
 		output.pop_back();
 	return output;
 }
 
+std::string sSoxInfo(const std::string& file, const char* option) {
+	return sToolLine({"sox", "--i", option, file});
+}
+
 // The first audio stream's sample rate as ffprobe reads it.
 std::string sSampleRate(const std::string& file) {
-	std::string output;
-	EXPECT_EQ(sRunTool({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=sample_rate", "-of",
-	                    "default=nw=1:nk=1", file},
-	                   "", &output),
-	          0)
-	    << file;
-	while (!output.empty() && ((output.back() == '\n') || (output.back() == ' ')))
-		output.pop_back();
-	return output;
+	return sToolLine({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=sample_rate", "-of",
+	                  "default=nw=1:nk=1", file});
 }
 
 // sox's overall peak level in dB.
