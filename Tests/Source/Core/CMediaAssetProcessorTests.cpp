@@ -18,6 +18,7 @@
 #include "CMediaFileTypes.h"
 #include "CNormalizeSettings.h"
 #include "CPreferences.h"
+#include "CSplitAudioFileRegistry.h"
 #include "CString.h"
 #include "CTimeInfo.h"
 #include "CURLX.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -819,6 +821,452 @@ TEST_F(CMediaAssetProcessorTest, AFileNameThatLeavesTheLibraryFolderIsAMissingFi
 		EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro5"}));
 		EXPECT_TRUE(std::filesystem::is_empty(path("out")));
 	}
+}
+
+// The names of the files and folders in a folder of the test, sorted.
+std::vector<std::string> sFolderEntries(const std::string& folderPath) {
+	std::vector<std::string> names;
+	if (!std::filesystem::exists(folderPath))
+		return names;
+	for (const auto& entry : std::filesystem::directory_iterator(folderPath))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+// Asked whether to go on after an asset it cannot convert, the window answers
+// and the asset is skipped: the next asset is still converted.
+TEST_F(CMediaAssetProcessorTest, AnAnsweredAssetAlertSkipsTheAssetAndTheRunGoesOn) {
+	enum EProblem { kNoAudio, kProtected, kMissing };
+	struct SCase {
+		const char* mName;
+		EProblem mProblem;
+		const char* mAsked;
+	};
+	static const SCase kCases[] = {
+	    {"no audio", kNoAudio, "no audio: p.wav"},
+	    {"protected", kProtected, "protected: p.wav"},
+	    // The file went away after it was identified: the asset is no longer
+	    // available, so the question names no file.
+	    {"missing", kMissing, "missing: "},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		mAssets = CMediaAssetArray();
+		(void)std::remove(path("out/b.wav").c_str());
+		(void)std::remove(path("src/p.wav").c_str());
+		switch (testCase.mProblem) {
+		case kNoAudio:
+			addSilentFile("p.wav");
+			break;
+		case kProtected:
+			addSource("p.wav", "1", "0.1")
+			    ->getFileMediaInfoAtIndex(0)
+			    ->getAudioTrackMediaInfoAtIndex(0)
+			    ->setCodecTypeID(sFourCharCode("drms"));
+			break;
+		case kMissing:
+			addSource("p.wav", "1", "0.1");
+			(void)std::remove(path("src/p.wav").c_str());
+			break;
+		}
+		addSource("b.wav", "1", "0.1");
+
+		std::vector<std::string> asked;
+		auto window = [&asked](const char* kind) {
+			return [&asked, kind](CMediaAssetProcessor& processor, const CString& names) {
+				asked.push_back(std::string(kind) + ": " + sUTF8(names));
+				EXPECT_EQ(processor.getState(), 20u);
+				Platform::MainLoop::post([&processor] { processor.continueAfterAssetAlert(); });
+			};
+		};
+		mUIInfo = SMediaAssetProcessorUIInfo();
+		mUIInfo.mShowFileHasNoAudio = window("no audio");
+		mUIInfo.mShowAssetIsProtected = window("protected");
+		mUIInfo.mShowCantFindFile = window("missing");
+		mRecorder.reset();
+		run(false);
+
+		EXPECT_EQ(asked, (std::vector<std::string>{testCase.mAsked}));
+		EXPECT_EQ(mRecorder.mLines,
+		          (std::vector<std::string>{"Pro1 Processing 2 assets", "Pro2", "Pro4 b.wav", "Pro5"}));
+		EXPECT_EQ(sFolderEntries(path("out")), (std::vector<std::string>{"b.wav"}));
+		EXPECT_EQ(soxInfo(path("out/b.wav"), "-s"), "4410");
+		// The skipped asset left the total.
+		EXPECT_NEAR(mRecorder.mLastTotalDuration, 0.1, 0.01);
+		EXPECT_NEAR(mRecorder.mLastTotalPosition, mRecorder.mLastTotalDuration, 0.01);
+	}
+}
+
+// A destination the codec refuses: the window may edit it and accept, and
+// the asset is written as edited; any other answer skips the asset.
+TEST_F(CMediaAssetProcessorTest, TheFormatAnswerGoesOnWithTheEditedDestinationOrSkipsTheAsset) {
+	struct SCase {
+		const char* mName;
+		UInt32 mAnswer;
+		// The depth the window sets before answering; 0 leaves it.
+		UInt8 mEditedDepth;
+		bool mWritten;
+	};
+	static const SCase kCases[] = {
+	    {"accept an edited depth", CMediaAssetProcessor::kAnswerContinue, 24, true},
+	    {"skip", CMediaAssetProcessor::kAnswerSkip, 24, false},
+	    // An answer the question does not offer skips too.
+	    {"stop", CMediaAssetProcessor::kAnswerStop, 0, false},
+	    // Accepted as it is, the destination stays one the writer refuses: the
+	    // item fails when its chain is built, and the run goes on.
+	    {"accept unedited", CMediaAssetProcessor::kAnswerContinue, 0, false},
+	};
+	addSource("a.wav", "1", "0.1");
+	addSource("b.wav", "1", "0.1");
+	mSettings.mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0)->setBitDepth(40);
+	(void)CPreferences::set(CMediaAssetProcessor::kAutoBoundOutputFormatPref, 0u);
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		for (const char* name : {"out/a.wav", "out/b.wav"})
+			(void)std::remove(path(name).c_str());
+		// The first asset gets the answer of the case; the second is always
+		// accepted at 16 bits.
+		std::vector<std::string> asked;
+		const SCase* current = &testCase;
+		mUIInfo.mShowFormatNotSupported = [&asked, current](CMediaAssetProcessor& processor, CMediaAsset& asset,
+		                                                    CFileMediaInfo& destination) {
+			EXPECT_EQ(processor.getState(), 20u);
+			bool first = asked.empty();
+			asked.push_back(sUTF8(asset.getFilenamesString()) + " " +
+			                std::to_string(destination.getAudioTrackMediaInfoAtIndex(0)->getBitDepth()));
+			UInt8 depth = first ? current->mEditedDepth : 16;
+			if (depth != 0)
+				destination.getAudioTrackMediaInfoAtIndex(0)->setBitDepth(depth);
+			UInt32 answer = first ? current->mAnswer : UInt32(CMediaAssetProcessor::kAnswerContinue);
+			Platform::MainLoop::post([&processor, answer] { processor.respondToFormatNotSupported(answer); });
+		};
+		mRecorder.reset();
+		run(false);
+
+		EXPECT_EQ(asked, (std::vector<std::string>{"a.wav 40", "b.wav 40"}));
+		if (testCase.mWritten) {
+			EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 2 assets", "Pro2", "Pro4 a.wav",
+			                                                      "Pro2", "Pro4 b.wav", "Pro5"}));
+			EXPECT_EQ(soxInfo(path("out/a.wav"), "-b"), std::to_string(testCase.mEditedDepth));
+			EXPECT_EQ(soxInfo(path("out/a.wav"), "-s"), "4410");
+		} else {
+			EXPECT_EQ(mRecorder.mLines,
+			          (std::vector<std::string>{"Pro1 Processing 2 assets", "Pro2", "Pro4 b.wav", "Pro5"}));
+			EXPECT_FALSE(std::filesystem::exists(path("out/a.wav")));
+		}
+		EXPECT_EQ(soxInfo(path("out/b.wav"), "-b"), "16");
+	}
+	(void)CPreferences::remove(CMediaAssetProcessor::kAutoBoundOutputFormatPref);
+}
+
+// A destination folder that does not exist is asked for, in silent mode too:
+// a chosen folder receives the asset's outputs, a cancelled panel skips the
+// asset and its time counts as done.
+TEST_F(CMediaAssetProcessorTest, TheChosenFolderReceivesTheOutputsAndACancelledPanelSkipsTheAsset) {
+	struct SCase {
+		const char* mName;
+		bool mSilent;
+		// The answers for the two assets: chosen or cancelled.
+		bool mChosen[2];
+		std::vector<std::string> mLines;
+		std::vector<std::string> mWritten;
+	};
+	const SCase kCases[] = {
+	    {"both chosen",
+	     false,
+	     {true, true},
+	     {"Pro1 Processing 2 assets", "Pro2", "Pro4 a.wav", "Pro2", "Pro4 b.wav", "Pro5"},
+	     {"a.wav", "b.wav"}},
+	    {"the first cancelled",
+	     false,
+	     {false, true},
+	     {"Pro1 Processing 2 assets", "Pro2", "Pro4 b.wav", "Pro5"},
+	     {"b.wav"}},
+	    {"both cancelled", false, {false, false}, {"Pro1 Processing 2 assets", "Pro5"}, {}},
+	    {"silent, both chosen",
+	     true,
+	     {true, true},
+	     {"Pro1 Processing 2 assets", "Pro2", "Pro4 a.wav", "Pro2", "Pro4 b.wav", "Pro5"},
+	     {"a.wav", "b.wav"}},
+	};
+	addSource("a.wav", "1", "0.1");
+	addSource("b.wav", "1", "0.1");
+	mSettings.mDestFolder = folder("gone");
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		std::filesystem::remove_all(path("picked"));
+		mkdir(path("picked").c_str(), 0755);
+		UInt32 questions = 0;
+		const SCase* current = &testCase;
+		CFolderX picked = folder("picked");
+		mUIInfo.mShowChooseFolder = [&questions, current, picked](CMediaAssetProcessor& processor) {
+			EXPECT_EQ(processor.getState(), 20u);
+			bool chosen = (questions < 2) && current->mChosen[questions];
+			questions++;
+			Platform::MainLoop::post([&processor, chosen, picked] { processor.respondToChooseFolder(chosen, picked); });
+		};
+		mRecorder.reset();
+		run(testCase.mSilent);
+
+		EXPECT_EQ(questions, 2u);
+		EXPECT_EQ(mRecorder.mLines, testCase.mLines);
+		EXPECT_EQ(sFolderEntries(path("picked")), testCase.mWritten);
+		EXPECT_TRUE(sFolderEntries(path("out")).empty());
+		EXPECT_FALSE(std::filesystem::exists(path("gone")));
+		if (!testCase.mWritten.empty()) {
+			EXPECT_EQ(soxInfo(path("picked/b.wav"), "-s"), "4410");
+			// A cancelled asset's time counts as done: the last progress
+			// shows the whole run done.
+			EXPECT_NEAR(mRecorder.mLastTotalDuration, 0.2, 0.01);
+			EXPECT_NEAR(mRecorder.mLastTotalPosition, mRecorder.mLastTotalDuration, 0.01);
+		}
+	}
+}
+
+// No split-file extension set for the channel count: the window is told the
+// count, and its answer skips the asset while the run goes on.
+TEST_F(CMediaAssetProcessorTest, SplitFilesWithoutAnExtensionSetSkipTheAssetAfterTheAlert) {
+	ASSERT_EQ(CSplitAudioFileRegistry::getDefaultExtensionSet(3), nullptr);
+	ASSERT_NE(CSplitAudioFileRegistry::getDefaultExtensionSet(2), nullptr);
+	addSource("a.wav", "3", "0.1");
+	addSource("b.wav", "2", "0.1");
+	mSettings.mSplitAudioFileOption = CMediaAssetProcessSettings::kSplitAudioFileSplit;
+	std::vector<std::string> asked;
+	mUIInfo.mShowCantCreateSplitFiles = [&asked](CMediaAssetProcessor& processor, const CString& count) {
+		asked.push_back(sUTF8(count));
+		EXPECT_EQ(processor.getState(), 20u);
+		Platform::MainLoop::post([&processor] { processor.skipCurrentItemAfterAlert(); });
+	};
+	run(false);
+
+	EXPECT_EQ(asked, (std::vector<std::string>{"3"}));
+	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 2 assets", "Pro2", "Pro4 b.wav", "Pro5"}));
+	std::vector<std::string> written = sFolderEntries(path("out"));
+	ASSERT_EQ(written.size(), 2u);
+	for (const std::string& name : written) {
+		EXPECT_EQ(name.rfind("b", 0), 0u) << name;
+		EXPECT_EQ(soxInfo(path("out/" + name), "-c"), "1") << name;
+	}
+	EXPECT_NEAR(mRecorder.mLastTotalDuration, 0.1, 0.01);
+	EXPECT_NEAR(mRecorder.mLastTotalPosition, mRecorder.mLastTotalDuration, 0.01);
+}
+
+// An output that would overwrite a source: skip drops only that asset; stop
+// ends the run before anything is written, also the outputs of the assets
+// already set up.
+TEST_F(CMediaAssetProcessorTest, OverwritingASourceSkipsTheAssetOrStopsTheRun) {
+	struct SCase {
+		UInt32 mAnswer;
+		std::vector<std::string> mLines;
+		bool mOtherWritten;
+	};
+	const SCase kCases[] = {
+	    {CMediaAssetProcessor::kAnswerSkip, {"Pro1 Processing 2 assets", "Pro2", "Pro4 x.aif", "Pro5"}, true},
+	    {CMediaAssetProcessor::kAnswerStop, {"Pro1 Processing 2 assets", "Pro5"}, false},
+	    // An answer the question does not offer stops the run.
+	    {CMediaAssetProcessor::kAnswerReplace, {"Pro1 Processing 2 assets", "Pro5"}, false},
+	};
+	addSource("x.aif", "1", "0.1");
+	addSource("a.wav", "1", "0.1");
+	std::string before = sReadFile(path("src/a.wav"));
+	mSettings.mDestFolderOption = CMediaAssetProcessSettings::kDestFolderOptionSourceFolder;
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mAnswer);
+		(void)std::remove(path("src/x.wav").c_str());
+		std::vector<std::string> asked;
+		UInt32 answer = testCase.mAnswer;
+		mUIInfo.mShowOverwritingSourceFile = [&asked, answer](CMediaAssetProcessor& processor, const CString& names) {
+			asked.push_back(sUTF8(names));
+			EXPECT_EQ(processor.getState(), 20u);
+			Platform::MainLoop::post([&processor, answer] { processor.respondSkipOrStop(answer); });
+		};
+		mRecorder.reset();
+		run(false);
+
+		EXPECT_EQ(asked, (std::vector<std::string>{"a.wav"}));
+		EXPECT_EQ(mRecorder.mLines, testCase.mLines);
+		EXPECT_TRUE(sReadFile(path("src/a.wav")) == before) << "the source was overwritten";
+		EXPECT_EQ(std::filesystem::exists(path("src/x.wav")), testCase.mOtherWritten);
+		EXPECT_EQ(sFolderEntries(path("src")).size(), testCase.mOtherWritten ? 3u : 2u);
+	}
+}
+
+// An existing output that cannot be deleted (a folder of that name): after
+// the replace answer the window hears of the file, and skip drops the asset
+// while stop ends the run.
+TEST_F(CMediaAssetProcessorTest, AnOutputThatCannotBeDeletedSkipsTheAssetOrStopsTheRun) {
+	struct SCase {
+		UInt32 mAnswer;
+		std::vector<std::string> mLines;
+		bool mOtherWritten;
+	};
+	const SCase kCases[] = {
+	    {CMediaAssetProcessor::kAnswerSkip, {"Pro1 Processing 2 assets", "Pro2", "Pro4 b.wav", "Pro5"}, true},
+	    {CMediaAssetProcessor::kAnswerStop, {"Pro1 Processing 2 assets", "Pro5"}, false},
+	};
+	addSource("a.wav", "1", "0.1");
+	addSource("b.wav", "1", "0.1");
+	mkdir(path("out/a.wav").c_str(), 0755);
+	sWriteFile(path("out/a.wav/inside"), "keep me");
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mAnswer);
+		(void)std::remove(path("out/b.wav").c_str());
+		std::vector<std::string> asked;
+		mUIInfo.mShowFileAlreadyExists = [&asked](CMediaAssetProcessor& processor, const CString& names) {
+			asked.push_back("exists " + sUTF8(names));
+			Platform::MainLoop::post(
+			    [&processor] { processor.respondToExistingOutputAlert(CMediaAssetProcessor::kAnswerReplace, false); });
+		};
+		UInt32 answer = testCase.mAnswer;
+		mUIInfo.mShowCantDeleteFile = [&asked, answer](CMediaAssetProcessor& processor, const CString& name) {
+			asked.push_back("can't delete " + sUTF8(name));
+			EXPECT_EQ(processor.getState(), 20u);
+			Platform::MainLoop::post([&processor, answer] { processor.respondSkipOrStop(answer); });
+		};
+		mRecorder.reset();
+		run(false);
+
+		EXPECT_EQ(asked, (std::vector<std::string>{"exists a.wav", "can't delete a.wav"}));
+		EXPECT_EQ(mRecorder.mLines, testCase.mLines);
+		EXPECT_TRUE(std::filesystem::is_directory(path("out/a.wav")));
+		EXPECT_EQ(sReadFile(path("out/a.wav/inside")), "keep me");
+		EXPECT_EQ(std::filesystem::exists(path("out/b.wav")), testCase.mOtherWritten);
+	}
+}
+
+// Two assets of one name from different folders write one path: the window
+// is told the path once, and continue goes on to processing while stop ends
+// the run before anything is written.
+TEST_F(CMediaAssetProcessorTest, TheSharedPathAnswerContinuesOrStopsTheRun) {
+	struct SCase {
+		UInt32 mAnswer;
+		std::vector<std::string> mLines;
+		bool mWritten;
+	};
+	const SCase kCases[] = {
+	    {CMediaAssetProcessor::kAnswerContinue,
+	     {"Pro1 Processing 2 assets", "Pro2", "Pro4 a.wav", "Pro2", "Pro4 a.wav", "Pro5"},
+	     true},
+	    {CMediaAssetProcessor::kAnswerStop, {"Pro1 Processing 2 assets", "Pro5"}, false},
+	    // An answer the question does not offer stops the run.
+	    {CMediaAssetProcessor::kAnswerSkip, {"Pro1 Processing 2 assets", "Pro5"}, false},
+	};
+	addSource("a.wav", "1", "0.1");
+	mkdir(path("src/sub").c_str(), 0755);
+	sox({"-n", "-b", "16", "-r", "44100", "-c", "2", path("src/sub/a.wav"), "synth", "0.2", "sine", "440"});
+	CMediaAssetLibrary subLibrary(nullptr, CDictionaryX(), 2);
+	subLibrary.setLocation(folder("src/sub"));
+	auto* other = new CMediaAsset(&subLibrary);
+	{
+		CFileX file(CURLX(CString(path("src/sub/a.wav").c_str()), false, CURLX::kPathStylePOSIX));
+		auto* info = new CFileMediaInfo(nullptr);
+		CMediaFileMetadata metadata;
+		ASSERT_TRUE(CMediaFileRegistry::canIDFile(file, *info, metadata));
+		info->setFilename(CString("a.wav"));
+		other->addFileMediaInfo(info);
+		other->updateAvailability();
+	}
+	mAssets.add(other);
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mAnswer);
+		(void)std::remove(path("out/a.wav").c_str());
+		std::vector<std::string> asked;
+		UInt32 answer = testCase.mAnswer;
+		mUIInfo.mShowFilesAreIdentical = [&asked, answer](CMediaAssetProcessor& processor, const CString& shared) {
+			asked.push_back(sUTF8(shared));
+			EXPECT_EQ(processor.getState(), 20u);
+			Platform::MainLoop::post([&processor, answer] { processor.respondToFilesAreIdentical(answer); });
+		};
+		mRecorder.reset();
+		run(false);
+
+		EXPECT_EQ(asked, (std::vector<std::string>{path("out/a.wav")}));
+		EXPECT_EQ(mRecorder.mLines, testCase.mLines);
+		EXPECT_EQ(std::filesystem::exists(path("out/a.wav")), testCase.mWritten);
+		if (testCase.mWritten) {
+			// The later item wrote the path last.
+			EXPECT_EQ(soxInfo(path("out/a.wav"), "-c"), "2");
+			EXPECT_EQ(soxInfo(path("out/a.wav"), "-s"), "8820");
+		}
+	}
+	mProcessor.reset();
+}
+
+// RMS method: a sine (peak/RMS about 1.41) and a square (1.0) brought to RMS
+// 0.8 would push the sine's peak past full scale. Keeping the level gives the
+// square a peak of 0.8; the clip-free level (the sine's RMS/peak, about 0.707)
+// gives it a peak of about 0.707. The square shows the level used without
+// reaching full scale.
+TEST_F(CMediaAssetProcessorTest, TheClippingAnswerKeepsTheLevelOrLowersItToTheClipFreeLevel) {
+	struct SCase {
+		UInt32 mAnswer;
+		Float64 mSquarePeakDecibels;
+	};
+	static const SCase kCases[] = {
+	    {CMediaAssetProcessor::kClipAnswerKeepLevel, 20.0 * std::log10(0.8)},
+	    {CMediaAssetProcessor::kClipAnswerUseClipFreeLevel, 20.0 * std::log10(std::sqrt(0.5))},
+	};
+	sox({"-n", "-b", "16", "-r", "44100", "-c", "1", path("src/sine.wav"), "synth", "0.2", "sine", "441", "vol",
+	     "0.5"});
+	// sox's square rings at its edges; this one is exact: 0.2 s of +-0.5 in
+	// periods of 100 samples.
+	std::string square;
+	for (UInt32 i = 0; i < 8820; i++) {
+		SInt16 sample = ((i / 50) % 2 == 0) ? 16384 : -16384;
+		square.push_back(char(UInt16(sample) & 0xFF));
+		square.push_back(char(UInt16(sample) >> 8));
+	}
+	sWriteFile(path("square.raw"), square);
+	sox({"-t", "s16", "-r", "44100", "-c", "1", path("square.raw"), path("src/square.wav")});
+	for (const char* name : {"sine.wav", "square.wav"}) {
+		auto* asset = new CMediaAsset(mLibrary.get());
+		CFileX file(CURLX(CString(path(std::string("src/") + name).c_str()), false, CURLX::kPathStylePOSIX));
+		auto* info = new CFileMediaInfo(nullptr);
+		CMediaFileMetadata metadata;
+		ASSERT_TRUE(CMediaFileRegistry::canIDFile(file, *info, metadata));
+		info->setFilename(CString(name));
+		asset->addFileMediaInfo(info);
+		asset->updateAvailability();
+		mAssets.add(asset);
+	}
+	mSettings.mNormalizeEnabled = true;
+	mSettings.mNormalizeSettings.mMethod = CNormalizeSettings::kMethodRMS;
+	mSettings.mNormalizeSettings.mSource = CNormalizeSettings::kSourceTargetLevel;
+	mSettings.mNormalizeSettings.mTargetLevel = 0.8f;
+	Float64 squarePeaks[2] = {};
+	for (size_t i = 0; i < std::size(kCases); i++) {
+		const SCase& testCase = kCases[i];
+		SCOPED_TRACE(testCase.mAnswer);
+		for (const char* name : {"out/sine.wav", "out/square.wav"})
+			(void)std::remove(path(name).c_str());
+		// Measured again in every run: the levels the first run kept would
+		// spare the second its analysis.
+		for (CMediaAsset* asset : mAssets) {
+			asset->getFileMediaInfoAtIndex(0)->getAudioTrackMediaInfoAtIndex(0)->setPeakValue(-1.0f);
+			asset->getFileMediaInfoAtIndex(0)->getAudioTrackMediaInfoAtIndex(0)->setRMSValue(-1.0f);
+		}
+		UInt32 questions = 0;
+		UInt32 answer = testCase.mAnswer;
+		mUIInfo.mShowNormalizeWillClip = [&questions, answer](CMediaAssetProcessor& processor, const CString&,
+		                                                      const CString&) {
+			questions++;
+			EXPECT_EQ(processor.getState(), 20u);
+			Platform::MainLoop::post([&processor, answer] { processor.respondToNormalizeWillClip(answer); });
+		};
+		mRecorder.reset();
+		run(false);
+
+		EXPECT_EQ(questions, 1u);
+		EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 2 assets", "Pro2", "Pro4 sine.wav",
+		                                                      "Pro2", "Pro4 square.wav", "Pro5"}));
+		squarePeaks[i] = sSoxPeakDecibels(path("out/square.wav"));
+		EXPECT_NEAR(squarePeaks[i], testCase.mSquarePeakDecibels, 0.1);
+		// The sine reaches full scale either way.
+		EXPECT_NEAR(sSoxPeakDecibels(path("out/sine.wav")), 0.0, 0.1);
+	}
+	// Keeping the level leaves the peaks above the clip-free ones.
+	EXPECT_GT(squarePeaks[0], squarePeaks[1] + 0.5);
 }
 
 } // namespace
