@@ -838,6 +838,76 @@ for name, record in records.items():
         f.write(record)
 EOF
 
+# --- The settings records of the other file types and codecs, each behind
+# the entry's selector byte: the extension-choice records of AU, Sound
+# Designer II and AMR (version 2, and version 1 with UTF-16 text at a fixed
+# size), QuickTime (versions 3 to 1), AIFF (3 to 1), FLAC and Ogg files (2 and
+# 1), MP3 files (3 to 1), the FLAC encoder (1), Vorbis (2 and 1) and the two
+# AAC encoders (2, and 1 with quality and bit rate the other way round).
+mkdir -p MediaFileSettingsRecords
+python3 - <<'EOF'
+import struct
+
+AU, SD2, AMR, QUICKTIME, AIFF, FLAC_FILE, OGG, MP3, FLAC_CODEC, VORBIS, AAC_LC, AAC_LD = range(12)
+
+def utf16(version, header, text, size):
+    record = bytes([version]) + header + struct.pack("<H", len(text)) + text.encode("utf-16-le")
+    return record + bytes(max(0, size - len(record)))
+
+def utf8(version, header, text):
+    encoded = text.encode("utf-8")
+    return bytes([version]) + header + struct.pack("<I", len(encoded)) + encoded
+
+def flac_codec(adaptive, exhaustive, mid_side, preset, block_size, lpc, max_partition, min_partition):
+    return (bytes([1, adaptive, exhaustive, mid_side, preset & 0xFF, 0, 0, 0]) +
+            struct.pack(">IIII", block_size, lpc, max_partition, min_partition))
+
+def aac_v2(mode, bitrate, quality):
+    return bytes([2, 0, 0, 0]) + struct.pack(">iiI", mode, bitrate, quality)
+
+def aac_v1(mode, quality, bitrate):
+    return bytes([1, 0, 0, 0]) + struct.pack(">iIi", mode, quality, bitrate) + bytes(4)
+
+records = {}
+for selector, name in ((AU, "au"), (SD2, "sd2"), (AMR, "amr")):
+    records[name + "-v2-standard"] = (selector, utf8(2, bytes([0]), ""))
+    records[name + "-v2-custom"] = (selector, utf8(2, bytes([1]), "s\u00f6nd"))
+    records[name + "-v1-custom"] = (selector, utf16(1, bytes([1]), "snd", 514))
+records.update({
+    "quicktime-v3-streaming-custom": (QUICKTIME, utf8(3, bytes([1, 1]), "mov")),
+    "quicktime-v2-custom": (QUICKTIME, utf16(2, bytes([0, 1]), "qt", 515)),
+    "quicktime-v1-streaming": (QUICKTIME, bytes([1, 2])),
+    "aiff-v3-defaults": (AIFF, utf8(3, bytes([0, 1]), "")),
+    "aiff-v3-custom": (AIFF, utf8(3, bytes([2, 0]), "aifc")),
+    "aiff-v2-aiff": (AIFF, utf16(2, bytes([1, 0]), "", 515)),
+    "aiff-v1-custom": (AIFF, utf16(1, bytes([2]), "snd", 514)),
+    "flac-file-v2-standard": (FLAC_FILE, utf8(2, bytes([0]), "")),
+    "flac-file-v2-custom": (FLAC_FILE, utf8(2, bytes([1]), "fla")),
+    "flac-file-v1-custom": (FLAC_FILE, utf16(1, bytes([1]), "flc", 514)),
+    "ogg-v2-standard": (OGG, utf8(2, bytes([0]), "")),
+    "ogg-v2-custom": (OGG, utf8(2, bytes([1]), "oga")),
+    "ogg-v1-custom": (OGG, utf16(1, bytes([1]), "ogv", 514)),
+    "mp3-v3-defaults": (MP3, utf8(3, bytes([1, 1, 0, 1]), "")),
+    "mp3-v3-custom-v2.2": (MP3, utf8(3, bytes([0, 1, 1, 0]), "mpa")),
+    "mp3-v2-no-tags": (MP3, utf16(2, bytes([0, 0, 0, 1]), "", 517)),
+    "mp3-v1-custom": (MP3, utf16(1, bytes([1]), "mp2", 514)),
+    "flac-codec-v1-preset5": (FLAC_CODEC, flac_codec(0, 0, 1, 5, 4608, 8, 3, 3)),
+    "flac-codec-v1-preset8": (FLAC_CODEC, flac_codec(0, 1, 1, 8, 4608, 12, 6, 0)),
+    "flac-codec-v1-preset0": (FLAC_CODEC, flac_codec(0, 0, 0, 0, 1152, 0, 2, 2)),
+    "vorbis-v2-quality": (VORBIS, bytes([2, 0, 0, 1]) + struct.pack(">IIIf", 128000, 6000, 250000, 0.5)),
+    "vorbis-v2-managed": (VORBIS, bytes([2, 1, 1, 0]) + struct.pack(">IIIf", 160000, 96000, 192000, 0.3)),
+    "vorbis-v1-average": (VORBIS, bytes([1, 0, 0, 0]) + struct.pack(">If", 112000, -0.1)),
+})
+for selector, name in ((AAC_LC, "aac-lc"), (AAC_LD, "aac-ld")):
+    records[name + "-v2-variable"] = (selector, aac_v2(3, -1, 127))
+    records[name + "-v2-constant"] = (selector, aac_v2(0, 128000, 64))
+    records[name + "-v2-constrained"] = (selector, aac_v2(2, 48000, 96))
+    records[name + "-v1-average"] = (selector, aac_v1(1, 32, 96000))
+for name, (selector, record) in records.items():
+    with open("MediaFileSettingsRecords/" + name, "wb") as f:
+        f.write(bytes([selector]) + record)
+EOF
+
 # --- Asset libraries: documents that our own writer makes (the seed program
 # Fuzz/Seeds/MediaAssetLibrary.cpp: libraries located in the shared fuzz tree
 # /tmp/orvalis-fuzz-MediaAssetLibrary, alone, as a borrowing collection and

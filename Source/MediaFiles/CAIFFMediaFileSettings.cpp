@@ -3,9 +3,7 @@
 #include "CByteCursor.h"
 #include "CByteWriter.h"
 #include "SMediaFileExtension.h"
-
-#include <algorithm>
-#include <vector>
+#include "SettingsRecordTexts.h"
 
 namespace {
 
@@ -16,15 +14,6 @@ constexpr UInt32 kVersion3Size = 7;
 
 const char* const kExtensionAIF = "aif";
 const char* const kExtensionAIFF = "aiff";
-
-// UTF-16 text of count units at the cursor, cut to the units it holds.
-CString sReadUTF16Text(CByteCursor& cursor, UInt32 unitCount) {
-	unitCount = UInt32(std::min<UInt64>(unitCount, cursor.remaining() / 2));
-	std::vector<UInt16> units(unitCount);
-	for (UInt16& unit : units)
-		unit = cursor.readUInt16();
-	return (unitCount == 0) ? CString() : CString(units.data(), unitCount, CString::kEncodingUTF16LE);
-}
 
 SInt32 sStoredChoice(SInt32 value, SInt32 fallback) {
 	return ((value >= 0) && (value <= 0xFF)) ? value : fallback;
@@ -51,26 +40,22 @@ CAIFFMediaFileSettings::CAIFFMediaFileSettings(const CData& data) : CAIFFMediaFi
 		if (length < kVersion1Size)
 			return;
 		settings.mExtensionChoice = cursor.readUInt8();
-		settings.mCustomExtension = sReadUTF16Text(cursor, cursor.readUInt16());
+		settings.mCustomExtension = sReadSettingsRecordUTF16Text(cursor, cursor.readUInt16());
 		break;
 	case 2:
 		if (length < kVersion2Size)
 			return;
 		settings.mExtensionChoice = cursor.readUInt8();
 		settings.mID3TagVersion = cursor.readUInt8();
-		settings.mCustomExtension = sReadUTF16Text(cursor, cursor.readUInt16());
+		settings.mCustomExtension = sReadSettingsRecordUTF16Text(cursor, cursor.readUInt16());
 		break;
-	case 3: {
+	case 3:
 		if (length < kVersion3Size)
 			return;
 		settings.mExtensionChoice = cursor.readUInt8();
 		settings.mID3TagVersion = cursor.readUInt8();
-		UInt64 byteCount = cursor.readUInt32();
-		byteCount = std::min(byteCount, cursor.remaining());
-		settings.mCustomExtension =
-		    (byteCount == 0) ? CString() : CString(cursor.readData(byteCount), CString::kEncodingUTF8);
+		settings.mCustomExtension = sReadSettingsRecordUTF8Text(cursor, cursor.readUInt32());
 		break;
-	}
 	default:
 		return;
 	}

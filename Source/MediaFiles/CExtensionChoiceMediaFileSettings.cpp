@@ -3,9 +3,9 @@
 #include "CByteCursor.h"
 #include "CByteWriter.h"
 #include "SMediaFileExtension.h"
+#include "SettingsRecordTexts.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -30,11 +30,7 @@ CExtensionChoiceMediaFileSettings::CExtensionChoiceMediaFileSettings(const char*
 		    cursor.readText(UInt32(std::min<UInt64>(length, cursor.remaining())), CString::kEncodingUTF8));
 	} else if ((version == kVersion1) && (data.getLength() >= kVersion1MinimumSize)) {
 		mExtensionChoice = cursor.readUInt8();
-		UInt32 unitCount = UInt32(std::min<UInt64>(cursor.readUInt16(), (cursor.remaining()) / 2));
-		std::vector<UInt16> units(unitCount);
-		for (UInt16& unit : units)
-			unit = cursor.readUInt16();
-		mCustomExtension = getUsableCustomExtension(CString(units.data(), unitCount, CString::kEncodingUTF16LE));
+		mCustomExtension = getUsableCustomExtension(sReadSettingsRecordUTF16Text(cursor, cursor.readUInt16()));
 	}
 }
 

@@ -18,10 +18,11 @@
 //         2  UInt16  count of UTF-16 code units
 //         4          the code units
 //
-// Lengths past the record are cut to what it holds. Empty data, a shorter
-// record or another version gives choice 0 and no custom extension. A custom
-// extension that is not a usable name part (SMediaFileExtension) is dropped
-// with a warning.
+// Lengths past the record are cut to what it holds; version 1 text ends at
+// its first NUL, and half a surrogate pair in it reads as U+FFFD. Empty
+// data, a shorter record or another version gives choice 0 and no custom
+// extension. A custom extension that is not a usable name part
+// (SMediaFileExtension) is dropped with a warning.
 #pragma once
 
 #include "CData.h"

@@ -203,11 +203,7 @@ CMediaFile* CFLACMediaFile::createWriteMediaFile(const CFileX& file, CFileMediaI
 }
 
 void CFLACMediaFile::getWriteExtensions(const CFileMediaInfo& fileMediaInfo, TNArray<CString>& extensions) {
-	CFLACMediaFileSettings settings(fileMediaInfo.getFileSettings());
-	if (settings.mExtensionChoice != CFLACMediaFileSettings::kExtensionChoiceStandard)
-		extensions.add(settings.mCustomExtension);
-	else
-		extensions.add(CString(kExtension));
+	extensions.add(CFLACMediaFileSettings(fileMediaInfo.getFileSettings()).getExtension());
 }
 
 UInt64 CFLACMediaFile::prepareForRead() {

@@ -39,8 +39,8 @@ public:
 	// The write factory: a new file (owned by the caller) when the
 	// destination's first track is to be encoded with 'FLAC', else null.
 	static CMediaFile* createWriteMediaFile(const CFileX& file, CFileMediaInfo& fileMediaInfo);
-	// The extension of a destination: the custom extension of its
-	// CFLACMediaFileSettings when its choice is not 0, else "flac".
+	// The extension of a destination: its CFLACMediaFileSettings' extension
+	// ("flac" for choice 0 and for a custom extension that cannot be used).
 	static void getWriteExtensions(const CFileMediaInfo& fileMediaInfo, TNArray<CString>& extensions);
 
 	// Overrides the public writeAudioData's per-track step only.

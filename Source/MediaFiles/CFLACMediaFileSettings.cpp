@@ -5,9 +5,9 @@
 #include "CErrors.h"
 #include "CFileMediaInfo.h"
 #include "SMediaFileExtension.h"
+#include "SettingsRecordTexts.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -16,12 +16,14 @@ constexpr UInt32 kVersion2MinimumSize = 6;
 constexpr UInt32 kVersion1Size = 514;
 constexpr UInt32 kVersion1MaximumUnitCount = 255;
 
+const char* const kExtensionFLAC = "flac";
+const char* const kWhat = "the custom extension of the FLAC file settings";
+
 // The custom extension as read, or none when it could not be used.
 CString sUsableExtension(const CString& extension) {
 	if (extension.getLength() == 0)
 		return extension;
-	return SMediaFileExtension::getUsable(extension, CString::mEmpty,
-	                                      CString("the custom extension of the FLAC file settings"));
+	return SMediaFileExtension::getUsable(extension, CString::mEmpty, CString(kWhat));
 }
 
 } // namespace
@@ -42,12 +44,15 @@ CFLACMediaFileSettings::CFLACMediaFileSettings(const CData& data) {
 	} else if ((version == kVersion1) && (data.getLength() >= kVersion1Size)) {
 		UInt8 choice = cursor.readUInt8();
 		UInt32 unitCount = std::min<UInt32>(cursor.readUInt16(), kVersion1MaximumUnitCount);
-		std::vector<UInt16> units(unitCount);
-		for (UInt16& unit : units)
-			unit = cursor.readUInt16();
 		mExtensionChoice = choice;
-		mCustomExtension = sUsableExtension(CString(units.data(), unitCount, CString::kEncodingUTF16));
+		mCustomExtension = sUsableExtension(sReadSettingsRecordUTF16Text(cursor, unitCount));
 	}
+}
+
+CString CFLACMediaFileSettings::getExtension() const {
+	if (mExtensionChoice == kExtensionChoiceStandard)
+		return CString(kExtensionFLAC);
+	return SMediaFileExtension::getUsable(mCustomExtension, CString(kExtensionFLAC), CString(kWhat));
 }
 
 CData CFLACMediaFileSettings::getData() const {

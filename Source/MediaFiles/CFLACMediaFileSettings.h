@@ -13,7 +13,8 @@
 //         0  UInt8   1
 //         1  UInt8   extension choice
 //         2  UInt16  count of UTF-16 code units (at most 255 are read)
-//         4  510     the code units
+//         4  510     the code units; the text ends at its first NUL, and
+//                    half a surrogate pair in it reads as U+FFFD
 //
 // Empty data, a shorter record or another version gives choice 0 and no
 // custom extension. A custom extension that is not a usable name part
@@ -35,6 +36,10 @@ public:
 	// From a stored record (either version).
 	explicit CFLACMediaFileSettings(const CData& data);
 
+	// "flac" for choice 0, else the custom extension when it is a usable name
+	// part (else "flac", with a warning: a custom choice whose extension was
+	// dropped or left empty must not leave the output without one).
+	CString getExtension() const;
 	// The version 2 record.
 	CData getData() const;
 

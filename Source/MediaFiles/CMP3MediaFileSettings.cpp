@@ -5,9 +5,7 @@
 #include "CFileMediaInfo.h"
 #include "CMediaFileWriteInfo.h"
 #include "SMediaFileExtension.h"
-
-#include <algorithm>
-#include <vector>
+#include "SettingsRecordTexts.h"
 
 namespace {
 
@@ -17,16 +15,6 @@ constexpr UInt64 kVersion2LeastSize = 516;
 constexpr UInt64 kVersion3LeastSize = 8;
 
 const char* const kExtensionMP3 = "mp3";
-
-// UTF-16 text of count units (host order) at the cursor, cut to the units it
-// holds.
-CString sReadUTF16Text(CByteCursor& cursor, UInt32 unitCount) {
-	unitCount = UInt32(std::min<UInt64>(unitCount, cursor.remaining() / 2));
-	std::vector<UInt16> units(unitCount);
-	for (UInt16& unit : units)
-		unit = cursor.readUInt16();
-	return (unitCount == 0) ? CString() : CString(units.data(), unitCount, CString::kEncodingUTF16LE);
-}
 
 bool sFlag(CByteCursor& cursor) {
 	return cursor.readUInt8() == 1;
@@ -44,7 +32,7 @@ CMP3MediaFileSettings::CMP3MediaFileSettings(const CData& data) {
 		if (length <= kVersion1LeastSize)
 			return;
 		settings.mExtensionChoice = cursor.readUInt8();
-		settings.mCustomExtension = sReadUTF16Text(cursor, cursor.readUInt16());
+		settings.mCustomExtension = sReadSettingsRecordUTF16Text(cursor, cursor.readUInt16());
 		break;
 	case 2:
 		if (length <= kVersion2LeastSize)
@@ -53,22 +41,17 @@ CMP3MediaFileSettings::CMP3MediaFileSettings(const CData& data) {
 		settings.mWriteID3v2Tag = sFlag(cursor);
 		settings.mExtensionChoice = cursor.readUInt8();
 		settings.mID3v2VersionChoice = cursor.readUInt8();
-		settings.mCustomExtension = sReadUTF16Text(cursor, cursor.readUInt16());
+		settings.mCustomExtension = sReadSettingsRecordUTF16Text(cursor, cursor.readUInt16());
 		break;
-	case 3: {
+	case 3:
 		if (length <= kVersion3LeastSize)
 			return;
 		settings.mWriteID3v1Tag = sFlag(cursor);
 		settings.mWriteID3v2Tag = sFlag(cursor);
 		settings.mExtensionChoice = cursor.readUInt8();
 		settings.mID3v2VersionChoice = cursor.readUInt8();
-		// The length first: the bytes left are those after it.
-		UInt64 byteCount = cursor.readUInt32();
-		byteCount = std::min<UInt64>(byteCount, cursor.remaining());
-		settings.mCustomExtension =
-		    (byteCount == 0) ? CString() : CString(cursor.readData(byteCount), CString::kEncodingUTF8);
+		settings.mCustomExtension = sReadSettingsRecordUTF8Text(cursor, cursor.readUInt32());
 		break;
-	}
 	default:
 		return;
 	}

@@ -15,7 +15,9 @@
 //                         length, UTF-8 text from offset 9
 //
 // A flag is true only when its byte is 1. Text lengths count units of the
-// encoding and are cut to what the record holds. Every version is read; a
+// encoding and are cut to what the record holds; a text ends at its first
+// NUL, half a surrogate pair in UTF-16 text reads as U+FFFD and UTF-8 text
+// that is not UTF-8 reads as ISO Latin-1. Every version is read; a
 // record is always written as version 3. Empty data, another version or a
 // record not longer than its version's least size give the defaults.
 #pragma once

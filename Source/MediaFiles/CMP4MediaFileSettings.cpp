@@ -5,9 +5,9 @@
 #include "CErrors.h"
 #include "CFileMediaInfo.h"
 #include "SMediaFileExtension.h"
+#include "SettingsRecordTexts.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -16,27 +16,6 @@ constexpr UInt64 kVersion2MinimumSize = 6;
 constexpr UInt64 kVersion1LeastSize = 513;
 
 const char* const kExtensionM4A = "m4a";
-
-constexpr UInt16 kReplacementCharacter = 0xFFFD;
-
-bool sIsHighSurrogate(UInt16 unit) {
-	return (unit >= 0xD800) && (unit <= 0xDBFF);
-}
-
-bool sIsLowSurrogate(UInt16 unit) {
-	return (unit >= 0xDC00) && (unit <= 0xDFFF);
-}
-
-// Stored UTF-16 may hold halves of surrogate pairs, which no text can be
-// stored again as: each becomes U+FFFD.
-void sReplaceUnpairedSurrogates(std::vector<UInt16>& units) {
-	for (size_t i = 0; i < units.size(); i++) {
-		if (sIsHighSurrogate(units[i]) && (i + 1 < units.size()) && sIsLowSurrogate(units[i + 1]))
-			i++;
-		else if (sIsHighSurrogate(units[i]) || sIsLowSurrogate(units[i]))
-			units[i] = kReplacementCharacter;
-	}
-}
 
 } // namespace
 
@@ -53,15 +32,8 @@ CMP4MediaFileSettings::CMP4MediaFileSettings(const CData& data) {
 		    cursor.readText(UInt32(std::min<UInt64>(length, cursor.remaining())), CString::kEncodingUTF8);
 	} else if ((version == kVersion1) && (data.getLength() > kVersion1LeastSize)) {
 		mExtensionChoice = cursor.readUInt8();
-		UInt32 unitCount = cursor.readUInt16();
-		std::vector<UInt16> units(std::min<UInt64>(unitCount, cursor.remaining() / 2));
-		for (UInt16& unit : units)
-			unit = cursor.readUInt16();
 		// The text ends at its first NUL, as in version 2.
-		units.erase(std::find(units.begin(), units.end(), 0), units.end());
-		sReplaceUnpairedSurrogates(units);
-		mCustomExtension =
-		    units.empty() ? CString() : CString(units.data(), UInt32(units.size()), CString::kEncodingUTF16);
+		mCustomExtension = sReadSettingsRecordUTF16Text(cursor, cursor.readUInt16());
 	}
 }
 

@@ -239,11 +239,7 @@ CMediaFile* COggMediaFile::createWriteMediaFile(const CFileX& file, CFileMediaIn
 }
 
 void COggMediaFile::getWriteExtensions(const CFileMediaInfo& fileMediaInfo, TNArray<CString>& extensions) {
-	COggMediaFileSettings settings(fileMediaInfo.getFileSettings());
-	if (settings.mExtensionChoice != COggMediaFileSettings::kExtensionChoiceStandard)
-		extensions.add(settings.mCustomExtension);
-	else
-		extensions.add(CString(kStandardExtension));
+	extensions.add(COggMediaFileSettings(fileMediaInfo.getFileSettings()).getExtension());
 }
 
 UInt64 COggMediaFile::prepareForRead() {

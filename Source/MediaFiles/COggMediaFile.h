@@ -47,8 +47,8 @@ public:
 	// destination's first track is to be encoded with 'Vorb' or 'FLAC', else
 	// null.
 	static CMediaFile* createWriteMediaFile(const CFileX& file, CFileMediaInfo& fileMediaInfo);
-	// The extension of a destination: the custom extension of its
-	// COggMediaFileSettings when its choice is not 0, else "ogg".
+	// The extension of a destination: its COggMediaFileSettings' extension
+	// ("ogg" for choice 0 and for a custom extension that cannot be used).
 	static void getWriteExtensions(const CFileMediaInfo& fileMediaInfo, TNArray<CString>& extensions);
 
 	// Overrides the public writeAudioData's per-track step only.

@@ -5,9 +5,9 @@
 #include "CErrors.h"
 #include "CFileMediaInfo.h"
 #include "SMediaFileExtension.h"
+#include "SettingsRecordTexts.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -16,12 +16,14 @@ constexpr UInt64 kVersion2MinimumSize = 6;
 constexpr UInt64 kVersion1Size = 514;
 constexpr UInt32 kVersion1MaximumUnitCount = 255;
 
+const char* const kExtensionOgg = "ogg";
+const char* const kWhat = "the custom extension of the Ogg file settings";
+
 // The custom extension as read, or none when it cannot be a name part.
 CString sUsableExtension(const CString& extension) {
 	if (extension.getLength() == 0)
 		return extension;
-	return SMediaFileExtension::getUsable(extension, CString::mEmpty,
-	                                      CString("the custom extension of the Ogg file settings"));
+	return SMediaFileExtension::getUsable(extension, CString::mEmpty, CString(kWhat));
 }
 
 } // namespace
@@ -38,11 +40,14 @@ COggMediaFileSettings::COggMediaFileSettings(const CData& data) {
 	} else if ((version == kVersion1) && (data.getLength() >= kVersion1Size)) {
 		mExtensionChoice = cursor.readUInt8();
 		UInt32 unitCount = std::min<UInt32>(cursor.readUInt16(), kVersion1MaximumUnitCount);
-		std::vector<UInt16> units(unitCount);
-		for (UInt16& unit : units)
-			unit = cursor.readUInt16();
-		mCustomExtension = sUsableExtension(CString(units.data(), unitCount, CString::kEncodingUTF16));
+		mCustomExtension = sUsableExtension(sReadSettingsRecordUTF16Text(cursor, unitCount));
 	}
+}
+
+CString COggMediaFileSettings::getExtension() const {
+	if (mExtensionChoice == kExtensionChoiceStandard)
+		return CString(kExtensionOgg);
+	return SMediaFileExtension::getUsable(mCustomExtension, CString(kExtensionOgg), CString(kWhat));
 }
 
 CData COggMediaFileSettings::getData() const {

@@ -5,9 +5,9 @@
 #include "CErrors.h"
 #include "CFileMediaInfo.h"
 #include "SMediaFileExtension.h"
+#include "SettingsRecordTexts.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -40,11 +40,7 @@ CQuicktimeMediaFileSettings::CQuicktimeMediaFileSettings(const CData& data) {
 	} else if ((version == kVersion2) && (length >= kVersion2MinimumSize)) {
 		mInternetStreamingOption = cursor.readUInt8();
 		mExtensionChoice = cursor.readUInt8();
-		UInt32 unitCount = UInt32(std::min<UInt64>(cursor.readUInt16(), cursor.remaining() / 2));
-		std::vector<UInt16> units(unitCount);
-		for (UInt16& unit : units)
-			unit = cursor.readUInt16();
-		mCustomExtension = sUsableExtension(CString(units.data(), unitCount, CString::kEncodingUTF16LE));
+		mCustomExtension = sUsableExtension(sReadSettingsRecordUTF16Text(cursor, cursor.readUInt16()));
 	} else if ((version == kVersion1) && (length >= kVersion1MinimumSize))
 		mInternetStreamingOption = cursor.readUInt8();
 }

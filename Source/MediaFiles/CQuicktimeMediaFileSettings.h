@@ -21,10 +21,11 @@
 //         0  UInt8   1
 //         1  UInt8   streaming option (extension choice 0, no extension)
 //
-// Lengths past the record are cut to what it holds. Empty data, a shorter
-// record or another version gives both values 0 and no custom extension. A
-// custom extension that is not a usable name part (SMediaFileExtension) is
-// dropped with a warning.
+// Lengths past the record are cut to what it holds; version 2 text ends at
+// its first NUL, and half a surrogate pair in it reads as U+FFFD. Empty
+// data, a shorter record or another version gives both values 0 and no
+// custom extension. A custom extension that is not a usable name part
+// (SMediaFileExtension) is dropped with a warning.
 #pragma once
 
 #include "CData.h"

@@ -2,11 +2,10 @@
 
 #include "CByteCursor.h"
 #include "CByteWriter.h"
-#include "ChunkTexts.h"
 #include "SMediaFileExtension.h"
+#include "SettingsRecordTexts.h"
 
-#include <algorithm>
-#include <vector>
+#include <iterator>
 
 namespace {
 
@@ -18,37 +17,6 @@ constexpr UInt32 kVersion4Size = 8;
 constexpr UInt32 kVersion5Size = 12;
 
 const char* const kExtensions[] = {"wav", "wave", "bwf", "bwave"};
-
-// UTF-16 text of count units at the cursor, cut to the units it holds and at
-// a NUL (the old records keep their text in a zero-filled field). A surrogate
-// without its partner becomes U+FFFD, so that the text is one UTF-8 can hold
-// and the record reads back the same once stored again.
-CString sReadUTF16Text(CByteCursor& cursor, UInt32 unitCount) {
-	unitCount = UInt32(std::min<UInt64>(unitCount, cursor.remaining() / 2));
-	std::vector<UInt16> units;
-	units.reserve(unitCount);
-	for (UInt32 i = 0; i < unitCount; i++) {
-		UInt16 unit = cursor.readUInt16();
-		if (unit == 0)
-			break;
-		units.push_back(unit);
-	}
-	for (size_t i = 0; i < units.size(); i++) {
-		bool isHigh = (units[i] >= 0xD800) && (units[i] <= 0xDBFF);
-		bool isLow = (units[i] >= 0xDC00) && (units[i] <= 0xDFFF);
-		if (isHigh && ((i + 1) < units.size()) && (units[i + 1] >= 0xDC00) && (units[i + 1] <= 0xDFFF))
-			i++;
-		else if (isHigh || isLow)
-			units[i] = 0xFFFD;
-	}
-	return units.empty() ? CString() : CString(units.data(), UInt32(units.size()), CString::kEncodingUnicode);
-}
-
-// UTF-8 text of count bytes at the cursor, cut to the bytes it holds; bytes
-// that are not UTF-8 read as ISO Latin-1, so a damaged record still reads.
-CString sReadUTF8Text(CByteCursor& cursor, UInt32 byteCount) {
-	return sReadChunkText(cursor, std::min<UInt64>(byteCount, cursor.remaining()));
-}
 
 SInt32 sStoredChoice(SInt32 value, SInt32 fallback) {
 	return ((value >= 0) && (value <= 0xFF)) ? value : fallback;
@@ -77,21 +45,21 @@ CWAVEMediaFileSettings::CWAVEMediaFileSettings(const CData& data) : CWAVEMediaFi
 		if (length < kVersion1Size)
 			return;
 		settings.mExtensionChoice = cursor.readUInt8();
-		settings.mCustomExtension = sReadUTF16Text(cursor, cursor.readUInt16());
+		settings.mCustomExtension = sReadSettingsRecordUTF16Text(cursor, cursor.readUInt16());
 		break;
 	case 2:
 		if (length < kVersion2Size)
 			return;
 		settings.mExtensionChoice = cursor.readUInt8();
 		settings.mID3TagVersion = cursor.readUInt8();
-		settings.mCustomExtension = sReadUTF16Text(cursor, cursor.readUInt16());
+		settings.mCustomExtension = sReadSettingsRecordUTF16Text(cursor, cursor.readUInt16());
 		break;
 	case 3:
 		if (length < kVersion3Size)
 			return;
 		settings.mExtensionChoice = cursor.readUInt8();
 		settings.mID3TagVersion = cursor.readUInt8();
-		settings.mCustomExtension = sReadUTF8Text(cursor, cursor.readUInt32());
+		settings.mCustomExtension = sReadSettingsRecordUTF8Text(cursor, cursor.readUInt32());
 		break;
 	case 4:
 		if (length < kVersion4Size)
@@ -99,7 +67,7 @@ CWAVEMediaFileSettings::CWAVEMediaFileSettings(const CData& data) : CWAVEMediaFi
 		settings.mIncludeChannelMask = (cursor.readUInt8() == 1);
 		settings.mExtensionChoice = cursor.readUInt8();
 		settings.mID3TagVersion = cursor.readUInt8();
-		settings.mCustomExtension = sReadUTF8Text(cursor, cursor.readUInt32());
+		settings.mCustomExtension = sReadSettingsRecordUTF8Text(cursor, cursor.readUInt32());
 		break;
 	case 5:
 		if (length < kVersion5Size)
@@ -108,7 +76,7 @@ CWAVEMediaFileSettings::CWAVEMediaFileSettings(const CData& data) : CWAVEMediaFi
 		settings.mExtensionChoice = cursor.readUInt8();
 		settings.mID3TagVersion = cursor.readUInt8();
 		settings.mLargeFileType = cursor.readUInt32();
-		settings.mCustomExtension = sReadUTF8Text(cursor, cursor.readUInt32());
+		settings.mCustomExtension = sReadSettingsRecordUTF8Text(cursor, cursor.readUInt32());
 		break;
 	default:
 		return;

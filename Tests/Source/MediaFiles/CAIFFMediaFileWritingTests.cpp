@@ -642,10 +642,32 @@ const SSettingsCase kSettingsCases[] = {
     {"Version1Short", sUTF16Record(1, std::string(1, '\2'), u"snd", 513), 0, 1, "", "aif"},
     {"Version2", sUTF16Record(2, std::string("\1\0", 2), u"x", 515), 1, 0, "x", "aiff"},
     {"Version2Short", sUTF16Record(2, std::string("\1\0", 2), u"x", 514), 0, 1, "", "aif"},
+    // UTF-16 text ends at a NUL (the old field is zero-filled), and half a
+    // surrogate pair reads as U+FFFD: both used to stay in the text, which
+    // then was no usable extension or could not be stored again as read.
+    {"Version2CutAtNUL", sUTF16Record(2, std::string("\2\0", 2), std::u16string(u"ab\0c", 4), 515), 2, 0, "ab", "ab"},
+    {"Version1UnpairedSurrogate",
+     sUTF16Record(1, std::string(1, '\2'),
+                  u"\xD800"
+                  u"x",
+                  514),
+     2, 1,
+     "\xEF\xBF\xBD"
+     "x",
+     "\xEF\xBF\xBD"
+     "x"},
     {"Version3", std::string("\3\2\0", 3) + sLE(4, 4) + "aifc", 2, 0, "aifc", "aifc"},
     // A length past the record is cut to it.
     {"Version3LengthPastTheEnd", std::string("\3\2\1", 3) + sLE(400, 4) + "wav", 2, 1, "wav", "wav"},
     {"Version3Short", std::string("\3\2\0", 3) + sLE(0, 3), 0, 1, "", "aif"},
+    // A leading byte-order mark stays in the text: one used to be taken off
+    // on every reading, so that a text read back shorter than stored.
+    {"Version3ByteOrderMarks", std::string("\3\2\1", 3) + sLE(7, 4) + "\xEF\xBB\xBF\xEF\xBB\xBFx", 2, 1,
+     "\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBF\xEF\xBB\xBFx"},
+    // Bytes that are not UTF-8 read as ISO Latin-1 (they used to give no
+    // text at all), and the text ends at a NUL.
+    {"Version3NotUTF8", std::string("\3\2\1", 3) + sLE(3, 4) + "a\xE9z", 2, 1, "a\xC3\xA9z", "a\xC3\xA9z"},
+    {"Version3CutAtNUL", std::string("\3\2\1", 3) + sLE(4, 4) + std::string("ab\0c", 4), 2, 1, "ab", "ab"},
     {"LaterVersion", std::string("\4\1\0", 3) + sLE(0, 4), 0, 1, "", "aif"},
     // A custom extension that is no harmless name part is not used.
     {"UnsafeCustomExtension", std::string("\3\2\1", 3) + sLE(5, 4) + "../x", 2, 1, "../x", "aif"},

@@ -107,6 +107,10 @@ const SSettingsCase kQuicktimeCases[] = {
     {"Version3Short", std::string("\x03\x02\x01", 3) + sLE(0, 3), 0, 0, ""},
     {"Version2", sUTF16Record(std::string("\x02\x01\x04", 3), u"qt", 515), 1, 4, "qt"},
     {"Version2Short", sUTF16Record(std::string("\x02\x01\x04", 3), u"qt", 514), 0, 0, ""},
+    // A NUL used to stay in the text (dropping it whole), and half a
+    // surrogate pair too (which stored as an empty text).
+    {"Version2CutAtNUL", sUTF16Record(std::string("\x02\x01\x04", 3), std::u16string(u"qt\0x", 4), 515), 1, 4, "qt"},
+    {"Version2UnpairedSurrogate", sUTF16Record(std::string("\x02\x01\x04", 3), u"q\xDC00", 515), 1, 4, "q\xEF\xBF\xBD"},
     {"Version1", std::string("\x01\x03", 2), 3, 0, ""},
     {"Version1Short", std::string("\x01", 1), 0, 0, ""},
     {"OtherVersion", std::string("\x04\x01\x01", 3) + sLE(0, 4), 0, 0, ""},

@@ -394,6 +394,19 @@ const SSettingsCase kSettingsCases[] = {
     {"Version2Short", std::string("\x02\x01\x00", 3), 0, ""},
     {"Version1Custom", sVersion1(2, u"snd", 514), 2, "snd"},
     {"Version1Short", sVersion1(2, u"snd", 100), 0, ""},
+    // The old text field is zero-filled: a NUL used to stay in the text,
+    // which was then dropped whole as no usable name part.
+    {"Version1CutAtNUL", sVersion1(1, std::u16string(u"sn\0d", 4), 514), 1, "sn"},
+    // Half a surrogate pair used to stay in the text, which then could not
+    // be stored as UTF-8 and read back empty.
+    {"Version1UnpairedSurrogate",
+     sVersion1(1,
+               u"s\xD800"
+               u"d",
+               514),
+     1,
+     "s\xEF\xBF\xBD"
+     "d"},
     {"UnsafeExtension", std::string("\x02\x01", 2) + sLE(5, 4) + "../au", 1, ""},
     {"OtherVersion", std::string("\x03\x01", 2) + sLE(0, 4), 0, ""},
     {"Empty", std::string(), 0, ""},

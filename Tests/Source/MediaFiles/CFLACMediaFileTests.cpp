@@ -251,15 +251,34 @@ const SSettingsCase kSettingsCases[] = {
                  "fla",
                  9),
      0, "", "flac"},
-    // Choice 1 with no text gives an empty extension (the write type then
-    // leaves it out).
-    {"CustomChoiceWithoutText", std::string("\x02\x01\x00\x00\x00\x00", 6), 1, "", ""},
-    // A stored text that would reach outside the output folder is dropped.
+    // Choice 1 with no text, or with a text that would reach outside the
+    // output folder (dropped), takes "flac": it used to give an empty
+    // extension, which the write type left out, so the output had none.
+    {"CustomChoiceWithoutText", std::string("\x02\x01\x00\x00\x00\x00", 6), 1, "", "flac"},
     {"UnusableCustomText",
      std::string("\x02\x01\x04\x00\x00\x00"
                  "../x",
                  10),
-     1, "", ""},
+     1, "", "flac"},
+    // Version 1 text ends at a NUL, and half a surrogate pair reads as
+    // U+FFFD (it used to stay, and then stored as an empty text).
+    {"Version1CutAtNUL",
+     std::string("\x01\x01\x04\x00"
+                 "f\0l\0\0\0c\0",
+                 12) +
+         std::string(502, '\0'),
+     1, "fl", "fl"},
+    {"Version1UnpairedSurrogate",
+     std::string("\x01\x01\x02\x00"
+                 "\0\xDC"
+                 "f\0",
+                 8) +
+         std::string(506, '\0'),
+     1,
+     "\xEF\xBF\xBD"
+     "f",
+     "\xEF\xBF\xBD"
+     "f"},
 };
 
 class CFLACMediaFileSettingsRecords : public CFLACMediaFileTest, public testing::WithParamInterface<SSettingsCase> {};

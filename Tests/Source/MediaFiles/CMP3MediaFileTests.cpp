@@ -385,6 +385,14 @@ std::vector<SSettingsCase> sSettingsCases() {
 	version2.resize(517, '\0');
 	std::string version1 = std::string("\x01\x01", 2) + std::string("\x03\x00", 2) + sUTF16LE("m2a");
 	version1.resize(514, '\0');
+	// Half a surrogate pair, then a NUL in the zero-filled text field: the
+	// first used to store as an empty text, the second to stay in the text.
+	std::string version1Surrogate =
+	    std::string("\x01\x01", 2) + std::string("\x02\x00", 2) + std::string("\x00\xD8", 2) + sUTF16LE("m");
+	version1Surrogate.resize(514, '\0');
+	std::string version2NUL =
+	    std::string("\x02\x01\x00\x01\x00", 5) + std::string("\x04\x00", 2) + sUTF16LE(std::string("mp\0a", 4));
+	version2NUL.resize(517, '\0');
 	return {
 	    {"Empty", "", true, true, 0, 1, "", "mp3"},
 	    {"Version3ID3v1Only", std::string("\x03\x01\x00\x00\x01\x00\x00\x00\x00", 9), true, false, 0, 1, "", "mp3"},
@@ -394,10 +402,19 @@ std::vector<SSettingsCase> sSettingsCases() {
 	    // A text length past the record is cut to it.
 	    {"Version3LongLength", std::string("\x03\x01\x01\x02\x01", 5) + sLE32(300) + "mpa", true, true, 2, 1, "mpa",
 	     "mpa"},
+	    // A leading byte-order mark stays in the text (one used to be taken
+	    // off on every reading); bytes that are not UTF-8 read as ISO
+	    // Latin-1 (they used to give no text).
+	    {"Version3ByteOrderMarks", std::string("\x03\x01\x01\x02\x01", 5) + sLE32(7) + "\xEF\xBB\xBF\xEF\xBB\xBFx",
+	     true, true, 2, 1, "\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBF\xEF\xBB\xBFx"},
+	    {"Version3NotUTF8", std::string("\x03\x01\x01\x02\x01", 5) + sLE32(3) + "m\xE4p", true, true, 2, 1,
+	     "m\xC3\xA4p", "m\xC3\xA4p"},
 	    {"Version3Of8Bytes", std::string("\x03\x00\x00\x00\x00\x00\x00\x00", 8), true, true, 0, 1, "", "mp3"},
 	    {"Version2", version2, true, false, 1, 0, "mpga", "mpga"},
 	    {"Version2Of516Bytes", version2.substr(0, 516), true, true, 0, 1, "", "mp3"},
 	    {"Version1", version1, true, true, 1, 1, "m2a", "m2a"},
+	    {"Version1UnpairedSurrogate", version1Surrogate, true, true, 1, 1, "\xEF\xBF\xBDm", "\xEF\xBF\xBDm"},
+	    {"Version2CutAtNUL", version2NUL, true, false, 1, 0, "mp", "mp"},
 	    {"Version1Of300Bytes", version1.substr(0, 300), true, true, 0, 1, "", "mp3"},
 	    {"Version4", std::string("\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00", 10), true, true, 0, 1, "", "mp3"},
 	};

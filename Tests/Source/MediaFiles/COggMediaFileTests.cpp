@@ -426,6 +426,10 @@ TEST_F(COggMediaFileTest, SettingsChooseTheExtension) {
 	version1[4] = 'o';
 	version1[6] = 'g';
 	version1[8] = 'a';
+	std::string version1Surrogate = version1;
+	version1Surrogate[2] = 2;
+	version1Surrogate[6] = '\0';
+	version1Surrogate[7] = '\xD8';
 	const SCase cases[] = {
 	    {"Empty", "", {"ogg"}},
 	    {"Version2Custom", std::string("\x02\x01\x03\0\0\0oga", 9), {"oga"}},
@@ -433,6 +437,13 @@ TEST_F(COggMediaFileTest, SettingsChooseTheExtension) {
 	    {"Version1Custom", version1, {"oga"}},
 	    {"Version1Short", version1.substr(0, 513), {"ogg"}},
 	    {"FiveBytes", std::string("\x02\x01\0\0\0", 5), {"ogg"}},
+	    // A custom choice without a usable text used to give an empty
+	    // extension, which the write type left out.
+	    {"CustomChoiceWithoutText", std::string("\x02\x01\0\0\0\0", 6), {"ogg"}},
+	    {"UnusableCustomText", std::string("\x02\x01\x03\0\0\0../", 9), {"ogg"}},
+	    // Half a surrogate pair used to stay in a version 1 text, which then
+	    // stored as an empty text.
+	    {"Version1UnpairedSurrogate", version1Surrogate, {"o\xEF\xBF\xBD"}},
 	};
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
@@ -448,7 +459,8 @@ TEST_F(COggMediaFileTest, SettingsChooseTheExtension) {
 		runOggMediaFileUI(SMediaFileSettingsUIInfo{&destination}, 0);
 		COggMediaFileSettings stored(destination.getFileSettings());
 		EXPECT_EQ(destination.getFileSettings().getBytes()[0], 2);
-		EXPECT_EQ(stored.mExtensionChoice,
-		          COggMediaFileSettings(CData(testCase.mData.data(), UInt32(testCase.mData.size()))).mExtensionChoice);
+		COggMediaFileSettings read(CData(testCase.mData.data(), UInt32(testCase.mData.size())));
+		EXPECT_EQ(stored.mExtensionChoice, read.mExtensionChoice);
+		EXPECT_EQ(stored.mCustomExtension, read.mCustomExtension);
 	}
 }
