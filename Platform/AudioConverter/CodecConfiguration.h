@@ -12,6 +12,14 @@ namespace Platform {
 struct AACConfiguration {
 	static constexpr std::uint32_t kObjectTypeLowComplexity = 2;
 	static constexpr std::uint32_t kObjectTypeLowDelay = 23;
+	// The standard's decoder buffer: 6144 bits per channel, the bound of
+	// the bit rate an encoder may be asked for.
+	static constexpr std::uint32_t kBufferBitsPerChannel = 6144;
+	// The largest packet per channel taken from or handed to files: what
+	// libavcodec's encoder may emit (it overshoots the standard's buffer at
+	// high rates, a mono 256 kbit/s stream holds packets of 840 bytes, and
+	// such files exist).
+	static constexpr std::uint32_t kMaximumPacketSizePerChannel = 8192;
 
 	// The bytes as they are stored; the decoder takes them.
 	std::vector<std::uint8_t> mBytes;

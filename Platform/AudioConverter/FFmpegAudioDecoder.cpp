@@ -21,9 +21,6 @@ namespace Platform {
 
 namespace {
 
-// Bytes of an AAC packet per channel: 6144 bits is the bound the standard
-// sets for one channel's frame.
-constexpr std::uint32_t kAACMaximumPacketSizePerChannel = 6144 / 8;
 constexpr std::uint32_t kAACLowComplexityFramesPerPacket = 1024;
 constexpr std::uint32_t kAACLowDelayFramesPerPacket = 512;
 constexpr std::uint32_t kAppleLosslessDefaultFramesPerPacket = 4096;
@@ -299,11 +296,11 @@ FFmpegAudioDecoder::FFmpegAudioDecoder(const AudioStreamDescription& input) : mI
 	switch (input.mFormatID) {
 	case AudioFormat::kAAC:
 		internals.mFramesPerPacket = kAACLowComplexityFramesPerPacket;
-		internals.mMaximumPacketSize = kAACMaximumPacketSizePerChannel * channelCount;
+		internals.mMaximumPacketSize = AACConfiguration::kMaximumPacketSizePerChannel * channelCount;
 		break;
 	case AudioFormat::kAACLowDelay:
 		internals.mFramesPerPacket = kAACLowDelayFramesPerPacket;
-		internals.mMaximumPacketSize = kAACMaximumPacketSizePerChannel * channelCount;
+		internals.mMaximumPacketSize = AACConfiguration::kMaximumPacketSizePerChannel * channelCount;
 		break;
 	case AudioFormat::kAppleLossless:
 		internals.mFramesPerPacket =
@@ -342,7 +339,7 @@ AudioPacketDecoder::Status FFmpegAudioDecoder::setCookie(const std::uint8_t* byt
 		    (configuration.mChannelConfiguration == 7) ? 8 : configuration.mChannelConfiguration;
 		std::uint32_t channelCount =
 		    std::max<std::uint32_t>({internals.mInput.mChannelsPerFrame, configuredChannels, 1});
-		internals.mMaximumPacketSize = kAACMaximumPacketSizePerChannel * channelCount;
+		internals.mMaximumPacketSize = AACConfiguration::kMaximumPacketSizePerChannel * channelCount;
 		codecID = AV_CODEC_ID_AAC;
 		break;
 	}

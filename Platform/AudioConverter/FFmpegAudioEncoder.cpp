@@ -22,8 +22,6 @@ namespace {
 
 constexpr std::uint32_t kMaxChannels = 8;
 constexpr std::uint32_t kAACFramesPerPacket = 1024;
-// 6144 bits per channel is the most one AAC packet may hold.
-constexpr std::uint32_t kAACMaximumPacketSizePerChannel = 6144 / 8;
 constexpr std::uint32_t kAACRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
                                        22050, 16000, 12000, 11025, 8000,  7350};
 // The bit rate, control mode and quality that mean "the encoder's choice".
@@ -95,12 +93,12 @@ struct FFmpegAudioEncoder::Internals {
 
 	std::uint32_t getMaximumPacketSize() const {
 		if (isAAC())
-			return kAACMaximumPacketSizePerChannel * mChannelCount;
+			return AACConfiguration::kMaximumPacketSizePerChannel * mChannelCount;
 		return (kAppleLosslessFramesPerPacket * mChannelCount * (mBitDepth / 8)) + kAppleLosslessHeaderAllowance;
 	}
 
 	std::uint32_t getMaximumBitRate() const {
-		return std::uint32_t(kAACMaximumPacketSizePerChannel * 8 * mChannelCount * mSampleRate / kAACFramesPerPacket);
+		return std::uint32_t(AACConfiguration::kBufferBitsPerChannel * mChannelCount * mSampleRate / kAACFramesPerPacket);
 	}
 
 	void close() {

@@ -104,8 +104,15 @@ TEST_F(BenchDriverTest, EachConversionWritesWhatItSays) {
 	    {"wav24-48k", "source.wav", "source.wav", nullptr, "48000", "24"},
 	    {"mp3", "source.flac", "source.mp3", "length", "44100", nullptr},
 	    {"normalize", "source.wav", "source.wav", nullptr, "44100", "16"},
+	    // One loud channel at 256 kbit/s: the encoder's packets pass the
+	    // standard's 768 bytes, which used to fail the conversion.
+	    {"aac", "loud-mono.wav", "loud-mono.m4a", nullptr, "44100", nullptr},
 	};
 	ASSERT_EQ(sRunTool({"flac", "-s", "-f", "-o", path("source.flac"), path("source.wav")}, ""), 0);
+	ASSERT_EQ(sRunTool({"sox", "-R", "-n", "-r", "44100", "-b", "16", "-c", "1", path("loud-mono.wav"), "synth", "0.3",
+	                    "sine", "1628", "vol", "0.6", ":", "synth", "0.3", "whitenoise", "vol", "0.35"},
+	                   ""),
+	          0);
 	std::string sourceSamples = sDecoded(path("source.wav"));
 	ASSERT_EQ(sourceSamples.size(), 11025u * 2 * 4);
 	for (const SCase& testCase : cases) {

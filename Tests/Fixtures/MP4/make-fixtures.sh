@@ -19,6 +19,11 @@ ff() {
 
 ff -f lavfi -i "$(tone 44100 mono)" -c:a aac -b:a 32k -fflags +bitexact -flags:a +bitexact \
 	-metadata title="Tiny Title" -metadata artist="Tiny Artist" aac-mono.m4a
+# A tone that turns into white noise, at 256 kbit/s in one channel:
+# libavcodec's encoder then writes packets past the standard's 768 bytes a
+# channel (819 here).
+ff -filter_complex "sine=frequency=1628:duration=0.3:sample_rate=44100,volume=0.6[a];anoisesrc=color=white:amplitude=0.35:seed=7:sample_rate=44100:duration=0.3[b];[a][b]concat=n=2:v=0:a=1" \
+	-c:a aac -b:a 256k -fflags +bitexact -flags:a +bitexact aac-mono-256k-tone-then-noise.m4a
 ff -f lavfi -i "$(tone 48000 stereo)" -c:a aac -b:a 64k -fflags +bitexact -flags:a +bitexact \
 	-movflags +faststart aac-stereo-faststart.m4a
 # A different tone in each of the six channels, so that their order shows.

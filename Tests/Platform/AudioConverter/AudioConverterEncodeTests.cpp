@@ -511,7 +511,7 @@ TEST(AudioConverterEncodeTest, OutputDescriptionsAreCompleted) {
 		std::uint32_t mMaximumPacketSize;
 	};
 	const SCase cases[] = {
-	    {"AAC", AudioFormat::kAAC, 2, 32, true, 0, 0, 1024, 0, 0, 1536},
+	    {"AAC", AudioFormat::kAAC, 2, 32, true, 0, 0, 1024, 0, 0, 2 * 8192},
 	    {"AppleLossless16", AudioFormat::kAppleLossless, 2, 16, false, 1, 0, 4096, 0, 0, 4096 * 4 + 64},
 	    {"AppleLossless24", AudioFormat::kAppleLossless, 1, 24, false, 3, 0, 4096, 0, 0, 4096 * 3 + 64},
 	    {"IMA4", AudioFormat::kIMA4, 2, 32, true, 0, 68, 64, 0, 0, 68},

@@ -220,15 +220,15 @@ struct SDescriptionCase {
 
 // Bytes and frames per packet: fixed by the format for the CBR formats, from
 // the configuration for Apple Lossless (4096 frames, maximum packet size from
-// the configuration or that of an uncompressed frame), by the frame size of
-// AAC (6144 bits per channel) and MPEG audio (layer II at 160 kbit/s and
+// the configuration or that of an uncompressed frame), by the largest packet
+// libavcodec's AAC encoder writes (8192 bytes per channel) and MPEG audio (layer II at 160 kbit/s and
 // 8000 Hz is the longest frame).
 const SDescriptionCase kDescriptionCases[] = {
     {"IMA4Stereo", "ima4-stereo.caf", EReader::kCAF, 68, 64, 68},
     {"ALawStereo", "alaw-stereo.caf", EReader::kCAF, 2, 1, 2},
     {"ULawMono", "ulaw-mono.caf", EReader::kCAF, 1, 1, 1},
     {"AppleLossless", "alac-stereo.caf", EReader::kCAF, 0, 4096, 4096 * 2 * 2 + 64},
-    {"AAC", "aac-stereo.aac", EReader::kADTS, 0, 1024, 1536},
+    {"AAC", "aac-stereo.aac", EReader::kADTS, 0, 1024, 2 * 8192},
     {"MPEG1", "mp3-stereo.mp3", EReader::kMPEG, 0, 1152, 2881},
     {"MPEG2", "mp3-mono-22050.mp3", EReader::kMPEG, 0, 576, 2881},
 };

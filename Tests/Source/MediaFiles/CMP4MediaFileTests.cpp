@@ -57,6 +57,10 @@ struct SFixtureCase {
 
 const SFixtureCase kFixtureCases[] = {
     {"AACMono", "aac-mono.m4a", CMP4MediaFile::kCodecIDAACLowComplexity, 44100, 0x0001, 16, nullptr, "Tiny Title"},
+    // Packets larger than the standard's 768 bytes a channel, as libavcodec
+    // writes them at high rates; they used to be refused as damage.
+    {"AACMonoPacketsPastTheStandardsBuffer", "aac-mono-256k-tone-then-noise.m4a",
+     CMP4MediaFile::kCodecIDAACLowComplexity, 44100, 0x0001, 16, nullptr, ""},
     {"AACStereoMovieFirst", "aac-stereo-faststart.m4a", CMP4MediaFile::kCodecIDAACLowComplexity, 48000, 0x0002, 16,
      nullptr, ""},
     {"AAC5_1", "aac-5.1.m4a", CMP4MediaFile::kCodecIDAACLowComplexity, 48000, 0x0406, 16, nullptr, ""},
