@@ -218,11 +218,18 @@ public:
 	// identifies files.
 	CMediaAsset* addSource(const std::string& name, const std::string& channels, const std::string& seconds) {
 		sox({"-n", "-b", "16", "-r", "44100", "-c", channels, path("src/" + name), "synth", seconds, "sine", "440"});
-		auto* asset = new CMediaAsset(mLibrary.get());
-		CFileX file(CURLX(CString(path("src/" + name).c_str()), false, CURLX::kPathStylePOSIX));
+		return addIdentifiedAsset(mLibrary.get(), "src/" + name, name);
+	}
+
+	// An asset of the library for the file at the path (in the test's
+	// folder), identified as the importer identifies files and named as a
+	// document names it; it joins the run's assets.
+	CMediaAsset* addIdentifiedAsset(CMediaAssetLibrary* library, const std::string& file, const std::string& name) {
+		auto* asset = new CMediaAsset(library);
+		CFileX source(CURLX(CString(path(file).c_str()), false, CURLX::kPathStylePOSIX));
 		auto* info = new CFileMediaInfo(nullptr);
 		CMediaFileMetadata metadata;
-		EXPECT_TRUE(CMediaFileRegistry::canIDFile(file, *info, metadata)) << name;
+		EXPECT_TRUE(CMediaFileRegistry::canIDFile(source, *info, metadata)) << file;
 		info->setFilename(CString(name.c_str()));
 		asset->addFileMediaInfo(info);
 		asset->updateAvailability();
@@ -314,16 +321,7 @@ TEST_F(CMediaAssetProcessorTest, ASilentRunWritesTheOutputsAndLogsEachSkippedAss
 // taken for an existing output, so that a replace answer deleted that source.
 TEST_F(CMediaAssetProcessorTest, AnOutputThatIsASourceOfTheRunIsNeverAnExistingOutput) {
 	sox({"-n", "-b", "16", "-r", "44100", "-c", "1", path("src/Song.aif"), "synth", "0.1", "sine", "440"});
-	auto* aiff = new CMediaAsset(mLibrary.get());
-	{
-		CFileX file(CURLX(CString(path("src/Song.aif").c_str()), false, CURLX::kPathStylePOSIX));
-		auto* info = new CFileMediaInfo(nullptr);
-		CMediaFileMetadata metadata;
-		ASSERT_TRUE(CMediaFileRegistry::canIDFile(file, *info, metadata));
-		info->setFilename(CString("Song.aif"));
-		aiff->addFileMediaInfo(info);
-	}
-	mAssets.add(aiff);
+	addIdentifiedAsset(mLibrary.get(), "src/Song.aif", "Song.aif");
 	addSource("Other.wav", "1", "0.1");
 	addSource("Song.wav", "1", "0.1");
 	std::string before = sReadFile(path("src/Song.wav"));
@@ -428,17 +426,7 @@ TEST_F(CMediaAssetProcessorTest, SharedOutputPathsStopASilentRun) {
 	sox({"-n", "-b", "16", "-r", "44100", "-c", "1", path("src/sub/a.wav"), "synth", "0.1", "sine", "440"});
 	CMediaAssetLibrary subLibrary(nullptr, CDictionaryX(), 2);
 	subLibrary.setLocation(folder("src/sub"));
-	auto* other = new CMediaAsset(&subLibrary);
-	{
-		CFileX file(CURLX(CString(path("src/sub/a.wav").c_str()), false, CURLX::kPathStylePOSIX));
-		auto* info = new CFileMediaInfo(nullptr);
-		CMediaFileMetadata metadata;
-		ASSERT_TRUE(CMediaFileRegistry::canIDFile(file, *info, metadata));
-		info->setFilename(CString("a.wav"));
-		other->addFileMediaInfo(info);
-		other->updateAvailability();
-	}
-	mAssets.add(other);
+	addIdentifiedAsset(&subLibrary, "src/sub/a.wav", "a.wav");
 	run(true);
 	EXPECT_EQ(reportMessages(), (std::vector<std::string>{"Multiple destination files will have the same name: " +
 	                                                      path("out/a.wav") + ", stopping"}));
@@ -450,17 +438,8 @@ TEST_F(CMediaAssetProcessorTest, SharedOutputPathsStopASilentRun) {
 TEST_F(CMediaAssetProcessorTest, NormalisingAboveFullScaleIsLoggedAndHeldAtFullScaleInSilentMode) {
 	sox({"-n", "-b", "16", "-r", "44100", "-c", "1", path("src/a.wav"), "synth", "0.3", "sine", "440", "vol", "0.25"});
 	sox({"-n", "-b", "16", "-r", "44100", "-c", "1", path("src/b.wav"), "synth", "0.2", "sine", "660", "vol", "0.5"});
-	for (const char* name : {"a.wav", "b.wav"}) {
-		auto* asset = new CMediaAsset(mLibrary.get());
-		CFileX file(CURLX(CString(path(std::string("src/") + name).c_str()), false, CURLX::kPathStylePOSIX));
-		auto* info = new CFileMediaInfo(nullptr);
-		CMediaFileMetadata metadata;
-		ASSERT_TRUE(CMediaFileRegistry::canIDFile(file, *info, metadata));
-		info->setFilename(CString(name));
-		asset->addFileMediaInfo(info);
-		asset->updateAvailability();
-		mAssets.add(asset);
-	}
+	for (const char* name : {"a.wav", "b.wav"})
+		addIdentifiedAsset(mLibrary.get(), std::string("src/") + name, name);
 	mSettings.mNormalizeEnabled = true;
 	mSettings.mNormalizeSettings.mMethod = CNormalizeSettings::kMethodPeak;
 	mSettings.mNormalizeSettings.mSource = CNormalizeSettings::kSourceTargetLevel;
@@ -789,14 +768,7 @@ TEST_F(CMediaAssetProcessorTest, AFileNameThatLeavesTheLibraryFolderIsAMissingFi
 		// An asset as a document describes it: the audio of a real file under
 		// the name the document gives.
 		mAssets = CMediaAssetArray();
-		auto* asset = new CMediaAsset(mLibrary.get());
-		auto* info = new CFileMediaInfo(nullptr);
-		CFileX file(CURLX(CString(path("x.wav").c_str()), false, CURLX::kPathStylePOSIX));
-		CMediaFileMetadata metadata;
-		ASSERT_TRUE(CMediaFileRegistry::canIDFile(file, *info, metadata));
-		info->setFilename(CString(testCase.mFilename));
-		asset->addFileMediaInfo(info);
-		mAssets.add(asset);
+		addIdentifiedAsset(mLibrary.get(), "x.wav", testCase.mFilename);
 
 		sReports().clear();
 		mRecorder.reset();
@@ -1157,17 +1129,7 @@ TEST_F(CMediaAssetProcessorTest, TheSharedPathAnswerContinuesOrStopsTheRun) {
 	sox({"-n", "-b", "16", "-r", "44100", "-c", "2", path("src/sub/a.wav"), "synth", "0.2", "sine", "440"});
 	CMediaAssetLibrary subLibrary(nullptr, CDictionaryX(), 2);
 	subLibrary.setLocation(folder("src/sub"));
-	auto* other = new CMediaAsset(&subLibrary);
-	{
-		CFileX file(CURLX(CString(path("src/sub/a.wav").c_str()), false, CURLX::kPathStylePOSIX));
-		auto* info = new CFileMediaInfo(nullptr);
-		CMediaFileMetadata metadata;
-		ASSERT_TRUE(CMediaFileRegistry::canIDFile(file, *info, metadata));
-		info->setFilename(CString("a.wav"));
-		other->addFileMediaInfo(info);
-		other->updateAvailability();
-	}
-	mAssets.add(other);
+	addIdentifiedAsset(&subLibrary, "src/sub/a.wav", "a.wav");
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mAnswer);
 		(void)std::remove(path("out/a.wav").c_str());
@@ -1219,17 +1181,8 @@ TEST_F(CMediaAssetProcessorTest, TheClippingAnswerKeepsTheLevelOrLowersItToTheCl
 	}
 	sWriteFile(path("square.raw"), square);
 	sox({"-t", "s16", "-r", "44100", "-c", "1", path("square.raw"), path("src/square.wav")});
-	for (const char* name : {"sine.wav", "square.wav"}) {
-		auto* asset = new CMediaAsset(mLibrary.get());
-		CFileX file(CURLX(CString(path(std::string("src/") + name).c_str()), false, CURLX::kPathStylePOSIX));
-		auto* info = new CFileMediaInfo(nullptr);
-		CMediaFileMetadata metadata;
-		ASSERT_TRUE(CMediaFileRegistry::canIDFile(file, *info, metadata));
-		info->setFilename(CString(name));
-		asset->addFileMediaInfo(info);
-		asset->updateAvailability();
-		mAssets.add(asset);
-	}
+	for (const char* name : {"sine.wav", "square.wav"})
+		addIdentifiedAsset(mLibrary.get(), std::string("src/") + name, name);
 	mSettings.mNormalizeEnabled = true;
 	mSettings.mNormalizeSettings.mMethod = CNormalizeSettings::kMethodRMS;
 	mSettings.mNormalizeSettings.mSource = CNormalizeSettings::kSourceTargetLevel;
