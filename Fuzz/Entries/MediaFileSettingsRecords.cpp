@@ -172,6 +172,9 @@ void sRunCodecSettingsUI(CAudioCodecEncodingSettings::SettingsUIProc proc, OSTyp
 	}
 }
 
+// A file type's record with its extension choice: read, stored and read
+// back, its extension usable and the one the write type (when registered)
+// offers, and its settings proc (when it has one) run in every mode.
 template <typename TRecord>
 void sExtensionChoiceRecord(const CData& data, OSType fileType, CMediaFileSettingsUIProc proc) {
 	TRecord record(data);
@@ -181,7 +184,8 @@ void sExtensionChoiceRecord(const CData& data, OSType fileType, CMediaFileSettin
 		CString extension = record.getExtension();
 		sCheckWriteExtensions(fileType, stored, extension);
 	}
-	sRunFileSettingsUI(proc, data, stored);
+	if (proc != nullptr)
+		sRunFileSettingsUI(proc, data, stored);
 }
 
 void sAU(const CData& data) {
@@ -206,38 +210,19 @@ void sQuicktime(const CData& data) {
 // The AIFF settings proc belongs to the interface: the record and the write
 // type's extensions only.
 void sAIFF(const CData& data) {
-	CAIFFMediaFileSettings record(data);
-	sCheckExtension(record);
-	CData stored = sStoreAndReadBack(record);
-	CString extension = record.getExtension();
-	sCheckWriteExtensions(CAIFFMediaFile::kFileTypeAIFF, stored, extension);
+	sExtensionChoiceRecord<CAIFFMediaFileSettings>(data, CAIFFMediaFile::kFileTypeAIFF, nullptr);
 }
 
 void sFLACFile(const CData& data) {
-	CFLACMediaFileSettings record(data);
-	sCheckExtension(record);
-	CData stored = sStoreAndReadBack(record);
-	CString extension = record.getExtension();
-	sCheckWriteExtensions(CFLACMediaFile::kFileType, stored, extension);
-	sRunFileSettingsUI(runFLACMediaFileUI, data, stored);
+	sExtensionChoiceRecord<CFLACMediaFileSettings>(data, CFLACMediaFile::kFileType, runFLACMediaFileUI);
 }
 
 void sOgg(const CData& data) {
-	COggMediaFileSettings record(data);
-	sCheckExtension(record);
-	CData stored = sStoreAndReadBack(record);
-	CString extension = record.getExtension();
-	sCheckWriteExtensions(COggMediaFile::kFileType, stored, extension);
-	sRunFileSettingsUI(runOggMediaFileUI, data, stored);
+	sExtensionChoiceRecord<COggMediaFileSettings>(data, COggMediaFile::kFileType, runOggMediaFileUI);
 }
 
 void sMP3(const CData& data) {
-	CMP3MediaFileSettings record(data);
-	sCheckExtension(record);
-	CData stored = sStoreAndReadBack(record);
-	CString extension = record.getExtension();
-	sCheckWriteExtensions(CMP3MediaFile::kFileTypeMP3, stored, extension);
-	sRunFileSettingsUI(runMP3MediaFileUI, data, stored);
+	sExtensionChoiceRecord<CMP3MediaFileSettings>(data, CMP3MediaFile::kFileTypeMP3, runMP3MediaFileUI);
 }
 
 void sFLACCodec(const CData& data) {
