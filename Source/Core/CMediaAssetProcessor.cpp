@@ -192,6 +192,17 @@ public:
 		return true;
 	}
 
+	// One step of an item's pipeline went by: the positions move on by what
+	// it read, and the window hears of it.
+	void advanceBy(const SMPUReadInfo& readInfo) {
+		Float32 step = readInfo.mDuration.getSecondCount();
+		sAddSeconds(mItemPosition, step);
+		sAddSeconds(mTotalPosition, step);
+		if (mUIInfo.mShowSheet)
+			mUIInfo.mShowSheet(mProcessor);
+		sendProgress(false);
+	}
+
 	void wake(UInt32 state) {
 		mState = state;
 		mProcessor.resume();
@@ -695,12 +706,7 @@ void CMediaAssetProcessorInternals::doAnalyzeItemStep() {
 	CTimeInfo videoDuration(0.0f);
 	UInt64 error = CProcessingServices::analyzeItemStep(item.mPipeline, &readInfo, &videoDuration);
 	if (error == 0) {
-		Float32 step = readInfo.mDuration.getSecondCount();
-		sAddSeconds(mItemPosition, step);
-		sAddSeconds(mTotalPosition, step);
-		if (mUIInfo.mShowSheet)
-			mUIInfo.mShowSheet(mProcessor);
-		sendProgress(false);
+		advanceBy(readInfo);
 		return;
 	}
 	if (error == CMPU::kEndOfDataError) {
@@ -801,12 +807,7 @@ void CMediaAssetProcessorInternals::doProcessItemStep() {
 	CTimeInfo videoDuration(0.0f);
 	UInt64 error = item.mPipeline.mOutputUnit->processNextStep(&readInfo, &videoDuration);
 	if (error == 0) {
-		Float32 step = readInfo.mDuration.getSecondCount();
-		sAddSeconds(mItemPosition, step);
-		sAddSeconds(mTotalPosition, step);
-		if (mUIInfo.mShowSheet)
-			mUIInfo.mShowSheet(mProcessor);
-		sendProgress(false);
+		advanceBy(readInfo);
 		return;
 	}
 	if (error == CMPU::kEndOfDataError) {
