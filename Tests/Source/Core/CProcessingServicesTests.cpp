@@ -31,6 +31,7 @@
 #include "CURLX.h"
 #include "CWAVEMediaFile.h"
 #include "ID3MetadataItems.h"
+#include "SRecordedLog.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,36 +47,8 @@
 
 namespace {
 
-// The log lines, warnings and errors written since a test began, without
-// their time stamps.
-class SServicesLog {
-public:
-	static SServicesLog& shared() {
-		static SServicesLog* sLog = [] {
-			auto* log = new SServicesLog;
-			sAddLogProc(&SServicesLog::sAdd, &log->mMessages);
-			sAddWarningProc(&SServicesLog::sAdd, &log->mWarnings);
-			sAddErrorProc(&SServicesLog::sAdd, &log->mErrors);
-			return log;
-		}();
-		return *sLog;
-	}
-	void clear() {
-		mMessages.clear();
-		mWarnings.clear();
-		mErrors.clear();
-	}
-
-	std::vector<std::string> mMessages;
-	std::vector<std::string> mWarnings;
-	std::vector<std::string> mErrors;
-
-private:
-	static void sAdd(const CString& text, void* userData) {
-		static_cast<std::vector<std::string>*>(userData)->push_back(
-		    sWithoutTimeStamp(text.getCString(CString::kEncodingUTF8).getChars()));
-	}
-};
+// The log lines, warnings and errors written since a test began.
+using SServicesLog = SRecordedLog;
 
 std::string sUTF8(const CString& text) {
 	return text.getCString(CString::kEncodingUTF8).getChars();
