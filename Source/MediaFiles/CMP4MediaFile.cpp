@@ -13,6 +13,7 @@
 #include "CMediaFileRegistry.h"
 #include "CMetadataAtomContainer.h"
 #include "CMetadataObject.h"
+#include "CReadingScope.h"
 #include "MP4Atoms.h"
 #include "MP4ItemList.h"
 #include "MP4MetadataItems.h"
@@ -341,25 +342,6 @@ void sReadTrack(CAtom* track, UInt64 fileSize, SMovieState& state, CFileMediaInf
 	}
 	state.mTrackIndex++;
 }
-
-// Opens a file for reading when it is closed, and closes it again at the end
-// of the scope.
-class CReadingScope {
-public:
-	explicit CReadingScope(CFileX& file) : mFile(file), mWasOpen(file.isOpen()) { mError = mFile.open(1); }
-	~CReadingScope() {
-		if (!mWasOpen && mFile.isOpen())
-			(void)mFile.close();
-	}
-	CReadingScope(const CReadingScope&) = delete;
-	CReadingScope& operator=(const CReadingScope&) = delete;
-	UInt64 getError() const { return mError; }
-
-private:
-	CFileX& mFile;
-	bool mWasOpen;
-	UInt64 mError = 0;
-};
 
 // Whether the open file starts with an 'ftyp' atom: checked before the atom
 // tree is read, so that other files are turned down without a word.
