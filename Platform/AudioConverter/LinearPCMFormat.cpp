@@ -1,7 +1,6 @@
 #include "LinearPCMFormat.h"
 
 #include <bit>
-#include <cmath>
 
 namespace Platform {
 
@@ -25,73 +24,133 @@ std::uint32_t sBytesPerFrame(const AudioStreamDescription& description) {
 	return sIsNonInterleaved(description) ? bytesPerSample : bytesPerSample * description.mChannelsPerFrame;
 }
 
-// How one sample of a description is laid out in its bytes.
+// One kind of sample: its byte count, byte order and coding. Every kind is a
+// type of its own, so that the loops below are compiled for each with the
+// byte count and order known.
+template <std::uint32_t ByteCount, bool BigEndian, bool Float, bool OffsetBinary = false>
 struct SSampleLayout {
-	explicit SSampleLayout(const AudioStreamDescription& description)
-	    : mByteCount(description.mBitsPerChannel / 8),
-	      mBigEndian((description.mFormatFlags & AudioFormatFlags::kBigEndian) != 0), mFloat(sIsFloat(description)),
-	      mOffsetBinary(!mFloat && ((description.mFormatFlags & AudioFormatFlags::kSignedInteger) == 0)),
-	      mScale(std::ldexp(1.0, int(description.mBitsPerChannel) - 1)), mUnusedBits(64 - description.mBitsPerChannel) {
-	}
+	static_assert(!Float || (ByteCount == 4) || (ByteCount == 8));
+	static_assert(!OffsetBinary || (ByteCount == 1));
 
-	std::uint32_t mByteCount;
-	bool mBigEndian;
-	bool mFloat;
-	// Only 8-bit samples pass sIsSupported without the signed flag.
-	bool mOffsetBinary;
 	// Integers: 2^(bits - 1) is full scale.
-	double mScale;
+	static constexpr double kScale = double(std::uint64_t(1) << ((8 * ByteCount) - 1));
 	// The sign bit of the sample's top byte, carried through the wider value.
-	std::uint32_t mUnusedBits;
+	static constexpr std::uint32_t kUnusedBits = 64 - (8 * ByteCount);
+	// Adding and taking away 1.5 * 2^52 rounds a double of magnitude below
+	// 2^51 to the nearest integer, ties to even, as the default rounding
+	// mode does.
+	static constexpr double kRoundingBias = 6755399441055744.0;
 
-	// Stores the low mByteCount bytes of the value in the byte order.
-	void store(std::uint64_t value, std::uint8_t* bytes) const {
-		for (std::uint32_t i = 0; i < mByteCount; i++) {
-			std::uint32_t shift = mBigEndian ? 8 * (mByteCount - 1 - i) : 8 * i;
+	// Stores the low ByteCount bytes of the value in the byte order.
+	static void store(std::uint64_t value, std::uint8_t* bytes) {
+		for (std::uint32_t i = 0; i < ByteCount; i++) {
+			std::uint32_t shift = BigEndian ? 8 * (ByteCount - 1 - i) : 8 * i;
 			bytes[i] = std::uint8_t(value >> shift);
 		}
 	}
 
-	// The mByteCount bytes as an unsigned value in the byte order.
-	std::uint64_t load(const std::uint8_t* bytes) const {
+	// The ByteCount bytes as an unsigned value in the byte order.
+	static std::uint64_t load(const std::uint8_t* bytes) {
 		std::uint64_t value = 0;
-		for (std::uint32_t i = 0; i < mByteCount; i++) {
-			std::uint32_t shift = mBigEndian ? 8 * (mByteCount - 1 - i) : 8 * i;
+		for (std::uint32_t i = 0; i < ByteCount; i++) {
+			std::uint32_t shift = BigEndian ? 8 * (ByteCount - 1 - i) : 8 * i;
 			value |= std::uint64_t(bytes[i]) << shift;
 		}
 		return value;
 	}
 
-	void write(double sample, std::uint8_t* bytes) const {
-		if (mFloat) {
-			if (mByteCount == 4)
+	static void write(double sample, std::uint8_t* bytes) {
+		if constexpr (Float) {
+			if constexpr (ByteCount == 4)
 				store(std::bit_cast<std::uint32_t>(float(sample)), bytes);
 			else
 				store(std::bit_cast<std::uint64_t>(sample), bytes);
-			return;
+		} else {
+			constexpr double kMaximum = kScale - 1.0;
+			double value = sample * kScale;
+			// Clipped before rounding: the bounds are integers, so the rounded
+			// value stays within them. NaN compares false both ways and ends
+			// at 0.
+			double clipped =
+			    (value >= kMaximum) ? kMaximum : ((value <= -kScale) ? -kScale : ((value == value) ? value : 0));
+			double rounded = (clipped + kRoundingBias) - kRoundingBias;
+			std::uint64_t integer = std::uint64_t(std::int64_t(rounded));
+			if constexpr (OffsetBinary)
+				integer ^= kOffsetBinaryBit;
+			store(integer, bytes);
 		}
-		double maximum = mScale - 1.0;
-		double value = std::nearbyint(sample * mScale);
-		// NaN compares false both ways and ends at 0.
-		double clipped = (value >= maximum) ? maximum : ((value <= -mScale) ? -mScale : ((value == value) ? value : 0));
-		std::uint64_t integer = std::uint64_t(std::int64_t(clipped));
-		if (mOffsetBinary)
-			integer ^= kOffsetBinaryBit;
-		store(integer, bytes);
 	}
 
-	double read(const std::uint8_t* bytes) const {
-		if (mFloat) {
-			if (mByteCount == 4)
+	static double read(const std::uint8_t* bytes) {
+		if constexpr (Float) {
+			if constexpr (ByteCount == 4)
 				return double(std::bit_cast<float>(std::uint32_t(load(bytes))));
-			return std::bit_cast<double>(load(bytes));
+			else
+				return std::bit_cast<double>(load(bytes));
+		} else {
+			std::uint64_t integer = load(bytes);
+			if constexpr (OffsetBinary)
+				integer ^= kOffsetBinaryBit;
+			return double(std::int64_t(integer << kUnusedBits) >> kUnusedBits) / kScale;
 		}
-		std::uint64_t integer = load(bytes);
-		if (mOffsetBinary)
-			integer ^= kOffsetBinaryBit;
-		return double(std::int64_t(integer << mUnusedBits) >> mUnusedBits) / mScale;
+	}
+
+	// Reads count samples that follow one another in the bytes into every
+	// sampleStride-th double.
+	static void readRun(const std::uint8_t* bytes, std::size_t count, double* samples, std::size_t sampleStride) {
+		for (std::size_t i = 0; i < count; i++, bytes += ByteCount)
+			samples[i * sampleStride] = read(bytes);
+	}
+
+	// Writes every sampleStride-th double of count into samples that follow
+	// one another in the bytes.
+	static void writeRun(const double* samples, std::size_t count, std::size_t sampleStride, std::uint8_t* bytes) {
+		for (std::size_t i = 0; i < count; i++, bytes += ByteCount)
+			write(samples[i * sampleStride], bytes);
 	}
 };
+
+// The loops of one kind of sample.
+struct SSampleRuns {
+	std::uint32_t mBitsPerChannel;
+	bool mFloat;
+	bool mBigEndian;
+	bool mOffsetBinary;
+	void (*mRead)(const std::uint8_t* bytes, std::size_t count, double* samples, std::size_t sampleStride);
+	void (*mWrite)(const double* samples, std::size_t count, std::size_t sampleStride, std::uint8_t* bytes);
+};
+
+template <std::uint32_t ByteCount, bool BigEndian, bool Float, bool OffsetBinary = false>
+constexpr SSampleRuns sRunsOf() {
+	using Layout = SSampleLayout<ByteCount, BigEndian, Float, OffsetBinary>;
+	return {8 * ByteCount, Float, BigEndian, OffsetBinary, &Layout::readRun, &Layout::writeRun};
+}
+
+// Every kind sIsSupportedSampleKind lets through. A byte has no order: 8-bit
+// samples take the little-endian row whatever the flag says.
+constexpr SSampleRuns kSampleRuns[] = {
+    sRunsOf<1, false, false>(),        sRunsOf<1, false, false, true>(), sRunsOf<2, false, false>(),
+    sRunsOf<2, true, false>(),         sRunsOf<3, false, false>(),       sRunsOf<3, true, false>(),
+    sRunsOf<4, false, false>(),        sRunsOf<4, true, false>(),        sRunsOf<4, false, true>(),
+    sRunsOf<4, true, true>(),          sRunsOf<8, false, true>(),        sRunsOf<8, true, true>(),
+};
+
+// The loops of the description's kind of sample; the kind must be supported.
+const SSampleRuns& sGetSampleRuns(const AudioStreamDescription& description) {
+	std::uint32_t bits = description.mBitsPerChannel;
+	bool isFloat = sIsFloat(description);
+	bool bigEndian = (bits > 8) && ((description.mFormatFlags & AudioFormatFlags::kBigEndian) != 0);
+	// Only 8-bit samples pass sIsSupportedSampleKind without the signed flag.
+	bool offsetBinary = !isFloat && ((description.mFormatFlags & AudioFormatFlags::kSignedInteger) == 0);
+	for (const SSampleRuns& runs : kSampleRuns) {
+		if ((runs.mBitsPerChannel == bits) && (runs.mFloat == isFloat) && (runs.mBigEndian == bigEndian) &&
+		    (runs.mOffsetBinary == offsetBinary))
+			return runs;
+	}
+	// Callers take only supported kinds. Any other is read and written as
+	// bytes, which stays within the buffers of every wider kind.
+	return kSampleRuns[0];
+}
 
 bool sIsSupportedSampleKind(const AudioStreamDescription& description) {
 	if ((description.mFormatID != AudioFormat::kLinearPCM) || (description.mChannelsPerFrame == 0) ||
@@ -136,50 +195,42 @@ std::uint32_t LinearPCMFormat::sGetBufferCount(const AudioStreamDescription& des
 
 void LinearPCMFormat::sWrite(const AudioStreamDescription& description, const double* samples, std::size_t sampleCount,
                              std::uint8_t* bytes) {
-	SSampleLayout layout(description);
-	for (std::size_t i = 0; i < sampleCount; i++, bytes += layout.mByteCount)
-		layout.write(samples[i], bytes);
+	sGetSampleRuns(description).mWrite(samples, sampleCount, 1, bytes);
 }
 
 void LinearPCMFormat::sRead(const AudioStreamDescription& description, const std::uint8_t* bytes,
                             std::size_t sampleCount, double* samples) {
-	SSampleLayout layout(description);
-	for (std::size_t i = 0; i < sampleCount; i++, bytes += layout.mByteCount)
-		samples[i] = layout.read(bytes);
+	sGetSampleRuns(description).mRead(bytes, sampleCount, samples, 1);
 }
 
 void LinearPCMFormat::sReadFrames(const AudioStreamDescription& description, const AudioBuffer* buffers,
                                   std::size_t firstFrame, std::size_t frameCount, double* samples) {
 	std::size_t channelCount = description.mChannelsPerFrame;
+	const SSampleRuns& runs = sGetSampleRuns(description);
 	if (!sIsNonInterleaved(description)) {
-		sRead(description,
-		      static_cast<const std::uint8_t*>(buffers[0].mData) + (firstFrame * sBytesPerFrame(description)),
-		      frameCount * channelCount, samples);
+		runs.mRead(static_cast<const std::uint8_t*>(buffers[0].mData) + (firstFrame * sBytesPerFrame(description)),
+		           frameCount * channelCount, samples, 1);
 		return;
 	}
-	SSampleLayout layout(description);
-	for (std::size_t channel = 0; channel < channelCount; channel++) {
-		const std::uint8_t* bytes =
-		    static_cast<const std::uint8_t*>(buffers[channel].mData) + (firstFrame * layout.mByteCount);
-		for (std::size_t frame = 0; frame < frameCount; frame++, bytes += layout.mByteCount)
-			samples[(frame * channelCount) + channel] = layout.read(bytes);
-	}
+	std::size_t bytesPerSample = description.mBitsPerChannel / 8;
+	for (std::size_t channel = 0; channel < channelCount; channel++)
+		runs.mRead(static_cast<const std::uint8_t*>(buffers[channel].mData) + (firstFrame * bytesPerSample),
+		           frameCount, samples + channel, channelCount);
 }
 
 void LinearPCMFormat::sWriteFrames(const AudioStreamDescription& description, const double* samples,
                                    std::size_t firstFrame, std::size_t frameCount, AudioBuffer* buffers) {
 	std::size_t channelCount = description.mChannelsPerFrame;
+	const SSampleRuns& runs = sGetSampleRuns(description);
 	if (!sIsNonInterleaved(description)) {
-		sWrite(description, samples, frameCount * channelCount,
-		       static_cast<std::uint8_t*>(buffers[0].mData) + (firstFrame * sBytesPerFrame(description)));
+		runs.mWrite(samples, frameCount * channelCount, 1,
+		            static_cast<std::uint8_t*>(buffers[0].mData) + (firstFrame * sBytesPerFrame(description)));
 		return;
 	}
-	SSampleLayout layout(description);
-	for (std::size_t channel = 0; channel < channelCount; channel++) {
-		std::uint8_t* bytes = static_cast<std::uint8_t*>(buffers[channel].mData) + (firstFrame * layout.mByteCount);
-		for (std::size_t frame = 0; frame < frameCount; frame++, bytes += layout.mByteCount)
-			layout.write(samples[(frame * channelCount) + channel], bytes);
-	}
+	std::size_t bytesPerSample = description.mBitsPerChannel / 8;
+	for (std::size_t channel = 0; channel < channelCount; channel++)
+		runs.mWrite(samples + channel, frameCount, channelCount,
+		            static_cast<std::uint8_t*>(buffers[channel].mData) + (firstFrame * bytesPerSample));
 }
 
 } // namespace Platform

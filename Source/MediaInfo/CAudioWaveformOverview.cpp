@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 class CAudioWaveformOverviewInternals {
 public:
@@ -143,15 +144,36 @@ void CAudioWaveformOverview::addFloatSamples(const CAudioData& audioData, UInt16
 	UInt64 bytesPerFrame = UInt64(sizeof(Float32)) * channelCount;
 	UInt64 frameCount = sGetReadableFrameCount(audioData, bytesPerFrame);
 	const UInt8* bytes = audioData.getData();
-	UInt64 offset = 0;
-	for (UInt64 frame = 0; frame < frameCount; frame++) {
-		for (UInt16 channel = 0; channel < channelCount; channel++) {
+	CAudioWaveformOverviewInternals& internals = *mInternals;
+	// The scaling keeps the order of samples, so the extremes of a block are
+	// the scaled extremes of its float samples, and the samples of a block
+	// can be compared as floats. NaN scales to the minimum.
+	for (UInt64 frame = 0; frame < frameCount;) {
+		UInt64 blockFrames = (internals.mSamplesInBlock < internals.mSamplesPerBlock)
+		                         ? internals.mSamplesPerBlock - internals.mSamplesInBlock
+		                         : 1;
+		UInt64 frames = std::min(frameCount - frame, blockFrames);
+		const UInt8* sampleBytes = bytes + (frame * bytesPerFrame);
+		UInt64 sampleCount = frames * channelCount;
+		Float32 minimum = std::numeric_limits<Float32>::infinity();
+		Float32 maximum = -std::numeric_limits<Float32>::infinity();
+		bool sawNaN = false;
+		for (UInt64 i = 0; i < sampleCount; i++) {
 			Float32 sample;
-			std::memcpy(&sample, bytes + offset, sizeof(sample));
-			mInternals->addSample(sScaleFloatSample(sample));
-			offset += sizeof(sample);
+			std::memcpy(&sample, sampleBytes + (i * sizeof(sample)), sizeof(sample));
+			sawNaN |= (sample != sample);
+			minimum = (sample < minimum) ? sample : minimum;
+			maximum = (sample > maximum) ? sample : maximum;
 		}
-		mInternals->endFrame();
+		if (sawNaN)
+			internals.addSample(sScaleFloatSample(std::numeric_limits<Float32>::quiet_NaN()));
+		if (minimum <= maximum) {
+			internals.addSample(sScaleFloatSample(minimum));
+			internals.addSample(sScaleFloatSample(maximum));
+		}
+		internals.mSamplesInBlock += UInt32(frames - 1);
+		internals.endFrame();
+		frame += frames;
 	}
 }
 
