@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 class CAudioDataInternals {
 public:
@@ -51,17 +52,34 @@ bool sHasRoomFor(const CAudioDataInternals& internals, UInt64 byteCount) {
 }
 
 // A little-endian container of 1 to 4 bytes, sign-extended from its top bit.
-SInt32 sReadSignedLittleEndian(const UInt8* bytes, UInt32 byteCount) {
+// Samples of 1 to 4 little-endian bytes. The byte count is a template
+// argument so that each width gets a loop of its own.
+template <UInt32 ByteCount>
+SInt32 sReadSignedLittleEndian(const UInt8* bytes) {
 	UInt32 value = 0;
-	for (UInt32 i = 0; i < byteCount; i++)
+	for (UInt32 i = 0; i < ByteCount; i++)
 		value |= UInt32(bytes[i]) << (8 * i);
-	UInt32 shift = 32 - 8 * byteCount;
-	return SInt32(value << shift) >> shift;
+	constexpr UInt32 kShift = 32 - (8 * ByteCount);
+	return SInt32(value << kShift) >> kShift;
 }
 
-void sWriteLittleEndian(UInt8* bytes, UInt32 value, UInt32 byteCount) {
-	for (UInt32 i = 0; i < byteCount; i++)
+template <UInt32 ByteCount>
+void sWriteLittleEndian(UInt8* bytes, UInt32 value) {
+	for (UInt32 i = 0; i < ByteCount; i++)
 		bytes[i] = UInt8(value >> (8 * i));
+}
+
+// Calls proc with std::integral_constant<UInt32, N> for a byte count N of 1 to
+// 4; does nothing for any other.
+template <class Proc>
+void sWithByteCount(UInt32 byteCount, Proc&& proc) {
+	switch (byteCount) {
+		case 1: proc(std::integral_constant<UInt32, 1>()); break;
+		case 2: proc(std::integral_constant<UInt32, 2>()); break;
+		case 3: proc(std::integral_constant<UInt32, 3>()); break;
+		case 4: proc(std::integral_constant<UInt32, 4>()); break;
+		default: break;
+	}
 }
 
 } // namespace
@@ -227,13 +245,14 @@ void CAudioData::appendInterleavedSamples32(const void* const* channelBuffers, U
 }
 
 void CAudioData::unpackSamplesToInt32(SInt32* destination, UInt32 bitsPerSample) const {
-	UInt32 bytesPerSample = getBytesPerSample(bitsPerSample);
-	if ((bytesPerSample == 0) || (bytesPerSample > 4))
-		return;
 	const UInt8* source = mInternals->mData;
-	UInt32 valueCount = mInternals->mUsedByteCount / bytesPerSample;
-	for (UInt32 i = 0; i < valueCount; i++)
-		destination[i] = sReadSignedLittleEndian(source + UInt64(i) * bytesPerSample, bytesPerSample);
+	UInt32 usedByteCount = mInternals->mUsedByteCount;
+	sWithByteCount(getBytesPerSample(bitsPerSample), [&](auto byteCount) {
+		constexpr UInt32 kByteCount = decltype(byteCount)::value;
+		UInt32 valueCount = usedByteCount / kByteCount;
+		for (UInt32 i = 0; i < valueCount; i++)
+			destination[i] = sReadSignedLittleEndian<kByteCount>(source + (UInt64(i) * kByteCount));
+	});
 }
 
 void CAudioData::appendPackedSamples(const SInt32* const* channelBuffers, UInt32 channelCount, UInt32 frameCount,
@@ -246,10 +265,15 @@ void CAudioData::appendPackedSamples(const SInt32* const* channelBuffers, UInt32
 	if (!sHasRoomFor(*mInternals, byteCount))
 		return;
 	UInt8* destination = mInternals->mData + mInternals->mUsedByteCount;
-	for (UInt64 frame = 0; frame < frameCount; frame++)
-		for (UInt32 channel = 0; channel < channelCount; channel++)
-			sWriteLittleEndian(destination + frame * bytesPerFrame + UInt64(channel) * bytesPerSample,
-			                   UInt32(channelBuffers[channel][frame]), bytesPerSample);
+	sWithByteCount(bytesPerSample, [&](auto sampleByteCount) {
+		constexpr UInt32 kByteCount = decltype(sampleByteCount)::value;
+		for (UInt32 channel = 0; channel < channelCount; channel++) {
+			const SInt32* samples = channelBuffers[channel];
+			UInt8* bytes = destination + (UInt64(channel) * kByteCount);
+			for (UInt64 frame = 0; frame < frameCount; frame++, bytes += bytesPerFrame)
+				sWriteLittleEndian<kByteCount>(bytes, UInt32(samples[frame]));
+		}
+	});
 	mInternals->mUsedByteCount += UInt32(byteCount);
 	mInternals->mPacketCount += frameCount;
 	mInternals->mFrameCount += frameCount;
