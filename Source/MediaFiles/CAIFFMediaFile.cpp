@@ -19,6 +19,7 @@
 #include "CMetadataObject.h"
 #include "CMultiFileMediaInfo.h"
 #include "CReadingScope.h"
+#include "ChunkWalk.h"
 #include "ChunkWriting.h"
 #include "ID3v2Tag.h"
 #include "ProductionChunks.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,9 +84,6 @@ constexpr UInt64 kMaximumTagChunkSize = 16 * 1024 * 1024;
 constexpr UInt64 kMaximumAnnotationChunkSize = 1024 * 1024;
 constexpr UInt64 kMaximumIdentifierChunkSize = 64 * 1024;
 
-// Lines one file may add to the log before the rest are only counted.
-constexpr UInt32 kMaximumLogLinesPerFile = 10;
-
 constexpr SInt32 kIdentifierPriority = 2;
 const char* const kIdentifierName = "AIFF";
 const char* const kReadTypeName = "AIFF";
@@ -123,42 +122,9 @@ constexpr UInt64 kMaximumFileSize = std::numeric_limits<UInt32>::max();
 // Private items read back when writing.
 constexpr OSType kAnnotationItemID = sFourCharCode("anno");
 
-CString sCodeText(OSType code) {
-	return CString(code, true, CString::kOSType);
-}
-
 CString sLine(const CString& text) {
 	return CString("AIFF Media File - ") + text;
 }
-
-// The log lines of one file, so that a hostile file cannot flood the log:
-// the first few are written, the rest counted and named once at the end.
-class CAIFFFileLog {
-public:
-	~CAIFFFileLog() {
-		if (mSuppressedCount > 0)
-			sLogMessage(sLine(CString(mSuppressedCount) + CString(" more messages about this file were not logged")));
-	}
-
-	void message(const CString& text) {
-		if (take())
-			sLogMessage(sLine(text));
-	}
-	// Whether one more line may be written; callers report their warnings
-	// themselves, so that the report names them.
-	bool take() {
-		if (mLineCount < kMaximumLogLinesPerFile) {
-			mLineCount++;
-			return true;
-		}
-		mSuppressedCount++;
-		return false;
-	}
-
-private:
-	UInt32 mLineCount = 0;
-	UInt32 mSuppressedCount = 0;
-};
 
 // The form header of a file: whether it is AIFF or AIFF-C, and the bytes
 // its chunks may take: what its length declares, cut to the file.
@@ -181,61 +147,6 @@ bool sReadForm(CFileX& file, UInt64 fileSize, SForm& form) {
 	form.mChunksLength =
 	    std::min<UInt64>(fileSize - kFormHeaderSize, (length < kFormTypeSize) ? 0 : length - kFormTypeSize);
 	return true;
-}
-
-// One chunk of a walk: where its body starts and its length, cut to what the
-// form holds.
-struct SChunk {
-	OSType mID = 0;
-	UInt64 mBodyStart = 0;
-	UInt64 mBodyLength = 0;
-	UInt64 mDeclaredLength = 0;
-};
-
-// Walks the chunks after the form header in file order; the visitor gets each
-// one with the file at its body and returns false to end the walk with a
-// failure. A chunk longer than what is left of the form is cut to it (with a
-// warning when a log is given). False on a read or seek error.
-template <typename TVisitor>
-bool sWalkChunks(CFileX& file, const SForm& form, CAIFFFileLog* log, TVisitor&& visit) {
-	UInt64 remaining = form.mChunksLength;
-	UInt64 position = kFormHeaderSize;
-	while (remaining >= kChunkHeaderSize) {
-		UInt8 header[kChunkHeaderSize];
-		if ((file.setPos(0, SInt64(position)) != 0) || (file.readData(header, kChunkHeaderSize) != 0))
-			return false;
-		CByteCursor cursor(header, kChunkHeaderSize, CByteCursor::kBigEndian);
-		SChunk chunk;
-		chunk.mID = cursor.readOSType();
-		chunk.mDeclaredLength = cursor.readUInt32();
-		chunk.mBodyStart = position + kChunkHeaderSize;
-		chunk.mBodyLength = std::min(chunk.mDeclaredLength, remaining - kChunkHeaderSize);
-		if ((chunk.mBodyLength < chunk.mDeclaredLength) && (log != nullptr) && log->take())
-			CReportWarningMessage(sLine(CString("chunk ") + sCodeText(chunk.mID) + CString(" declares ") +
-			                            CString(chunk.mDeclaredLength) + CString(" bytes but the file holds ") +
-			                            CString(chunk.mBodyLength) + CString("; it is cut there")),
-			                      CString("walking the chunks"));
-		if (!visit(chunk))
-			return false;
-
-		remaining -= kChunkHeaderSize + chunk.mBodyLength;
-		UInt64 pad = chunk.mBodyLength & 1;
-		if (remaining < pad)
-			break;
-		remaining -= pad;
-		position = chunk.mBodyStart + chunk.mBodyLength + pad;
-	}
-	return true;
-}
-
-// The first byteCount bytes of the body (at most its length); the file
-// stands at the body.
-UInt64 sReadBody(CFileX& file, const SChunk& chunk, UInt64 byteCount, CData& outBody) {
-	UInt32 length = UInt32(std::min(chunk.mBodyLength, byteCount));
-	outBody = CData(length);
-	if (length == 0)
-		return 0;
-	return file.readData(outBody.getMutableBytes(), length);
 }
 
 // Where the audio of an 'SSND' chunk lies. False, with the log line that
@@ -265,6 +176,14 @@ bool sLocateSoundData(CFileX& file, const SChunk& chunk, UInt64& outDataStart, U
 	return true;
 }
 
+// Walks the chunks of the form, in the bytes its length declares (cut to the
+// file).
+template <typename TVisitor>
+bool sWalkFormChunks(CFileX& file, const SForm& form, CChunkFileLog* log, TVisitor&& visit) {
+	return sWalkChunks(file, kFormHeaderSize, form.mChunksLength, CByteCursor::kBigEndian, log,
+	                   std::forward<TVisitor>(visit));
+}
+
 // What identification keeps from the walk until the track is complete.
 struct SIdentification {
 	bool mHasCommon = false;
@@ -285,7 +204,7 @@ struct SIdentification {
 class CChunkReader {
 public:
 	CChunkReader(CFileX& file, const SForm& form, CFileMediaInfo& fileMediaInfo,
-	             CAudioTrackMediaInfo& audioTrackMediaInfo, SIdentification& identification, CAIFFFileLog& log)
+	             CAudioTrackMediaInfo& audioTrackMediaInfo, SIdentification& identification, CChunkFileLog& log)
 	    : mFile(file), mForm(form), mFileMediaInfo(fileMediaInfo), mAudioTrackMediaInfo(audioTrackMediaInfo),
 	      mIdentification(identification), mLog(log) {}
 
@@ -298,7 +217,7 @@ public:
 
 		case kFormatVersionChunkID: {
 			CData body;
-			if (sReadBody(mFile, chunk, kAIFFFormatVersionChunkBodySize, body) != 0)
+			if (sReadChunkBody(mFile, chunk, kAIFFFormatVersionChunkBodySize, body) != 0)
 				return false;
 			CByteCursor cursor(body, CByteCursor::kBigEndian);
 			UInt32 version = cursor.readUInt32();
@@ -326,7 +245,7 @@ public:
 			if (chunk.mBodyLength < kAIFFChannelLayoutChunkMinimumBodySize)
 				return true;
 			CData body;
-			if (!readKept(chunk, kMaximumListChunkSize, body))
+			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumListChunkSize, mLog, body))
 				return false;
 			mIdentification.mChannelLayout = sReadAIFFChannelLayoutChunkBody(body);
 			return true;
@@ -335,7 +254,7 @@ public:
 		case kAnnotationChunkUpperID:
 		case kAnnotationChunkID: {
 			CData body;
-			if (!readKept(chunk, kMaximumAnnotationChunkSize, body))
+			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumAnnotationChunkSize, mLog, body))
 				return false;
 			sReadANNOChunkBody(mFileMediaInfo, body);
 			return true;
@@ -344,7 +263,7 @@ public:
 		case kID3ChunkID:
 		case kID3ChunkLowerID: {
 			CData body;
-			if (!readKept(chunk, kMaximumTagChunkSize, body))
+			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumTagChunkSize, mLog, body))
 				return false;
 			if (body.getLength() != 0)
 				readID3v2TagData(body, mFileMediaInfo, chunk.mBodyStart);
@@ -356,7 +275,7 @@ public:
 			if (chunk.mBodyLength < kBextChunkBodySize)
 				return true;
 			mIdentification.mHasBext = true;
-			return sReadBody(mFile, chunk, kBextChunkBodySize, mIdentification.mBext) == 0;
+			return sReadChunkBody(mFile, chunk, kBextChunkBodySize, mIdentification.mBext) == 0;
 
 		case kMINFChunkID:
 		case kUMIDChunkID: {
@@ -364,7 +283,7 @@ public:
 			if (chunk.mBodyLength < (isMINF ? kMINFChunkBodySize : kUMIDChunkBodySize))
 				return true;
 			CData body;
-			if (!readKept(chunk, kMaximumIdentifierChunkSize, body))
+			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumIdentifierChunkSize, mLog, body))
 				return false;
 			if (body.getLength() == 0)
 				return true;
@@ -377,7 +296,7 @@ public:
 
 		case kOMFIChunkID: {
 			CData body;
-			if (!readKept(chunk, kMaximumTagChunkSize, body))
+			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumTagChunkSize, mLog, body))
 				return false;
 			if (body.getLength() != 0)
 				sReadOMFIChunkBody(mFileMediaInfo, body);
@@ -386,7 +305,7 @@ public:
 
 		case kMarkerChunkID: {
 			CData body;
-			if (!readKept(chunk, kMaximumListChunkSize, body))
+			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumListChunkSize, mLog, body))
 				return false;
 			// A later marker chunk replaces an earlier one.
 			mIdentification.mMarkers.clear();
@@ -396,7 +315,7 @@ public:
 
 		case kInstrumentChunkID: {
 			CData body;
-			if (sReadBody(mFile, chunk, kAIFFInstrumentChunkBodySize, body) != 0)
+			if (sReadChunkBody(mFile, chunk, kAIFFInstrumentChunkBodySize, body) != 0)
 				return false;
 			SAIFFInstrument instrument;
 			if (sReadAIFFInstrumentChunkBody(body, instrument)) {
@@ -410,7 +329,7 @@ public:
 
 		case kRegionListChunkID: {
 			CData body;
-			if (!readKept(chunk, kMaximumListChunkSize, body))
+			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumListChunkSize, mLog, body))
 				return false;
 			mIdentification.mHasRegionList = true;
 			mIdentification.mRegionList = body;
@@ -418,35 +337,20 @@ public:
 		}
 
 		case kCodecConfigurationChunkID:
-			return readKept(chunk, kMaximumTagChunkSize, mIdentification.mMagicCookie);
+			return sReadChunkBodyWithin(mFile, chunk, kMaximumTagChunkSize, mLog, mIdentification.mMagicCookie);
 
 		default:
 			if (std::find(std::begin(kQuietlySkippedChunkIDs), std::end(kQuietlySkippedChunkIDs), chunk.mID) ==
 			    std::end(kQuietlySkippedChunkIDs))
-				mLog.message(CString("Unknown chunk: ") + sCodeText(chunk.mID));
+				mLog.message(CString("Unknown chunk: ") + sChunkCodeText(chunk.mID));
 			return true;
 		}
 	}
 
 private:
-	// The whole body when it is within the ceiling; above it the chunk is
-	// skipped with a warning and the body left empty. False on a read error.
-	bool readKept(const SChunk& chunk, UInt64 ceiling, CData& outBody) {
-		if (chunk.mBodyLength > ceiling) {
-			if (mLog.take())
-				CReportWarningMessage(sLine(CString("chunk ") + sCodeText(chunk.mID) + CString(" of ") +
-				                            CString(chunk.mBodyLength) + CString(" bytes is larger than the ") +
-				                            CString(ceiling) + CString(" bytes this reader takes; it is skipped")),
-				                      CString("reading a chunk"));
-			outBody = CData();
-			return true;
-		}
-		return sReadBody(mFile, chunk, chunk.mBodyLength, outBody) == 0;
-	}
-
 	bool readCommon(const SChunk& chunk) {
 		CData body;
-		if (sReadBody(mFile, chunk, kAIFFCommonChunkUsedBodySize, body) != 0)
+		if (sReadChunkBody(mFile, chunk, kAIFFCommonChunkUsedBodySize, body) != 0)
 			return false;
 		SAIFFCommonChunk common;
 		if (!sReadAIFFCommonChunkBody(body, mForm.mIsAIFFC, common)) {
@@ -468,7 +372,7 @@ private:
 	CFileMediaInfo& mFileMediaInfo;
 	CAudioTrackMediaInfo& mAudioTrackMediaInfo;
 	SIdentification& mIdentification;
-	CAIFFFileLog& mLog;
+	CChunkFileLog& mLog;
 };
 
 bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& metadata) {
@@ -479,11 +383,11 @@ bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& 
 	if (!sReadForm(file, file.getSize(), form))
 		return false;
 
-	CAIFFFileLog log;
+	CChunkFileLog log(CString("AIFF Media File - "));
 	CAudioTrackMediaInfo& audioTrackMediaInfo = *fileMediaInfo.newAudioTrackMediaInfo();
 	SIdentification identification;
 	CChunkReader reader(file, form, fileMediaInfo, audioTrackMediaInfo, identification, log);
-	if (!sWalkChunks(file, form, &log, [&reader](const SChunk& chunk) { return reader.read(chunk); }))
+	if (!sWalkFormChunks(file, form, &log, [&reader](const SChunk& chunk) { return reader.read(chunk); }))
 		return false;
 
 	if (!identification.mHasCommon) {
@@ -500,7 +404,7 @@ bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& 
 	OSType codecID = audioTrackMediaInfo.getCodecTypeID();
 	std::unique_ptr<CAudioCodec> decoder(CAudioCodecRegistry::createDecoder(codecID));
 	if (!decoder) {
-		log.message(CString("no decoder reads the codec ") + sCodeText(codecID));
+		log.message(CString("no decoder reads the codec ") + sChunkCodeText(codecID));
 		return false;
 	}
 	SFileAudioData audioData{&file, identification.mDataStart, identification.mDataLength, identification.mMagicCookie};
@@ -624,13 +528,13 @@ UInt64 CAIFFMediaFile::prepareForRead() {
 	audioData = SFileAudioData{this, 0, 0, CData()};
 	SForm form;
 	bool walked =
-	    sReadForm(*this, getSize(), form) && sWalkChunks(*this, form, nullptr, [this, &audioData](const SChunk& chunk) {
+	    sReadForm(*this, getSize(), form) && sWalkFormChunks(*this, form, nullptr, [this, &audioData](const SChunk& chunk) {
 		    if (chunk.mID == kSoundDataChunkID) {
 			    CString refusal;
 			    return sLocateSoundData(*this, chunk, audioData.mDataStart, audioData.mDataLength, refusal);
 		    }
 		    if ((chunk.mID == kCodecConfigurationChunkID) && (chunk.mBodyLength <= kMaximumTagChunkSize))
-			    return sReadBody(*this, chunk, chunk.mBodyLength, audioData.mMagicCookie) == 0;
+			    return sReadChunkBody(*this, chunk, chunk.mBodyLength, audioData.mMagicCookie) == 0;
 		    return true;
 	    });
 	if (!walked || (audioData.mDataLength == 0)) {

@@ -20,9 +20,5 @@ private:
 	static constexpr const char* kWhat = "the custom extension of the AMR narrow-band file settings";
 };
 
-// The settings dialog proc of AMR narrow-band destinations (nothing
-// calls it: no AMR write type is registered): the file settings
-// record is read (defaults when it is empty or unreadable) and stored back
-// complete in its version 2 form. The dialog of mode 2 belongs to the
-// interface; without it mode 2 stores as mode 0 does.
+// The settings dialog proc of AMR narrow-band destinations (sRunExtensionChoiceMediaFileUI).
 void runAMR_NBMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode);

@@ -20,8 +20,5 @@ private:
 	static constexpr const char* kWhat = "the custom extension of the AU file settings";
 };
 
-// The settings dialog proc of AU destinations: the file settings
-// record is read (defaults when it is empty or unreadable) and stored back
-// complete in its version 2 form. The dialog of mode 2 belongs to the
-// interface; without it mode 2 stores as mode 0 does.
+// The settings dialog proc of AU destinations (sRunExtensionChoiceMediaFileUI).
 void runAUMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode);

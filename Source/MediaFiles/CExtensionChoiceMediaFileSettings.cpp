@@ -19,7 +19,8 @@ CExtensionChoiceMediaFileSettings::CExtensionChoiceMediaFileSettings(const char*
     : mStandardExtension(standardExtension), mWhat(what) {}
 
 CExtensionChoiceMediaFileSettings::CExtensionChoiceMediaFileSettings(const char* standardExtension, const char* what,
-                                                                     const CData& data)
+                                                                     const CData& data,
+                                                                     UInt32 version1MaximumUnitCount)
     : mStandardExtension(standardExtension), mWhat(what) {
 	CByteCursor cursor(data, CByteCursor::kLittleEndian);
 	UInt8 version = cursor.readUInt8();
@@ -30,7 +31,8 @@ CExtensionChoiceMediaFileSettings::CExtensionChoiceMediaFileSettings(const char*
 		    cursor.readText(UInt32(std::min<UInt64>(length, cursor.remaining())), CString::kEncodingUTF8));
 	} else if ((version == kVersion1) && (data.getLength() >= kVersion1MinimumSize)) {
 		mExtensionChoice = cursor.readUInt8();
-		mCustomExtension = getUsableCustomExtension(sReadSettingsRecordUTF16Text(cursor, cursor.readUInt16()));
+		UInt32 unitCount = std::min<UInt32>(cursor.readUInt16(), version1MaximumUnitCount);
+		mCustomExtension = getUsableCustomExtension(sReadSettingsRecordUTF16Text(cursor, unitCount));
 	}
 }
 

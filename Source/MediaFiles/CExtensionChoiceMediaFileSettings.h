@@ -1,8 +1,8 @@
 // CExtensionChoiceMediaFileSettings: the file settings record of a destination
 // whose only setting is which file extension its files take: its standard
 // extension or a custom one. The named records of the file types (AU, Sound
-// Designer II, AMR narrow-band) derive from it and give their standard
-// extension and the text naming the custom extension in warnings.
+// Designer II, AMR narrow-band, FLAC, Ogg) derive from it and give their
+// standard extension and the text naming the custom extension in warnings.
 //
 // Stored forms (the file settings data of the destination's CFileMediaInfo),
 // lengths in the machine's (little-endian) byte order:
@@ -15,7 +15,7 @@
 //     version 1 (read only), at least 514 bytes:
 //         0  UInt8   1
 //         1  UInt8   extension choice
-//         2  UInt16  count of UTF-16 code units
+//         2  UInt16  count of UTF-16 code units (a type may read fewer)
 //         4          the code units
 //
 // Lengths past the record are cut to what it holds; version 1 text ends at
@@ -26,6 +26,9 @@
 #pragma once
 
 #include "CData.h"
+#include "CErrors.h"
+#include "CFileMediaInfo.h"
+#include "CMediaFileWriteInfo.h"
 #include "CString.h"
 
 class CExtensionChoiceMediaFileSettings {
@@ -47,8 +50,10 @@ protected:
 	// Choice 0, no custom extension. Both texts are literals that outlive
 	// the record.
 	CExtensionChoiceMediaFileSettings(const char* standardExtension, const char* what);
-	// From a stored record (either version).
-	CExtensionChoiceMediaFileSettings(const char* standardExtension, const char* what, const CData& data);
+	// From a stored record (either version); version 1 text is read to at
+	// most version1MaximumUnitCount code units.
+	CExtensionChoiceMediaFileSettings(const char* standardExtension, const char* what, const CData& data,
+	                                  UInt32 version1MaximumUnitCount = 0xFFFF);
 
 private:
 	// The custom extension as read, or none when it cannot be a name part.
@@ -58,3 +63,15 @@ private:
 	// What warnings call the custom extension.
 	const char* mWhat;
 };
+
+// The settings dialog proc of a destination whose record is TSettings: the
+// file settings record is read (defaults when it is empty or unreadable) and
+// stored back complete in its version 2 form. The dialog of mode 2 belongs to
+// the interface; without it mode 2 stores as mode 0 does.
+template <class TSettings>
+void sRunExtensionChoiceMediaFileUI(const SMediaFileSettingsUIInfo& info) {
+	if (AssertFailIfNil(info.mFileMediaInfo))
+		return;
+	TSettings settings(info.mFileMediaInfo->getFileSettings());
+	info.mFileMediaInfo->setFileSettings(settings.getData());
+}

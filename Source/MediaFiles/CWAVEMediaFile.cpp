@@ -20,6 +20,7 @@
 #include "CUncompressedAudioCodec.h"
 #include "CWAVEMediaFileSettings.h"
 #include "ChunkLengths.h"
+#include "ChunkWalk.h"
 #include "ChunkWriting.h"
 #include "ID3v2Tag.h"
 #include "ProductionChunks.h"
@@ -32,6 +33,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,9 +101,6 @@ constexpr UInt64 kMaximumTagChunkSize = 16 * 1024 * 1024;
 constexpr UInt64 kMaximumAnnotationChunkSize = 1024 * 1024;
 constexpr UInt64 kMaximumIdentifierChunkSize = 64 * 1024;
 
-// Lines one file may add to the log before the rest are only counted.
-constexpr UInt32 kMaximumLogLinesPerFile = 10;
-
 constexpr SInt32 kIdentifierPriority = 2;
 const char* const kIdentifierName = "WAVE / BWAVE";
 const char* const kExtensions[] = {"wav", "wave", "bwave", "bwf", "w64"};
@@ -152,98 +151,16 @@ const OSType kReadableCodecIDs[] = {
     CAudioCodecRegistry::getWAVEFormatCodecID(kWAVEFormatTagIMAADPCM),
 };
 
-CString sCodeText(OSType code) {
-	return CString(code, true, CString::kOSType);
-}
-
 CString sLine(const CString& text) {
 	return CString("WAVE Media File - ") + text;
 }
 
-// The log lines of one file, so that a hostile file cannot flood the log:
-// the first few are written, the rest counted and named once at the end.
-class SWAVEFileLog {
-public:
-	~SWAVEFileLog() {
-		if (mSuppressedCount > 0)
-			sLogMessage(sLine(CString(mSuppressedCount) + CString(" more messages about this file were not logged")));
-	}
-
-	void message(const CString& text) {
-		if (take())
-			sLogMessage(sLine(text));
-	}
-	// Whether one more line may be written; callers report their warnings
-	// themselves, so that the report names them.
-	bool take() {
-		if (mLineCount < kMaximumLogLinesPerFile) {
-			mLineCount++;
-			return true;
-		}
-		mSuppressedCount++;
-		return false;
-	}
-
-private:
-	UInt32 mLineCount = 0;
-	UInt32 mSuppressedCount = 0;
-};
-
-// One chunk of a walk: where its body starts and its length, cut to what the
-// file holds.
-struct SChunk {
-	OSType mID = 0;
-	UInt64 mBodyStart = 0;
-	UInt64 mBodyLength = 0;
-	UInt64 mDeclaredLength = 0;
-};
-
-// Walks the chunks after the RIFF header in file order; the visitor gets each
-// one with the file at its body and returns false to end the walk with a
-// failure. A chunk longer than what is left of the file is cut to it (with a
-// warning when a log is given). False on a read or seek error.
+// Walks the chunks after the RIFF header up to the end of the file, whatever
+// the RIFF length says.
 template <typename TVisitor>
-bool sWalkChunks(CFileX& file, UInt64 fileSize, SWAVEFileLog* log, TVisitor&& visit) {
-	if (fileSize < kRIFFHeaderSize)
-		return false;
-	UInt64 remaining = fileSize - kRIFFHeaderSize;
-	UInt64 position = kRIFFHeaderSize;
-	while (remaining >= kChunkHeaderSize) {
-		UInt8 header[kChunkHeaderSize];
-		if ((file.setPos(0, SInt64(position)) != 0) || (file.readData(header, kChunkHeaderSize) != 0))
-			return false;
-		CByteCursor cursor(header, kChunkHeaderSize, CByteCursor::kLittleEndian);
-		SChunk chunk;
-		chunk.mID = cursor.readOSType();
-		chunk.mDeclaredLength = cursor.readUInt32();
-		chunk.mBodyStart = position + kChunkHeaderSize;
-		chunk.mBodyLength = std::min(chunk.mDeclaredLength, remaining - kChunkHeaderSize);
-		if ((chunk.mBodyLength < chunk.mDeclaredLength) && (log != nullptr) && log->take())
-			CReportWarningMessage(sLine(CString("chunk ") + sCodeText(chunk.mID) + CString(" declares ") +
-			                            CString(chunk.mDeclaredLength) + CString(" bytes but the file holds ") +
-			                            CString(chunk.mBodyLength) + CString("; it is cut there")),
-			                      CString("walking the chunks"));
-		if (!visit(chunk))
-			return false;
-
-		remaining -= kChunkHeaderSize + chunk.mBodyLength;
-		UInt64 pad = chunk.mBodyLength & 1;
-		if (remaining < pad)
-			break;
-		remaining -= pad;
-		position = chunk.mBodyStart + chunk.mBodyLength + pad;
-	}
-	return true;
-}
-
-// The first byteCount bytes of the body (at most its length); the file
-// stands at the body.
-UInt64 sReadBody(CFileX& file, const SChunk& chunk, UInt64 byteCount, CData& outBody) {
-	UInt32 length = UInt32(std::min(chunk.mBodyLength, byteCount));
-	outBody = CData(length);
-	if (length == 0)
-		return 0;
-	return file.readData(outBody.getMutableBytes(), length);
+bool sWalkWAVEChunks(CFileX& file, UInt64 fileSize, CChunkFileLog* log, TVisitor&& visit) {
+	return (fileSize >= kRIFFHeaderSize) && sWalkChunks(file, kRIFFHeaderSize, fileSize - kRIFFHeaderSize,
+	                                                    CByteCursor::kLittleEndian, log, std::forward<TVisitor>(visit));
 }
 
 enum class EHeader { kWAVE, kRF64, kWave64, kOther };
@@ -284,7 +201,7 @@ struct SIdentification {
 class SChunkReader {
 public:
 	SChunkReader(CFileX& file, CFileMediaInfo& fileMediaInfo, CAudioTrackMediaInfo& audioTrackMediaInfo,
-	             SIdentification& identification, SWAVEFileLog& log)
+	             SIdentification& identification, CChunkFileLog& log)
 	    : mFile(file), mFileMediaInfo(fileMediaInfo), mAudioTrackMediaInfo(audioTrackMediaInfo),
 	      mIdentification(identification), mLog(log) {}
 
@@ -303,7 +220,7 @@ public:
 
 		case kCueChunkID: {
 			CData body;
-			if (!readKept(chunk, kMaximumListChunkSize, body))
+			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumListChunkSize, mLog, body))
 				return false;
 			// A later cue table replaces an earlier one.
 			mIdentification.mCuePoints.clear();
@@ -319,7 +236,7 @@ public:
 			if (chunk.mBodyLength < kSamplerChunkMinimumBodySize)
 				return true;
 			CData body;
-			if (!readKept(chunk, kMaximumListChunkSize, body))
+			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumListChunkSize, mLog, body))
 				return false;
 			if (body.getLength() != 0)
 				mIdentification.mSamplerBodies.push_back(body);
@@ -330,12 +247,12 @@ public:
 		case kBextChunkUpperID:
 			// Only the fixed part is used; a coding history after it is not.
 			mIdentification.mHasBext = true;
-			return sReadBody(mFile, chunk, kBextChunkBodySize, mIdentification.mBext) == 0;
+			return sReadChunkBody(mFile, chunk, kBextChunkBodySize, mIdentification.mBext) == 0;
 
 		case kAnnotationChunkID:
 		case kAnnotationChunkUpperID: {
 			CData body;
-			if (!readKept(chunk, kMaximumAnnotationChunkSize, body))
+			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumAnnotationChunkSize, mLog, body))
 				return false;
 			sReadANNOChunkBody(mFileMediaInfo, body);
 			return true;
@@ -344,7 +261,7 @@ public:
 		case kID3ChunkID:
 		case kID3ChunkLowerID: {
 			CData body;
-			if (!readKept(chunk, kMaximumTagChunkSize, body))
+			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumTagChunkSize, mLog, body))
 				return false;
 			if (body.getLength() != 0)
 				readID3v2TagData(body, mFileMediaInfo, chunk.mBodyStart);
@@ -357,7 +274,7 @@ public:
 			if (chunk.mBodyLength < (isMINF ? kMINFChunkBodySize : kUMIDChunkBodySize))
 				return true;
 			CData body;
-			if (!readKept(chunk, kMaximumIdentifierChunkSize, body))
+			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumIdentifierChunkSize, mLog, body))
 				return false;
 			if (body.getLength() == 0)
 				return true;
@@ -370,7 +287,7 @@ public:
 
 		case kOMFIChunkID: {
 			CData body;
-			if (!readKept(chunk, kMaximumTagChunkSize, body))
+			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumTagChunkSize, mLog, body))
 				return false;
 			sReadOMFIChunkBody(mFileMediaInfo, body);
 			return true;
@@ -378,7 +295,7 @@ public:
 
 		case kRegionListChunkID: {
 			CData body;
-			if (!readKept(chunk, kMaximumListChunkSize, body))
+			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumListChunkSize, mLog, body))
 				return false;
 			mIdentification.mHasRegionList = true;
 			mIdentification.mRegionList = body;
@@ -388,30 +305,15 @@ public:
 		default:
 			if (std::find(std::begin(kQuietlySkippedChunkIDs), std::end(kQuietlySkippedChunkIDs), chunk.mID) ==
 			    std::end(kQuietlySkippedChunkIDs))
-				mLog.message(CString("Unknown chunk: ") + sCodeText(chunk.mID));
+				mLog.message(CString("Unknown chunk: ") + sChunkCodeText(chunk.mID));
 			return true;
 		}
 	}
 
 private:
-	// The whole body when it is within the ceiling; above it the chunk is
-	// skipped with a warning and the body left empty. False on a read error.
-	bool readKept(const SChunk& chunk, UInt64 ceiling, CData& outBody) {
-		if (chunk.mBodyLength > ceiling) {
-			if (mLog.take())
-				CReportWarningMessage(sLine(CString("chunk ") + sCodeText(chunk.mID) + CString(" of ") +
-				                            CString(chunk.mBodyLength) + CString(" bytes is larger than the ") +
-				                            CString(ceiling) + CString(" bytes this reader takes; it is skipped")),
-				                      CString("reading a chunk"));
-			outBody = CData();
-			return true;
-		}
-		return sReadBody(mFile, chunk, chunk.mBodyLength, outBody) == 0;
-	}
-
 	bool readFormat(const SChunk& chunk) {
 		CData body;
-		if (sReadBody(mFile, chunk, kWAVEFormatChunkUsedBodySize, body) != 0)
+		if (sReadChunkBody(mFile, chunk, kWAVEFormatChunkUsedBodySize, body) != 0)
 			return false;
 		SWAVEFormatChunk format;
 		if (!sReadWAVEFormatChunkBody(body, format)) {
@@ -434,7 +336,7 @@ private:
 		if (chunk.mBodyLength < kListTypeSize)
 			return true;
 		CData body;
-		if (!readKept(chunk, kMaximumListChunkSize, body))
+		if (!sReadChunkBodyWithin(mFile, chunk, kMaximumListChunkSize, mLog, body))
 			return false;
 		if (body.getLength() < kListTypeSize)
 			return true;
@@ -451,7 +353,7 @@ private:
 	CFileMediaInfo& mFileMediaInfo;
 	CAudioTrackMediaInfo& mAudioTrackMediaInfo;
 	SIdentification& mIdentification;
-	SWAVEFileLog& mLog;
+	CChunkFileLog& mLog;
 };
 
 bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& metadata) {
@@ -477,11 +379,11 @@ bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& 
 		return false;
 	}
 
-	SWAVEFileLog log;
+	CChunkFileLog log(CString("WAVE Media File - "));
 	CAudioTrackMediaInfo& audioTrackMediaInfo = *fileMediaInfo.newAudioTrackMediaInfo();
 	SIdentification identification;
 	SChunkReader reader(file, fileMediaInfo, audioTrackMediaInfo, identification, log);
-	if (!sWalkChunks(file, fileSize, &log, [&reader](const SChunk& chunk) { return reader.read(chunk); }))
+	if (!sWalkWAVEChunks(file, fileSize, &log, [&reader](const SChunk& chunk) { return reader.read(chunk); }))
 		return false;
 
 	if (!identification.mHasFormat) {
@@ -497,7 +399,7 @@ bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& 
 	OSType codecID = audioTrackMediaInfo.getCodecTypeID();
 	std::unique_ptr<CAudioCodec> decoder(CAudioCodecRegistry::createDecoder(codecID));
 	if (!decoder) {
-		log.message(CString("no decoder reads the codec ") + sCodeText(codecID));
+		log.message(CString("no decoder reads the codec ") + sChunkCodeText(codecID));
 		return false;
 	}
 	SFileAudioData audioData{&file, identification.mDataStart, identification.mDataLength, identification.mFormat};
@@ -674,7 +576,7 @@ UInt64 CWAVEMediaFile::prepareForRead() {
 		return error;
 	OSType fileType = getFileMediaInfo().getFileTypeID();
 	if ((fileType != kFileTypeWAVE) && (fileType != kFileTypeBroadcastWAVE)) {
-		CReportError(kParamError, CString("reading a WAVE file of type ") + sCodeText(fileType));
+		CReportError(kParamError, CString("reading a WAVE file of type ") + sChunkCodeText(fileType));
 		return kParamError;
 	}
 
@@ -683,12 +585,12 @@ UInt64 CWAVEMediaFile::prepareForRead() {
 	SFileAudioData& audioData = mInternals->mAudioData;
 	audioData = SFileAudioData{this, 0, 0, CData()};
 	bool walked = (sReadHeader(*this, fileSize) == EHeader::kWAVE) &&
-	              sWalkChunks(*this, fileSize, nullptr, [this, &audioData](const SChunk& chunk) {
+	              sWalkWAVEChunks(*this, fileSize, nullptr, [this, &audioData](const SChunk& chunk) {
 		              if (chunk.mID == kDataChunkID) {
 			              audioData.mDataStart = chunk.mBodyStart;
 			              audioData.mDataLength = chunk.mBodyLength;
 		              } else if (chunk.mID == kFormatChunkID)
-			              return sReadBody(*this, chunk, kWAVEFormatChunkUsedBodySize, audioData.mMagicCookie) == 0;
+			              return sReadChunkBody(*this, chunk, kWAVEFormatChunkUsedBodySize, audioData.mMagicCookie) == 0;
 		              return true;
 	              });
 	if (!walked || (audioData.mDataLength == 0)) {
@@ -728,7 +630,7 @@ UInt64 CWAVEMediaFile::prepareForWrite() {
 		channelMask = sGetWAVEChannelMaskForChannels(source->getAudioChannelMap(0));
 	SWAVEFormatChunk format;
 	if (!sGetWAVEFormatForAudioTrack(*track, channelMask, format)) {
-		CReportErrorMessage(sLine(CString("Unsupported codec type ") + sCodeText(codecID)),
+		CReportErrorMessage(sLine(CString("Unsupported codec type ") + sChunkCodeText(codecID)),
 		                    CString("preparing to write"));
 		return kCodecNotSupportedError;
 	}

@@ -450,14 +450,16 @@ TEST_P(CFLACMediaFileWriting, FilesPassFlacsTestAndShowTheirComments) {
 	EXPECT_EQ(file.track().getDuration().getSampleCount(), testCase.mFrames);
 	EXPECT_EQ(file.mSamples, samples);
 	EXPECT_EQ(file.mReadError, kEnd);
-	if ((testCase.mWriteOptions & CMediaFile::kWriteOptionTags) != 0)
+	if ((testCase.mWriteOptions & CMediaFile::kWriteOptionTags) != 0) {
 		EXPECT_EQ(file.comment("FLTi"), "Written Title");
-	else
+	} else {
 		EXPECT_FALSE(file.mFileMediaInfo.hasValue(sFourCharCode("FLTi")));
+	}
 	EXPECT_TRUE(warnings().empty()) << warnings().front();
 	EXPECT_TRUE(errors().empty()) << errors().front();
-	if (testCase.mFrames > 0)
+	if (testCase.mFrames > 0) {
 		EXPECT_EQ(sFLACToolDecodedSamples(path, testCase.mBitDepth), samples);
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CFLACMediaFileWriting, testing::ValuesIn(kWriteCases),

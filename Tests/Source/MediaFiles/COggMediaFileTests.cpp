@@ -162,7 +162,7 @@ TEST_P(COggMediaFileIdentifyTest, IdentifiesWithTrackAndComments) {
 	EXPECT_EQ(const_cast<CAudioTrackMediaInfo&>(track).getDuration().getSampleCount(), testCase.mSampleCount);
 	EXPECT_GT(track.getBitRate(), 0u);
 	for (const auto& [itemID, value] : testCase.mComments)
-		EXPECT_EQ(sOggUTF8(file.mFileMediaInfo.getString(itemID)), value) << sOggUTF8(CString(itemID, true, {}));
+		EXPECT_EQ(sOggUTF8(file.mFileMediaInfo.getString(itemID)), value) << sOggUTF8(CString(itemID, true, CString::kOSType));
 	EXPECT_EQ(warnings(), std::vector<std::string>());
 	// The file is closed again.
 	EXPECT_FALSE(file.mFile.isOpen());
