@@ -270,6 +270,8 @@ TEST(LinearPCMConverterTest, NarrowingRoundsToNearestAndClips) {
 	    {"SmallestStays", s24, {0x00, 0x00, 0x80}, s16, {0x00, 0x80}},
 	    {"FloatFullScaleClips", f32, floatBytes(1.0f), s16, {0xFF, 0x7F}},
 	    {"FloatBeyondFullScaleClips", f32, floatBytes(-3.5f), s16, {0x00, 0x80}},
+	    {"FloatInfinityClips", f32, floatBytes(std::numeric_limits<float>::infinity()), s16, {0xFF, 0x7F}},
+	    {"FloatNegativeInfinityClips", f32, floatBytes(-std::numeric_limits<float>::infinity()), s16, {0x00, 0x80}},
 	    {"FloatNaNIsSilence", f32, floatBytes(std::numeric_limits<float>::quiet_NaN()), s16, {0x00, 0x00}},
 	    {"FloatToOffsetBinary", f32, floatBytes(-0.5f), u8, {0x40}},
 	    {"OffsetBinaryMiddleIsZero", u8, {0x80}, f32, floatBytes(0.0f)},
