@@ -51,9 +51,10 @@ bool sHasRoomFor(const CAudioDataInternals& internals, UInt64 byteCount) {
 	return !AssertFailIf(UInt64(internals.mUsedByteCount) + byteCount > UInt64(internals.mBufferByteCount));
 }
 
-// A little-endian container of 1 to 4 bytes, sign-extended from its top bit.
 // Samples of 1 to 4 little-endian bytes. The byte count is a template
 // argument so that each width gets a loop of its own.
+
+// A little-endian container, sign-extended from its top bit.
 template <UInt32 ByteCount>
 SInt32 sReadSignedLittleEndian(const UInt8* bytes) {
 	UInt32 value = 0;

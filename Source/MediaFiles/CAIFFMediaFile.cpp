@@ -122,8 +122,11 @@ constexpr UInt64 kMaximumFileSize = std::numeric_limits<UInt32>::max();
 // Private items read back when writing.
 constexpr OSType kAnnotationItemID = sFourCharCode("anno");
 
+// What every log line of this reader starts with.
+const char* const kLogPrefix = "AIFF Media File - ";
+
 CString sLine(const CString& text) {
-	return CString("AIFF Media File - ") + text;
+	return CString(kLogPrefix) + text;
 }
 
 // The form header of a file: whether it is AIFF or AIFF-C, and the bytes
@@ -383,7 +386,7 @@ bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& 
 	if (!sReadForm(file, file.getSize(), form))
 		return false;
 
-	CChunkFileLog log(CString("AIFF Media File - "));
+	CChunkFileLog log{CString(kLogPrefix)};
 	CAudioTrackMediaInfo& audioTrackMediaInfo = *fileMediaInfo.newAudioTrackMediaInfo();
 	SIdentification identification;
 	CChunkReader reader(file, form, fileMediaInfo, audioTrackMediaInfo, identification, log);

@@ -151,8 +151,11 @@ const OSType kReadableCodecIDs[] = {
     CAudioCodecRegistry::getWAVEFormatCodecID(kWAVEFormatTagIMAADPCM),
 };
 
+// What every log line of this reader starts with.
+const char* const kLogPrefix = "WAVE Media File - ";
+
 CString sLine(const CString& text) {
-	return CString("WAVE Media File - ") + text;
+	return CString(kLogPrefix) + text;
 }
 
 // Walks the chunks after the RIFF header up to the end of the file, whatever
@@ -379,7 +382,7 @@ bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& 
 		return false;
 	}
 
-	CChunkFileLog log(CString("WAVE Media File - "));
+	CChunkFileLog log{CString(kLogPrefix)};
 	CAudioTrackMediaInfo& audioTrackMediaInfo = *fileMediaInfo.newAudioTrackMediaInfo();
 	SIdentification identification;
 	SChunkReader reader(file, fileMediaInfo, audioTrackMediaInfo, identification, log);
