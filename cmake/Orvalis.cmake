@@ -40,12 +40,25 @@ function(orvalis_link_group)
 endfunction()
 
 # One test program per folder of Tests/, linking a test support library (which
-# links the layers below the folder). Each test runs in its own process, so each gets its own
-# temporary HOME.
+# links the layers below the folder).
+#
+# Starting a sanitized program that links the engine costs about a second, so
+# a program's tests run together in a few processes (SHARDS, gtest's own
+# sharding) rather than one process each. Test suites that expect the fresh
+# process state of a program of their own (state set up once and never reset)
+# are named by gtest filter patterns in ISOLATE: each of their tests still
+# runs alone, and the shards leave them out (SHARDS 0 when that is all of
+# them).
+#
+# The test sources are built without optimisation (the engine they test keeps
+# its own), with the support library's precompiled test headers.
 function(orvalis_tests dir)
-  cmake_parse_arguments(ARG "" "SUPPORT" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SUPPORT;SHARDS" "DEPENDS;ISOLATE" ${ARGN})
   if(NOT ARG_SUPPORT)
     set(ARG_SUPPORT OrvalisTestSupport)
+  endif()
+  if(NOT DEFINED ARG_SHARDS)
+    set(ARG_SHARDS 1)
   endif()
   orvalis_target_name("${dir}" name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
@@ -54,8 +67,45 @@ function(orvalis_tests dir)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_SUPPORT} ${ARG_DEPENDS})
-  gtest_discover_tests(test_${name}
-    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/.."
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # Qt compiles its users as position-independent code, which the
+  # precompiled headers are not.
+  if("${ARG_SUPPORT};${ARG_DEPENDS}" MATCHES "Qt")
+    target_compile_options(test_${name} PRIVATE -O0)
+  else()
+    orvalis_test_sources(test_${name})
+  endif()
+  set(environment "ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(shard_filter "")
+  if(ARG_ISOLATE)
+    string(REPLACE ";" ":" isolated "${ARG_ISOLATE}")
+    gtest_discover_tests(test_${name}
+      TEST_FILTER "${isolated}"
+      WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/.."
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${environment}")
+    set(shard_filter "GTEST_FILTER=-${isolated}")
+  endif()
+  # A program whose every test is isolated has no shards (SHARDS 0).
+  if(ARG_SHARDS GREATER 0)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}.Shard${shard} COMMAND test_${name}
+        WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/..")
+      set_tests_properties(${name}.Shard${shard} PROPERTIES
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};${shard_filter}"
+        # A shard that ran nothing is a mistake in the registration.
+        FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests"
+        TIMEOUT 1200)
+    endforeach()
+  endif()
+endfunction()
+
+# What every test source is compiled with: no optimisation, and the
+# precompiled test headers of the support library (the first test target to
+# ask builds them).
+function(orvalis_test_sources target)
+  target_compile_options(${target} PRIVATE -O0)
+  if(TARGET OrvalisTestSupport AND NOT target STREQUAL "OrvalisTestSupport")
+    target_precompile_headers(${target} REUSE_FROM OrvalisTestSupport)
+  endif()
 endfunction()

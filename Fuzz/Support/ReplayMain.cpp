@@ -1,6 +1,7 @@
-// The main of an entry in the test build: feeds files to the entry instead of
-// generating inputs. Each argument is a file or a folder (read recursively, in
-// name order). An input that runs longer than kTimeoutSeconds or leaves the
+// The main of the replay program of the test build, which holds every entry:
+// feeds files to one entry instead of generating inputs. The first argument
+// names the entry; each further argument is a file or a folder (read
+// recursively, in name order). An input that runs longer than kTimeoutSeconds or leaves the
 // process with more than kMaxResidentMegabytes is a failure, as it is for the
 // fuzzer; the sanitizers report everything else.
 #include <algorithm>
@@ -16,7 +17,11 @@
 #include <unistd.h>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// Each entry's LLVMFuzzerTestOneInput is renamed OrvalisFuzzEntry_<Entry> by
+// the build, which lists the entries in FuzzEntryTable.inc.
+#define ORVALIS_FUZZ_ENTRY(name) extern "C" int OrvalisFuzzEntry_##name(const std::uint8_t* data, std::size_t size);
+#include "FuzzEntryTable.inc"
+#undef ORVALIS_FUZZ_ENTRY
 
 // A single allocation above the fuzzer's malloc limit is a failure too.
 extern "C" const char* __asan_default_options() {
@@ -29,6 +34,17 @@ constexpr unsigned kTimeoutSeconds = 10;
 constexpr long kMaxResidentMegabytes = 2048;
 
 char gCurrentInput[4096];
+
+struct SEntry {
+	const char* mName;
+	int (*mTestOneInput)(const std::uint8_t* data, std::size_t size);
+};
+
+#define ORVALIS_FUZZ_ENTRY(name) {#name, OrvalisFuzzEntry_##name},
+const SEntry kEntries[] = {
+#include "FuzzEntryTable.inc"
+};
+#undef ORVALIS_FUZZ_ENTRY
 
 void sTimedOut(int) {
 	const char prefix[] = "replay: input ran longer than the time limit: ";
@@ -55,8 +71,17 @@ void sCollect(const std::filesystem::path& path, std::vector<std::filesystem::pa
 } // namespace
 
 int main(int argc, char** argv) {
+	const SEntry* entry = nullptr;
+	for (const auto& candidate : kEntries)
+		if (argc > 1 && std::strcmp(candidate.mName, argv[1]) == 0)
+			entry = &candidate;
+	if (entry == nullptr) {
+		std::fprintf(stderr, "replay: usage: replay <entry> <file or folder>...; unknown entry '%s'\n",
+		             argc > 1 ? argv[1] : "");
+		return 2;
+	}
 	std::vector<std::filesystem::path> files;
-	for (int i = 1; i < argc; i++)
+	for (int i = 2; i < argc; i++)
 		sCollect(argv[i], files);
 	std::signal(SIGALRM, sTimedOut);
 	for (const auto& file : files) {
@@ -66,7 +91,7 @@ int main(int argc, char** argv) {
 		std::snprintf(gCurrentInput, sizeof(gCurrentInput), "%s", file.c_str());
 		std::fprintf(stderr, "replay: %s\n", gCurrentInput);
 		alarm(kTimeoutSeconds);
-		LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+		entry->mTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 		alarm(0);
 		rusage usage{};
 		getrusage(RUSAGE_SELF, &usage);

@@ -2,12 +2,13 @@
 // folder of its own, with HOME and the XDG folders pointing into it, and the
 // engine registered as the program's entry point registers it.
 //
-// ctest runs every test in a process of its own, and some tests of the legacy
-// core rely on it: they expect process-wide state that is set up once and
-// never reset (the recent-items registry loaded from the preferences, the
-// preferences themselves, registrations made on first use) to be fresh. Run
-// by hand, a whole test program may therefore fail where ctest passes; run
-// such tests one at a time (--gtest_filter) or through ctest.
+// ctest runs a program's tests together in a few shards, except the tests
+// that expect process-wide state that is set up once and never reset (the
+// recent-items registry loaded from the preferences, registrations made on
+// first use) to be fresh: Tests/CMakeLists.txt names those, and ctest runs each
+// of them in a process of its own. Run by hand, a whole test program may
+// therefore fail where ctest passes; run such tests one at a time
+// (--gtest_filter) or through ctest.
 #include "CCorvane.h"
 #if defined(ORVALIS_TEST_LEGACY_CORE)
 #include "CLegacyCore.h"
@@ -22,10 +23,28 @@
 
 extern std::string gTestTemporaryFolder;
 
+namespace {
+
+// The test run gives a program its shard and its filter through the
+// environment (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX, GTEST_FILTER). Tests that
+// start this program again as a child name the one test they want, so the
+// child must not inherit them. gtest has read all three by the time it sets up
+// the environments, before the first test runs.
+class CShardEnvironmentRemover : public testing::Environment {
+public:
+	void SetUp() override {
+		for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER"})
+			unsetenv(name);
+	}
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
 	testing::InitGoogleTest(&argc, argv);
 	// Death tests run their child by re-executing the program.
 	testing::GTEST_FLAG(death_test_style) = "threadsafe";
+	testing::AddGlobalTestEnvironment(new CShardEnvironmentRemover);
 
 	char folder[] = "/tmp/orvalis-test-XXXXXX";
 	if (mkdtemp(folder) == nullptr)
