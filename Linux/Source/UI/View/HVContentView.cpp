@@ -23,7 +23,7 @@ void sResizeAxis(double delta, bool flexibleBefore, bool flexibleSize, bool flex
 
 } // namespace
 
-HVContentView::HVContentView(QWidget* parent) : QWidget(parent) {}
+HVContentView::HVContentView(QWidget* parent) : QWidget(parent), mLaidOutSize(size()) {}
 
 void HVContentView::setAutoresizesSubviews(bool autoresizesSubviews) {
 	mAutoresizesSubviews = autoresizesSubviews;
@@ -31,13 +31,24 @@ void HVContentView::setAutoresizesSubviews(bool autoresizesSubviews) {
 		layout()->setEnabled(autoresizesSubviews);
 }
 
+void HVContentView::setGeometryResizingSubviews(const QRect& geometry) {
+	setGeometry(geometry);
+	resizeSubviews();
+}
+
 void HVContentView::resizeEvent(QResizeEvent* event) {
 	QWidget::resizeEvent(event);
-	QSize oldSize = event->oldSize();
-	if (!oldSize.isValid())
+	resizeSubviews();
+}
+
+void HVContentView::resizeSubviews() {
+	QSize oldSize = mLaidOutSize;
+	QSize newSize = size();
+	if (oldSize == newSize)
 		return;
-	double deltaWidth = event->size().width() - oldSize.width();
-	double deltaHeight = event->size().height() - oldSize.height();
+	mLaidOutSize = newSize;
+	double deltaWidth = newSize.width() - oldSize.width();
+	double deltaHeight = newSize.height() - oldSize.height();
 
 	for (QObject* child : children()) {
 		auto* view = qobject_cast<QWidget*>(child);

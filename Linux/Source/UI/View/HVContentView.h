@@ -15,9 +15,24 @@ public:
 	bool autoresizesSubviews() const { return mAutoresizesSubviews; }
 	void setAutoresizesSubviews(bool autoresizesSubviews);
 
+	// Takes the geometry and lets the subviews follow at once. Qt delivers
+	// the resize event of a hidden view only when it is shown, and then
+	// without the old size, so the window moves its content view this way.
+	void setGeometryResizingSubviews(const QRect& geometry);
+	// The subviews' frames belong to the current size: an interface file has
+	// just placed them (and sized the view without telling it).
+	void acceptSubviewFrames() { mLaidOutSize = size(); }
+	// The size the subviews' frames belong to.
+	QSize laidOutSize() const { return mLaidOutSize; }
+
 protected:
 	void resizeEvent(QResizeEvent* event) override;
 
 private:
+	// Moves the subviews from the size they were placed for to the current one.
+	void resizeSubviews();
+
 	bool mAutoresizesSubviews = true;
+	// The size that the subviews' frames belong to.
+	QSize mLaidOutSize;
 };

@@ -31,7 +31,7 @@ CColorRegistry* HVWindow::getColorRegistry() {
 
 HVWindow::HVWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
 	mContentView = new HVContentView(this);
-	mContentView->setGeometry(rect());
+	mContentView->setGeometryResizingSubviews(rect());
 
 	mColorView = new ColorView(mContentView);
 	mColorView->setGeometry(mContentView->rect());
@@ -59,6 +59,12 @@ ColorView* HVWindow::colorView() const {
 }
 
 void HVWindow::awakeFromInterfaceFile() {
+	// An interface file that sized the content view gives the window its size.
+	if (mContentView->size() != mContentView->laidOutSize()) {
+		mContentView->acceptSubviewFrames();
+		resize(mContentView->size());
+	}
+	mContentView->setGeometryResizingSubviews(rect());
 	if (mColorView == nullptr)
 		return;
 	mColorView->setGeometry(mContentView->rect());
@@ -128,7 +134,7 @@ void HVWindow::keyReleaseEvent(QKeyEvent* event) {
 
 void HVWindow::resizeEvent(QResizeEvent* event) {
 	QWidget::resizeEvent(event);
-	mContentView->setGeometry(rect());
+	mContentView->setGeometryResizingSubviews(rect());
 }
 
 void HVWindow::closeEvent(QCloseEvent* event) {

@@ -43,8 +43,9 @@ public:
 	// The background view; null once setContentTo has removed it.
 	ColorView* colorView() const;
 
-	// Called once the interface file has filled the content view: shows the
-	// colour view behind every other subview.
+	// Called once the interface file has filled the content view: the window
+	// takes the size the file gave the content view, and the colour view
+	// shows behind every other subview.
 	void awakeFromInterfaceFile();
 
 	HVWindowController* windowController() const;

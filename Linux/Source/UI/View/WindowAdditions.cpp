@@ -39,7 +39,7 @@ void sOffset(HVWindow& window, double delta, bool autoresizeSubviews, bool anima
 	else
 		geometry.setLeft(geometry.left() - pixels);
 	sSetGeometry(window, geometry, animate);
-	contentView->move(0, 0);
+	contentView->setGeometryResizingSubviews(window.rect());
 
 	if (!autoresizeSubviews)
 		contentView->setAutoresizesSubviews(true);
@@ -65,8 +65,7 @@ void setContentTo(HVWindow& window, QWidget* view, bool resize, bool animate) {
 		QRect geometry = window.geometry();
 		geometry.setSize(view->size());
 		sSetGeometry(window, geometry, animate);
-		// A hidden window resizes its content view only when shown.
-		contentView->setGeometry(window.rect());
+		contentView->setGeometryResizingSubviews(window.rect());
 		view->setGeometry(contentView->rect());
 	}
 	view->setParent(contentView);

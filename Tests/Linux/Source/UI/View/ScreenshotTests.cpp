@@ -29,7 +29,6 @@ public:
 			label->setText(strings.localizedString(label->text()));
 		for (QPushButton* button : {mUi.okButton, mUi.cancelButton})
 			button->setText(strings.localizedString(button->text()));
-		resize(360, 160);
 		awakeFromInterfaceFile();
 	}
 
@@ -43,6 +42,8 @@ TEST_F(Screenshots, SampleWindowShowsTheBackgroundColourAndFollowsItsChange) {
 	SSampleWindow window;
 	EXPECT_EQ(window.windowTitle(), "Sample Window");
 	EXPECT_EQ(window.mUi.okButton->text(), "OK");
+	// The size of the interface file.
+	EXPECT_EQ(window.size(), QSize(360, 160));
 
 	QImage grey = sWriteScreenshot(window, "SampleWindow", "default");
 	ASSERT_FALSE(grey.isNull()) << "the screenshot could not be written to " << sScreenshotFolder().toStdString();

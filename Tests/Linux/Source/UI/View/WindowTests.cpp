@@ -76,7 +76,7 @@ TEST_F(WindowTests, TheColourViewFillsTheContentViewBehindTheOtherViews) {
 	window.show();
 	ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 	EXPECT_EQ(window.contentView()->children().first(), window.colorView());
-	EXPECT_EQ(window.colorView()->geometry(), window.contentView()->rect());
+	EXPECT_EQ(window.colorView()->geometry(), QRect(0, 0, 300, 200));
 	window.resize(400, 260);
 	EXPECT_EQ(window.colorView()->geometry(), QRect(0, 0, 400, 260));
 	(void)button;
