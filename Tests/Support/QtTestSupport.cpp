@@ -23,8 +23,8 @@ QImage sWriteScreenshot(QWidget& window, const QString& className, const QString
 	if (!QTest::qWaitForWindowExposed(&window))
 		return QImage();
 	QImage image = window.grab().toImage();
-	QString path = sScreenshotFolder() + QStringLiteral("/") + className + QStringLiteral("-") + state +
-	               QStringLiteral(".png");
+	QString path =
+	    sScreenshotFolder() + QStringLiteral("/") + className + QStringLiteral("-") + state + QStringLiteral(".png");
 	if (!image.save(path, "PNG"))
 		return QImage();
 	return image;

@@ -14,12 +14,12 @@ namespace {
 
 QMessageBox::Icon sIconOfStyle(AKTViewController::EAlertStyle style) {
 	switch (style) {
-		case AKTViewController::kAlertStyleWarning:
-			return QMessageBox::Warning;
-		case AKTViewController::kAlertStyleInformational:
-			return QMessageBox::Information;
-		case AKTViewController::kAlertStyleCritical:
-			return QMessageBox::Critical;
+	case AKTViewController::kAlertStyleWarning:
+		return QMessageBox::Warning;
+	case AKTViewController::kAlertStyleInformational:
+		return QMessageBox::Information;
+	case AKTViewController::kAlertStyleCritical:
+		return QMessageBox::Critical;
 	}
 	return QMessageBox::Warning;
 }
@@ -51,8 +51,7 @@ AKTViewController::~AKTViewController() {
 
 void AKTViewController::showAlertSheet(EAlertStyle style, const std::optional<QString>& messageText,
                                        const std::optional<QString>& informativeText,
-                                       const std::optional<QStringList>& buttonTitles,
-                                       AlertCompletionProc completion) {
+                                       const std::optional<QStringList>& buttonTitles, AlertCompletionProc completion) {
 	QMessageBox* alert =
 	    sMakeAlert(mView, sIconOfStyle(style), messageText.value_or(QString()), informativeText.value_or(QString()));
 	QStringList titles = buttonTitles.value_or(QStringList());
@@ -77,8 +76,9 @@ void AKTViewController::showAlertSheet(EAlertStyle style, const std::optional<QS
 void AKTViewController::presentErrorSheet(UInt64 error, CompletionProc completion) {
 	mPresentErrorCompletionProc = std::move(completion);
 	CString description = sGetErrorDescription(error);
-	QMessageBox* alert = sMakeAlert(mView, QMessageBox::Critical,
-	                                QString::fromUtf8(static_cast<const char*>(description.getCString(CString::kEncodingUTF8))), QString());
+	QMessageBox* alert = sMakeAlert(
+	    mView, QMessageBox::Critical,
+	    QString::fromUtf8(static_cast<const char*>(description.getCString(CString::kEncodingUTF8))), QString());
 	QPointer<AKTViewController> controller(this);
 	QObject::connect(alert, &QMessageBox::finished, alert, [controller](int) {
 		if (controller != nullptr)

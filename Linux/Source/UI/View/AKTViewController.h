@@ -25,7 +25,8 @@ public:
 	// second, and so on.
 	using AlertCompletionProc = std::function<void(int response)>;
 	using CompletionProc = std::function<void()>;
-	using NotificationHandler = std::function<void(const CString& name, const void* senderRef, const CDictionary& info)>;
+	using NotificationHandler =
+	    std::function<void(const CString& name, const void* senderRef, const CDictionary& info)>;
 
 	static constexpr int kFirstButtonResponse = 1000;
 

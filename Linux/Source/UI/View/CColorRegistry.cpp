@@ -38,8 +38,7 @@ bool sHasItemOfType(const CDictionary& info, const CString& key, SDictionaryItem
 	if (item->mType == type)
 		return true;
 	sLogWarning(CString("CColorRegistry - the value of \"") + key + CString("\" has item type ") +
-	            CString(UInt32(item->mType)) + CString(", expected ") + CString(UInt32(type)) +
-	            CString("; ignored"));
+	            CString(UInt32(item->mType)) + CString(", expected ") + CString(UInt32(type)) + CString("; ignored"));
 	return false;
 }
 

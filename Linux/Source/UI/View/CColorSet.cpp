@@ -37,8 +37,7 @@ bool sHasItemOfType(const CDictionary& info, const CString& key, SDictionaryItem
 	if (item->mType == type)
 		return true;
 	sLogWarning(CString("CColorSet - the value of \"") + key + CString("\" has item type ") +
-	            CString(UInt32(item->mType)) + CString(", expected ") + CString(UInt32(type)) +
-	            CString("; ignored"));
+	            CString(UInt32(item->mType)) + CString(", expected ") + CString(UInt32(type)) + CString("; ignored"));
 	return false;
 }
 
@@ -150,6 +149,7 @@ bool CColorSet::hasSameColors(const CColorSet& other) const {
 }
 
 bool CColorSet::operator==(const CColorSet& other) const {
-	return mInternals->mName.equals(other.mInternals->mName, CString::kCompareNonLiteral | CString::kCompareLocalized) &&
+	return mInternals->mName.equals(other.mInternals->mName,
+	                                CString::kCompareNonLiteral | CString::kCompareLocalized) &&
 	       (mInternals->mFactoryID == other.mInternals->mFactoryID) && hasSameColors(other);
 }

@@ -64,8 +64,7 @@ void HVContentView::resizeSubviews() {
 		double height = geometry.height();
 		if (mAutoresizesSubviews) {
 			unsigned mask = getAutoresizingMask(*view);
-			sResizeAxis(deltaWidth, mask & kViewMinXMargin, mask & kViewWidthSizable, mask & kViewMaxXMargin, x,
-			            width);
+			sResizeAxis(deltaWidth, mask & kViewMinXMargin, mask & kViewWidthSizable, mask & kViewMaxXMargin, x, width);
 			sResizeAxis(deltaHeight, mask & kViewMinYMargin, mask & kViewHeightSizable, mask & kViewMaxYMargin, y,
 			            height);
 		}

@@ -40,7 +40,7 @@ HVWindow::HVWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, fla
 
 	if (sColorRegistry != nullptr) {
 		setBackgroundColor(*sColorRegistry->getCurrentColorSet().getColor(kBackgroundColorGroupID, kBackgroundColorID,
-		                                                                 CColor::mClear));
+		                                                                  CColor::mClear));
 		registerNotificationObserverForNotificationCenter(
 		    CNotificationCenter::mStandard, CColorRegistry::getColorChangedNotificationName(), sColorRegistry);
 	}

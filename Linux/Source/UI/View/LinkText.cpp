@@ -33,8 +33,8 @@ QFont LinkText::textFont() const {
 
 void LinkText::finishSetup() {
 	QSizeF textSize = QFontMetricsF(textFont()).size(Qt::TextSingleLine, mText);
-	mLinkRect = QRectF((width() - textSize.width()) / 2.0, height() - textSize.height(), textSize.width(),
-	                   textSize.height());
+	mLinkRect =
+	    QRectF((width() - textSize.width()) / 2.0, height() - textSize.height(), textSize.width(), textSize.height());
 	unsetCursor();
 	update();
 }

@@ -31,8 +31,8 @@ struct SReceivedNotification {
 class SColorChangeRecorder : public HVNotificationObserver {
 public:
 	explicit SColorChangeRecorder(const CColorRegistry& registry) {
-		registerNotificationObserverForNotificationCenter(
-		    CNotificationCenter::mStandard, CColorRegistry::getColorChangedNotificationName(), &registry);
+		registerNotificationObserverForNotificationCenter(CNotificationCenter::mStandard,
+		                                                  CColorRegistry::getColorChangedNotificationName(), &registry);
 	}
 	void handleNotificationWithName(const CString&, const void* senderRef, const CDictionary& info) override {
 		const CColor* color = static_cast<const CColor*>(*info.getItemRef(CString("color")));

@@ -127,7 +127,9 @@ TEST_P(TabViewFrameTests, TheFrameKeepsTheMinimumHeightAndTheLowestOrigin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, TabViewFrameTests, testing::ValuesIn(kTabFrameCases),
-                         [](const testing::TestParamInfo<STabFrameCase>& info) { return std::string(info.param.mName); });
+                         [](const testing::TestParamInfo<STabFrameCase>& info) {
+	                         return std::string(info.param.mName);
+                         });
 
 TEST(TabViewTests, WithoutAMinimumHeightTheFrameIsAsRequested) {
 	HVTabView tabView;

@@ -1,5 +1,6 @@
 // Strings tables: the "key" = "value"; form with comments and escapes, a
 // missing key showing the key, and a table read from the resources.
+#include "CView.h"
 #include "HVStringsTable.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +37,9 @@ TEST(StringsTableTests, AMalformedEntryStopsTheReadingAndIsLocated) {
 		qsizetype mCount;
 	};
 	static const SCase kCases[] = {
-	    {"\"a\" = \"b\"; \"c\" = \"d\"", 11, 1},
-	    {"\"a\" = \"b\"; \"c\" \"d\";", 11, 1},
-	    {"\"a\" = \"unterminated;", 0, 0},
-	    {"key = \"value\";", 0, 0},
-	    {"\"a\" = \"b\"; /* open comment", 11, 1},
-	    {"", -1, 0},
+	    {"\"a\" = \"b\"; \"c\" = \"d\"", 11, 1},   {"\"a\" = \"b\"; \"c\" \"d\";", 11, 1},
+	    {"\"a\" = \"unterminated;", 0, 0},         {"key = \"value\";", 0, 0},
+	    {"\"a\" = \"b\"; /* open comment", 11, 1}, {"", -1, 0},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mText);
@@ -53,6 +51,8 @@ TEST(StringsTableTests, AMalformedEntryStopsTheReadingAndIsLocated) {
 }
 
 TEST(StringsTableTests, ATableIsReadFromTheResourcesByClassName) {
+	// The toolkit's own resources join the test program's.
+	sRegisterView();
 	const HVStringsTable& table = HVStringsTable::get("SampleWindow");
 	EXPECT_EQ(table.localizedString("windowTitle"), "Sample Window");
 	const HVStringsTable& missing = HVStringsTable::get("NoSuchClass");

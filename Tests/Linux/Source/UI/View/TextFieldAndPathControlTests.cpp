@@ -208,7 +208,8 @@ TEST(ViewControllerTests, AnAlertSheetAnswersFromOneThousandInButtonOrder) {
 	AKTViewController controller(&window);
 	std::vector<int> responses;
 	controller.showAlertSheet(AKTViewController::kAlertStyleWarning, QString("Replace?"), std::nullopt,
-	                          QStringList{"Replace", "Skip", "Stop"}, [&](int response) { responses.push_back(response); });
+	                          QStringList{"Replace", "Skip", "Stop"},
+	                          [&](int response) { responses.push_back(response); });
 	QMessageBox* alert = sOpenAlert();
 	ASSERT_NE(alert, nullptr);
 	EXPECT_EQ(alert->text(), "Replace?");

@@ -158,8 +158,7 @@ TEST_F(WindowTests, WithoutHandlersKeysFollowTheWindowsOwnHandling) {
 
 class SValidatingController : public HVWindowController {
 public:
-	SValidatingController(HVWindow* window, std::optional<bool> answer)
-	    : HVWindowController(window), mAnswer(answer) {}
+	SValidatingController(HVWindow* window, std::optional<bool> answer) : HVWindowController(window), mAnswer(answer) {}
 	std::optional<bool> validateMenuItem(QAction*) override { return mAnswer; }
 
 private:
@@ -179,10 +178,8 @@ TEST_F(WindowTests, MenuValidationTakesTheControllersYesButNeverItsNo) {
 		bool mExpected;
 	};
 	static const SCase kCases[] = {
-	    {"controller yes, window no", true, false, true},
-	    {"controller no, window yes", false, true, true},
-	    {"controller no, window no", false, false, false},
-	    {"no answer, window yes", std::nullopt, true, true},
+	    {"controller yes, window no", true, false, true},     {"controller no, window yes", false, true, true},
+	    {"controller no, window no", false, false, false},    {"no answer, window yes", std::nullopt, true, true},
 	    {"no answer, window no", std::nullopt, false, false},
 	};
 	for (const SCase& testCase : kCases) {
