@@ -58,6 +58,10 @@ ColorView* HVWindow::colorView() const {
 	return mColorView;
 }
 
+void HVWindow::setColorView(ColorView* colorView) {
+	mColorView = colorView;
+}
+
 void HVWindow::awakeFromInterfaceFile() {
 	// An interface file that sized the content view gives the window its size.
 	if (mContentView->size() != mContentView->laidOutSize()) {

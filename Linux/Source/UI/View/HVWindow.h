@@ -40,8 +40,10 @@ public:
 
 	// The view that the interface file's widgets go into.
 	HVContentView* contentView() const;
-	// The background view; null once setContentTo has removed it.
+	// The background view; null once setContentTo has removed it. A view set
+	// here takes the background colour from then on; it is not placed.
 	ColorView* colorView() const;
+	void setColorView(ColorView* colorView);
 
 	// Called once the interface file has filled the content view: the window
 	// takes the size the file gave the content view, and the colour view
