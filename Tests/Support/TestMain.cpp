@@ -14,6 +14,9 @@
 #include "CLegacyCore.h"
 #endif
 #include "TestSupport.h"
+#if defined(ORVALIS_TEST_QT)
+#include <QApplication>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,12 @@ int main(int argc, char** argv) {
 	sRegisterCorvane();
 #if defined(ORVALIS_TEST_LEGACY_CORE)
 	sRegisterLegacyCore();
+#endif
+#if defined(ORVALIS_TEST_QT)
+	// Widget tests need the application object; without a display they run
+	// on Qt's offscreen platform.
+	setenv("QT_QPA_PLATFORM", "offscreen", 0);
+	QApplication application(argc, argv);
 #endif
 	int result = RUN_ALL_TESTS();
 

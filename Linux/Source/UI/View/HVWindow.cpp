@@ -1,0 +1,171 @@
+#include "HVWindow.h"
+
+#include "CColor.h"
+#include "CColorRegistry.h"
+#include "CNotificationCenter.h"
+#include "ColorConversion.h"
+#include "ColorView.h"
+#include "HVContentView.h"
+#include "HVResponder.h"
+#include "HVWindowController.h"
+#include "ViewGeometry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+
+CColorRegistry* sColorRegistry = nullptr;
+
+} // namespace
+
+void HVWindow::setColorRegistry(CColorRegistry* colorRegistry) {
+	sColorRegistry = colorRegistry;
+}
+
+CColorRegistry* HVWindow::getColorRegistry() {
+	return sColorRegistry;
+}
+
+HVWindow::HVWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+	mContentView = new HVContentView(this);
+	mContentView->setGeometryResizingSubviews(rect());
+
+	mColorView = new ColorView(mContentView);
+	mColorView->setGeometry(mContentView->rect());
+	setAutoresizingMask(*mColorView, kViewWidthSizable | kViewHeightSizable);
+	mColorView->hide();
+
+	if (sColorRegistry != nullptr) {
+		setBackgroundColor(*sColorRegistry->getCurrentColorSet().getColor(kBackgroundColorGroupID, kBackgroundColorID,
+		                                                                  CColor::mClear));
+		registerNotificationObserverForNotificationCenter(
+		    CNotificationCenter::mStandard, CColorRegistry::getColorChangedNotificationName(), sColorRegistry);
+	}
+}
+
+HVWindow::~HVWindow() {
+	unregisterNotificationObserverForNotificationCenter(CNotificationCenter::mStandard);
+}
+
+HVContentView* HVWindow::contentView() const {
+	return mContentView;
+}
+
+ColorView* HVWindow::colorView() const {
+	return mColorView;
+}
+
+void HVWindow::setColorView(ColorView* colorView) {
+	mColorView = colorView;
+}
+
+void HVWindow::awakeFromInterfaceFile() {
+	// An interface file that sized the content view gives the window its size.
+	if (mContentView->size() != mContentView->laidOutSize()) {
+		mContentView->acceptSubviewFrames();
+		resize(mContentView->size());
+	}
+	mContentView->setGeometryResizingSubviews(rect());
+	if (mColorView == nullptr)
+		return;
+	mColorView->setGeometry(mContentView->rect());
+	mColorView->lower();
+	mColorView->show();
+}
+
+HVWindowController* HVWindow::windowController() const {
+	return mWindowController;
+}
+
+void HVWindow::setWindowController(HVWindowController* windowController) {
+	mWindowController = windowController;
+}
+
+bool HVWindow::validateMenuItem(QAction* item) {
+	if (mWindowController != nullptr) {
+		std::optional<bool> answer = mWindowController->validateMenuItem(item);
+		if (answer.has_value() && *answer)
+			return true;
+	}
+	return validateMenuItemByDefault(item);
+}
+
+void HVWindow::validateMenuItems(QMenu& menu) {
+	for (QAction* action : menu.actions()) {
+		if (!action->isSeparator())
+			action->setEnabled(validateMenuItem(action));
+	}
+}
+
+bool HVWindow::validateMenuItemByDefault(QAction*) {
+	return true;
+}
+
+void HVWindow::addKeyboardInputHandler(HVResponder* handler) {
+	handler->setNextResponder(mKeyboardInputHandlerFirstResponder);
+	mKeyboardInputHandlerFirstResponder = handler;
+}
+
+HVResponder* HVWindow::keyboardInputHandlerFirstResponder() const {
+	return mKeyboardInputHandlerFirstResponder;
+}
+
+void HVWindow::setKeyboardInputHandlerFirstResponder(HVResponder* handler) {
+	mKeyboardInputHandlerFirstResponder = handler;
+}
+
+void HVWindow::keyPressEvent(QKeyEvent* event) {
+	if (mKeyboardInputHandlerFirstResponder == nullptr) {
+		QWidget::keyPressEvent(event);
+		return;
+	}
+	// What the chain does not consume ends with its last handler.
+	event->accept();
+	mKeyboardInputHandlerFirstResponder->keyDown(*event);
+}
+
+void HVWindow::keyReleaseEvent(QKeyEvent* event) {
+	if (mKeyboardInputHandlerFirstResponder == nullptr) {
+		QWidget::keyReleaseEvent(event);
+		return;
+	}
+	event->accept();
+	mKeyboardInputHandlerFirstResponder->keyUp(*event);
+}
+
+void HVWindow::resizeEvent(QResizeEvent* event) {
+	QWidget::resizeEvent(event);
+	mContentView->setGeometryResizingSubviews(rect());
+}
+
+void HVWindow::closeEvent(QCloseEvent* event) {
+	QWidget::closeEvent(event);
+	// Closing a window that runs modally answers as its Cancel button would.
+	if (event->isAccepted() && (mWindowController != nullptr))
+		mWindowController->windowWillClose();
+}
+
+void HVWindow::handleNotificationWithName(const CString&, const void*, const CDictionary& info) {
+	const SDictionaryItem* groupItem = info.getItem(CString("groupID"));
+	const SDictionaryItem* colorItem = info.getItem(CString("colorID"));
+	const SDictionaryItem* colorRefItem = info.getItem(CString("color"));
+	UInt32 groupID = ((groupItem != nullptr) && (groupItem->mType == SDictionaryItem::kUInt32))
+	                     ? CDictionary::getUInt32(*groupItem)
+	                     : 0;
+	UInt32 colorID = ((colorItem != nullptr) && (colorItem->mType == SDictionaryItem::kUInt32))
+	                     ? CDictionary::getUInt32(*colorItem)
+	                     : 0;
+	if ((groupID != kBackgroundColorGroupID) || (colorID != kBackgroundColorID))
+		return;
+	if ((colorRefItem == nullptr) || (colorRefItem->mType != SDictionaryItem::kItemRef))
+		return;
+	setBackgroundColor(*static_cast<const CColor*>(CDictionary::getItemRef(*colorRefItem)));
+}
+
+void HVWindow::setBackgroundColor(const CColor& color) {
+	if (mColorView != nullptr)
+		mColorView->setColor(sQColorFromCColor(color));
+}
