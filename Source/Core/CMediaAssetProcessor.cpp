@@ -23,6 +23,7 @@
 #include "CVideoTrackMediaInfo.h"
 #include "MediaAssetProcessorLevels.h"
 #include "MediaAssetProcessorNaming.h"
+#include "SMediaFileAccess.h"
 
 #include <limits>
 
@@ -334,14 +335,16 @@ void CMediaAssetProcessorInternals::doPreflight() {
 	CMediaAssetLibrary* library = asset->getMediaAssetLibrary();
 	bool missing = false;
 	CString missingName;
+	CString missingText(" is missing or not online");
 	if ((library == nullptr) || !library->getLocation().exists()) {
 		missing = true;
 		missingName = first->getFilename();
 	} else {
+		// The availability decides; the loop names the file that fails it (a
+		// name alone in the report used to be empty when it did).
 		asset->updateAvailability();
-		if (asset->getAvailability() != 2)
-			missing = true;
-		for (UInt32 i = 0; !missing && (i < asset->getFileMediaInfoCount()); i++) {
+		missing = (asset->getAvailability() != 2);
+		for (UInt32 i = 0; i < asset->getFileMediaInfoCount(); i++) {
 			CString name = asset->getFileMediaInfoAtIndex(i)->getFilename();
 			// The names come from a document: one that is no plain name in the
 			// library's folder ("..", "a/b") would make the source a file
@@ -353,16 +356,23 @@ void CMediaAssetProcessorInternals::doPreflight() {
 			}
 			auto* file = new CFileX(library->getLocation(), name);
 			record->mSourceFiles.add(file);
-			if (!file->exists()) {
+			// A pipe, device or socket under the name is no source: opening
+			// it could block for good.
+			if (!SMediaFileAccess::mayBeOpened(file->getPath())) {
 				missing = true;
 				missingName = name;
+				CString refusal = SMediaFileAccess::getRefusal(file->getPath());
+				if (refusal.getLength() > 0)
+					missingText = CString(" ") + refusal;
+				break;
 			}
 		}
+		if (missing && (missingName.getLength() == 0))
+			missingName = first->getFilename();
 	}
 	if (missing) {
 		if (mSilent) {
-			sReportCheck(CString("Asset ") + sQuoted(missingName) + CString(" is missing or not online"),
-			             "sDoPreflightAsset", __LINE__);
+			sReportCheck(CString("Asset ") + sQuoted(missingName) + missingText, "sDoPreflightAsset", __LINE__);
 			drop();
 		} else
 			ask(kQuestionAssetAlert, mUIInfo.mShowCantFindFile, missingName);
