@@ -340,11 +340,25 @@ void CMediaAssetProcessorInternals::doPreflight() {
 		missing = true;
 		missingName = first->getFilename();
 	} else {
-		// The availability decides; the loop names the file that fails it (a
-		// name alone in the report used to be empty when it did).
 		asset->updateAvailability();
-		missing = (asset->getAvailability() != 2);
-		for (UInt32 i = 0; i < asset->getFileMediaInfoCount(); i++) {
+		if (asset->getAvailability() != 2) {
+			missing = true;
+			// An asset that is not available is reported without a name,
+			// unless a pipe, device or socket stands in a file's place: that
+			// file is not missing, and the report says which it is and why.
+			for (UInt32 i = 0; i < asset->getFileMediaInfoCount(); i++) {
+				CString name = asset->getFileMediaInfoAtIndex(i)->getFilename();
+				if (!CMediaAssetLibrary::isFolderItemName(name))
+					continue;
+				CString refusal = SMediaFileAccess::getRefusal(CFileX(library->getLocation(), name).getPath());
+				if (refusal.getLength() > 0) {
+					missingName = name;
+					missingText = CString(" ") + refusal;
+					break;
+				}
+			}
+		}
+		for (UInt32 i = 0; !missing && (i < asset->getFileMediaInfoCount()); i++) {
 			CString name = asset->getFileMediaInfoAtIndex(i)->getFilename();
 			// The names come from a document: one that is no plain name in the
 			// library's folder ("..", "a/b") would make the source a file
@@ -356,19 +370,16 @@ void CMediaAssetProcessorInternals::doPreflight() {
 			}
 			auto* file = new CFileX(library->getLocation(), name);
 			record->mSourceFiles.add(file);
-			// A pipe, device or socket under the name is no source: opening
-			// it could block for good.
+			// Only a regular file is a source: opening a pipe or a device
+			// could block for good.
 			if (!SMediaFileAccess::mayBeOpened(file->getPath())) {
 				missing = true;
 				missingName = name;
 				CString refusal = SMediaFileAccess::getRefusal(file->getPath());
 				if (refusal.getLength() > 0)
 					missingText = CString(" ") + refusal;
-				break;
 			}
 		}
-		if (missing && (missingName.getLength() == 0))
-			missingName = first->getFilename();
 	}
 	if (missing) {
 		if (mSilent) {
