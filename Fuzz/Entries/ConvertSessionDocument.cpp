@@ -3,7 +3,9 @@
 // read through. Each is read into a session; its libraries, assets, settings
 // and kept keys are walked; the session's document is made again and read
 // into a second session, which must hold as many libraries, no more assets
-// and the same kept keys.
+// and the same kept keys. After each reading the main loop turns a few times,
+// so that the background work a document starts (the analyzer opening the
+// files of its assets) runs on what the document names.
 #include "AudioCodecRegistrations.h"
 #include "CArchive.h"
 #include "CAudioConvertSession.h"
@@ -14,6 +16,7 @@
 #include "CMediaFileRegistry.h"
 #include "CMediaFileTypes.h"
 #include "FuzzSupport.h"
+#include "MainLoop.h"
 #include "SMediaAssetFuzzTree.h"
 
 #include <cstdio>
@@ -27,6 +30,15 @@ void sExpect(bool condition, const char* what) {
 		return;
 	std::fprintf(stderr, "ConvertSessionDocument: %s\n", what);
 	std::abort();
+}
+
+// Enough turns for the analyzer to take an asset, build its pipeline and read
+// a few buffers; a turn never waits, so a replay stays short.
+constexpr int kMainLoopTurns = 16;
+
+void sTurnMainLoop() {
+	for (int turn = 0; turn < kMainLoopTurns; turn++)
+		(void)Platform::MainLoop::runOnce(false);
 }
 
 void sWalk(CAudioConvertSession& session) {
@@ -51,6 +63,7 @@ void sWalk(CAudioConvertSession& session) {
 void sRead(const CDictionaryX& root) {
 	CAudioConvertSession session;
 	session.readFromDictionary(root);
+	sTurnMainLoop();
 	sWalk(session);
 
 	UInt64 error = 0;
@@ -63,6 +76,7 @@ void sRead(const CDictionaryX& root) {
 	sExpect(archive.open() == 0, "a written document does not open");
 	CAudioConvertSession reread;
 	reread.readFromDictionary(archive.getRootDictionary());
+	sTurnMainLoop();
 	sWalk(reread);
 	sExpect(reread.getMediaAssetLibraries().getCount() == session.getMediaAssetLibraries().getCount(),
 	        "the written document reads back with another number of libraries");

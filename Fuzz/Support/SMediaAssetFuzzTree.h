@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 
 constexpr const char* kMediaAssetFuzzTree = "/tmp/orvalis-fuzz-MediaAssetLibrary";
@@ -14,6 +15,9 @@ constexpr const char* kMediaAssetFuzzTree = "/tmp/orvalis-fuzz-MediaAssetLibrary
 // Makes what is missing of the tree; several processes may do so at once.
 //   Music/Solo.wav, Take.L.wav, Take.R.wav, Drums/Kick.wav, Drums/Loops/Loop.wav
 //   Copy/Solo.wav, Drums/Kick.wav, Drums/Drum Loops/Loop.wav (Loops renamed)
+//   Special/Solo.wav, and Special/Pipe.wav, a FIFO that nothing writes to:
+//   a document naming it as an asset's file must not make anything open it
+//   (opening it would block for good).
 inline void sMakeMediaAssetFuzzTree() {
 	static const char* const kFiles[] = {
 	    "Music/Solo.wav",
@@ -24,6 +28,7 @@ inline void sMakeMediaAssetFuzzTree() {
 	    "Copy/Solo.wav",
 	    "Copy/Drums/Kick.wav",
 	    "Copy/Drums/Drum Loops/Loop.wav",
+	    "Special/Solo.wav",
 	};
 	std::string tree = kMediaAssetFuzzTree;
 	for (const char* file : kFiles) {
@@ -35,4 +40,8 @@ inline void sMakeMediaAssetFuzzTree() {
 		std::ofstream stream(path, std::ios::binary);
 		stream << "RIFF----WAVEfmt " << file;
 	}
+	std::string pipe = tree + "/Special/Pipe.wav";
+	struct stat status {};
+	if (::lstat(pipe.c_str(), &status) != 0)
+		(void)::mkfifo(pipe.c_str(), 0600);
 }

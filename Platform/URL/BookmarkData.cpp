@@ -3,12 +3,15 @@
 #include "PropertyList.h"
 #include "Values.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <deque>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace Platform {
 
@@ -23,9 +26,8 @@ const char16_t* const kDirectoryKey = u"directory";
 const char16_t* const kMagic = u"Orvalis bookmark";
 constexpr std::int64_t kLayoutVersion = 1;
 
-// Bounds of the search by inode: a stale record must not make resolution
-// walk a whole disk.
-constexpr std::size_t kSearchEntryLimit = 10000;
+// Depth of the search by inode below its starting folder: a stale record
+// must not make resolution walk a whole disk.
 constexpr std::size_t kSearchDepthLimit = 3;
 
 struct SRecord {
@@ -59,11 +61,13 @@ std::string sParentPath(const std::string& path) {
 }
 
 // Breadth first below the folder, entries of other devices and links not
-// entered. Empty when not found within the bounds.
-std::string sFindByIdentity(const std::string& folder, dev_t device, ino_t inode) {
+// entered, at most entryLimit entries examined; adds the entries examined to
+// visited. Empty when not found within the bounds.
+std::string sFindByIdentity(const std::string& folder, dev_t device, ino_t inode, std::size_t entryLimit,
+                            std::size_t& visited) {
 	std::deque<std::pair<std::string, std::size_t>> queue{{folder, 0}};
-	std::size_t visited = 0;
-	while (!queue.empty() && (visited < kSearchEntryLimit)) {
+	visited = 0;
+	while (!queue.empty() && (visited < entryLimit)) {
 		auto [path, depth] = queue.front();
 		queue.pop_front();
 		std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path.c_str()), ::closedir);
@@ -73,8 +77,9 @@ std::string sFindByIdentity(const std::string& folder, dev_t device, ino_t inode
 			std::string name(entry->d_name);
 			if ((name == ".") || (name == ".."))
 				continue;
-			if (++visited > kSearchEntryLimit)
+			if (visited == entryLimit)
 				break;
+			visited++;
 			std::string entryPath = ((path == "/") ? std::string() : path) + "/" + name;
 			struct stat status {};
 			if (::lstat(entryPath.c_str(), &status) != 0)
@@ -94,7 +99,82 @@ Ref<const URL> sMakeURL(const std::string& path) {
 	return URL::makeWithFilesystemPath(path, PathStyle::kPOSIX, isDirectory);
 }
 
+// The scope open on this thread, if any.
+thread_local BookmarkResolutionScope::Internals* gScope = nullptr;
+
 } // namespace
+
+struct BookmarkResolutionScope::Internals {
+	// Each record's answer, by sRecordKey: the path found, or empty.
+	std::unordered_map<std::string, std::string> mAnswers;
+	std::size_t mSearchCount = 0;
+	std::size_t mSearchedEntryCount = 0;
+};
+
+namespace {
+
+std::string sRecordKey(const SRecord& record) {
+	std::string key = record.mPath;
+	key.push_back('\0');
+	if (record.mHasIdentity)
+		key += std::to_string(std::uint64_t(record.mDevice)) + ":" + std::to_string(std::uint64_t(record.mInode));
+	return key;
+}
+
+// The path of the item the record names, or empty when it is not found
+// within the entries the scope has left (all a search may take without one).
+std::string sResolveRecord(const SRecord& record, BookmarkResolutionScope::Internals* scope) {
+	// Nothing can be named by a relative path or one longer than the system
+	// takes; walking up such a path would only cost time.
+	if (record.mPath.empty() || (record.mPath[0] != '/') || (record.mPath.size() >= PATH_MAX))
+		return std::string();
+	struct stat status {};
+	if (::lstat(record.mPath.c_str(), &status) == 0)
+		return record.mPath;
+	if (!record.mHasIdentity)
+		return std::string();
+	std::size_t entryLimit = kBookmarkSearchEntryLimit;
+	if (scope != nullptr)
+		entryLimit = std::min(entryLimit, kBookmarkScopeSearchEntryLimit - scope->mSearchedEntryCount);
+	if (entryLimit == 0)
+		return std::string();
+	std::string folder = sParentPath(record.mPath);
+	while ((folder != "/") && (::stat(folder.c_str(), &status) != 0))
+		folder = sParentPath(folder);
+	std::size_t visited = 0;
+	std::string found = sFindByIdentity(folder, record.mDevice, record.mInode, entryLimit, visited);
+	if (scope != nullptr) {
+		scope->mSearchCount++;
+		scope->mSearchedEntryCount += visited;
+	}
+	return found;
+}
+
+} // namespace
+
+BookmarkResolutionScope::BookmarkResolutionScope()
+    : mInternals((gScope != nullptr) ? gScope : new Internals), mOwnsInternals(gScope == nullptr) {
+	gScope = mInternals;
+}
+
+BookmarkResolutionScope::~BookmarkResolutionScope() {
+	if (!mOwnsInternals)
+		return;
+	gScope = nullptr;
+	delete mInternals;
+}
+
+std::size_t BookmarkResolutionScope::getResolvedRecordCount() const {
+	return mInternals->mAnswers.size();
+}
+
+std::size_t BookmarkResolutionScope::getSearchCount() const {
+	return mInternals->mSearchCount;
+}
+
+std::size_t BookmarkResolutionScope::getSearchedEntryCount() const {
+	return mInternals->mSearchedEntryCount;
+}
 
 int makeBookmarkData(const URL& url, std::string& data) {
 	std::optional<std::string> path = url.getFilesystemPath(PathStyle::kPOSIX);
@@ -140,17 +220,20 @@ Ref<const URL> resolveBookmarkData(const void* bytes, std::size_t length, int* e
 			record.mHasIdentity = true;
 		}
 
-		struct stat status {};
-		if (!record.mPath.empty() && (record.mPath[0] == '/') && (::lstat(record.mPath.c_str(), &status) == 0))
-			url = sMakeURL(record.mPath);
-		else if (record.mHasIdentity && !record.mPath.empty() && (record.mPath[0] == '/')) {
-			std::string folder = sParentPath(record.mPath);
-			while ((folder != "/") && (::stat(folder.c_str(), &status) != 0))
-				folder = sParentPath(folder);
-			std::string found = sFindByIdentity(folder, record.mDevice, record.mInode);
-			if (!found.empty())
-				url = sMakeURL(found);
-		}
+		std::string found;
+		if (gScope != nullptr) {
+			std::string key = sRecordKey(record);
+			auto answer = gScope->mAnswers.find(key);
+			if (answer != gScope->mAnswers.end())
+				found = answer->second;
+			else {
+				found = sResolveRecord(record, gScope);
+				gScope->mAnswers.emplace(std::move(key), found);
+			}
+		} else
+			found = sResolveRecord(record, nullptr);
+		if (!found.empty())
+			url = sMakeURL(found);
 		result = url ? 0 : kBookmarkItemNotFoundError;
 	}
 	if (error != nullptr)

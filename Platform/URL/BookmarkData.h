@@ -31,12 +31,47 @@ int makeBookmarkData(const URL& url, std::string& data);
 // Whether the bytes are a bookmark record of ours (of any version).
 bool isBookmarkData(const void* bytes, std::size_t length);
 
+// Bounds of the search by identity: the entries one search examines, and
+// the entries all searches of one resolution scope examine together.
+constexpr std::size_t kBookmarkSearchEntryLimit = 10000;
+constexpr std::size_t kBookmarkScopeSearchEntryLimit = 10000;
+
 // Resolves bookmark data to a file URL (a directory URL for a folder). The
 // recorded path wins when something exists there; else the item with the
 // recorded device and inode is looked for below the nearest existing folder
 // on the recorded path, breadth first, without following links or leaving
-// the device, over a bounded number of entries. Null with *error set to
+// the device, over at most kBookmarkSearchEntryLimit entries (fewer when the
+// thread's resolution scope has less left). Null with *error set to
 // kBookmarkItemNotFoundError or kBookmarkDataCorruptError on failure.
 Ref<const URL> resolveBookmarkData(const void* bytes, std::size_t length, int* error);
+
+// Resolution of the bookmarks of one document. A document can name the same
+// stale record hundreds of times (a shared object of a property list is read
+// once per reference) or name many stale records, and each search by
+// identity walks the file system. While a scope lives, resolution on its
+// thread goes through it: each distinct record (path, device and inode) is
+// resolved once and its answer reused, and the searches share one bound of
+// kBookmarkScopeSearchEntryLimit entries, so a whole document costs at most
+// that many entries examined. Scopes nest: one made while another is open on
+// the thread joins it, and its counts are those of the outermost.
+class BookmarkResolutionScope {
+public:
+	BookmarkResolutionScope();
+	~BookmarkResolutionScope();
+	BookmarkResolutionScope(const BookmarkResolutionScope&) = delete;
+	BookmarkResolutionScope& operator=(const BookmarkResolutionScope&) = delete;
+
+	// So far in the outermost scope: the distinct records resolved, the
+	// searches by identity made and the entries they examined.
+	std::size_t getResolvedRecordCount() const;
+	std::size_t getSearchCount() const;
+	std::size_t getSearchedEntryCount() const;
+
+	struct Internals;
+
+private:
+	Internals* mInternals;
+	bool mOwnsInternals;
+};
 
 } // namespace Platform

@@ -12,7 +12,7 @@
 #include "CMediaAssetLibrary.h"
 #include "CMediaFileMetadata.h"
 #include "CString.h"
-#include "SImportFilesystem.h"
+#include "SMediaFileAccess.h"
 
 #include <memory>
 
@@ -37,7 +37,7 @@ bool sIsSkippedSubfolder(const CFolderX& folder) {
 	for (const char* skippedPath : kSkippedTopFolders)
 		if (path.equals(CString(skippedPath), kNameCompareFlags))
 			return true;
-	return path.hasPrefix(CString("/.")) || SImportFilesystem::isInKernelFolder(path);
+	return path.hasPrefix(CString("/.")) || SMediaFileAccess::isInKernelFolder(path);
 }
 
 ImportLibraryRecord* sFindRecord(const TPtrArray<ImportLibraryRecord*>& records, const CMediaAssetLibrary* library) {
@@ -128,7 +128,7 @@ public:
 		const CFolderX& location = library->getLocation();
 		// A folder that cannot be listed was reported by the listing and
 		// gives nothing: the record ends without assets.
-		if (!SImportFilesystem::isInKernelFolder(location.getPath()))
+		if (!SMediaFileAccess::isInKernelFolder(location.getPath()))
 			(void)location.getContents(&folders, &files);
 		while (files.getCount() > 0) {
 			CFileX* file = files.getAt(0);

@@ -23,6 +23,7 @@
 #include "CVideoTrackMediaInfo.h"
 #include "MediaAssetProcessorLevels.h"
 #include "MediaAssetProcessorNaming.h"
+#include "SMediaFileAccess.h"
 
 #include <limits>
 
@@ -334,13 +335,29 @@ void CMediaAssetProcessorInternals::doPreflight() {
 	CMediaAssetLibrary* library = asset->getMediaAssetLibrary();
 	bool missing = false;
 	CString missingName;
+	CString missingText(" is missing or not online");
 	if ((library == nullptr) || !library->getLocation().exists()) {
 		missing = true;
 		missingName = first->getFilename();
 	} else {
 		asset->updateAvailability();
-		if (asset->getAvailability() != 2)
+		if (asset->getAvailability() != 2) {
 			missing = true;
+			// An asset that is not available is reported without a name,
+			// unless a pipe, device or socket stands in a file's place: that
+			// file is not missing, and the report says which it is and why.
+			for (UInt32 i = 0; i < asset->getFileMediaInfoCount(); i++) {
+				CString name = asset->getFileMediaInfoAtIndex(i)->getFilename();
+				if (!CMediaAssetLibrary::isFolderItemName(name))
+					continue;
+				CString refusal = SMediaFileAccess::getRefusal(CFileX(library->getLocation(), name).getPath());
+				if (refusal.getLength() > 0) {
+					missingName = name;
+					missingText = CString(" ") + refusal;
+					break;
+				}
+			}
+		}
 		for (UInt32 i = 0; !missing && (i < asset->getFileMediaInfoCount()); i++) {
 			CString name = asset->getFileMediaInfoAtIndex(i)->getFilename();
 			// The names come from a document: one that is no plain name in the
@@ -353,16 +370,20 @@ void CMediaAssetProcessorInternals::doPreflight() {
 			}
 			auto* file = new CFileX(library->getLocation(), name);
 			record->mSourceFiles.add(file);
-			if (!file->exists()) {
+			// Only a regular file is a source: opening a pipe or a device
+			// could block for good.
+			if (!SMediaFileAccess::mayBeOpened(file->getPath())) {
 				missing = true;
 				missingName = name;
+				CString refusal = SMediaFileAccess::getRefusal(file->getPath());
+				if (refusal.getLength() > 0)
+					missingText = CString(" ") + refusal;
 			}
 		}
 	}
 	if (missing) {
 		if (mSilent) {
-			sReportCheck(CString("Asset ") + sQuoted(missingName) + CString(" is missing or not online"),
-			             "sDoPreflightAsset", __LINE__);
+			sReportCheck(CString("Asset ") + sQuoted(missingName) + missingText, "sDoPreflightAsset", __LINE__);
 			drop();
 		} else
 			ask(kQuestionAssetAlert, mUIInfo.mShowCantFindFile, missingName);

@@ -22,6 +22,7 @@
 #include "CUUID.h"
 #include "SMPUReadInfo.h"
 #include "SMediaAssetPlayerUIInfo.h"
+#include "SMediaFileAccess.h"
 #include "TArray.h"
 
 #include <memory>
@@ -163,7 +164,9 @@ UInt64 CPlayerItem::checkFiles(SMediaAssetPlayerUIInfo* uiInfo, CMediaAssetPlaye
 		    (library != nullptr) && library->getLocation().exists() && CMediaAssetLibrary::isFolderItemName(name);
 		if (found) {
 			internals.mFiles.add(new CFileX(library->getLocation(), name));
-			found = internals.mFiles.getLastValue()->exists();
+			// A pipe, device or socket under the name is no file to play:
+			// opening it could block for good.
+			found = SMediaFileAccess::mayBeOpened(internals.mFiles.getLastValue()->getPath());
 		}
 		if (!found) {
 			if (uiInfo != nullptr)

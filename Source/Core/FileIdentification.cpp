@@ -10,7 +10,7 @@
 #include "CMediaFileMetadata.h"
 #include "CMediaFileRegistry.h"
 #include "CMultiFileMediaInfo.h"
-#include "SImportFilesystem.h"
+#include "SMediaFileAccess.h"
 
 #include <iterator>
 
@@ -46,14 +46,6 @@ bool sIsSkippedName(const CString& name) {
 		if (lowercaseName.hasSuffix(CString(extension)))
 			return true;
 	return false;
-}
-
-// Opening anything but a regular file can block (a FIFO without writer, a
-// device) or never end (a kernel file): such files are never handed to the
-// media file registry.
-bool sMayBeOpened(const CFileX& file) {
-	CString path = file.getPath();
-	return SImportFilesystem::isRegularFile(path) && !SImportFilesystem::isInKernelFolder(path);
 }
 
 void sLogFileTypeAndTracks(const CFileMediaInfo& fileMediaInfo) {
@@ -96,7 +88,7 @@ void sSetFileValues(const CMediaAssetImporterInternals& internals, const CFileX&
 	}
 	// The fork's store is opened as well: only when it is a regular file.
 	CFileX forkStore(file.getURL().getFilesystemURLForResourceFork());
-	if (!SImportFilesystem::isRegularFile(forkStore.getPath()))
+	if (!SMediaFileAccess::isRegularFile(forkStore.getPath()))
 		return;
 	UInt64 resourceForkSize = CAppleResourceFork::getForkSize(file);
 	if (resourceForkSize > 0)
@@ -107,7 +99,7 @@ void sSetFileValues(const CMediaAssetImporterInternals& internals, const CFileX&
 
 bool identifyFile(const CMediaAssetImporterInternals& internals, CFileX& file, CFileMediaInfo& fileMediaInfo,
                   CMediaFileMetadata& fileMetadata) {
-	if (sIsSkippedName(file.getName()) || !sMayBeOpened(file))
+	if (sIsSkippedName(file.getName()) || !SMediaFileAccess::mayBeOpened(file.getPath()))
 		return false;
 	sLogMessage(
 	    CString("Trying to ID file: ") + file.getPath() + CString(", size: ") +

@@ -4,6 +4,7 @@
 #include "CFileX.h"
 #include "CMediaAssetLibrary.h"
 #include "SDateTime.h"
+#include "SMediaFileAccess.h"
 
 #include <algorithm>
 #include <limits>
@@ -87,7 +88,9 @@ CData CMediaAsset::getFileData(UInt64 position, UInt32 byteCount) const {
 		return CData::mEmpty;
 
 	CFileX file(mInternals->mLibrary->getLocation(), name);
-	if (file.open(1) != 0)
+	// Picture references of a document read from the asset's file: only a
+	// regular file is opened, so that a pipe put in its place cannot block.
+	if (!SMediaFileAccess::mayBeOpened(file.getPath()) || (file.open(1) != 0))
 		return CData::mEmpty;
 	// A position past what a signed offset holds is past every file's end.
 	if ((position > UInt64(std::numeric_limits<SInt64>::max())) || (file.setPos(0, SInt64(position)) != 0))
@@ -199,7 +202,11 @@ void CMediaAsset::updateAvailability() {
 	mInternals->mAvailability = kAvailabilityAvailable;
 	for (UInt32 i = 0; i < fileCount; i++) {
 		const CString& name = getFileMediaInfoAtIndex(i)->getFilename();
-		if (!CMediaAssetLibrary::isFolderItemName(name) || !CFileX(library->getLocation(), name).exists()) {
+		// The names come from a document too: a FIFO, device or socket under
+		// such a name is no file of the asset (opening it could block for
+		// good), as it would not be one that the importer took.
+		if (!CMediaAssetLibrary::isFolderItemName(name) ||
+		    !SMediaFileAccess::mayBeOpened(CFileX(library->getLocation(), name).getPath())) {
 			mInternals->mAvailability = kAvailabilityMissing;
 			return;
 		}

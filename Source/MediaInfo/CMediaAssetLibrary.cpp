@@ -1,5 +1,6 @@
 #include "CMediaAssetLibrary.h"
 
+#include "BookmarkData.h"
 #include "CArchiveDocument.h"
 #include "CErrors.h"
 #include "CFileX.h"
@@ -114,6 +115,11 @@ void sAddChildLibraries(CMediaAssetLibrary& library, const CArrayX& childInfos, 
 
 CMediaAssetLibrary::CMediaAssetLibrary(CMediaAssetLibrary* parent, const CDictionaryX& info, UInt32 flags)
     : CMediaAssetCollection(info, true), mInternals(new CMediaAssetLibraryInternals(parent, sNoFolder())) {
+	// A stored tree can name one stale location record in every library
+	// (shared references multiply them): the libraries of one tree, and of
+	// one document when its reader opened a scope, resolve each record once
+	// and search the file system within one bound.
+	Platform::BookmarkResolutionScope bookmarks;
 	mInternals->mName = info.getString(kNameKey);
 
 	if ((parent == nullptr) || !info.containsKey(kFolderNameKey))

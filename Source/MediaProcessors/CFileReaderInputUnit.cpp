@@ -1,12 +1,14 @@
 #include "CFileReaderInputUnit.h"
 
 #include "CAudioDataArray.h"
+#include "CErrors.h"
 #include "CFileMediaInfo.h"
 #include "CMediaFile.h"
 #include "CMediaFileRegistry.h"
 #include "CString.h"
 #include "CVideoData.h"
 #include "SAudioReadSpan.h"
+#include "SMediaFileAccess.h"
 
 #include <memory>
 
@@ -34,6 +36,14 @@ CFileReaderInputUnit::~CFileReaderInputUnit() {
 UInt64 CFileReaderInputUnit::open(const CFileX& file) {
 	if (AssertFailIfNil(mInternals->mFileMediaInfo))
 		return kNilValueError;
+	// A source named by a document may have become a pipe or a device since
+	// it was checked; opening that could block for good.
+	CString refusal = SMediaFileAccess::getRefusal(file.getPath());
+	if (refusal.getLength() > 0) {
+		CReportErrorMessage(CString("'") + file.getPath() + CString("' ") + refusal,
+		                    CString("opening the source file"));
+		return CMediaFile::kCouldNotCreateMediaFileError;
+	}
 	mInternals->mMediaFile.reset(CMediaFileRegistry::createReadMediaFile(file, *mInternals->mFileMediaInfo));
 	if (!mInternals->mMediaFile)
 		return CMediaFile::kCouldNotCreateMediaFileError;

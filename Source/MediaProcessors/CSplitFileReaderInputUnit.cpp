@@ -8,6 +8,7 @@
 #include "CMultiFileMediaInfo.h"
 #include "CString.h"
 #include "SAudioReadSpan.h"
+#include "SMediaFileAccess.h"
 
 #include <algorithm>
 #include <cstring>
@@ -117,6 +118,13 @@ UInt64 CSplitFileReaderInputUnit::open(const TPtrArray<CFileX*>& files) {
 	internals.mFiles.removeAll();
 	internals.mCarriedFrames.clear();
 	for (UInt32 i = 0; i < files.getCount(); i++) {
+		// A pipe or a device in a channel file's place could block for good.
+		CString refusal = SMediaFileAccess::getRefusal(files.getAt(i)->getPath());
+		if (refusal.getLength() > 0) {
+			CReportErrorMessage(CString("'") + files.getAt(i)->getPath() + CString("' ") + refusal,
+			                    CString("opening split files"));
+			return CMediaFile::kCouldNotCreateMediaFileError;
+		}
 		CMediaFile* mediaFile =
 		    CMediaFileRegistry::createReadMediaFile(*files.getAt(i), *internals.mAssetInfo->getFileMediaInfoAtIndex(i));
 		if (mediaFile == nullptr)

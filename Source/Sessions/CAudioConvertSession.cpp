@@ -1,5 +1,6 @@
 #include "CAudioConvertSession.h"
 
+#include "BookmarkData.h"
 #include "CArchive.h"
 #include "CArchiveDocument.h"
 #include "CArrayX.h"
@@ -191,6 +192,9 @@ void CAudioConvertSession::readFromDictionary(const CDictionaryX& root) {
 	// A damaged or foreign document may hold anything under the known keys:
 	// only an array of dictionaries gives libraries, only a dictionary gives
 	// settings; anything else reads as none (with a warning).
+	// The stored locations of the libraries and the destination folder of
+	// the settings are resolved within one bound for the whole document.
+	Platform::BookmarkResolutionScope bookmarks;
 	CMediaAssetArray readAssets;
 	if (root.getValueType(CString(kLibrariesKey)) == CDictionaryX::kValueTypeArray) {
 		CArrayX libraries = root.getArray(CString(kLibrariesKey));

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace Platform;
 
@@ -193,6 +195,86 @@ TEST(URLTests, BookmarkDataResolvesByPathThenByInode) {
 	std::filesystem::remove(folder + "/sub/moved.wav");
 	EXPECT_FALSE(resolveBookmarkData(data.data(), data.size(), &error));
 	EXPECT_EQ(error, kBookmarkItemNotFoundError);
+}
+
+// A document that names one stale record 585 times (a shared object of its
+// property list, read once per reference) used to search the file system
+// 585 times, for 21 s; within a scope each distinct record is resolved once.
+TEST(URLTests, AScopeResolvesEachDistinctRecordOnce) {
+	std::string folder = sFreshFolder("bookmark-scope");
+	std::vector<std::string> records;
+	for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+		sWriteFile(folder + "/" + name, "RIFF");
+		std::string data;
+		ASSERT_EQ(makeBookmarkData(*URL::makeWithFilesystemPath(folder + "/" + name, PathStyle::kPOSIX, false), data),
+		          0);
+		records.push_back(data);
+	}
+	// a is gone (after the sub-folder is made, which could take its inode),
+	// b moved into the sub-folder, c stays.
+	std::filesystem::create_directories(folder + "/sub");
+	std::filesystem::remove(folder + "/a.wav");
+	std::filesystem::rename(folder + "/b.wav", folder + "/sub/b.wav");
+
+	BookmarkResolutionScope scope;
+	for (int round = 0; round < 50; round++) {
+		SCOPED_TRACE(round);
+		int error = -1;
+		EXPECT_FALSE(resolveBookmarkData(records[0].data(), records[0].size(), &error));
+		EXPECT_EQ(error, kBookmarkItemNotFoundError);
+		Ref<const URL> moved = resolveBookmarkData(records[1].data(), records[1].size(), &error);
+		ASSERT_TRUE(moved);
+		EXPECT_EQ(error, 0);
+		EXPECT_EQ(sPathOrNone(*moved, PathStyle::kPOSIX), folder + "/sub/b.wav");
+		Ref<const URL> kept = resolveBookmarkData(records[2].data(), records[2].size(), &error);
+		ASSERT_TRUE(kept);
+		EXPECT_EQ(sPathOrNone(*kept, PathStyle::kPOSIX), folder + "/c.wav");
+		{
+			// An inner scope joins the outer one and shares its answers.
+			BookmarkResolutionScope inner;
+			EXPECT_FALSE(resolveBookmarkData(records[0].data(), records[0].size(), &error));
+			EXPECT_EQ(inner.getSearchCount(), 2u);
+		}
+	}
+	EXPECT_EQ(scope.getResolvedRecordCount(), 3u);
+	// Only the records whose path is gone were searched for, once each.
+	EXPECT_EQ(scope.getSearchCount(), 2u);
+	EXPECT_GT(scope.getSearchedEntryCount(), 0u);
+
+	// Outside a scope nothing is remembered: the moved file is found anew.
+	std::filesystem::rename(folder + "/sub/b.wav", folder + "/sub/b2.wav");
+	std::thread other([&] {
+		int error = -1;
+		Ref<const URL> moved = resolveBookmarkData(records[1].data(), records[1].size(), &error);
+		ASSERT_TRUE(moved);
+		EXPECT_EQ(sPathOrNone(*moved, PathStyle::kPOSIX), folder + "/sub/b2.wav");
+	});
+	other.join();
+}
+
+// Stale records whose folders are all gone are searched for from "/": the
+// searches of one scope together examine no more than its bound, however
+// many distinct records it resolves.
+TEST(URLTests, TheSearchesOfAScopeShareOneBound) {
+	BookmarkResolutionScope scope;
+	for (int i = 0; i < 20; i++) {
+		std::string path = "/nonexistent-orvalis-" + std::to_string(i) + "/folder";
+		Ref<MutableDictionary> record = MutableDictionary::make();
+		record->set(u"magic", Text::make(std::u16string_view(u"Orvalis bookmark")));
+		record->set(u"version", Number::makeSInt64(1));
+		record->set(u"path", Text::make(fromUTF8(path)));
+		record->set(u"device", Number::makeSInt64(0xFE00 + i));
+		record->set(u"inode", Number::makeSInt64(0x3ADE68B1 + i));
+		record->set(u"directory", Boolean::make(true));
+		std::string data;
+		ASSERT_TRUE(writePropertyList(*record, PropertyListFormat::kBinary, data, nullptr));
+		int error = -1;
+		EXPECT_FALSE(resolveBookmarkData(data.data(), data.size(), &error));
+		EXPECT_EQ(error, kBookmarkItemNotFoundError);
+	}
+	EXPECT_EQ(scope.getResolvedRecordCount(), 20u);
+	EXPECT_LE(scope.getSearchedEntryCount(), kBookmarkScopeSearchEntryLimit);
+	EXPECT_LE(scope.getSearchCount(), 20u);
 }
 
 TEST(URLTests, BookmarkDataOfAFolderResolvesToADirectoryURL) {

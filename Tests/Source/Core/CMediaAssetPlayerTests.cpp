@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -179,6 +180,19 @@ TEST_F(CMediaAssetPlayerTests, StopLeavesTheFirstItemReadyToPlay) {
 TEST_F(CMediaAssetPlayerTests, AMissingFileIsReportedAndSkippedAndPlaybackGoesOn) {
 	useAssets({"a.wav", "b.wav", "c.wav"});
 	ASSERT_EQ(std::remove(path("b.wav").c_str()), 0);
+	ASSERT_EQ(mPlayer->start(), 0u);
+	ASSERT_TRUE(runUntilLines(4));
+	EXPECT_EQ(mUI.mQuestions, (Lines{"cantFindFile b.wav"}));
+	EXPECT_EQ(mRecorder.mLines, (Lines{"asset b.wav", "asset c.wav", "asset a.wav", "stopped"}));
+}
+
+// A FIFO in a file's place blocked the player for good when it opened it:
+// pipes and devices under an asset's file name are reported as files that
+// cannot be found and skipped, never opened.
+TEST_F(CMediaAssetPlayerTests, APipeInPlaceOfAFileIsReportedAndSkippedWithoutBeingOpened) {
+	useAssets({"a.wav", "b.wav", "c.wav"});
+	ASSERT_EQ(std::remove(path("b.wav").c_str()), 0);
+	ASSERT_EQ(::mkfifo(path("b.wav").c_str(), 0600), 0);
 	ASSERT_EQ(mPlayer->start(), 0u);
 	ASSERT_TRUE(runUntilLines(4));
 	EXPECT_EQ(mUI.mQuestions, (Lines{"cantFindFile b.wav"}));

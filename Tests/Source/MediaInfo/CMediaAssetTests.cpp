@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -72,6 +73,7 @@ TEST_F(CMediaAssetTest, AvailabilityFollowsTheFilesAndTheLibraryFolder) {
 		std::vector<const char*> mFilesOnDisk;
 		std::vector<const char*> mAssetFiles;
 		SInt32 mAvailability;
+		std::vector<const char*> mPipesOnDisk = {};
 	};
 	static const SCase kCases[] = {
 	    {"every split file present",
@@ -92,6 +94,15 @@ TEST_F(CMediaAssetTest, AvailabilityFollowsTheFilesAndTheLibraryFolder) {
 	    {"a name of the parent folder", true, {}, {".."}, CMediaAsset::kAvailabilityMissing},
 	    {"an empty name", true, {}, {""}, CMediaAsset::kAvailabilityMissing},
 	    {"a name with a path", true, {"Sub/Take.wav"}, {"Sub/Take.wav"}, CMediaAsset::kAvailabilityMissing},
+	    // A FIFO or a folder under a file's name is no file: a FIFO counted as
+	    // present, and the analyzer blocked for good opening it.
+	    {"a FIFO in a file's place",
+	     true,
+	     {"Take.L.wav"},
+	     {"Take.L.wav", "Take.R.wav"},
+	     CMediaAsset::kAvailabilityMissing,
+	     {"Take.R.wav"}},
+	    {"a folder in a file's place", true, {"Take.wav/inside"}, {"Take.wav"}, CMediaAsset::kAvailabilityMissing},
 	};
 	UInt32 index = 0;
 	for (const SCase& testCase : kCases) {
@@ -101,6 +112,8 @@ TEST_F(CMediaAssetTest, AvailabilityFollowsTheFilesAndTheLibraryFolder) {
 			makeFolder(name);
 		for (const char* file : testCase.mFilesOnDisk)
 			makeFile(name + "/" + file);
+		for (const char* pipe : testCase.mPipesOnDisk)
+			ASSERT_EQ(::mkfifo(path(name + "/" + pipe).c_str(), 0600), 0);
 		CMediaAssetLibrary* library = sNewRootLibrary(folder(name));
 		CMediaAsset* asset = new CMediaAsset(library);
 		for (const char* file : testCase.mAssetFiles)
@@ -163,6 +176,10 @@ TEST_F(CMediaAssetTest, FileBytesComeFromTheFirstFileAndNeverFail) {
 	CMediaAsset* asset = sNewAsset(library, {"First.wav", "Second.wav"});
 	CMediaAsset* missing = sNewAsset(library, {"Gone.wav"});
 	CMediaAsset* outside = sNewAsset(library, {"../Library/First.wav"});
+	// Picture references read a document's asset file: a FIFO there used to
+	// be opened, which blocks for good.
+	ASSERT_EQ(::mkfifo(path("Library/Pipe.wav").c_str(), 0600), 0);
+	CMediaAsset* pipe = sNewAsset(library, {"Pipe.wav"});
 
 	struct SCase {
 		const char* mName;
@@ -182,6 +199,7 @@ TEST_F(CMediaAssetTest, FileBytesComeFromTheFirstFileAndNeverFail) {
 	    {"nothing asked", asset, 0, 0, ""},
 	    {"a missing file", missing, 0, 4, ""},
 	    {"a name with a path", outside, 0, 4, ""},
+	    {"a FIFO", pipe, 0, 4, ""},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mName);

@@ -4,6 +4,7 @@
 // a new file beside the document; the destination made legal; libraries for
 // added folders and files; and the routing of the engines' events.
 #include "../Core/SImportTestSupport.h"
+#include "BookmarkData.h"
 #include "CArchiveDocument.h"
 #include "CAudioConvertSession.h"
 #include "CAudioTrackMediaInfo.h"
@@ -14,11 +15,16 @@
 #include "CPreferences.h"
 #include "CPreferencesX.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fstream>
+#include <map>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
 namespace {
 
@@ -464,4 +470,114 @@ TEST_F(CAudioConvertSessionTest, ProcessingRunsTheBatchProcessorWithTheSessionsS
 	std::string channels;
 	ASSERT_EQ(sRunTool({"soxi", "-c", path("out/a.wav")}, "", &channels), 0);
 	EXPECT_EQ(channels, "2\n");
+}
+
+namespace {
+
+// A Unix socket bound at the path, left in place when the descriptor goes.
+// A socket's address holds about a hundred bytes, fewer than a test folder's
+// path: it is bound by its name from inside its folder.
+void sMakeSocket(const std::string& path) {
+	std::filesystem::path target(path);
+	std::string name = target.filename().string();
+	int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+	ASSERT_NE(descriptor, -1);
+	sockaddr_un address{};
+	address.sun_family = AF_UNIX;
+	std::strncpy(address.sun_path, name.c_str(), sizeof(address.sun_path) - 1);
+	std::filesystem::path folder = std::filesystem::current_path();
+	std::filesystem::current_path(target.parent_path());
+	int result = ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+	std::filesystem::current_path(folder);
+	::close(descriptor);
+	ASSERT_EQ(result, 0) << path;
+}
+
+} // namespace
+
+// A document that named a FIFO as an asset's file hung the program for good:
+// the asset counted as available because the file existed, and the
+// background analyzer opened it on the main thread. Pipes, devices and
+// sockets named by a document count as missing, and neither analysis,
+// conversion nor picture references open them.
+TEST_F(CAudioConvertSessionTest, PipesDevicesAndSocketsThatADocumentNamesAreNeverOpened) {
+	makeAudio("special/Good.wav");
+	makeAudio("special/Later.wav");
+	ASSERT_EQ(::mkfifo(path("special/Pipe.wav").c_str(), 0600), 0);
+	sMakeSocket(path("special/Socket.wav"));
+	std::filesystem::create_directories(path("out"));
+	sPython("def asset(n, name):\n"
+	        "    return {'ID': n, 'fileInfos': [{'filename': name, 'fileTypeID': 0x57415645,\n"
+	        "            'audioTracks': [{'bitDepth': 16, 'channels': 1, 'codecTypeID': 0x4E4F4E45,\n"
+	        "                             'sampleRate': 8000.0}]}]}\n"
+	        "folder = sys.argv[1].rsplit('/', 1)[0] + '/special'\n"
+	        "doc = {'libraries': [\n"
+	        "    {'folderName': 'special', 'locationPath': folder, 'mediaAssets':\n"
+	        "        [asset(1, 'Pipe.wav'), asset(2, 'Socket.wav'), asset(3, 'Later.wav'), asset(4, 'Good.wav')]},\n"
+	        "    {'folderName': 'dev', 'locationPath': '/dev', 'mediaAssets': [asset(1, 'zero')]}]}\n"
+	        "with open(sys.argv[1], 'wb') as f: plistlib.dump(doc, f, fmt=plistlib.FMT_BINARY)",
+	        documentPath());
+
+	SFakeWindow window;
+	CAudioConvertSession session(sFileAt(documentPath()));
+	session.setListener(&window);
+	ASSERT_EQ(session.readFromFile(), 0u);
+	CMediaAssetArray assets = session.getAllMediaAssets();
+	ASSERT_EQ(assets.getCount(), 5u);
+	std::map<std::string, CMediaAsset*> byName;
+	for (CMediaAsset* asset : assets)
+		byName[sImportUTF8(asset->getFileMediaInfoAtIndex(0)->getFilename())] = asset;
+	for (const char* name : {"Pipe.wav", "Socket.wav", "zero"}) {
+		SCOPED_TRACE(name);
+		EXPECT_EQ(byName[name]->getAvailability(), CMediaAsset::kAvailabilityMissing);
+		EXPECT_EQ(byName[name]->getFileData(0, 16).getLength(), 0u);
+	}
+	EXPECT_EQ(byName["Good.wav"]->getAvailability(), CMediaAsset::kAvailabilityAvailable);
+	EXPECT_EQ(byName["Later.wav"]->getAvailability(), CMediaAsset::kAvailabilityAvailable);
+
+	// A file that becomes a pipe after the document was read reaches the
+	// file reader, which refuses it; the regular file is analysed.
+	std::filesystem::remove(path("special/Later.wav"));
+	ASSERT_EQ(::mkfifo(path("special/Later.wav").c_str(), 0600), 0);
+	ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return window.saw("MAA4"); }, 30.0))
+	    << "the analyzer did not finish its list";
+	EXPECT_NE(byName["Good.wav"]->getAudioPeakValue(0), -1.0f);
+	for (const char* name : {"Pipe.wav", "Socket.wav", "zero", "Later.wav"})
+		EXPECT_EQ(byName[name]->getAudioPeakValue(0), -1.0f) << name;
+
+	// Converting reports each of them by name and converts the regular file.
+	SImportLog::shared().clear();
+	(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, UInt32(1));
+	CMediaAssetProcessSettings& settings = session.getMediaAssetProcessSettings();
+	settings.mDestFolderOption = CMediaAssetProcessSettings::kDestFolderOptionDestFolder;
+	settings.mDestFolder = sFolderAt(path("out"));
+	session.process(SMediaAssetProcessorUIInfo(), assets, CHVMetadataRegistry::getSharedMetadataRegistry());
+	ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return window.saw("Pro5"); }, 60.0)) << "the run did not end";
+	(void)CPreferences::remove(CMediaAssetProcessor::kSilentPref);
+	const std::vector<std::string>& errors = SImportLog::shared().mErrors;
+	for (const char* name : {"Pipe.wav", "Socket.wav", "zero", "Later.wav"}) {
+		std::string expected = std::string("Asset \"") + name + "\" is not a regular file";
+		EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
+			return line.find(expected) != std::string::npos;
+		})) << name;
+	}
+	std::string output;
+	ASSERT_EQ(sRunTool({"sh", "-c", "ls \"" + path("out") + "\""}, "", &output), 0);
+	EXPECT_EQ(output, "Good.wav\n");
+}
+
+// A 335-byte document listing one library without a folder name 585 times
+// (one dictionary, shared) took 21 s to read: every library searched the
+// file system for its stale bookmark, the same record again each time.
+TEST_F(CAudioConvertSessionTest, ADocumentResolvesEachStaleBookmarkRecordOnce) {
+	std::string document = path("stale.ovcf");
+	std::filesystem::copy_file(sTestFixturePath("Sessions", "stale-bookmarks-585-libraries.ovcf"), document);
+	Platform::BookmarkResolutionScope bookmarks;
+	CAudioConvertSession session(sFileAt(document));
+	ASSERT_EQ(session.readFromFile(), 0u);
+	ASSERT_EQ(session.getMediaAssetLibraries().getCount(), 1u);
+	EXPECT_EQ(session.getMediaAssetLibraries().getFirst()->getChildCount(), 8u);
+	EXPECT_EQ(bookmarks.getResolvedRecordCount(), 1u);
+	EXPECT_LE(bookmarks.getSearchCount(), 1u);
+	EXPECT_LE(bookmarks.getSearchedEntryCount(), Platform::kBookmarkScopeSearchEntryLimit);
 }

@@ -1,4 +1,4 @@
-#include "SImportFilesystem.h"
+#include "SMediaFileAccess.h"
 
 #include <climits>
 #include <cstdlib>
@@ -20,12 +20,12 @@ bool sIsInFolder(const std::string& path, const std::string& folder) {
 
 } // namespace
 
-bool SImportFilesystem::isRegularFile(const CString& path) {
+bool SMediaFileAccess::isRegularFile(const CString& path) {
 	struct stat status {};
 	return (::lstat(sPath(path).c_str(), &status) == 0) && S_ISREG(status.st_mode);
 }
 
-bool SImportFilesystem::isInKernelFolder(const CString& path) {
+bool SMediaFileAccess::isInKernelFolder(const CString& path) {
 	std::string text = sPath(path);
 	char resolved[PATH_MAX];
 	if (::realpath(text.c_str(), resolved) != nullptr)
@@ -36,4 +36,19 @@ bool SImportFilesystem::isInKernelFolder(const CString& path) {
 		if (sIsInFolder(text, folder))
 			return true;
 	return false;
+}
+
+bool SMediaFileAccess::mayBeOpened(const CString& path) {
+	return isRegularFile(path) && !isInKernelFolder(path);
+}
+
+CString SMediaFileAccess::getRefusal(const CString& path) {
+	struct stat status {};
+	if (::stat(sPath(path).c_str(), &status) != 0)
+		return CString::mEmpty;
+	if (!S_ISREG(status.st_mode))
+		return CString("is not a regular file (a pipe, device, socket or folder)");
+	if (isInKernelFolder(path))
+		return CString("lies in a folder of the kernel");
+	return CString::mEmpty;
 }
