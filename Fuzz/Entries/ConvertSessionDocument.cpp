@@ -14,6 +14,7 @@
 #include "CMediaFileRegistry.h"
 #include "CMediaFileTypes.h"
 #include "FuzzSupport.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "SMediaAssetFuzzTree.h"
 
 #include <cstdio>
@@ -78,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 	sFuzzStart();
 	static bool sStarted = [] {
 		sMakeMediaAssetFuzzTree();
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterMediaFileTypes();
 		CMediaFileRegistry::startUp();
