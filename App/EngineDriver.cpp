@@ -11,6 +11,7 @@
 #include "CString.h"
 #include "CURLX.h"
 #include "MediaEngineStartUp.h"
+#include "PlatformAudioCodecRegistrations.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void sIdentify(const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
+	sRegisterPlatformAudioCodecs();
 	sStartMediaEngine();
 	sLogMessage(CString("Orvalis engine driver - started"));
 	for (int i = 1; i < argc; i++)

@@ -12,6 +12,13 @@
 //       converts the files with those settings into the output folder and
 //       prints one line with the counts, the time and the peak memory on
 //       standard error (the engine's log goes to standard output)
+//   orvalis-bench import <folder>
+//       imports the folder's tree into a session and prints one line with
+//       the count of assets, the time and the peak memory
+//
+// Each line ends with the main loop's steps while the run went on: how many
+// there were, the longest and the time 99% of them took at most. A window
+// shares the loop with these steps, so a long one is a stutter.
 //
 // Its preferences live in a domain of their own, so a benchmark run never
 // changes the program's settings. Exit status 0 when every file was
@@ -45,7 +52,9 @@
 #include "CWAVEMediaFile.h"
 #include "MainLoop.h"
 #include "MediaEngineStartUp.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "Preferences.h"
+#include "StepRecorder.h"
 
 #include <chrono>
 #include <cstdio>
@@ -121,6 +130,7 @@ const SConversion kConversions[] = {
 int sUsage() {
 	std::fprintf(stderr, "usage: orvalis-bench settings <conversion> <file>\n"
 	                     "       orvalis-bench convert <settings file> <output folder> <file>...\n"
+	                     "       orvalis-bench import <folder>\n"
 	                     "conversions:");
 	for (const SConversion& conversion : kConversions)
 		std::fprintf(stderr, " %s", conversion.mName);
@@ -194,6 +204,7 @@ public:
 		case CMediaAssetImporter::kFinishedEventKind:
 			mImportFinished = true;
 			break;
+
 		case CMediaAssetProcessor::kItemDoneEventKind:
 			mConvertedCount++;
 			break;
@@ -214,6 +225,16 @@ public:
 // A day: the loop is left only when the run ends.
 constexpr double kRunLimitSeconds = 86400.0;
 
+// The end of a result line: the peak memory and the main loop's steps.
+void sPrintPeakMemoryAndSteps() {
+	struct rusage usage = {};
+	getrusage(RUSAGE_SELF, &usage);
+	Platform::StepRecorder::Statistics steps = Platform::StepRecorder::getStatistics();
+	std::fprintf(stderr, ", peak memory %.1f MB, %llu main-loop steps, longest %.1f ms, 99th percentile %.2f ms\n",
+	             double(usage.ru_maxrss) / 1024.0, (unsigned long long)steps.mCount, steps.mLongestSeconds * 1000.0,
+	             steps.mPercentile99Seconds * 1000.0);
+}
+
 int sConvert(const char* settingsPath, const char* outputPath, int fileCount, char** filePaths) {
 	std::string settingsBytes;
 	if (!sReadBytes(settingsPath, settingsBytes) || settingsBytes.empty()) {
@@ -233,6 +254,7 @@ int sConvert(const char* settingsPath, const char* outputPath, int fileCount, ch
 	}
 
 	auto start = std::chrono::steady_clock::now();
+	Platform::StepRecorder::start();
 	CAudioConvertSession session;
 	CMediaAssetProcessSettings& settings = session.getMediaAssetProcessSettings();
 	settings = CMediaAssetProcessSettings(settingsDictionary);
@@ -252,13 +274,38 @@ int sConvert(const char* settingsPath, const char* outputPath, int fileCount, ch
 	SMediaAssetProcessorUIInfo silent;
 	session.process(silent, assets, CHVMetadataRegistry::getSharedMetadataRegistry());
 	Platform::MainLoop::runUntil([&] { return listener.mRunFinished; }, kRunLimitSeconds);
+	Platform::StepRecorder::stop();
 	double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-	struct rusage usage = {};
-	getrusage(RUSAGE_SELF, &usage);
-	std::fprintf(stderr, "orvalis-bench: converted %u of %d files in %.3f s, peak memory %.1f MB\n",
-	             listener.mConvertedCount, fileCount, seconds, double(usage.ru_maxrss) / 1024.0);
+	std::fprintf(stderr, "orvalis-bench: converted %u of %d files in %.3f s", listener.mConvertedCount, fileCount,
+	             seconds);
+	sPrintPeakMemoryAndSteps();
 	return (listener.mConvertedCount == UInt32(fileCount)) ? 0 : 1;
+}
+
+int sImport(const char* folderPath) {
+	CFolderX folder(CURLX(sAbsolutePath(folderPath), true, CURLX::kPathStylePOSIX));
+	if (!folder.exists()) {
+		std::fprintf(stderr, "orvalis-bench: no folder %s\n", folderPath);
+		return 2;
+	}
+	auto start = std::chrono::steady_clock::now();
+	Platform::StepRecorder::start();
+	CAudioConvertSession session;
+	SBenchListener listener;
+	session.setListener(&listener);
+	TPtrArray<CFolderX*> folders(true);
+	folders.add(new CFolderX(folder));
+	session.addFolders(folders);
+	session.startImport();
+	Platform::MainLoop::runUntil([&] { return listener.mImportFinished; }, kRunLimitSeconds);
+	Platform::StepRecorder::stop();
+	double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+	UInt32 assetCount = session.getAllMediaAssets().getCount();
+	std::fprintf(stderr, "orvalis-bench: imported %u files in %.3f s", assetCount, seconds);
+	sPrintPeakMemoryAndSteps();
+	return listener.mImportFinished ? 0 : 1;
 }
 
 } // namespace
@@ -269,6 +316,7 @@ int main(int argc, char** argv) {
 	// A domain of its own: the silent answers and the resting analyzer are
 	// never written into the program's preferences.
 	Platform::Preferences::setCurrentApplicationID(u"OrvalisBench");
+	sRegisterPlatformAudioCodecs();
 	sStartMediaEngine();
 	if ((std::strcmp(argv[1], "settings") == 0) && (argc == 4))
 		return sWriteSettings(argv[2], argv[3]);
@@ -276,6 +324,10 @@ int main(int argc, char** argv) {
 		(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, 1u);
 		(void)CPreferences::set(CAudioConvertSession::kAnalyzeInBackgroundPref, 0u);
 		return sConvert(argv[2], argv[3], argc - 4, argv + 4);
+	}
+	if ((std::strcmp(argv[1], "import") == 0) && (argc == 3)) {
+		(void)CPreferences::set(CAudioConvertSession::kAnalyzeInBackgroundPref, 0u);
+		return sImport(argv[2]);
 	}
 	return sUsage();
 }

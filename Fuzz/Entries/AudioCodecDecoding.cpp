@@ -17,6 +17,7 @@
 #include "CByteWriter.h"
 #include "CDVIIntelIMAADPCMAudioCodec.h"
 #include "FuzzSupport.h"
+#include "PlatformAudioCodecRegistrations.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -84,6 +85,7 @@ CData sFormatChunk(UInt16 channels, UInt16 blockAlign, UInt16 bits) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
 	sFuzzStart();
+	sRegisterPlatformAudioCodecs();
 	sRegisterAudioCodecs();
 	if (size < kControlByteCount)
 		return 0;

@@ -17,6 +17,7 @@
 #include "CMediaFileTypes.h"
 #include "FuzzSupport.h"
 #include "MainLoop.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "SMediaAssetFuzzTree.h"
 
 #include <cstdio>
@@ -92,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 	sFuzzStart();
 	static bool sStarted = [] {
 		sMakeMediaAssetFuzzTree();
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterMediaFileTypes();
 		CMediaFileRegistry::startUp();

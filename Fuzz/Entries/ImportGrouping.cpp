@@ -19,6 +19,7 @@
 #include "CSplitAudioFileRegistry.h"
 #include "FuzzSupport.h"
 #include "ImportLibraryRecord.h"
+#include "PlatformAudioCodecRegistrations.h"
 
 #include <cstdlib>
 #include <vector>
@@ -27,6 +28,7 @@ namespace {
 
 void sStartMediaFiles() {
 	static bool sStarted = [] {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterMediaFileTypes();
 		CMediaFileRegistry::startUp();

@@ -11,6 +11,7 @@
 #include "CLAMEAudioCodec.h"
 #include "CLAMEAudioCodecEncodingSettings.h"
 #include "FuzzSupport.h"
+#include "PlatformAudioCodecRegistrations.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -82,6 +83,7 @@ void sEncode(const CData& settings, UInt16 channels, Float32 sampleRate) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
 	sFuzzStart();
+	sRegisterPlatformAudioCodecs();
 	sRegisterAudioCodecs();
 	CData data = sFuzzData(bytes, size);
 	CLAMEAudioCodecEncodingSettings settings(data);

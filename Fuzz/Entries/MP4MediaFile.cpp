@@ -18,6 +18,7 @@
 #include "FuzzSupport.h"
 #include "ID3MetadataItems.h"
 #include "MP4MetadataItems.h"
+#include "PlatformAudioCodecRegistrations.h"
 
 #include <memory>
 
@@ -31,6 +32,7 @@ void sStartMediaFiles() {
 	static bool sStarted = [] {
 		sRegisterID3MetadataItems();
 		sRegisterMPEG4MetadataItems();
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterMediaFileTypes();
 		CMediaFileRegistry::startUp();

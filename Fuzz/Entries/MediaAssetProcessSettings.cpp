@@ -22,6 +22,7 @@
 #include "CTrimSettings.h"
 #include "FuzzSupport.h"
 #include "ID3MetadataItems.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "SGainAudioPluginSettings.h"
 
 #include <filesystem>
@@ -40,6 +41,7 @@ constexpr const char* kFuzzApplication = "org.orvalis.FuzzPlayer.desktop";
 
 void sStartEngine() {
 	static bool sStarted = [] {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterID3MetadataItems();
 		sRegisterMediaFileTypes();

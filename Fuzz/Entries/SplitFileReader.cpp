@@ -15,6 +15,7 @@
 #include "CSplitFileReaderInputUnit.h"
 #include "CURLX.h"
 #include "FuzzSupport.h"
+#include "PlatformAudioCodecRegistrations.h"
 
 #include <algorithm>
 #include <memory>
@@ -27,6 +28,7 @@ constexpr UInt32 kMaximumReads = 256;
 
 void sStartMediaFiles() {
 	static bool sStarted = [] {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterMediaFileTypes();
 		CMediaFileRegistry::startUp();

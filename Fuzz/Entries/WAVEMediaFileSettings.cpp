@@ -20,6 +20,7 @@
 #include "CWAVEMediaFile.h"
 #include "CWAVEMediaFileSettings.h"
 #include "FuzzSupport.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "SMediaFileExtension.h"
 
 #include <cstdlib>
@@ -36,6 +37,7 @@ constexpr UInt32 kFrameCount = 64;
 
 void sStartMediaFiles() {
 	static bool sStarted = [] {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterMediaFileTypes();
 		CMediaFileRegistry::startUp();

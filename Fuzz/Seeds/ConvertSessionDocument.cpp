@@ -14,6 +14,7 @@
 #include "CMediaFileRegistry.h"
 #include "CMediaFileTypes.h"
 #include "FuzzSupport.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "SMediaAssetFuzzTree.h"
 
 #include <cstdio>
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
 	std::string folder = argv[1];
 	sFuzzStart();
 	sMakeMediaAssetFuzzTree();
+	sRegisterPlatformAudioCodecs();
 	sRegisterAudioCodecs();
 	sRegisterMediaFileTypes();
 	CMediaFileRegistry::startUp();

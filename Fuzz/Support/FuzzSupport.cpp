@@ -13,6 +13,7 @@
 #include "CMediaFileRegistry.h"
 #include "CMediaFileTypes.h"
 #include "CURLX.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "Values.h"
 
 #include <cstdio>
@@ -236,6 +237,7 @@ void sFuzzWalk(const CBitmap& bitmap) {
 
 void sFuzzStartMediaFiles() {
 	static bool sStarted = [] {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterMediaFileTypes();
 		CMediaFileRegistry::startUp();

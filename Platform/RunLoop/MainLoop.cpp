@@ -1,5 +1,7 @@
 #include "MainLoop.h"
 
+#include "StepRecorder.h"
+
 #include <glib.h>
 
 #include <sys/syscall.h>
@@ -54,6 +56,7 @@ std::vector<std::shared_ptr<SPerformRequest>>& sPerformRequests() {
 }
 
 gboolean sRunPostedProc(gpointer userData) {
+	StepRecorder::Scope step;
 	(*static_cast<std::function<void()>*>(userData))();
 	return G_SOURCE_REMOVE;
 }

@@ -1,5 +1,7 @@
 #include "Timer.h"
 
+#include "StepRecorder.h"
+
 #include <glib.h>
 
 #include <cmath>
@@ -35,6 +37,7 @@ gboolean sDispatch(GSource* source, GSourceFunc, gpointer) {
 	auto* timerSource = reinterpret_cast<STimerSource*>(source);
 	// Rearm first: the proc may move the fire time or invalidate the timer.
 	g_source_set_ready_time(source, sRepeats(timerSource->mInterval) ? sReadyTimeAfter(timerSource->mInterval) : -1);
+	StepRecorder::Scope step;
 	(*timerSource->mProc)();
 	return G_SOURCE_CONTINUE;
 }

@@ -1,7 +1,9 @@
 #include "CAIFFMediaFileSettings.h"
 
+#include "CAIFFMediaFile.h"
 #include "CByteCursor.h"
 #include "CByteWriter.h"
+#include "MediaFileSettingsUI.h"
 #include "SMediaFileExtension.h"
 #include "SettingsRecordTexts.h"
 
@@ -111,4 +113,8 @@ CData CAIFFMediaFileSettings::getData() const {
 	writer.writeUInt32(text.getLength());
 	writer.writeData(text);
 	return writer.getData();
+}
+
+void runAIFFMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode) {
+	sRunMediaFileSettingsUI<CAIFFMediaFileSettings>(CAIFFMediaFile::kFileTypeAIFF, info, mode);
 }

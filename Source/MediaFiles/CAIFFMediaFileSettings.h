@@ -23,6 +23,7 @@
 #pragma once
 
 #include "CData.h"
+#include "CMediaFileWriteInfo.h"
 #include "CString.h"
 #include "PlatformDefinitions.h"
 
@@ -69,3 +70,6 @@ public:
 private:
 	CAIFFMediaFileSettingsInternals* mInternals;
 };
+
+// The settings proc of AIFF destinations (sRunMediaFileSettingsUI).
+void runAIFFMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode);

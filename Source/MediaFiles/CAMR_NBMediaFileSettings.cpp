@@ -1,5 +1,8 @@
 #include "CAMR_NBMediaFileSettings.h"
 
-void runAMR_NBMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32) {
-	sRunExtensionChoiceMediaFileUI<CAMR_NBMediaFileSettings>(info);
+#include "CAMR_NBMediaFile.h"
+#include "MediaFileSettingsUI.h"
+
+void runAMR_NBMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode) {
+	sRunMediaFileSettingsUI<CAMR_NBMediaFileSettings>(CAMR_NBMediaFile::kFileType, info, mode);
 }

@@ -20,5 +20,5 @@ private:
 	static constexpr const char* kWhat = "the custom extension of the AMR narrow-band file settings";
 };
 
-// The settings dialog proc of AMR narrow-band destinations (sRunExtensionChoiceMediaFileUI).
+// The settings dialog proc of AMR narrow-band destinations (sRunMediaFileSettingsUI).
 void runAMR_NBMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode);

@@ -1,5 +1,8 @@
 #include "CAUMediaFileSettings.h"
 
-void runAUMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32) {
-	sRunExtensionChoiceMediaFileUI<CAUMediaFileSettings>(info);
+#include "CAUMediaFile.h"
+#include "MediaFileSettingsUI.h"
+
+void runAUMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode) {
+	sRunMediaFileSettingsUI<CAUMediaFileSettings>(CAUMediaFile::kFileType, info, mode);
 }

@@ -20,5 +20,5 @@ private:
 	static constexpr const char* kWhat = "the custom extension of the AU file settings";
 };
 
-// The settings dialog proc of AU destinations (sRunExtensionChoiceMediaFileUI).
+// The settings dialog proc of AU destinations (sRunMediaFileSettingsUI).
 void runAUMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode);

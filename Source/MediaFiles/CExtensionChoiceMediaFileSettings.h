@@ -63,15 +63,3 @@ private:
 	// What warnings call the custom extension.
 	const char* mWhat;
 };
-
-// The settings dialog proc of a destination whose record is TSettings: the
-// file settings record is read (defaults when it is empty or unreadable) and
-// stored back complete in its version 2 form. The dialog of mode 2 belongs to
-// the interface; without it mode 2 stores as mode 0 does.
-template <class TSettings>
-void sRunExtensionChoiceMediaFileUI(const SMediaFileSettingsUIInfo& info) {
-	if (AssertFailIfNil(info.mFileMediaInfo))
-		return;
-	TSettings settings(info.mFileMediaInfo->getFileSettings());
-	info.mFileMediaInfo->setFileSettings(settings.getData());
-}

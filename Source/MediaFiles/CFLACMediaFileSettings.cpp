@@ -1,5 +1,8 @@
 #include "CFLACMediaFileSettings.h"
 
-void runFLACMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32) {
-	sRunExtensionChoiceMediaFileUI<CFLACMediaFileSettings>(info);
+#include "CFLACMediaFile.h"
+#include "MediaFileSettingsUI.h"
+
+void runFLACMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode) {
+	sRunMediaFileSettingsUI<CFLACMediaFileSettings>(CFLACMediaFile::kFileType, info, mode);
 }

@@ -23,5 +23,5 @@ private:
 	static constexpr UInt32 kVersion1MaximumUnitCount = 255;
 };
 
-// The settings dialog proc of FLAC destinations (sRunExtensionChoiceMediaFileUI).
+// The settings dialog proc of FLAC destinations (sRunMediaFileSettingsUI).
 void runFLACMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode);

@@ -3,7 +3,9 @@
 #include "CByteCursor.h"
 #include "CByteWriter.h"
 #include "CFileMediaInfo.h"
+#include "CMP3MediaFile.h"
 #include "CMediaFileWriteInfo.h"
+#include "MediaFileSettingsUI.h"
 #include "SMediaFileExtension.h"
 #include "SettingsRecordTexts.h"
 
@@ -84,9 +86,6 @@ bool CMP3MediaFileSettings::operator==(const CMP3MediaFileSettings& other) const
 	       mCustomExtension.equals(other.mCustomExtension, 0);
 }
 
-void runMP3MediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32) {
-	if (info.mFileMediaInfo == nullptr)
-		return;
-	CFileMediaInfo& fileMediaInfo = *info.mFileMediaInfo;
-	fileMediaInfo.setFileSettings(CMP3MediaFileSettings(fileMediaInfo.getFileSettings()).getData());
+void runMP3MediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode) {
+	sRunMediaFileSettingsUI<CMP3MediaFileSettings>(CMP3MediaFile::kFileTypeMP3, info, mode);
 }

@@ -4,6 +4,8 @@
 #include "CByteWriter.h"
 #include "CErrors.h"
 #include "CFileMediaInfo.h"
+#include "CMP4MediaFile.h"
+#include "MediaFileSettingsUI.h"
 #include "SMediaFileExtension.h"
 #include "SettingsRecordTexts.h"
 
@@ -54,9 +56,6 @@ CData CMP4MediaFileSettings::getData() const {
 	return writer.getData();
 }
 
-void runMP4MediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32) {
-	if (AssertFailIfNil(info.mFileMediaInfo))
-		return;
-	CMP4MediaFileSettings settings(info.mFileMediaInfo->getFileSettings());
-	info.mFileMediaInfo->setFileSettings(settings.getData());
+void runMP4MediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode) {
+	sRunMediaFileSettingsUI<CMP4MediaFileSettings>(CMP4MediaFile::kFileType, info, mode);
 }

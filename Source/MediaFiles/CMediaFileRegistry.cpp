@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // One queued registration.
@@ -346,6 +347,14 @@ CMediaFileWriteInfo* CMediaFileRegistry::getWriteFileInfo(OSType fileType) {
 		if (info->getFileType() == fileType)
 			return info.get();
 	return nullptr;
+}
+
+bool CMediaFileRegistry::attachSettingsDialog(OSType fileType, CMediaFileSettingsDialogProc settingsDialogProc) {
+	CMediaFileWriteInfo* writeInfo = getWriteFileInfo(fileType);
+	if (writeInfo == nullptr)
+		return false;
+	writeInfo->setSettingsDialogProc(std::move(settingsDialogProc));
+	return true;
 }
 
 const CString& CMediaFileRegistry::getFileTypeNameForID(OSType fileType) {

@@ -54,6 +54,13 @@ public:
 	                                              CMediaFileWriteCreateProc createProc,
 	                                              CMediaFileSettingsUIProc settingsUIProc);
 
+	// Attaches the interface's settings dialog to the write type of the file
+	// type (see CMediaFileSettingsDialogProc): the engine lists the write
+	// types and runs their settings procs, the interface above it brings the
+	// windows, so it attaches them once the registry has started up. An empty
+	// proc removes the dialog. False when no write type has the file type.
+	static bool attachSettingsDialog(OSType fileType, CMediaFileSettingsDialogProc settingsDialogProc);
+
 	// Identifies the file: first the identifier of the first by-extension
 	// record (in priority order) whose extension ends the file's name after a
 	// ".", in any letter case; then every other identifier in priority order.

@@ -2,12 +2,14 @@
 
 #include "CAudioCodecEncodingSettings.h"
 #include "CAudioCodecRegistry.h"
+#include "CData.h"
 #include "CErrors.h"
 #include "CMediaFileWriteVideoCodecInfo.h"
 #include "SMediaFileExtension.h"
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,6 +72,7 @@ public:
 	CMediaFileExtensionsProc mExtensionsProc = nullptr;
 	CMediaFileWriteCreateProc mCreateProc = nullptr;
 	CMediaFileSettingsUIProc mSettingsUIProc = nullptr;
+	CMediaFileSettingsDialogProc mSettingsDialogProc;
 	bool mAcceptsForcedSampleRate = false;
 
 	TNameSortedList<CAudioCodecEncodingSettings> mAudioCodecs;
@@ -96,6 +99,25 @@ const CString& CMediaFileWriteInfo::getName() const {
 
 CMediaFileSettingsUIProc CMediaFileWriteInfo::getSettingsUIProc() const {
 	return mInternals->mSettingsUIProc;
+}
+
+void CMediaFileWriteInfo::setSettingsDialogProc(CMediaFileSettingsDialogProc settingsDialogProc) {
+	mInternals->mSettingsDialogProc = std::move(settingsDialogProc);
+}
+
+bool CMediaFileWriteInfo::hasSettingsDialog() const {
+	return bool(mInternals->mSettingsDialogProc);
+}
+
+bool CMediaFileWriteInfo::runSettingsDialog(const CFileMediaInfo& fileMediaInfo, CData& fileSettings) const {
+	if (!mInternals->mSettingsDialogProc)
+		return false;
+	// The dialog edits a copy, so that a cancelled dialog leaves no trace.
+	CData edited = fileSettings;
+	if (!mInternals->mSettingsDialogProc(fileMediaInfo, edited))
+		return false;
+	fileSettings = edited;
+	return true;
 }
 
 bool CMediaFileWriteInfo::getAcceptsForcedSampleRate() const {

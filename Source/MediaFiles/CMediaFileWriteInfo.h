@@ -12,7 +12,10 @@
 #include "CString.h"
 #include "TArray.h"
 
+#include <functional>
+
 class CAudioCodecEncodingSettings;
+class CData;
 class CFileMediaInfo;
 class CFileX;
 class CMediaFile;
@@ -37,6 +40,14 @@ using CMediaFileWriteCreateProc = CMediaFile* (*)(const CFileX& file, CFileMedia
 // CAudioCodecEncodingSettings::SettingsUIProc (0 stores the complete record
 // without a window, 2 runs the dialog first).
 using CMediaFileSettingsUIProc = void (*)(const SMediaFileSettingsUIInfo& info, UInt32 mode);
+// The interface's settings dialog of a write type, run modally by the type's
+// settings proc in mode 2. It is handed the destination and its complete
+// file settings record (newest layout, defaults filled in); when the user
+// confirms it puts the edited record into fileSettings and returns true,
+// otherwise it returns false and the record as read is stored. The record
+// it hands back is read again by the format's record class, so nothing in
+// it is trusted.
+using CMediaFileSettingsDialogProc = std::function<bool(const CFileMediaInfo& fileMediaInfo, CData& fileSettings)>;
 
 class CMediaFileWriteInfo {
 public:
@@ -49,6 +60,15 @@ public:
 	OSType getFileType() const;
 	const CString& getName() const;
 	CMediaFileSettingsUIProc getSettingsUIProc() const;
+	// Attaches (or, with an empty proc, removes) the dialog that the settings
+	// proc runs in mode 2. The interface attaches its dialogs at start-up,
+	// after the registry's start-up (CMediaFileRegistry::attachSettingsDialog).
+	void setSettingsDialogProc(CMediaFileSettingsDialogProc settingsDialogProc);
+	bool hasSettingsDialog() const;
+	// Runs the attached dialog over the record: true when the user confirmed
+	// and fileSettings holds the edited record; false, with fileSettings
+	// untouched, when they cancelled or no dialog is attached.
+	bool runSettingsDialog(const CFileMediaInfo& fileMediaInfo, CData& fileSettings) const;
 	// Whether a forced sample rate of the processing settings applies to this
 	// type (false until set).
 	bool getAcceptsForcedSampleRate() const;

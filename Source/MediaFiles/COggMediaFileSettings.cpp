@@ -1,5 +1,8 @@
 #include "COggMediaFileSettings.h"
 
-void runOggMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32) {
-	sRunExtensionChoiceMediaFileUI<COggMediaFileSettings>(info);
+#include "COggMediaFile.h"
+#include "MediaFileSettingsUI.h"
+
+void runOggMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode) {
+	sRunMediaFileSettingsUI<COggMediaFileSettings>(COggMediaFile::kFileType, info, mode);
 }

@@ -23,5 +23,5 @@ private:
 	static constexpr UInt32 kVersion1MaximumUnitCount = 255;
 };
 
-// The settings dialog proc of Ogg destinations (sRunExtensionChoiceMediaFileUI).
+// The settings dialog proc of Ogg destinations (sRunMediaFileSettingsUI).
 void runOggMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode);

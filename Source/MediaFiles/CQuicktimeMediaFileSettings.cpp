@@ -4,6 +4,8 @@
 #include "CByteWriter.h"
 #include "CErrors.h"
 #include "CFileMediaInfo.h"
+#include "CQuicktimeMediaFile.h"
+#include "MediaFileSettingsUI.h"
 #include "SMediaFileExtension.h"
 #include "SettingsRecordTexts.h"
 
@@ -56,9 +58,6 @@ CData CQuicktimeMediaFileSettings::getData() const {
 	return writer.getData();
 }
 
-void runQuicktimeMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32) {
-	if (AssertFailIfNil(info.mFileMediaInfo))
-		return;
-	CQuicktimeMediaFileSettings settings(info.mFileMediaInfo->getFileSettings());
-	info.mFileMediaInfo->setFileSettings(settings.getData());
+void runQuicktimeMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode) {
+	sRunMediaFileSettingsUI<CQuicktimeMediaFileSettings>(CQuicktimeMediaFile::kFileType, info, mode);
 }

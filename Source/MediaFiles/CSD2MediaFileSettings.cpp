@@ -1,5 +1,8 @@
 #include "CSD2MediaFileSettings.h"
 
-void runSD2MediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32) {
-	sRunExtensionChoiceMediaFileUI<CSD2MediaFileSettings>(info);
+#include "CSD2MediaFile.h"
+#include "MediaFileSettingsUI.h"
+
+void runSD2MediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode) {
+	sRunMediaFileSettingsUI<CSD2MediaFileSettings>(CSD2MediaFile::kFileType, info, mode);
 }

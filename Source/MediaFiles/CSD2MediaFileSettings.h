@@ -20,5 +20,5 @@ private:
 	static constexpr const char* kWhat = "the custom extension of the Sound Designer II file settings";
 };
 
-// The settings dialog proc of Sound Designer II destinations (sRunExtensionChoiceMediaFileUI).
+// The settings dialog proc of Sound Designer II destinations (sRunMediaFileSettingsUI).
 void runSD2MediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode);

@@ -118,10 +118,11 @@ const SReadType kReadTypes[] = {
 struct SWriteType {
 	OSType mFileType;
 	const char* mName;
+	CMediaFileSettingsUIProc mSettingsUIProc;
 };
 const SWriteType kWriteTypes[] = {
-    {CWAVEMediaFile::kFileTypeWAVE, "WAVE"},
-    {CWAVEMediaFile::kFileTypeBroadcastWAVE, "Broadcast WAVE"},
+    {CWAVEMediaFile::kFileTypeWAVE, "WAVE", runWAVEMediaFileUI},
+    {CWAVEMediaFile::kFileTypeBroadcastWAVE, "Broadcast WAVE", runBroadcastWAVEMediaFileUI},
 };
 
 // The codecs of the write types, in this order ('NONE' the default).
@@ -512,12 +513,10 @@ void CWAVEMediaFile::registerFileType() {
 		CMediaFileRegistry::registerReadFile(readType.mFileType, CString(readType.mName),
 		                                     CWAVEMediaFile::createReadMediaFile);
 
-	// The settings dialogs are the interface's; it registers its runners
-	// there.
 	for (const SWriteType& writeType : kWriteTypes) {
 		CMediaFileWriteInfo* writeInfo = CMediaFileRegistry::registerWriteFile(
 		    writeType.mFileType, CString(writeType.mName), CWAVEMediaFile::getExtensions,
-		    CWAVEMediaFile::createWriteMediaFile, nullptr);
+		    CWAVEMediaFile::createWriteMediaFile, writeType.mSettingsUIProc);
 		writeInfo->setAcceptsForcedSampleRate(true);
 		for (OSType codecID : kWriteCodecIDs) {
 			bool isDefault = (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM);
@@ -587,15 +586,16 @@ UInt64 CWAVEMediaFile::prepareForRead() {
 	UInt64 fileSize = getSize();
 	SFileAudioData& audioData = mInternals->mAudioData;
 	audioData = SFileAudioData{this, 0, 0, CData()};
-	bool walked = (sReadHeader(*this, fileSize) == EHeader::kWAVE) &&
-	              sWalkWAVEChunks(*this, fileSize, nullptr, [this, &audioData](const SChunk& chunk) {
-		              if (chunk.mID == kDataChunkID) {
-			              audioData.mDataStart = chunk.mBodyStart;
-			              audioData.mDataLength = chunk.mBodyLength;
-		              } else if (chunk.mID == kFormatChunkID)
-			              return sReadChunkBody(*this, chunk, kWAVEFormatChunkUsedBodySize, audioData.mMagicCookie) == 0;
-		              return true;
-	              });
+	bool walked =
+	    (sReadHeader(*this, fileSize) == EHeader::kWAVE) &&
+	    sWalkWAVEChunks(*this, fileSize, nullptr, [this, &audioData](const SChunk& chunk) {
+		    if (chunk.mID == kDataChunkID) {
+			    audioData.mDataStart = chunk.mBodyStart;
+			    audioData.mDataLength = chunk.mBodyLength;
+		    } else if (chunk.mID == kFormatChunkID)
+			    return sReadChunkBody(*this, chunk, kWAVEFormatChunkUsedBodySize, audioData.mMagicCookie) == 0;
+		    return true;
+	    });
 	if (!walked || (audioData.mDataLength == 0)) {
 		CReportError(kCouldNotReadAudioTrackError, CString("locating the audio data of a WAVE file"));
 		return kCouldNotReadAudioTrackError;

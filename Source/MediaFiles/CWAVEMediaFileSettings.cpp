@@ -2,6 +2,8 @@
 
 #include "CByteCursor.h"
 #include "CByteWriter.h"
+#include "CWAVEMediaFile.h"
+#include "MediaFileSettingsUI.h"
 #include "SMediaFileExtension.h"
 #include "SettingsRecordTexts.h"
 
@@ -147,4 +149,12 @@ CData CWAVEMediaFileSettings::getData() const {
 	writer.writeUInt32(text.getLength());
 	writer.writeData(text);
 	return writer.getData();
+}
+
+void runWAVEMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode) {
+	sRunMediaFileSettingsUI<CWAVEMediaFileSettings>(CWAVEMediaFile::kFileTypeWAVE, info, mode);
+}
+
+void runBroadcastWAVEMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode) {
+	sRunMediaFileSettingsUI<CWAVEMediaFileSettings>(CWAVEMediaFile::kFileTypeBroadcastWAVE, info, mode);
 }

@@ -32,6 +32,7 @@
 #pragma once
 
 #include "CData.h"
+#include "CMediaFileWriteInfo.h"
 #include "CString.h"
 #include "PlatformDefinitions.h"
 
@@ -90,3 +91,9 @@ public:
 private:
 	CWAVEMediaFileSettingsInternals* mInternals;
 };
+
+// The settings procs of WAVE and Broadcast WAVE destinations
+// (sRunMediaFileSettingsUI): both keep this record; their dialogs differ only
+// in the extension choices they offer.
+void runWAVEMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode);
+void runBroadcastWAVEMediaFileUI(const SMediaFileSettingsUIInfo& info, UInt32 mode);

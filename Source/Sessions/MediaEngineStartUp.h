@@ -6,5 +6,8 @@
 // so come after the last of those (WAVE INFO, from the file registry).
 #pragma once
 
+// The platform layer hands in its codecs first (sRegisterPlatformAudioCodecs),
+// so that they are registered in their place among the others.
+//
 // Once per process; later calls do nothing. Main thread.
 void sStartMediaEngine();

@@ -136,6 +136,9 @@ TEST_F(BenchDriverTest, EachConversionWritesWhatItSays) {
 		ASSERT_EQ(driver({"convert", settings, out, path(testCase.mSource)}, &report), 0) << report;
 		EXPECT_NE(report.find("orvalis-bench: converted 1 of 1 files in "), std::string::npos) << report;
 		EXPECT_NE(report.find(" MB"), std::string::npos) << report;
+		// scripts/bench reads the main loop's steps from the same line.
+		EXPECT_NE(report.find(" main-loop steps, longest "), std::string::npos) << report;
+		EXPECT_NE(report.find(" ms, 99th percentile "), std::string::npos) << report;
 
 		std::string output = out + "/" + testCase.mOutput;
 		std::string samples = sDecoded(output);

@@ -25,6 +25,7 @@
 #include "CWAVEMediaFile.h"
 #include "ID3MetadataItems.h"
 #include "MainLoop.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ std::string sUTF8(const CString& text) {
 
 void sStartEngine() {
 	static bool sStarted = [] {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterID3MetadataItems();
 		sRegisterMediaFileTypes();

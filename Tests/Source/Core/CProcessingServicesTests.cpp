@@ -31,6 +31,7 @@
 #include "CURLX.h"
 #include "CWAVEMediaFile.h"
 #include "ID3MetadataItems.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "SRecordedLog.h"
 #include "TestSupport.h"
 
@@ -64,6 +65,7 @@ CFolderX sFolderAt(const std::string& path) {
 
 void sStartEngine() {
 	static bool sStarted = [] {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterID3MetadataItems();
 		sRegisterMediaFileTypes();

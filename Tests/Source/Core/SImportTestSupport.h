@@ -21,6 +21,7 @@
 #include "CString.h"
 #include "CURLX.h"
 #include "MainLoop.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "SRecordedLog.h"
 #include "TestSupport.h"
 
@@ -47,6 +48,7 @@ inline std::string sImportUTF8(const CString& text) {
 // Codecs and media file types, started once per process.
 inline void sStartImportEngine() {
 	static bool sStarted = [] {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterMediaFileTypes();
 		CMediaFileRegistry::startUp();

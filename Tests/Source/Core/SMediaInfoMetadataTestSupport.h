@@ -21,6 +21,7 @@
 #include "ID3MetadataItems.h"
 #include "MP4MetadataItems.h"
 #include "MediaInfoMetadataFamilies.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "Preferences.h"
 #include "TestSupport.h"
 
@@ -83,6 +84,7 @@ inline void sStartMediaInfoMetadata() {
 	static bool sStarted = [] {
 		SMediaInfoMetadataLog::shared();
 		sWriteStoredColumnPreference();
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterID3MetadataItems();
 		sRegisterMPEG4MetadataItems();

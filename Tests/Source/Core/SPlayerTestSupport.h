@@ -22,6 +22,7 @@
 #include "FakeAudioOutputDevice.h"
 #include "ID3MetadataItems.h"
 #include "MainLoop.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "SMediaAssetPlayerUIInfo.h"
 #include "TestSupport.h"
 
@@ -112,6 +113,7 @@ class SPlayerTest : public testing::Test {
 public:
 	void SetUp() override {
 		static bool sStarted = [] {
+			sRegisterPlatformAudioCodecs();
 			sRegisterAudioCodecs();
 			sRegisterID3MetadataItems();
 			sRegisterMediaFileTypes();

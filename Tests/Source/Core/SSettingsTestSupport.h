@@ -17,6 +17,7 @@
 #include "CString.h"
 #include "CURLX.h"
 #include "ID3MetadataItems.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "SRecordedLog.h"
 #include "TestSupport.h"
 #include "Workspace.h"
@@ -32,6 +33,7 @@ using SSettingsLog = SRecordedLog;
 // Codecs, media file types (started) and the ID3 items, once per process.
 inline void sStartSettingsEngine() {
 	static bool sStarted = [] {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterID3MetadataItems();
 		sRegisterMediaFileTypes();

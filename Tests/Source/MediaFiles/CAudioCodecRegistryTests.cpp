@@ -9,6 +9,7 @@
 #include "CAudioCodecRegistry.h"
 #include "CDVIIntelIMAADPCMAudioCodec.h"
 #include "CUncompressedAudioCodec.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "SCodecTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,7 @@ TEST_F(CAudioCodecRegistryTest, ASecondDecoderOfAnIdGetsARecordOfItsOwn) {
 }
 
 TEST_F(CAudioCodecRegistryTest, UnknownCodecsAreLoggedAndNamedUnknown) {
+	sRegisterPlatformAudioCodecs();
 	sRegisterAudioCodecs();
 	constexpr OSType kUnregistered = sFourCharCode("abcd");
 	EXPECT_EQ(CAudioCodecRegistry::getDecoderName(kUnregistered), CString("Unknown Audio Codec"));
@@ -178,8 +180,10 @@ const SRegistrationCase kRegistrationCases[] = {
 } // namespace
 
 TEST_F(CAudioCodecRegistryTest, ProgramCodecsAreRegistered) {
+	sRegisterPlatformAudioCodecs();
 	sRegisterAudioCodecs();
 	// A second start-up changes nothing.
+	sRegisterPlatformAudioCodecs();
 	sRegisterAudioCodecs();
 	for (const SRegistrationCase& testCase : kRegistrationCases) {
 		SCOPED_TRACE(testCase.mName);

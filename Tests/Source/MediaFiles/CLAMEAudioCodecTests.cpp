@@ -9,6 +9,7 @@
 #include "CLAMEAudioCodec.h"
 #include "CLAMEAudioCodecEncodingSettings.h"
 #include "CMediaInfoBitrateInfo.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "SCodecTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ struct SEncoded {
 // registry, then finishes.
 void sEncode(SEncoded& encoded, const CLAMEAudioCodecEncodingSettings& settings, UInt16 channels, Float32 sampleRate,
              UInt32 frameCount, UInt32 bufferFrames = 4096) {
+	sRegisterPlatformAudioCodecs();
 	sRegisterAudioCodecs();
 	std::unique_ptr<CAudioCodec> codec(CAudioCodecRegistry::createEncoder(CLAMEAudioCodec::kCodecID));
 	ASSERT_NE(codec, nullptr);
@@ -136,6 +138,7 @@ CLAMEAudioCodecEncodingSettings sMethod(UInt32 method, UInt32 bitRate) {
 using CLAMEAudioCodecTest = SCodecTest;
 
 TEST_F(CLAMEAudioCodecTest, RegistersAsEncoderWithItsSettingsAndErrorTexts) {
+	sRegisterPlatformAudioCodecs();
 	sRegisterAudioCodecs();
 	EXPECT_EQ(sUTF8(CAudioCodecRegistry::getEncoderName(CLAMEAudioCodec::kCodecID)), "L.A.M.E. (Mono, Stereo)");
 	EXPECT_EQ(CAudioCodecRegistry::createDecoder(CLAMEAudioCodec::kCodecID), nullptr);
@@ -199,6 +202,7 @@ const SMakeLegalCase kMakeLegalCases[] = {
 } // namespace
 
 TEST_F(CLAMEAudioCodecTest, MakeLegalSnapsTheRateAndItsBitRates) {
+	sRegisterPlatformAudioCodecs();
 	sRegisterAudioCodecs();
 	std::unique_ptr<CAudioCodecEncodingSettings> settings(
 	    CAudioCodecRegistry::createEncodingSettings(CLAMEAudioCodec::kCodecID));
@@ -395,6 +399,7 @@ TEST_F(CLAMEAudioCodecTest, LAMEResultsBecomeTheirErrors) {
 TEST_F(CLAMEAudioCodecTest, FinishingWithoutAudioWritesNothing) {
 	// This used to flush and ask for the tag frame with no encoder: a null
 	// handle went into LAME.
+	sRegisterPlatformAudioCodecs();
 	sRegisterAudioCodecs();
 	std::unique_ptr<CAudioCodec> codec(CAudioCodecRegistry::createEncoder(CLAMEAudioCodec::kCodecID));
 	SMemoryCodecStream stream;

@@ -16,6 +16,7 @@
 #include "CMediaFileWriteInfo.h"
 #include "CSplitAudioFileRegistry.h"
 #include "CURLX.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "Preferences.h"
 #include "PropertyList.h"
 #include "SMediaFileTestSupport.h"
@@ -257,6 +258,7 @@ void sSetUpNothing(CAudioCodecEncodingSettings&) {}
 // encoding-settings-only registrations under the program's ids and names (an
 // id whose encoder is registered keeps its record).
 void sRegisterStandInCodecs() {
+	sRegisterPlatformAudioCodecs();
 	sRegisterAudioCodecs();
 	const std::pair<OSType, const char*> kStandIns[] = {
 	    {sFourCharCode("mp4a"), "AAC Low Complexity"},

@@ -9,6 +9,7 @@
 #include "CByteCursor.h"
 #include "CMediaFileRegistry.h"
 #include "CMediaFileTypes.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ inline std::string sFLACFixturePath(const std::string& name) {
 // The codecs and media file types, registered and started once per process.
 inline void sStartFLACMediaFiles() {
 	static bool sStarted = [] {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterMediaFileTypes();
 		CMediaFileRegistry::startUp();

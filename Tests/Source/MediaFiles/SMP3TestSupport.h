@@ -12,6 +12,7 @@
 #include "CMediaFileTypes.h"
 #include "CURLX.h"
 #include "ID3MetadataItems.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 inline void sStartMP3MediaFiles() {
 	static bool sStarted = [] {
 		sRegisterID3MetadataItems();
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterMediaFileTypes();
 		CMediaFileRegistry::startUp();

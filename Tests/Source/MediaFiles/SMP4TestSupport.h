@@ -17,6 +17,7 @@
 #include "CURLX.h"
 #include "ID3MetadataItems.h"
 #include "MP4MetadataItems.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ inline void sStartMP4MediaFiles() {
 	static bool sStarted = [] {
 		sRegisterID3MetadataItems();
 		sRegisterMPEG4MetadataItems();
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterMediaFileTypes();
 		CMediaFileRegistry::startUp();

@@ -7,6 +7,7 @@
 #include "CApplication.h"
 #include "CMediaFileRegistry.h"
 #include "CMediaFileTypes.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "SCodecTestSupport.h"
 
 #include <cmath>
@@ -16,6 +17,7 @@
 // The codecs and media file types, registered and started once per process.
 inline void sStartOggMediaFiles() {
 	static bool sStarted = [] {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterMediaFileTypes();
 		CMediaFileRegistry::startUp();

@@ -9,6 +9,7 @@
 #include "CMediaFileTypes.h"
 #include "CMetadataObject.h"
 #include "CString.h"
+#include "PlatformAudioCodecRegistrations.h"
 
 #include <set>
 #include <string>
@@ -52,6 +53,7 @@ public:
 // The codecs and media file types, registered and started once per process.
 inline void sStartWAVEMediaFiles() {
 	static bool sStarted = [] {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterMediaFileTypes();
 		CMediaFileRegistry::startUp();

@@ -15,6 +15,7 @@
 #include "COutputUnitMPU.h"
 #include "CString.h"
 #include "CURLX.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "SRecordedLog.h"
 #include "TestSupport.h"
 
@@ -42,6 +43,7 @@ inline CFileX sFileAt(const std::string& path) {
 // The codecs and media file types, registered and started once per process.
 inline void sStartMediaFiles() {
 	static bool sStarted = [] {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterMediaFileTypes();
 		CMediaFileRegistry::startUp();

@@ -12,6 +12,7 @@
 #include "CCoreAudioAudioCodec.h"
 #include "CErrors.h"
 #include "CLogFile.h"
+#include "PlatformAudioCodecRegistrations.h"
 
 #include "../../../Platform/AudioConverter/SConverterFixtures.h"
 #include "../../../Platform/AudioConverter/SEncodingFixtures.h"
@@ -110,6 +111,7 @@ struct SEncodeLog {
 class CCoreAudioAudioCodecEncodeTest : public testing::Test {
 public:
 	void SetUp() override {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		SEncodeLog::shared().mMessages.clear();
 		SEncodeLog::shared().mErrors.clear();

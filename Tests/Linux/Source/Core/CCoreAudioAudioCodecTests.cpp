@@ -10,6 +10,7 @@
 #include "CCoreAudioAudioCodec.h"
 #include "CErrors.h"
 #include "CLogFile.h"
+#include "PlatformAudioCodecRegistrations.h"
 
 #include "../../../Platform/AudioConverter/SConverterFixtures.h"
 
@@ -108,6 +109,7 @@ private:
 class CCoreAudioAudioCodecTest : public testing::Test {
 public:
 	void SetUp() override {
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		SCodecLog::shared().mMessages.clear();
 		SCodecLog::shared().mErrors.clear();
