@@ -788,6 +788,7 @@ void CMediaAssetProcessorInternals::doProcessItemBegin() {
 	if (error != 0) {
 		// The failing step has reported itself.
 		CProcessingServices::releaseItemPipelines(item.mPipeline);
+		item.mOutputFiles.abandonWriting();
 		item.mProcess = false;
 		sAddSeconds(mTotalPosition, item.mDuration.getSecondCount());
 		mState = kStateProcessItemDone;
@@ -824,6 +825,11 @@ void CMediaAssetProcessorInternals::doProcessItemStep() {
 		sAddSeconds(mTotalPosition, item.mDuration.getSecondCount() - mItemPosition.getSecondCount());
 	}
 	CProcessingServices::releaseItemPipelines(item.mPipeline);
+	// A failed output goes now, not with the run: a later item of the run
+	// may write the same path (shared paths answered "continue"), and its
+	// finished output must stay.
+	if (!item.mProcess)
+		item.mOutputFiles.abandonWriting();
 	mState = kStateProcessItemDone;
 }
 

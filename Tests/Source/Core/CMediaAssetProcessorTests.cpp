@@ -537,6 +537,71 @@ TEST_F(CMediaAssetProcessorTest, ASpecifiedPortionWritesOnlyThatPartOfTheSource)
 	EXPECT_TRUE(written == expected);
 }
 
+// A portion with fades used to fail in the converter before the fades ('OSSt'
+// 'pkd!') for 44.1 and 48 kHz sources: the portion's last read ends between
+// the converter's reads, and the fades unit was handed planar buffers whose
+// frame counts it trusted while the byte counts said otherwise. Each portion
+// mode, on sources of both rates and of one and two channels, writes the
+// portion whole, silent at its start and end and loud in its middle.
+TEST_F(CMediaAssetProcessorTest, APortionWithFadesIsWrittenWholeAtEveryRateAndMode) {
+	struct SCase {
+		const char* mRate;
+		const char* mChannels;
+		UInt32 mMode;
+	};
+	const SCase kCases[] = {
+	    {"44100", "1", 1}, {"44100", "2", 1}, {"44100", "2", 2}, {"48000", "1", 2},
+	    {"48000", "2", 1}, {"48000", "2", 2}, {"44100", "1", 2}, {"48000", "1", 1},
+	};
+	mSettings.mExportPortionOption = CMediaAssetProcessSettings::kExportPortionSpecifiedPortion;
+	CExportSpecifiedPortionSettings& portion = mSettings.mExportSpecifiedPortionSettings;
+	portion.mStart = CTimeInfo(0.25f);
+	portion.mDuration = CTimeInfo(0.5f);
+	portion.mDoFadeIn = true;
+	portion.mDoFadeOut = true;
+	portion.mFadeInType = 1;
+	portion.mFadeOutType = 0x10001;
+	portion.mFadeInDur = CTimeInfo(0.1f);
+	portion.mFadeOutDur = CTimeInfo(0.1f);
+	for (const SCase& testCase : kCases) {
+		std::string name = std::string("p") + testCase.mRate + "-" + testCase.mChannels + "-" +
+		                   std::to_string(testCase.mMode) + ".wav";
+		SCOPED_TRACE(name);
+		sox({"-n", "-b", "16", "-r", testCase.mRate, "-c", testCase.mChannels, path("src/" + name), "synth", "1.3",
+		     "sine", "440", "vol", "0.5"});
+		mAssets = CMediaAssetArray();
+		addIdentifiedAsset(mLibrary.get(), "src/" + name, name);
+		portion.mOptions = testCase.mMode;
+		sReports().clear();
+		mRecorder.reset();
+		run(true);
+
+		EXPECT_EQ(reportMessages(), std::vector<std::string>());
+		EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro2", "Pro4 " + name, "Pro5"}));
+		std::string output = path("out/" + name);
+		ASSERT_TRUE(std::filesystem::exists(output));
+		UInt32 rate = UInt32(std::stoul(testCase.mRate));
+		EXPECT_EQ(soxInfo(output, "-s"), std::to_string(rate / 2));
+		EXPECT_EQ(soxInfo(output, "-r"), testCase.mRate);
+		// The fades take the ends to silence; the middle keeps the source's
+		// level (half scale, -6 dB).
+		std::string head;
+		std::string middle;
+		std::string tail;
+		ASSERT_EQ(sRunTool({"sh", "-c", "sox \"$0\" -n trim 0 0.005 stats 2>&1", output}, "", &head), 0);
+		ASSERT_EQ(sRunTool({"sh", "-c", "sox \"$0\" -n trim 0.15 0.2 stats 2>&1", output}, "", &middle), 0);
+		ASSERT_EQ(sRunTool({"sh", "-c", "sox \"$0\" -n trim 0.495 stats 2>&1", output}, "", &tail), 0);
+		auto peak = [](const std::string& stats) {
+			size_t at = stats.find("Pk lev dB");
+			return (at == std::string::npos) ? 0.0 : std::stod(stats.substr(at + 9));
+		};
+		EXPECT_LT(peak(head), -30.0) << head;
+		EXPECT_NEAR(peak(middle), -6.0, 0.2) << middle;
+		EXPECT_LT(peak(tail), -30.0) << tail;
+		(void)std::remove(output.c_str());
+	}
+}
+
 TEST_F(CMediaAssetProcessorTest, ALockedExistingOutputIsSkippedWithTheLockedMessage) {
 	addSource("a.wav", "1", "0.1");
 	sWriteFile(path("out/a.wav"), "old");
@@ -1153,6 +1218,41 @@ TEST_F(CMediaAssetProcessorTest, TheSharedPathAnswerContinuesOrStopsTheRun) {
 		}
 	}
 	mProcessor.reset();
+}
+
+// The names in the folder that start with "." (unfinished outputs).
+std::vector<std::string> sHiddenNames(const std::string& folder) {
+	std::vector<std::string> names;
+	for (const auto& entry : std::filesystem::directory_iterator(folder))
+		if (entry.path().filename().string()[0] == '.')
+			names.push_back(entry.path().filename().string());
+	return names;
+}
+
+// A failed item's output used to stay open under its final name until the
+// run ended and was then removed by its path: when a later item of the run
+// wrote that path (shared paths answered "continue"), the finished output of
+// the later item was deleted. The first source here is no audio any more
+// when the run reads it, so its item fails once its output exists.
+TEST_F(CMediaAssetProcessorTest, AFailedItemNeverRemovesALaterItemsOutputOfTheSamePath) {
+	addSource("a.wav", "1", "0.1");
+	mkdir(path("src/sub").c_str(), 0755);
+	sox({"-n", "-b", "16", "-r", "44100", "-c", "2", path("src/sub/a.wav"), "synth", "0.2", "sine", "440"});
+	CMediaAssetLibrary subLibrary(nullptr, CDictionaryX(), 2);
+	subLibrary.setLocation(folder("src/sub"));
+	addIdentifiedAsset(&subLibrary, "src/sub/a.wav", "a.wav");
+	sWriteFile(path("src/a.wav"), "no longer audio");
+	mUIInfo.mShowFilesAreIdentical = [](CMediaAssetProcessor& processor, const CString&) {
+		Platform::MainLoop::post([&processor] { processor.respondToFilesAreIdentical(CMediaAssetProcessor::kAnswerContinue); });
+	};
+	run(false);
+	mProcessor.reset();
+
+	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 2 assets", "Pro2", "Pro4 a.wav", "Pro5"}));
+	ASSERT_TRUE(std::filesystem::exists(path("out/a.wav")));
+	EXPECT_EQ(soxInfo(path("out/a.wav"), "-c"), "2");
+	EXPECT_EQ(soxInfo(path("out/a.wav"), "-s"), "8820");
+	EXPECT_EQ(sHiddenNames(path("out")), std::vector<std::string>());
 }
 
 // RMS method: a sine (peak/RMS about 1.41) and a square (1.0) brought to RMS
