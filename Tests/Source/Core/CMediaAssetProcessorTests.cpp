@@ -4,6 +4,7 @@
 #include "AudioCodecRegistrations.h"
 #include "CApplication.h"
 #include "CEvent.h"
+#include "CEventBroadcastRegistry.h"
 #include "CEventHandler.h"
 #include "CFileX.h"
 #include "CFolderX.h"
@@ -33,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -1253,6 +1255,137 @@ TEST_F(CMediaAssetProcessorTest, AFailedItemNeverRemovesALaterItemsOutputOfTheSa
 	EXPECT_EQ(soxInfo(path("out/a.wav"), "-c"), "2");
 	EXPECT_EQ(soxInfo(path("out/a.wav"), "-s"), "8820");
 	EXPECT_EQ(sHiddenNames(path("out")), std::vector<std::string>());
+}
+
+// Removing assets while the processor worked on them left it holding freed
+// assets (it did not listen for the removal): the next step read them. The
+// removal goes as a session's does, the broadcast and then the deletion,
+// from the processor's own events and its progress sheet, at every point of
+// a run; the run goes on with the other assets and leaves nothing
+// unfinished behind.
+TEST_F(CMediaAssetProcessorTest, AssetsRemovedDuringARunLeaveItAndTheRunGoesOn) {
+	struct SCase {
+		const char* mName;
+		// The event line (or "sheet" for the progress sheet) after which,
+		// the given number of times seen, the asset goes.
+		std::string mTrigger;
+		UInt32 mOccurrence;
+		const char* mRemoved;
+		bool mNormalize;
+		std::vector<std::string> mLines;
+		std::vector<std::string> mOutputs;
+	};
+	const SCase kCases[] = {
+	    {"WhenItsChainIsReady",
+	     "Pro2",
+	     2,
+	     "b.wav",
+	     false,
+	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 a.wav", "Pro2", "Pro2", "Pro4 c.wav", "Pro5"},
+	     {"a.wav", "c.wav"}},
+	    {"WhileItIsWritten",
+	     "sheet",
+	     2,
+	     "b.wav",
+	     false,
+	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 a.wav", "Pro2", "Pro2", "Pro4 c.wav", "Pro5"},
+	     {"a.wav", "c.wav"}},
+	    {"BeforeItsTurn",
+	     "Pro4 a.wav",
+	     1,
+	     "c.wav",
+	     false,
+	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 a.wav", "Pro2", "Pro4 b.wav", "Pro5"},
+	     {"a.wav", "b.wav"}},
+	    {"WhenItsOutputIsComplete",
+	     "Pro4 b.wav",
+	     1,
+	     "b.wav",
+	     false,
+	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 a.wav", "Pro2", "Pro4 b.wav", "Pro2", "Pro4 c.wav", "Pro5"},
+	     {"a.wav", "b.wav", "c.wav"}},
+	    {"WhileItIsAnalysed",
+	     "sheet",
+	     1,
+	     "a.wav",
+	     true,
+	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 b.wav", "Pro2", "Pro4 c.wav", "Pro5"},
+	     {"b.wav", "c.wav"}},
+	    {"WhenItsFilesAreChecked",
+	     "Pro1 Processing 3 assets",
+	     1,
+	     "a.wav",
+	     false,
+	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 b.wav", "Pro2", "Pro4 c.wav", "Pro5"},
+	     {"b.wav", "c.wav"}},
+	};
+	class SRemovingRecorder : public SProcessorRecorder {
+	public:
+		UInt64 handleEvent(CEvent* event) override {
+			size_t lines = mLines.size();
+			UInt64 result = SProcessorRecorder::handleEvent(event);
+			if (mLines.size() > lines)
+				seen(mLines.back());
+			return result;
+		}
+		void seen(const std::string& line) {
+			if ((line == mTrigger) && (++mSeen == mOccurrence) && !mRemoved) {
+				mRemoved = true;
+				mRemove();
+			}
+		}
+		std::string mTrigger;
+		UInt32 mOccurrence = 0;
+		UInt32 mSeen = 0;
+		bool mRemoved = false;
+		std::function<void()> mRemove;
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		std::filesystem::remove_all(path("out"));
+		mkdir(path("out").c_str(), 0755);
+		mAssets = CMediaAssetArray();
+		mLibrary = std::make_unique<CMediaAssetLibrary>(nullptr, CDictionaryX(), 2);
+		mLibrary->setLocation(folder("src"));
+		for (const char* name : {"a.wav", "b.wav", "c.wav"})
+			addSource(name, "2", "0.3");
+		mSettings.mNormalizeEnabled = testCase.mNormalize;
+		SRemovingRecorder recorder;
+		recorder.mTrigger = testCase.mTrigger;
+		recorder.mOccurrence = testCase.mOccurrence;
+		recorder.mRemove = [this, &testCase] {
+			CMediaAsset* removed = nullptr;
+			for (CMediaAsset* asset : mAssets)
+				if (sUTF8(asset->getFilenamesString()) == testCase.mRemoved)
+					removed = asset;
+			ASSERT_NE(removed, nullptr);
+			mAssets.remove(removed);
+			CEvent event(kEventClassCustom, sFourCharCode("AsRm"));
+			CMediaAssetArray removedAssets(removed, false);
+			event.setObjectParameter(kMediaAssetArrayEventParameter, &removedAssets);
+			sendEventToRegisteredHandlers(event, nullptr);
+			mLibrary->removeMediaAsset(removed);
+		};
+		mUIInfo.mShowSheet = [&recorder](CMediaAssetProcessor&) { recorder.seen("sheet"); };
+		(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, 1u);
+		mProcessor = std::make_unique<CMediaAssetProcessor>();
+		mProcessor->setup(mUIInfo, &recorder, &mSettings, mAssets, CHVMetadataRegistry::getSharedMetadataRegistry());
+		ASSERT_EQ(mProcessor->start(), 0u);
+		Platform::MainLoop::runUntil([&recorder] { return recorder.mFinished; }, 60.0);
+		ASSERT_TRUE(recorder.mFinished);
+		mProcessor.reset();
+
+		EXPECT_TRUE(recorder.mRemoved) << "the asset was never removed";
+		EXPECT_EQ(recorder.mLines, testCase.mLines);
+		std::vector<std::string> outputs;
+		for (const auto& entry : std::filesystem::directory_iterator(path("out")))
+			outputs.push_back(entry.path().filename().string());
+		std::sort(outputs.begin(), outputs.end());
+		EXPECT_EQ(outputs, testCase.mOutputs);
+		for (const std::string& output : outputs)
+			EXPECT_EQ(soxInfo(path("out/" + output), "-s"), "13230") << output;
+	}
+	mUIInfo.mShowSheet = nullptr;
 }
 
 // RMS method: a sine (peak/RMS about 1.41) and a square (1.0) brought to RMS
