@@ -48,6 +48,10 @@ void SAudioReadSpan::limit(CAudioDataArray& data) {
 			UInt64 bytesPerFrame = (frameCount > 0) ? (audioData->getUsedByteCount() / frameCount) : 0;
 			audioData->setFrameCount(UInt32(left));
 			audioData->setUsedByteCount(UInt32(left * bytesPerFrame));
+			// Decoded audio has one frame per packet. A packet count left
+			// above the frames made a converter downstream take it for more
+			// frames than the bytes hold, and fail ('pkd!').
+			audioData->setPacketCount(std::min(audioData->getPacketCount(), UInt32(left)));
 			frameCount = UInt32(left);
 		}
 		delivered = std::max<UInt64>(delivered, frameCount);

@@ -539,10 +539,10 @@ TEST_F(CMediaAssetProcessorTest, ASpecifiedPortionWritesOnlyThatPartOfTheSource)
 	EXPECT_TRUE(written == expected);
 }
 
-// A portion with fades used to fail in the converter before the fades ('OSSt'
-// 'pkd!') for 44.1 and 48 kHz sources: the portion's last read ends between
-// the converter's reads, and the fades unit was handed planar buffers whose
-// frame counts it trusted while the byte counts said otherwise. Each portion
+// A portion with fades used to fail in a converter ('OSSt' 'pkd!') for 44.1
+// and 48 kHz sources: the reader cut its last buffer at the portion's end in
+// frames and bytes but not in packets, and the converter that the fades
+// need took the packet count for the frames the bytes held. Each portion
 // mode, on sources of both rates and of one and two channels, writes the
 // portion whole, silent at its start and end and loud in its middle.
 TEST_F(CMediaAssetProcessorTest, APortionWithFadesIsWrittenWholeAtEveryRateAndMode) {
@@ -1266,8 +1266,9 @@ TEST_F(CMediaAssetProcessorTest, AFailedItemNeverRemovesALaterItemsOutputOfTheSa
 TEST_F(CMediaAssetProcessorTest, AssetsRemovedDuringARunLeaveItAndTheRunGoesOn) {
 	struct SCase {
 		const char* mName;
-		// The event line (or "sheet" for the progress sheet) after which,
-		// the given number of times seen, the asset goes.
+		// The event line (or "sheet after <n> items" for the progress sheet
+		// shown after n 'Pro2' events) after which, the given number of times
+		// seen, the asset goes.
 		std::string mTrigger;
 		UInt32 mOccurrence;
 		const char* mRemoved;
@@ -1284,8 +1285,8 @@ TEST_F(CMediaAssetProcessorTest, AssetsRemovedDuringARunLeaveItAndTheRunGoesOn) 
 	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 a.wav", "Pro2", "Pro2", "Pro4 c.wav", "Pro5"},
 	     {"a.wav", "c.wav"}},
 	    {"WhileItIsWritten",
-	     "sheet",
-	     2,
+	     "sheet after 2 items",
+	     1,
 	     "b.wav",
 	     false,
 	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 a.wav", "Pro2", "Pro2", "Pro4 c.wav", "Pro5"},
@@ -1305,7 +1306,7 @@ TEST_F(CMediaAssetProcessorTest, AssetsRemovedDuringARunLeaveItAndTheRunGoesOn) 
 	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 a.wav", "Pro2", "Pro4 b.wav", "Pro2", "Pro4 c.wav", "Pro5"},
 	     {"a.wav", "b.wav", "c.wav"}},
 	    {"WhileItIsAnalysed",
-	     "sheet",
+	     "sheet after 0 items",
 	     1,
 	     "a.wav",
 	     true,
@@ -1366,7 +1367,11 @@ TEST_F(CMediaAssetProcessorTest, AssetsRemovedDuringARunLeaveItAndTheRunGoesOn) 
 			sendEventToRegisteredHandlers(event, nullptr);
 			mLibrary->removeMediaAsset(removed);
 		};
-		mUIInfo.mShowSheet = [&recorder](CMediaAssetProcessor&) { recorder.seen("sheet"); };
+		mUIInfo.mShowSheet = [&recorder](CMediaAssetProcessor&) {
+			recorder.seen("sheet after " +
+			              std::to_string(std::count(recorder.mLines.begin(), recorder.mLines.end(), "Pro2")) +
+			              " items");
+		};
 		(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, 1u);
 		mProcessor = std::make_unique<CMediaAssetProcessor>();
 		mProcessor->setup(mUIInfo, &recorder, &mSettings, mAssets, CHVMetadataRegistry::getSharedMetadataRegistry());
