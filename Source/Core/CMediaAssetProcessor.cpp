@@ -360,10 +360,10 @@ void CMediaAssetProcessorInternals::removeAsset(CMediaAsset* asset) {
 		sAddSeconds(mTotalDuration, -passes * item->mDuration.getSecondCount());
 		if (items && (k <= mIndex)) {
 			// What was counted as done for it is done no more.
-			Float32 done = (k < mIndex) ? (analysing ? 1.0f : passes) * item->mDuration.getSecondCount()
-			                            : mItemPosition.getSecondCount() +
-			                                  ((!analysing && item->mNeedsAnalysis) ? item->mDuration.getSecondCount()
-			                                                                        : 0.0f);
+			Float32 done = (k < mIndex)
+			                   ? (analysing ? 1.0f : passes) * item->mDuration.getSecondCount()
+			                   : mItemPosition.getSecondCount() +
+			                         ((!analysing && item->mNeedsAnalysis) ? item->mDuration.getSecondCount() : 0.0f);
 			sAddSeconds(mTotalPosition, -done);
 			if (k == mIndex) {
 				resumeState = analysing ? kStateAnalyzeItemDone : kStateProcessItemDone;
@@ -390,7 +390,8 @@ void CMediaAssetProcessorInternals::removeAsset(CMediaAsset* asset) {
 			resumeState = kStateAssetSetupDone;
 		} else if (!assetSetup || (r > mIndex))
 			// Not named yet: the asset's own duration is in the total.
-			sAddSeconds(mTotalDuration, -asset->getDuration().getSecondCount() * (record->mNeedsAnalysis ? 2.0f : 1.0f));
+			sAddSeconds(mTotalDuration,
+			            -asset->getDuration().getSecondCount() * (record->mNeedsAnalysis ? 2.0f : 1.0f));
 		if (assetSetup && (r <= mIndex))
 			mIndex--;
 		if (mCurrentAsset == record)

@@ -184,8 +184,8 @@ UInt64 CFileWriterFileInfo::createMediaFile(const CMediaFileWriteInfo& writeInfo
 	// and takes its final name only once complete: a run that is stopped,
 	// fails or is killed never leaves a partial file under the output's name
 	// (where the next run would take it for a finished output).
-	auto unfinished = std::make_unique<CFileX>(mInternals->mFolder,
-	                                           getUnfinishedName(mInternals->mFiles.getFirst()->getName()));
+	auto unfinished =
+	    std::make_unique<CFileX>(mInternals->mFolder, getUnfinishedName(mInternals->mFiles.getFirst()->getName()));
 	// One left by a run that was killed.
 	if (unfinished->exists())
 		(void)unfinished->remove();

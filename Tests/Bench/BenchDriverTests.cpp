@@ -110,8 +110,9 @@ TEST_F(BenchDriverTest, EachConversionWritesWhatItSays) {
 	    {"aac", "loud-mono.wav", "loud-mono.m4a", nullptr, "44100", nullptr},
 	};
 	ASSERT_EQ(sRunTool({"flac", "-s", "-f", "-o", path("source.flac"), path("source.wav")}, ""), 0);
-	ASSERT_EQ(sRunTool({"sox", "-R", "-n", "-r", "44100", "-b", "16", "-c", "1", path("loud-mono.wav"), "synth", "0.3",
-	                    "sine", "1628", "vol", "0.6", ":", "synth", "0.3", "whitenoise", "vol", "0.35"},
+	ASSERT_EQ(sRunTool({"sox",   "-R",  "-n",   "-r",   "44100", "-b",  "16", "-c",    "1",   path("loud-mono.wav"),
+	                    "synth", "0.3", "sine", "1628", "vol",   "0.6", ":",  "synth", "0.3", "whitenoise",
+	                    "vol",   "0.35"},
 	                   ""),
 	          0);
 	std::string sourceSamples = sDecoded(path("source.wav"));
@@ -237,9 +238,10 @@ TEST_F(BenchDriverTest, ASignalDuringAConversionLeavesNoUnfinishedOutput) {
 		                    kDriver, settings, out, path("long.wav"), testCase.mSignal},
 		                   "", &report),
 		          0);
-		std::string expected = "seen -" + std::to_string(testCase.mSignal == std::string("SIGTERM")  ? SIGTERM
-		                                                 : testCase.mSignal == std::string("SIGINT") ? SIGINT
-		                                                                                             : SIGHUP) +
+		std::string expected = "seen -" +
+		                       std::to_string(testCase.mSignal == std::string("SIGTERM")  ? SIGTERM
+		                                      : testCase.mSignal == std::string("SIGINT") ? SIGINT
+		                                                                                  : SIGHUP) +
 		                       " []\n";
 		EXPECT_EQ(report, expected);
 		struct stat status {};

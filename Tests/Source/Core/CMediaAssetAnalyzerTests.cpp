@@ -331,7 +331,9 @@ TEST_F(CMediaAssetAnalyzerTest, AHandlerThatRemovesTheAssetBeingAnalysedLeavesTh
 		Lines mLines;
 	};
 	const SCase kCases[] = {
-	    {"AtTheStart", CMediaAssetAnalyzer::kStartedEventKind, {"start first.wav", "start second.wav", "end second.wav", "done"}},
+	    {"AtTheStart",
+	     CMediaAssetAnalyzer::kStartedEventKind,
+	     {"start first.wav", "start second.wav", "end second.wav", "done"}},
 	    {"AtTheEnd",
 	     CMediaAssetAnalyzer::kProgressEventKind,
 	     {"start first.wav", "end first.wav", "start second.wav", "end second.wav", "done"}},

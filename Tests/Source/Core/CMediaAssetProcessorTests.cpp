@@ -579,7 +579,8 @@ TEST_F(CMediaAssetProcessorTest, APortionWithFadesIsWrittenWholeAtEveryRateAndMo
 		run(true);
 
 		EXPECT_EQ(reportMessages(), std::vector<std::string>());
-		EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro2", "Pro4 " + name, "Pro5"}));
+		EXPECT_EQ(mRecorder.mLines,
+		          (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro2", "Pro4 " + name, "Pro5"}));
 		std::string output = path("out/" + name);
 		ASSERT_TRUE(std::filesystem::exists(output));
 		UInt32 rate = UInt32(std::stoul(testCase.mRate));
@@ -1245,7 +1246,8 @@ TEST_F(CMediaAssetProcessorTest, AFailedItemNeverRemovesALaterItemsOutputOfTheSa
 	addIdentifiedAsset(&subLibrary, "src/sub/a.wav", "a.wav");
 	sWriteFile(path("src/a.wav"), "no longer audio");
 	mUIInfo.mShowFilesAreIdentical = [](CMediaAssetProcessor& processor, const CString&) {
-		Platform::MainLoop::post([&processor] { processor.respondToFilesAreIdentical(CMediaAssetProcessor::kAnswerContinue); });
+		Platform::MainLoop::post(
+		    [&processor] { processor.respondToFilesAreIdentical(CMediaAssetProcessor::kAnswerContinue); });
 	};
 	run(false);
 	mProcessor.reset();

@@ -20,8 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sys/xattr.h>
 #include <string>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
