@@ -23,6 +23,7 @@
 #include "SDateTime.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -75,11 +76,42 @@ UInt64 sConnectNewHead(CMPU* unit, CMPU*& head, UInt32& headTrack, UInt8 bits, U
 
 // The fades of an item: its own (a specified portion's), else those of the
 // asset's media file metadata; null when there are none.
-const TPtrArray<CFade*>* sGetItemFades(CProcessingServices::SItem& item) {
+const TPtrArray<CFade*>* sGetAssetTimeFades(CProcessingServices::SItem& item) {
 	if (item.mFades.getCount() > 0)
 		return &item.mFades;
 	const TPtrArray<CFade*>& assetFades = item.mAsset->getMediaFileMetadata().mFades;
 	return (assetFades.getCount() > 0) ? &assetFades : nullptr;
+}
+
+// The item's fades in the time of its chain. The fades are placed in the
+// asset's time, while a chain that reads a span counts its audio from the
+// span's start: without the shift, the fades of a portion that does not
+// start at 0 missed its audio. A fade that ends before the span is left
+// out; one that begins before it is kept from the span's start on. Null
+// when no fade remains.
+std::unique_ptr<TPtrArray<CFade*>> sGetItemFades(CProcessingServices::SItem& item) {
+	const TPtrArray<CFade*>* fades = sGetAssetTimeFades(item);
+	if (fades == nullptr)
+		return nullptr;
+	auto chainFades = std::make_unique<TPtrArray<CFade*>>(true);
+	Float32 spanStart = item.mHasSpan ? item.mSpanStart.getSecondCount() : 0.0f;
+	for (CFade* fade : *fades) {
+		auto* copy = new CFade(*fade);
+		if (spanStart > 0.0f) {
+			Float32 start = fade->mStartTime.getSecondCount() - spanStart;
+			Float32 end = start + fade->mDuration.getSecondCount();
+			if (end <= 0.0f) {
+				delete copy;
+				continue;
+			}
+			copy->mStartTime.setSecondCount(std::max(start, 0.0f));
+			copy->mDuration.setSecondCount(end - std::max(start, 0.0f));
+		}
+		chainFades->add(copy);
+	}
+	if (chainFades->getCount() == 0)
+		return nullptr;
+	return chainFades;
 }
 
 } // namespace
@@ -449,8 +481,8 @@ UInt64 CProcessingServices::setupItemProcessPipeline(SItem& item, const CMediaAs
 			downstreamRate = 0.0f;
 		}
 
-		const TPtrArray<CFade*>* fades = sGetItemFades(item);
-		if (fades != nullptr) {
+		std::unique_ptr<TPtrArray<CFade*>> fades = sGetItemFades(item);
+		if (fades) {
 			error = sConnectNewHead(new CFadesAudioMPU(*fades), head, headTrack, bits, channels, processingRate, 0.0f,
 			                        downstreamRate);
 			if (error != 0)
@@ -528,8 +560,8 @@ UInt64 CProcessingServices::setupItemAnalysisPipeline(SItem& item, const CMediaA
 			headTrack = kFirstTrack;
 	}
 
-	const TPtrArray<CFade*>* fades = sGetItemFades(item);
-	if (fades != nullptr) {
+	std::unique_ptr<TPtrArray<CFade*>> fades = sGetItemFades(item);
+	if (fades) {
 		error =
 		    sConnectNewHead(new CFadesAudioMPU(*fades), head, headTrack, bits, channels, processingRate, 0.0f, 0.0f);
 		if (error != 0)
