@@ -33,15 +33,18 @@ bool SAudioReadSpan::isUsedUp() const {
 	return mIsSet && mPositioned && (mDeliveredFrameCount >= mFrameCount);
 }
 
-void SAudioReadSpan::limit(CAudioDataArray& data) {
+void SAudioReadSpan::limit(CAudioDataArray& data, Float32 sampleRate) {
 	if (!mIsSet)
 		return;
+	CTimeInfo time(CTimeInfo::kFormatSamples, mDeliveredFrameCount, sampleRate);
+	data.setTime(time);
 	UInt64 left = mFrameCount - std::min(mDeliveredFrameCount, mFrameCount);
 	UInt64 delivered = 0;
 	for (UInt32 i = 0; i < data.getCount(); i++) {
 		CAudioData* audioData = data.getAudioData(i);
 		if (audioData == nullptr)
 			continue;
+		audioData->setTime(time);
 		UInt32 frameCount = audioData->getFrameCount();
 		if (frameCount > left) {
 			// Whole frames of equal size: the bytes shrink with the frames.

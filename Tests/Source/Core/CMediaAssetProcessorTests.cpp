@@ -542,18 +542,23 @@ TEST_F(CMediaAssetProcessorTest, ASpecifiedPortionWritesOnlyThatPartOfTheSource)
 // A portion with fades used to fail in a converter ('OSSt' 'pkd!') for 44.1
 // and 48 kHz sources: the reader cut its last buffer at the portion's end in
 // frames and bytes but not in packets, and the converter that the fades
-// need took the packet count for the frames the bytes held. Each portion
-// mode, on sources of both rates and of one and two channels, writes the
-// portion whole, silent at its start and end and loud in its middle.
+// need took the packet count for the frames the bytes held. Then, for a
+// portion that does not start at 0, the fade-out placed in seconds was cut
+// down to whole frames and ended two frames before the portion, which kept
+// them at full level. Each portion mode, on sources of both rates and of one
+// and two channels, writes the portion whole, silent at its start and end and
+// loud in its middle. A mono float source meets the fades without a converter
+// between them: its fades must fall on the portion's audio as well.
 TEST_F(CMediaAssetProcessorTest, APortionWithFadesIsWrittenWholeAtEveryRateAndMode) {
 	struct SCase {
 		const char* mRate;
 		const char* mChannels;
 		UInt32 mMode;
+		bool mFloat = false;
 	};
 	const SCase kCases[] = {
-	    {"44100", "1", 1}, {"44100", "2", 1}, {"44100", "2", 2}, {"48000", "1", 2},
-	    {"48000", "2", 1}, {"48000", "2", 2}, {"44100", "1", 2}, {"48000", "1", 1},
+	    {"44100", "1", 1}, {"44100", "2", 1}, {"44100", "2", 2}, {"48000", "1", 2},       {"48000", "2", 1},
+	    {"48000", "2", 2}, {"44100", "1", 2}, {"48000", "1", 1}, {"44100", "1", 2, true}, {"48000", "1", 1, true},
 	};
 	mSettings.mExportPortionOption = CMediaAssetProcessSettings::kExportPortionSpecifiedPortion;
 	CExportSpecifiedPortionSettings& portion = mSettings.mExportSpecifiedPortionSettings;
@@ -567,10 +572,11 @@ TEST_F(CMediaAssetProcessorTest, APortionWithFadesIsWrittenWholeAtEveryRateAndMo
 	portion.mFadeOutDur = CTimeInfo(0.1f);
 	for (const SCase& testCase : kCases) {
 		std::string name = std::string("p") + testCase.mRate + "-" + testCase.mChannels + "-" +
-		                   std::to_string(testCase.mMode) + ".wav";
+		                   std::to_string(testCase.mMode) + (testCase.mFloat ? "-float" : "") + ".wav";
 		SCOPED_TRACE(name);
-		sox({"-n", "-b", "16", "-r", testCase.mRate, "-c", testCase.mChannels, path("src/" + name), "synth", "1.3",
-		     "sine", "440", "vol", "0.5"});
+		sox({"-n", "-b", testCase.mFloat ? "32" : "16", "-e", testCase.mFloat ? "floating-point" : "signed-integer",
+		     "-r", testCase.mRate, "-c", testCase.mChannels, path("src/" + name), "synth", "1.3", "sine", "440", "vol",
+		     "0.5"});
 		mAssets = CMediaAssetArray();
 		addIdentifiedAsset(mLibrary.get(), "src/" + name, name);
 		portion.mOptions = testCase.mMode;
