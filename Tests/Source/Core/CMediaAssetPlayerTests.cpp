@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <ostream>
 
 namespace {
 
@@ -386,6 +387,10 @@ const SRemovalCase kRemovalCases[] = {
      {"asset a.wav", "stopped"},
      {"asset c.wav", "asset a.wav", "stopped"}},
 };
+
+void PrintTo(const SRemovalCase& testCase, std::ostream* stream) {
+	*stream << testCase.mName;
+}
 
 class CMediaAssetPlayerRemovalTests : public CMediaAssetPlayerTests,
                                       public testing::WithParamInterface<SRemovalCase> {};
