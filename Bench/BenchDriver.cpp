@@ -22,7 +22,9 @@
 //
 // Its preferences live in a domain of their own, so a benchmark run never
 // changes the program's settings. Exit status 0 when every file was
-// converted, 1 when any was not, 2 for a usage or settings error.
+// converted, 1 when any was not, 2 for a usage or settings error. SIGINT,
+// SIGTERM and SIGHUP end a conversion with its unfinished outputs removed,
+// and the process by that signal.
 #include "CAACAudioCodecEncodingSettings.h"
 #include "CArchiveDocument.h"
 #include "CAudioConvertSession.h"
@@ -263,6 +265,15 @@ int sConvert(const char* settingsPath, const char* outputPath, int fileCount, ch
 	settings.mOpenWithEnabled = false;
 	SBenchListener listener;
 	session.setListener(&listener);
+	// Interrupted (Ctrl-C, kill, a closed terminal), the run ends the way a
+	// stopped run does: the outputs not yet complete are closed and removed,
+	// so that none is left half written. The process then ends by the signal.
+	Platform::MainLoop::setTerminationHandler([&session](int signal) {
+		session.stopImport();
+		session.stopProcessing();
+		std::fprintf(stderr, "orvalis-bench: stopped by signal %d; unfinished outputs removed\n", signal);
+		Platform::MainLoop::endBySignal(signal);
+	});
 
 	TPtrArray<CFileX*> files(true);
 	for (int i = 0; i < fileCount; i++)
@@ -275,6 +286,7 @@ int sConvert(const char* settingsPath, const char* outputPath, int fileCount, ch
 	session.process(silent, assets, CHVMetadataRegistry::getSharedMetadataRegistry());
 	Platform::MainLoop::runUntil([&] { return listener.mRunFinished; }, kRunLimitSeconds);
 	Platform::StepRecorder::stop();
+	Platform::MainLoop::setTerminationHandler({});
 	double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
 	std::fprintf(stderr, "orvalis-bench: converted %u of %d files in %.3f s", listener.mConvertedCount, fileCount,

@@ -2,7 +2,11 @@
 
 #include "StepRecorder.h"
 
+#include <glib-unix.h>
 #include <glib.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -53,6 +57,31 @@ std::mutex sPerformRequestsMutex;
 std::vector<std::shared_ptr<SPerformRequest>>& sPerformRequests() {
 	static auto* sRequests = new std::vector<std::shared_ptr<SPerformRequest>>();
 	return *sRequests;
+}
+
+// The termination handler and the main-loop sources that call it, one per
+// signal.
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+std::function<void(int)>& sTerminationHandler() {
+	static auto* sHandler = new std::function<void(int)>();
+	return *sHandler;
+}
+std::vector<guint>& sTerminationSources() {
+	static auto* sSources = new std::vector<guint>();
+	return *sSources;
+}
+
+gboolean sDispatchTerminationSignal(gpointer userData) {
+	int signal = int(reinterpret_cast<std::intptr_t>(userData));
+	std::function<void(int)> handler = sTerminationHandler();
+	if (handler)
+		handler(signal);
+	return G_SOURCE_CONTINUE;
+}
+
+bool sIsIgnoredSignal(int signal) {
+	struct sigaction action {};
+	return (sigaction(signal, nullptr, &action) == 0) && (action.sa_handler == SIG_IGN);
 }
 
 gboolean sRunPostedProc(gpointer userData) {
@@ -167,6 +196,37 @@ void MainLoop::servePerformRequestsFrom(pthread_t thread) {
 	}
 	for (const auto& request : requests)
 		request->runIfUnclaimed();
+}
+
+void MainLoop::setTerminationHandler(std::function<void(int signal)> handler) {
+	for (guint source : sTerminationSources())
+		g_source_remove(source);
+	sTerminationSources().clear();
+	bool install = bool(handler);
+	sTerminationHandler() = std::move(handler);
+	if (!install) {
+		for (int signal : kTerminationSignals)
+			if (!sIsIgnoredSignal(signal))
+				std::signal(signal, SIG_DFL);
+		return;
+	}
+	for (int signal : kTerminationSignals) {
+		if (sIsIgnoredSignal(signal))
+			continue;
+		sTerminationSources().push_back(
+		    g_unix_signal_add(signal, sDispatchTerminationSignal, reinterpret_cast<gpointer>(std::intptr_t(signal))));
+	}
+}
+
+void MainLoop::endBySignal(int signal) {
+	std::signal(signal, SIG_DFL);
+	sigset_t set;
+	sigemptyset(&set);
+	sigaddset(&set, signal);
+	pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+	std::raise(signal);
+	// A signal whose default action does not end the process.
+	std::_Exit(128 + signal);
 }
 
 } // namespace Platform

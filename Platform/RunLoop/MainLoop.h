@@ -40,6 +40,17 @@ public:
 	// posted procs and timers of the same turn. Any thread.
 	static void post(std::function<void()> proc);
 
+	// Has the main loop call handler(signal) when the process receives
+	// SIGINT, SIGTERM or SIGHUP (main thread, between two turns), instead of
+	// ending at once; an empty handler gives them back their default action.
+	// A signal the process was started ignoring (nohup, a background job) stays
+	// ignored. The handler decides how the program ends; it must not return
+	// into work that the signal asked to stop.
+	static void setTerminationHandler(std::function<void(int signal)> handler);
+	// Ends the process as the signal's default action does, so that whoever
+	// started it sees the signal (after the handler has cleaned up).
+	[[noreturn]] static void endBySignal(int signal);
+
 	// Runs proc(userData) on the main thread and returns its result; the
 	// calling thread waits for it. On the main thread the proc runs at once.
 	static std::intptr_t performAndWait(PerformProc proc, void* userData);

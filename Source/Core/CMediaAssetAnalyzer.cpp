@@ -154,7 +154,12 @@ void CMediaAssetAnalyzerInternals::analyzeNextBuffer(CEventHandler* sender) {
 		storeResults();
 		mCurrentAsset->setLibraryModified();
 		deletePipeline();
+		CMediaAsset* asset = mCurrentAsset;
 		sendProgress(1.0f, CEvent::kFlagForce);
+		// The handler may have removed the asset (the 'AsRm' broadcast has
+		// then dropped it): there is nothing left to announce.
+		if (mCurrentAsset != asset)
+			return;
 		// The current asset stays: the next step goes on with its next track.
 		postMediaAssetUpdatedEvent(mCurrentAsset, sender);
 		return;
@@ -220,6 +225,9 @@ void CMediaAssetAnalyzerInternals::setUpPipeline() {
 		CEvent started(kEventClassCustom, CMediaAssetAnalyzer::kStartedEventKind);
 		started.setObjectParameter(CMediaAssetAnalyzer::kAssetParameter, &asset);
 		started.send(mEventHandler);
+		// Removed by the handler: the asset and its pipeline are gone.
+		if (mCurrentAsset != &asset)
+			return;
 	}
 	CString status = CString("Analyzing ") + names;
 	if (sFirstFileAudioTrackCount(asset) > 1)

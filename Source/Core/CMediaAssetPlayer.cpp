@@ -3,6 +3,7 @@
 #include "CAudioTrackMediaInfo.h"
 #include "CErrors.h"
 #include "CEvent.h"
+#include "CEventBroadcastRegistry.h"
 #include "CFileMediaInfo.h"
 #include "CMPU.h"
 #include "CMediaAsset.h"
@@ -25,6 +26,8 @@ constexpr Float64 kPlayingStepInterval = 0.1;
 constexpr Float64 kProgressInterval = 0.1;
 // Full scale of the levels.
 constexpr Float32 kFullScale = 1.0f;
+// The assets-removed broadcast: 'MeAA' holds the removed assets.
+constexpr OSType kMediaAssetsRemovedEventKind = sFourCharCode("AsRm");
 
 // "<decibels>/<percent>" of a level against full scale ("1.6dB/120.0%").
 CString sLevelText(Float32 level) {
@@ -98,6 +101,24 @@ public:
 		mItems.removeAll();
 	}
 
+	// The removed assets have left the list: the items (which refer to them)
+	// go, playback stops and the player is back at the first asset.
+	void dropItemsOfRemovedAssets() {
+		mRemovalPending = false;
+		bool active = mItems.getCount() > 0;
+		mOwner.CThreadX::pause();
+		setMovie(nullptr);
+		removeItems();
+		mProgressEvent.setObjectParameter(CMediaAssetPlayer::kAssetParameter, nullptr);
+		mCurrentIndex = 0;
+		mNextIndex = 1;
+		mState = CMediaAssetPlayer::kStateCheckFiles;
+		mPlayHead = CTimeInfo(0.0f);
+		sendCurrentAssetChanged(getFirstAsset());
+		if (active)
+			sendStopped();
+	}
+
 	void buildItems();
 	void moveOn();
 	void normalize();
@@ -126,6 +147,12 @@ public:
 	SInt32 mCurrentIndex = 0;
 	SInt32 mNextIndex = 0;
 	std::optional<SMediaAssetPlayerUIInfo> mUIInfo;
+	// A step is running: an asset removed meanwhile (by a handler of the
+	// step's event) takes its items with it only when the step is over.
+	bool mInStep = false;
+	// Assets were removed during the step: it must not touch its item any
+	// more, and the items go at its end.
+	bool mRemovalPending = false;
 };
 
 void CMediaAssetPlayerInternals::buildItems() {
@@ -273,9 +300,12 @@ void CMediaAssetPlayerInternals::computeGains() {
 
 CMediaAssetPlayer::CMediaAssetPlayer()
     : CThreadX(CString("Media Asset Player"), kOptionCooperative, nullptr),
-      mInternals(new CMediaAssetPlayerInternals(*this)) {}
+      mInternals(new CMediaAssetPlayerInternals(*this)) {
+	registerEventHandlerForEventClassAndKind(sMakeEventID(kEventClassCustom, kMediaAssetsRemovedEventKind), this);
+}
 
 CMediaAssetPlayer::~CMediaAssetPlayer() {
+	unregisterEventHandler(this);
 	CThreadX::stop();
 	mInternals->removeItems();
 	delete mInternals;
@@ -494,7 +524,42 @@ Float32 CMediaAssetPlayer::getItemGain(UInt32 index) const {
 	return (index < mInternals->mItems.getCount()) ? mInternals->mItems[index]->getGain() : 1.0f;
 }
 
+UInt64 CMediaAssetPlayer::handleEvent(CEvent* event) {
+	if ((event == nullptr) || (event->getID() != sMakeEventID(kEventClassCustom, kMediaAssetsRemovedEventKind)))
+		return CThreadX::handleEvent(event);
+	if (!event->hasParameter(kMediaAssetArrayEventParameter))
+		return 0;
+	auto* removed = static_cast<const CMediaAssetArray*>(event->getObjectParameter(kMediaAssetArrayEventParameter));
+	if (removed == nullptr)
+		return 0;
+	CMediaAssetPlayerInternals& internals = *mInternals;
+	bool any = false;
+	for (CMediaAsset* asset : *removed) {
+		while (internals.mAssets.contains(asset)) {
+			internals.mAssets.remove(asset);
+			any = true;
+		}
+	}
+	if (!any)
+		return 0;
+	if (internals.mInStep)
+		internals.mRemovalPending = true;
+	else
+		internals.dropItemsOfRemovedAssets();
+	return 0;
+}
+
 UInt64 CMediaAssetPlayer::doWork() {
+	CMediaAssetPlayerInternals& internals = *mInternals;
+	internals.mInStep = true;
+	doStep();
+	internals.mInStep = false;
+	if (internals.mRemovalPending)
+		internals.dropItemsOfRemovedAssets();
+	return 0;
+}
+
+void CMediaAssetPlayer::doStep() {
 	CMediaAssetPlayerInternals& internals = *mInternals;
 	SMediaAssetPlayerUIInfo* uiInfo = internals.mUIInfo ? &*internals.mUIInfo : nullptr;
 	switch (internals.mState) {
@@ -505,6 +570,8 @@ UInt64 CMediaAssetPlayer::doWork() {
 			break;
 		}
 		UInt64 error = item->checkFiles(uiInfo, *this, internals.mState);
+		if (internals.mRemovalPending)
+			break;
 		internals.mCurrentIndex++;
 		if ((error == 0) && (UInt32(internals.mCurrentIndex) >= internals.mItems.getCount()))
 			internals.mState = kStateFilesChecked;
@@ -541,7 +608,7 @@ UInt64 CMediaAssetPlayer::doWork() {
 		if (uiInfo != nullptr)
 			showPlayerSheetUI(*uiInfo);
 		internals.sendProgress();
-		if (error == 0)
+		if ((error == 0) || internals.mRemovalPending)
 			break;
 		internals.mState = kStateNextAnalysis;
 		if (error == CMPU::kEndOfDataError) {
@@ -630,6 +697,8 @@ UInt64 CMediaAssetPlayer::doWork() {
 		UInt64 error = item->update(time);
 		internals.mPlayHead = time;
 		internals.sendProgress();
+		if (internals.mRemovalPending)
+			break;
 		if (error != 0) {
 			internals.mState = kStateMoveOn;
 			if ((error == CMPU::kEndOfDataError) && (internals.mLoopMode == kLoopModeOne))
@@ -645,5 +714,4 @@ UInt64 CMediaAssetPlayer::doWork() {
 	default:
 		break;
 	}
-	return 0;
 }

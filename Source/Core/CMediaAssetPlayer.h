@@ -139,7 +139,15 @@ public:
 
 	// One step of the task.
 	UInt64 doWork() override;
+	// 'Cust' 'AsRm' (the assets-removed broadcast, to which the player
+	// listens from its construction): the removed assets leave the list; when
+	// any was in it, the items go (at the end of the step that is running),
+	// playback stops ('Ply2' when there were items) and the first asset left
+	// is current ('Ply5'). Returns 0. Other events: as CThreadX.
+	UInt64 handleEvent(CEvent* event) override;
 
 private:
+	void doStep();
+
 	CMediaAssetPlayerInternals* mInternals;
 };

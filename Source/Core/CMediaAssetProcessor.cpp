@@ -5,6 +5,7 @@
 #include "CAudioCodecRegistry.h"
 #include "CErrors.h"
 #include "CEvent.h"
+#include "CEventBroadcastRegistry.h"
 #include "CFileWriterFileInfo.h"
 #include "CFileWriterFileInfos.h"
 #include "CFileX.h"
@@ -30,6 +31,8 @@
 namespace {
 
 constexpr OSType kProtectedCodecID = sFourCharCode("drms");
+// The assets-removed broadcast: 'MeAA' holds the removed assets.
+constexpr OSType kMediaAssetsRemovedEventKind = sFourCharCode("AsRm");
 // The interval of the progress event and of the progress sheet requests.
 constexpr Float64 kProgressInterval = 0.1;
 
@@ -238,6 +241,24 @@ public:
 		mPendingItems.removeAll();
 	}
 
+	// Which list mIndex counts in: the assets (preflight), the asset records
+	// (their set-up) or the items (analysis and processing). A question
+	// belongs to the phase that asks it.
+	bool isInPreflight() const {
+		return (mState <= kStateAssetPassed) ||
+		       ((mState == kStateWaiting) &&
+		        ((mQuestion == kQuestionAssetAlert) || (mQuestion == kQuestionFormatNotSupported)));
+	}
+	bool isInAssetSetup() const {
+		return ((mState >= kStateDestinationFolder) && (mState <= kStateAssetSetupDone)) ||
+		       ((mState == kStateWaiting) &&
+		        ((mQuestion == kQuestionChooseFolder) || (mQuestion == kQuestionSplitFiles) ||
+		         (mQuestion == kQuestionSkipOrStop) || (mQuestion == kQuestionExistingOutput)));
+	}
+	bool isInItems() const { return (mState >= kStateAnalyzeItemBegin) && (mState <= kStateProcessItemDone); }
+
+	void removeAsset(CMediaAsset* asset);
+
 	void doPreflight();
 	void doDestinationFormat(CMediaAssetProcessorAsset& record, UInt64& outError);
 	void setupCodecSettings(CMediaAssetProcessorAsset& record);
@@ -291,11 +312,110 @@ public:
 	TPtrArray<CFileX*> mRunSourceFiles{true};
 	UInt64 mLastResult = 0;
 	UInt32 mIndex = 0;
+	// Set when a removed asset took the asset, record or item in work with
+	// it: the step that sent the event must not touch it any more.
+	bool mCurrentDropped = false;
 	Float32 mNormalizeLevel = 1.0f;
 	Float32 mClipFreeLevel = 1.0f;
 };
 
+// An asset of the run is being removed (the 'AsRm' broadcast; it is deleted
+// right after). Everything of the run that refers to it goes now: its entry
+// in the list, its record, its pending items and its items with their
+// chains and unfinished outputs. When that was the asset, record or item in
+// work (or the one a question is about), the run goes on with the next one;
+// an open question about it is closed and its late answer ignored.
+void CMediaAssetProcessorInternals::removeAsset(CMediaAsset* asset) {
+	bool preflight = isInPreflight();
+	bool assetSetup = isInAssetSetup();
+	bool items = isInItems();
+	bool analysing = mState < kStateProcessItemBegin;
+	UInt32 resumeState = kStateIdle;
+
+	for (UInt32 i = 0; i < mAssets.getCount();) {
+		if (mAssets[i] != asset) {
+			i++;
+			continue;
+		}
+		mAssets.removeAtIndex(i);
+		if (!preflight || (i > mIndex))
+			continue;
+		if (i == mIndex) {
+			if ((mCurrentAsset != nullptr) && (mCurrentAsset->mAsset == asset) &&
+			    !mAssetRecords.contains(mCurrentAsset))
+				delete mCurrentAsset;
+			mCurrentAsset = nullptr;
+			// The next step counts on to the asset now at this index.
+			resumeState = kStateAssetPassed;
+		}
+		mIndex--;
+	}
+
+	for (UInt32 k = 0; k < mItems.getCount();) {
+		CMediaAssetProcessorItem* item = mItems[k];
+		if (item->mAssetRecord->mAsset != asset) {
+			k++;
+			continue;
+		}
+		Float32 passes = item->mNeedsAnalysis ? 2.0f : 1.0f;
+		sAddSeconds(mTotalDuration, -passes * item->mDuration.getSecondCount());
+		if (items && (k <= mIndex)) {
+			// What was counted as done for it is done no more.
+			Float32 done = (k < mIndex)
+			                   ? (analysing ? 1.0f : passes) * item->mDuration.getSecondCount()
+			                   : mItemPosition.getSecondCount() +
+			                         ((!analysing && item->mNeedsAnalysis) ? item->mDuration.getSecondCount() : 0.0f);
+			sAddSeconds(mTotalPosition, -done);
+			if (k == mIndex) {
+				resumeState = analysing ? kStateAnalyzeItemDone : kStateProcessItemDone;
+				mProgressEvent.setObjectParameter(CMediaAssetProcessor::kAssetParameter, nullptr);
+			}
+			mIndex--;
+		}
+		CProcessingServices::releaseItemPipelines(item->mPipeline);
+		item->mOutputFiles.abandonWriting();
+		mItems.removeAtIndex(k);
+	}
+	if (mTotalPosition.getSecondCount() < 0.0f)
+		mTotalPosition.setSecondCount(0.0f);
+
+	for (UInt32 r = 0; r < mAssetRecords.getCount();) {
+		CMediaAssetProcessorAsset* record = mAssetRecords[r];
+		if (record->mAsset != asset) {
+			r++;
+			continue;
+		}
+		if (assetSetup && (r == mIndex)) {
+			dropPendingItems();
+			mLastResult = 0;
+			resumeState = kStateAssetSetupDone;
+		} else if (!assetSetup || (r > mIndex))
+			// Not named yet: the asset's own duration is in the total.
+			sAddSeconds(mTotalDuration,
+			            -asset->getDuration().getSecondCount() * (record->mNeedsAnalysis ? 2.0f : 1.0f));
+		if (assetSetup && (r <= mIndex))
+			mIndex--;
+		if (mCurrentAsset == record)
+			mCurrentAsset = nullptr;
+		mAssetRecords.removeAtIndex(r);
+	}
+
+	if (resumeState == kStateIdle)
+		return;
+	mCurrentDropped = true;
+	if (mState == kStateWaiting) {
+		mQuestion = kQuestionNone;
+		wake(resumeState);
+	} else
+		mState = resumeState;
+}
+
 void CMediaAssetProcessorInternals::doPreflight() {
+	// The assets left may have been removed during the run.
+	if (mIndex >= mAssets.getCount()) {
+		mState = kStateSetupBegin;
+		return;
+	}
 	CMediaAsset* asset = mAssets[mIndex];
 	auto* record = new CMediaAssetProcessorAsset(asset);
 	mCurrentAsset = record;
@@ -472,6 +592,10 @@ void CMediaAssetProcessorInternals::doAssetPassed() {
 }
 
 void CMediaAssetProcessorInternals::doDestinationFolder() {
+	if (mIndex >= mAssetRecords.getCount()) {
+		mState = kStateCollisions;
+		return;
+	}
 	mCurrentAsset = mAssetRecords[mIndex];
 	CFolderX folder = mSettings->mDestFolder;
 	if (mSettings->mDestFolderOption == CMediaAssetProcessSettings::kDestFolderOptionSourceFolder) {
@@ -699,6 +823,10 @@ void CMediaAssetProcessorInternals::doCollisions() {
 }
 
 void CMediaAssetProcessorInternals::doAnalyzeItemBegin() {
+	if (mIndex >= mItems.getCount()) {
+		mState = kStateAnalyzeItemDone;
+		return;
+	}
 	CMediaAssetProcessorItem& item = *mItems[mIndex];
 	if (!item.mNeedsAnalysis) {
 		mState = kStateAnalyzeItemDone;
@@ -732,6 +860,8 @@ void CMediaAssetProcessorInternals::doAnalyzeItemStep() {
 	}
 	if (error == CMPU::kEndOfDataError) {
 		sendProgress(true);
+		if (mCurrentDropped)
+			return;
 		// Levels of the whole asset, measured without plug-ins, are the
 		// asset's own: keep them so that the next run needs no analysis.
 		CMediaAsset& asset = *item.mAssetRecord->mAsset;
@@ -746,6 +876,8 @@ void CMediaAssetProcessorInternals::doAnalyzeItemStep() {
 				track->setRMSValue(item.mPipeline.mRMS);
 			}
 			postMediaAssetUpdatedEvent(&asset, &mProcessor);
+			if (mCurrentDropped)
+				return;
 		}
 	} else {
 		item.mProcess = false;
@@ -800,6 +932,10 @@ void CMediaAssetProcessorInternals::applyNormalizeLevel() {
 }
 
 void CMediaAssetProcessorInternals::doProcessItemBegin() {
+	if (mIndex >= mItems.getCount()) {
+		mState = kStateProcessItemDone;
+		return;
+	}
 	CMediaAssetProcessorItem& item = *mItems[mIndex];
 	if (!item.mProcess) {
 		mState = kStateProcessItemDone;
@@ -809,6 +945,7 @@ void CMediaAssetProcessorInternals::doProcessItemBegin() {
 	if (error != 0) {
 		// The failing step has reported itself.
 		CProcessingServices::releaseItemPipelines(item.mPipeline);
+		item.mOutputFiles.abandonWriting();
 		item.mProcess = false;
 		sAddSeconds(mTotalPosition, item.mDuration.getSecondCount());
 		mState = kStateProcessItemDone;
@@ -819,6 +956,8 @@ void CMediaAssetProcessorInternals::doProcessItemBegin() {
 	mOutputNames = item.mPipeline.mOutputNames;
 	bindItemProgress(item);
 	sendEventOfKind(CMediaAssetProcessor::kItemReadyEventKind);
+	if (mCurrentDropped)
+		return;
 	mState = kStateProcessItemStep;
 }
 
@@ -833,6 +972,8 @@ void CMediaAssetProcessorInternals::doProcessItemStep() {
 	}
 	if (error == CMPU::kEndOfDataError) {
 		sendProgress(true);
+		if (mCurrentDropped)
+			return;
 		TPtrArray<CMediaFile*> mediaFiles = item.mOutputFiles.getMediaFiles();
 		CEvent event(CMediaAssetProcessor::kItemDoneEventKind);
 		event.setObjectParameter(CMediaAssetProcessor::kAssetParameter, item.mAssetRecord->mAsset);
@@ -840,11 +981,18 @@ void CMediaAssetProcessorInternals::doProcessItemStep() {
 		event.setObjectParameter(CMediaAssetProcessor::kItemDurationParameter, &item.mDuration);
 		if (mEventTarget != nullptr)
 			event.send(mEventTarget);
+		if (mCurrentDropped)
+			return;
 	} else {
 		item.mProcess = false;
 		sAddSeconds(mTotalPosition, item.mDuration.getSecondCount() - mItemPosition.getSecondCount());
 	}
 	CProcessingServices::releaseItemPipelines(item.mPipeline);
+	// A failed output goes now, not with the run: a later item of the run
+	// may write the same path (shared paths answered "continue"), and its
+	// finished output must stay.
+	if (!item.mProcess)
+		item.mOutputFiles.abandonWriting();
 	mState = kStateProcessItemDone;
 }
 
@@ -874,9 +1022,12 @@ void CMediaAssetProcessorInternals::doProcessItemDone() {
 
 CMediaAssetProcessor::CMediaAssetProcessor()
     : CThreadX(CString("Media Asset Processor"), kOptionCooperative, nullptr),
-      mInternals(new CMediaAssetProcessorInternals(*this)) {}
+      mInternals(new CMediaAssetProcessorInternals(*this)) {
+	registerEventHandlerForEventClassAndKind(sMakeEventID(kEventClassCustom, kMediaAssetsRemovedEventKind), this);
+}
 
 CMediaAssetProcessor::~CMediaAssetProcessor() {
+	unregisterEventHandler(this);
 	stop();
 	mInternals->finish(false);
 	delete mInternals;
@@ -953,8 +1104,22 @@ UInt32 CMediaAssetProcessor::getState() const {
 	return mInternals->mState;
 }
 
+UInt64 CMediaAssetProcessor::handleEvent(CEvent* event) {
+	if ((event == nullptr) || (event->getID() != sMakeEventID(kEventClassCustom, kMediaAssetsRemovedEventKind)))
+		return CThreadX::handleEvent(event);
+	if (!event->hasParameter(kMediaAssetArrayEventParameter))
+		return 0;
+	auto* removed = static_cast<const CMediaAssetArray*>(event->getObjectParameter(kMediaAssetArrayEventParameter));
+	if (removed == nullptr)
+		return 0;
+	for (CMediaAsset* asset : *removed)
+		mInternals->removeAsset(asset);
+	return 0;
+}
+
 UInt64 CMediaAssetProcessor::doWork() {
 	CMediaAssetProcessorInternals& internals = *mInternals;
+	internals.mCurrentDropped = false;
 	SReportingModeScope reportingMode;
 	internals.mSilent = CPreferences::getUInt32(kSilentPref) == 1;
 	if (internals.mSilent)

@@ -116,6 +116,11 @@ public:
 	void stopProcessing();
 	// One state of the machine. Always 0.
 	UInt64 doWork() override;
+	// 'Cust' 'AsRm' (the assets-removed broadcast, to which the processor
+	// listens from its construction): the removed assets leave the run with
+	// their records and items (chains released, unfinished outputs removed);
+	// the run goes on with the others. Returns 0. Other events: as CThreadX.
+	UInt64 handleEvent(CEvent* event) override;
 
 	// The state (0 to 21; 20 waits for an answer, 21 is idle).
 	UInt32 getState() const;

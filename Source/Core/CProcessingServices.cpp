@@ -20,9 +20,12 @@
 #include "CPluginAudioMPU.h"
 #include "CSplitFileReaderInputUnit.h"
 #include "CSplitFileWriterOutputUnit.h"
+#include "SAudioReadSpan.h"
 #include "SDateTime.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -75,11 +78,70 @@ UInt64 sConnectNewHead(CMPU* unit, CMPU*& head, UInt32& headTrack, UInt8 bits, U
 
 // The fades of an item: its own (a specified portion's), else those of the
 // asset's media file metadata; null when there are none.
-const TPtrArray<CFade*>* sGetItemFades(CProcessingServices::SItem& item) {
+const TPtrArray<CFade*>* sGetAssetTimeFades(CProcessingServices::SItem& item) {
 	if (item.mFades.getCount() > 0)
 		return &item.mFades;
 	const TPtrArray<CFade*>& assetFades = item.mAsset->getMediaFileMetadata().mFades;
 	return (assetFades.getCount() > 0) ? &assetFades : nullptr;
+}
+
+// A fade's end in frames at the rate: counts at that rate add up exactly;
+// other times are summed in seconds before rounding, as the span is counted.
+UInt64 sFadeEndFrame(const CFade& fade, Float32 sampleRate) {
+	if ((fade.mStartTime.getSampleRate() == sampleRate) && (fade.mDuration.getSampleRate() == sampleRate))
+		return SAudioReadSpan::sFramesAt(fade.mStartTime, sampleRate) +
+		       SAudioReadSpan::sFramesAt(fade.mDuration, sampleRate);
+	Float64 frames =
+	    (Float64(fade.mStartTime.getSecondCount()) + Float64(fade.mDuration.getSecondCount())) * Float64(sampleRate);
+	return (std::isfinite(frames) && (frames > 0.0)) ? UInt64(std::llround(frames)) : 0;
+}
+
+// The item's fades in the time of its chain. The fades are placed in the
+// asset's time, while a chain that reads a span counts its audio from the
+// span's start: without the shift, the fades of a portion that does not
+// start at 0 missed its audio. The shift is made in frames at the rate the
+// reader counts the span in (spanRate), rounded as the reader rounds: in
+// seconds, the fades' times were cut down to whole frames while the span was
+// rounded, and a fade-out that should end with the portion left its last
+// frames at full level. A fade that ends before the span is left out; one
+// that begins before it is kept from the span's start on; none reaches past
+// the span's end. Null when no fade remains.
+std::unique_ptr<TPtrArray<CFade*>> sGetItemFades(CProcessingServices::SItem& item, Float32 spanRate) {
+	const TPtrArray<CFade*>* fades = sGetAssetTimeFades(item);
+	if (fades == nullptr)
+		return nullptr;
+	auto chainFades = std::make_unique<TPtrArray<CFade*>>(true);
+	bool inFrames = item.mHasSpan && (spanRate > 0.0f) && std::isfinite(spanRate);
+	UInt64 spanStartFrame = inFrames ? SAudioReadSpan::sFramesAt(item.mSpanStart, spanRate) : 0;
+	UInt64 spanFrameCount = inFrames ? SAudioReadSpan::sFramesAt(item.mSpanDuration, spanRate) : 0;
+	Float32 spanStart = item.mHasSpan ? item.mSpanStart.getSecondCount() : 0.0f;
+	for (CFade* fade : *fades) {
+		auto* copy = new CFade(*fade);
+		if (inFrames) {
+			UInt64 start = SAudioReadSpan::sFramesAt(fade->mStartTime, spanRate);
+			UInt64 end = std::min(sFadeEndFrame(*fade, spanRate), spanStartFrame + spanFrameCount);
+			start = std::max(start, spanStartFrame);
+			if (end <= start) {
+				delete copy;
+				continue;
+			}
+			copy->mStartTime = CTimeInfo(CTimeInfo::kFormatSamples, start - spanStartFrame, spanRate);
+			copy->mDuration = CTimeInfo(CTimeInfo::kFormatSamples, end - start, spanRate);
+		} else if (spanStart > 0.0f) {
+			Float32 start = fade->mStartTime.getSecondCount() - spanStart;
+			Float32 end = start + fade->mDuration.getSecondCount();
+			if (end <= 0.0f) {
+				delete copy;
+				continue;
+			}
+			copy->mStartTime.setSecondCount(std::max(start, 0.0f));
+			copy->mDuration.setSecondCount(end - std::max(start, 0.0f));
+		}
+		chainFades->add(copy);
+	}
+	if (chainFades->getCount() == 0)
+		return nullptr;
+	return chainFades;
 }
 
 } // namespace
@@ -415,6 +477,14 @@ UInt64 CProcessingServices::setupItemProcessPipeline(SItem& item, const CMediaAs
 	CMPU* head = item.mOutputUnit;
 	UInt32 headTrack = kFirstTrack;
 
+	// A rate forced before conversion declares the reader's output at that
+	// rate.
+	Float32 upstreamRate = 0.0f;
+	if (settings.mForceSampleRateEnabled &&
+	    (settings.mForceSampleRateOption == CMediaAssetProcessSettings::kForceSampleRatePreSRC))
+		upstreamRate = CAudioTrackMediaInfo::calculateSampleRate(settings.mForceSampleRateSampleRate,
+		                                                         asset.getAudioSampleRate(kFirstTrack));
+
 	UInt8 bits = 0;
 	Float32 processingRate = 0.0f;
 	UInt16 channels = 0;
@@ -449,8 +519,10 @@ UInt64 CProcessingServices::setupItemProcessPipeline(SItem& item, const CMediaAs
 			downstreamRate = 0.0f;
 		}
 
-		const TPtrArray<CFade*>* fades = sGetItemFades(item);
-		if (fades != nullptr) {
+		// The reader counts a span at the rate it delivers.
+		Float32 spanRate = (upstreamRate != 0.0f) ? upstreamRate : asset.getAudioSampleRate(kFirstTrack);
+		std::unique_ptr<TPtrArray<CFade*>> fades = sGetItemFades(item, spanRate);
+		if (fades) {
 			error = sConnectNewHead(new CFadesAudioMPU(*fades), head, headTrack, bits, channels, processingRate, 0.0f,
 			                        downstreamRate);
 			if (error != 0)
@@ -480,14 +552,6 @@ UInt64 CProcessingServices::setupItemProcessPipeline(SItem& item, const CMediaAs
 			downstreamRate = 0.0f;
 		}
 	}
-
-	// A rate forced before conversion declares the reader's output at that
-	// rate.
-	Float32 upstreamRate = 0.0f;
-	if (settings.mForceSampleRateEnabled &&
-	    (settings.mForceSampleRateOption == CMediaAssetProcessSettings::kForceSampleRatePreSRC))
-		upstreamRate = CAudioTrackMediaInfo::calculateSampleRate(settings.mForceSampleRateSampleRate,
-		                                                         asset.getAudioSampleRate(kFirstTrack));
 
 	error = setupInputUnit(asset, kFirstTrack, head, headTrack, bits, channels, processingRate, upstreamRate,
 	                       downstreamRate, kFirstTrack, hasVideo ? item.mOutputUnit : nullptr, kFirstTrack,
@@ -528,8 +592,8 @@ UInt64 CProcessingServices::setupItemAnalysisPipeline(SItem& item, const CMediaA
 			headTrack = kFirstTrack;
 	}
 
-	const TPtrArray<CFade*>* fades = sGetItemFades(item);
-	if (fades != nullptr) {
+	std::unique_ptr<TPtrArray<CFade*>> fades = sGetItemFades(item, asset.getAudioSampleRate(kFirstTrack));
+	if (fades) {
 		error =
 		    sConnectNewHead(new CFadesAudioMPU(*fades), head, headTrack, bits, channels, processingRate, 0.0f, 0.0f);
 		if (error != 0)

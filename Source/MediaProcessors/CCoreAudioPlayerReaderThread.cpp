@@ -78,6 +78,10 @@ public:
 	UInt32 mPassesDone = 0;
 	// The pipeline ended before the range did.
 	bool mSourceEnded = false;
+	// Reading went back to the range's start and the block that tells the
+	// render side so (the loop-start flag) is not written yet. Kept here, not
+	// in one read: a read that finds the ring full returns before writing.
+	bool mLoopPending = false;
 	// The pipeline failed; given again until the next repositioning.
 	UInt64 mFailure = 0;
 	std::atomic<UInt32> mCommand{CCoreAudioPlayerReaderThread::kCommandIdle};
@@ -151,7 +155,6 @@ UInt64 CCoreAudioPlayerReaderThread::readOnce(UInt64 maximumFrames, bool mayWait
 	if (bytesPerFrame == 0)
 		return kNoProgressResult;
 
-	bool looped = false;
 	for (;;) {
 		UInt64 framesLeft = (!internals.mSourceEnded && (internals.mRangeEnd > internals.mReadPosition))
 		                        ? internals.mRangeEnd - internals.mReadPosition
@@ -162,7 +165,8 @@ UInt64 CCoreAudioPlayerReaderThread::readOnce(UInt64 maximumFrames, bool mayWait
 			bool lastPass = (playCount != 0) && (internals.mPassesDone >= playCount);
 			// A pass that gave no frame right after looping would loop for
 			// ever: an empty range, or a pipeline without audio.
-			if (lastPass || looped || (internals.mRangeEnd <= internals.mRangeStart)) {
+			if (lastPass || internals.mLoopPending || (internals.mRangeEnd <= internals.mRangeStart)) {
+				internals.mLoopPending = false;
 				internals.writeEnd();
 				return CMPU::kEndOfDataError;
 			}
@@ -170,7 +174,7 @@ UInt64 CCoreAudioPlayerReaderThread::readOnce(UInt64 maximumFrames, bool mayWait
 			internals.mSeekPending = true;
 			internals.mSourceEnded = false;
 			internals.mUnit->resetPipeline();
-			looped = true;
+			internals.mLoopPending = true;
 			continue;
 		}
 
@@ -232,6 +236,8 @@ UInt64 CCoreAudioPlayerReaderThread::readOnce(UInt64 maximumFrames, bool mayWait
 			bufferList.mBuffers[i].mByteSize = byteCount;
 		}
 		SAudioRingBufferFlag loopStart{0, kAudioRingBufferFlagLoopStart};
+		bool looped = internals.mLoopPending;
+		internals.mLoopPending = false;
 		AudioRingBufferWrite(internals.mRing, bufferList, UInt32(framesRead), looped ? &loopStart : nullptr,
 		                     looped ? 1 : 0);
 		if (framesWritten != nullptr)
@@ -256,6 +262,7 @@ void CCoreAudioPlayerReaderThread::setReadPosition(const CTimeInfo& time, bool k
 	internals.mReadPosition = position;
 	internals.mSeekPending = true;
 	internals.mSourceEnded = false;
+	internals.mLoopPending = false;
 	internals.mFailure = 0;
 }
 

@@ -93,9 +93,10 @@ UInt64 CFileReaderInputUnit::readAudioData(UInt32 outputTrack, CAudioDataArray* 
 	UInt64 error = mInternals->mMediaFile->readAudioData(outputTrack, *audioData, spanRequest);
 	if (error != 0)
 		return error;
-	span.limit(*data);
-	// Units downstream (fades) place their work by the array's time.
+	// Units downstream (fades) place their work by the array's time: the
+	// medium's, or the span's when one is read.
 	data->setTime(audioData->getTime());
+	span.limit(*data, sampleRate);
 
 	readInfo->mDuration = CTimeInfo(CTimeInfo::kFormatSamples, audioData->getFrameCount(), sampleRate);
 	return 0;

@@ -22,6 +22,22 @@ public:
 	const CFolderX& mFolder;
 	std::unique_ptr<CMediaFile> mMediaFile;
 	TPtrArray<CFileX*> mFiles{true};
+	// Where the media file writes until it is complete; set with the media
+	// file.
+	std::unique_ptr<CFileX> mUnfinishedFile;
+	// The written file carries its final name.
+	bool mCompleted = false;
+
+	// Closes an output that was never completed and removes what it wrote.
+	void abandon() {
+		if (!mMediaFile || mCompleted)
+			return;
+		// Closing removes a file the format still holds open in a temporary
+		// mode; a format that closed it on a failure leaves it to us.
+		mMediaFile.reset();
+		if (mUnfinishedFile && mUnfinishedFile->exists())
+			(void)mUnfinishedFile->remove();
+	}
 };
 
 namespace {
@@ -41,13 +57,32 @@ CString sSafeComponent(const CString& name) {
 	return CString(component.c_str(), SInt32(component.size()), CString::kEncodingUTF8);
 }
 
+// The longest file name the file systems take, in bytes.
+constexpr size_t kMaximumNameByteCount = 255;
+
 } // namespace
 
 CFileWriterFileInfo::CFileWriterFileInfo(const CFolderX& folder)
     : mInternals(new CFileWriterFileInfoInternals(folder)) {}
 
 CFileWriterFileInfo::~CFileWriterFileInfo() {
+	mInternals->abandon();
 	delete mInternals;
+}
+
+CString CFileWriterFileInfo::getUnfinishedName(const CString& name) {
+	CStringBuffer bytes = name.getCString(CString::kEncodingUTF8);
+	std::string base(bytes.getChars(), bytes.getLength());
+	size_t room = kMaximumNameByteCount - 1 - std::strlen(kUnfinishedSuffix);
+	if (base.size() > room) {
+		// Cut at a character boundary: never inside a UTF-8 sequence.
+		size_t length = room;
+		while ((length > 0) && ((UInt8(base[length]) & 0xC0) == 0x80))
+			length--;
+		base.resize(length);
+	}
+	std::string unfinished = "." + base + kUnfinishedSuffix;
+	return CString(unfinished.c_str(), SInt32(unfinished.size()), CString::kEncodingUTF8);
 }
 
 const CString& CFileWriterFileInfo::getCouldNotCreateFileName() {
@@ -143,7 +178,19 @@ UInt64 CFileWriterFileInfo::createMediaFile(const CMediaFileWriteInfo& writeInfo
                                             const CMetadataValueProvider* metadata, UInt32 writeOptions) {
 	if (mInternals->mFiles.getCount() == 0)
 		return CMediaFile::kCouldNotCreateMediaFileError;
-	mInternals->mMediaFile.reset(writeInfo.createWriteMediaFile(*mInternals->mFiles.getFirst(), fileMediaInfo));
+	mInternals->abandon();
+	mInternals->mCompleted = false;
+	// The output is written under a name of its own beside its destination
+	// and takes its final name only once complete: a run that is stopped,
+	// fails or is killed never leaves a partial file under the output's name
+	// (where the next run would take it for a finished output).
+	auto unfinished =
+	    std::make_unique<CFileX>(mInternals->mFolder, getUnfinishedName(mInternals->mFiles.getFirst()->getName()));
+	// One left by a run that was killed.
+	if (unfinished->exists())
+		(void)unfinished->remove();
+	mInternals->mMediaFile.reset(writeInfo.createWriteMediaFile(*unfinished, fileMediaInfo));
+	mInternals->mUnfinishedFile = std::move(unfinished);
 	if (!mInternals->mMediaFile)
 		return CMediaFile::kCouldNotCreateMediaFileError;
 	mInternals->mMediaFile->setMetadataSource(sourceAsset, metadata, writeOptions);
@@ -191,29 +238,47 @@ UInt64 CFileWriterFileInfo::writeVideoData(UInt32 track, const CVideoData& video
 UInt64 CFileWriterFileInfo::completeWriting() {
 	if (!mInternals->mMediaFile)
 		return CMediaFile::kCouldNotCreateMediaFileError;
+	if (mInternals->mCompleted)
+		return 0;
 	UInt32 nameIndex = 0;
 	UInt64 error = mInternals->mMediaFile->completeWriting(&nameIndex);
 	if (error != 0)
 		return error;
-	if ((nameIndex == 0) || (nameIndex >= mInternals->mFiles.getCount()))
-		return 0;
+	if (nameIndex >= mInternals->mFiles.getCount())
+		nameIndex = 0;
 
-	// Another extension fits what was written. A plain rename would silently
-	// replace a file that appeared under the other name since the checks ran.
+	// The complete output takes its name. A plain rename would silently
+	// replace a file that appeared under that name since the checks ran.
+	const CFileX& unfinished = *mInternals->mUnfinishedFile;
 	CFileX& written = *mInternals->mFiles.getFirst();
 	const CFileX& chosen = *mInternals->mFiles.getAt(nameIndex);
-	error = sRenameWithoutReplacing(written.getPath(), chosen.getPath());
-	if (error != 0) {
+	error = sRenameWithoutReplacing(unfinished.getPath(), chosen.getPath());
+	UInt64 result = error;
+	if ((error != 0) && (nameIndex != 0)) {
+		// Another extension fits what was written, but its name is taken:
+		// the output keeps the first name, and the failure is told.
 		CReportError(error, CString("renaming file \"") + written.getName() + CString("\" to \"") + chosen.getName() +
 		                        CString("\""));
+		error = sRenameWithoutReplacing(unfinished.getPath(), written.getPath());
+		if (error == 0)
+			nameIndex = 0;
+	}
+	if (error != 0) {
+		CReportError(error, CString("renaming file \"") + unfinished.getName() + CString("\" to \"") +
+		                        written.getName() + CString("\""));
 		return error;
 	}
-	// The first candidate, and the closed media file, name the written file
-	// again.
-	written = chosen;
+	mInternals->mCompleted = true;
+	// The first candidate, and the closed media file, name the written file.
+	if (nameIndex != 0)
+		written = chosen;
 	if (!mInternals->mMediaFile->isOpen())
-		static_cast<CFileX&>(*mInternals->mMediaFile) = chosen;
-	return 0;
+		static_cast<CFileX&>(*mInternals->mMediaFile) = written;
+	return result;
+}
+
+void CFileWriterFileInfo::abandonWriting() {
+	mInternals->abandon();
 }
 
 UInt64 CFileWriterFileInfo::setComment(const CString& comment) const {

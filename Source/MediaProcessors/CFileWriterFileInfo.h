@@ -10,6 +10,12 @@
 // another, and the written file then takes that candidate's name. It never
 // replaces a file that has appeared under that name meanwhile.
 //
+// Until it is complete the output lies beside its destination under a
+// hidden name (getUnfinishedName) that no run takes for an output or a
+// source; only completion gives it its final name. An output that is
+// abandoned (abandonWriting, or the file info's destruction before
+// completion) is closed and what it wrote removed.
+//
 // Made only by CFileWriterFileInfos, which owns it. Main thread only.
 #pragma once
 
@@ -35,9 +41,16 @@ class CFileWriterFileInfo {
 public:
 	CFileWriterFileInfo(const CFileWriterFileInfo&) = delete;
 	CFileWriterFileInfo& operator=(const CFileWriterFileInfo&) = delete;
-	// Deletes the media file (a file abandoned before completion is removed
-	// with it) and the candidates.
+	// Deletes the media file (an output abandoned before completion is
+	// removed with it) and the candidates.
 	~CFileWriterFileInfo();
+
+	// The ending of the names of unfinished outputs.
+	static constexpr const char* kUnfinishedSuffix = ".unfinished";
+	// The name an output of that name is written under until it is complete:
+	// "." + name + kUnfinishedSuffix, the name shortened (at a character
+	// boundary) so that the whole stays within 255 bytes.
+	static CString getUnfinishedName(const CString& name);
 
 	// The name shown for a file info without candidates.
 	static const CString& getCouldNotCreateFileName();
@@ -70,7 +83,9 @@ public:
 	// The first candidate's POSIX path, or the empty text.
 	CString getPath() const;
 
-	// Creates the media file of the first candidate through the write info,
+	// Creates the media file of the first candidate, under its unfinished
+	// name (an unfinished file of that name left by an earlier run is
+	// removed first), through the write info,
 	// hands it the source asset, the metadata to write and the write options
 	// (CMediaFile::setMetadataSource) and prepares it for writing; the result
 	// of prepareForWrite comes back. 'MFil' 2 without candidates or when the
@@ -93,11 +108,17 @@ public:
 	[[nodiscard]] UInt64 writeAudioData(UInt32 track, const CAudioData& audioData);
 	[[nodiscard]] UInt64 writeVideoData(UInt32 track, const CVideoData& videoData);
 	// Completes the media file ('MFil' 2 before it exists; its error comes
-	// back unchanged). When the format names another candidate (an index
-	// above 0 and below the count), the written file is renamed to it without
-	// replacing anything: 'Posx' EEXIST when a file of that name exists (the
-	// output keeps the first name), reported as "renaming file".
+	// back unchanged), then gives the written file its final name: the
+	// candidate the format names (an index above 0 and below the count), else
+	// the first one. Nothing is ever replaced: 'Posx' EEXIST when a file of
+	// the chosen name exists (the output then takes the first name when that
+	// one is free), reported as "renaming file"; when no name is free the
+	// output stays unfinished. 0 once completed.
 	[[nodiscard]] UInt64 completeWriting();
+	// Closes an output that was not completed and removes what was written;
+	// the media file is gone afterwards. Nothing happens to a completed
+	// output.
+	void abandonWriting();
 	// Writes the comment of the written file (the user.xdg.comment attribute);
 	// 0 before the media file exists; 'Core' 'Parm' when the file system
 	// refuses it.

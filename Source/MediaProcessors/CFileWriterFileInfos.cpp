@@ -159,3 +159,8 @@ UInt64 CFileWriterFileInfos::completeWriting() {
 	}
 	return 0;
 }
+
+void CFileWriterFileInfos::abandonWriting() {
+	for (CFileWriterFileInfo* fileInfo : mInternals->mFileInfos)
+		fileInfo->abandonWriting();
+}

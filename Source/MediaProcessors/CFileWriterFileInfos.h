@@ -78,6 +78,9 @@ public:
 	[[nodiscard]] UInt64 writeAudioData(UInt32 track, const CAudioDataArray& data);
 	// completeWriting of each file info in order; the first error stops.
 	[[nodiscard]] UInt64 completeWriting();
+	// abandonWriting of every file info: the outputs not completed are
+	// closed and removed.
+	void abandonWriting();
 
 private:
 	CFileWriterFileInfosInternals* mInternals;

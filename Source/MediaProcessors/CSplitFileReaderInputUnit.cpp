@@ -221,8 +221,8 @@ UInt64 CSplitFileReaderInputUnit::readAudioData(UInt32, CAudioDataArray* data, S
 			sCutBuffer(*data->getAudioData(i), internals.mCarriedFrames[i], frameCount, packetCount, usedByteCount);
 	}
 
-	internals.mSpan.limit(*data);
 	data->setTime(first.getTime());
+	internals.mSpan.limit(*data, sampleRate);
 	readInfo->mDuration = CTimeInfo(CTimeInfo::kFormatSamples, first.getFrameCount(), sampleRate);
 	return 0;
 }

@@ -33,21 +33,28 @@ bool SAudioReadSpan::isUsedUp() const {
 	return mIsSet && mPositioned && (mDeliveredFrameCount >= mFrameCount);
 }
 
-void SAudioReadSpan::limit(CAudioDataArray& data) {
+void SAudioReadSpan::limit(CAudioDataArray& data, Float32 sampleRate) {
 	if (!mIsSet)
 		return;
+	CTimeInfo time(CTimeInfo::kFormatSamples, mDeliveredFrameCount, sampleRate);
+	data.setTime(time);
 	UInt64 left = mFrameCount - std::min(mDeliveredFrameCount, mFrameCount);
 	UInt64 delivered = 0;
 	for (UInt32 i = 0; i < data.getCount(); i++) {
 		CAudioData* audioData = data.getAudioData(i);
 		if (audioData == nullptr)
 			continue;
+		audioData->setTime(time);
 		UInt32 frameCount = audioData->getFrameCount();
 		if (frameCount > left) {
 			// Whole frames of equal size: the bytes shrink with the frames.
 			UInt64 bytesPerFrame = (frameCount > 0) ? (audioData->getUsedByteCount() / frameCount) : 0;
 			audioData->setFrameCount(UInt32(left));
 			audioData->setUsedByteCount(UInt32(left * bytesPerFrame));
+			// Decoded audio has one frame per packet. A packet count left
+			// above the frames made a converter downstream take it for more
+			// frames than the bytes hold, and fail ('pkd!').
+			audioData->setPacketCount(std::min(audioData->getPacketCount(), UInt32(left)));
 			frameCount = UInt32(left);
 		}
 		delivered = std::max<UInt64>(delivered, frameCount);

@@ -3,8 +3,10 @@
 // first read, and the first after a reset, starts at the span's first frame;
 // a positioned request counts from the span's start; every delivery is cut to
 // the frames left in the span, and once they are used up the reader answers
-// end of data. Times stay those of the source, so units that place their
-// work by the array's time (fades) see where in the source the audio lies.
+// end of data. Deliveries are stamped with the span's time (the first frame
+// of the span is 0), the time a converter downstream counts in as well, so
+// that units placing their work by the array's time (fades) see the same
+// time whether a converter stands between them and the reader or not.
 #pragma once
 
 #include "CTimeInfo.h"
@@ -26,8 +28,9 @@ public:
 	// Whether the span is used up (the read answers end of data).
 	bool isUsedUp() const;
 	// After a read: cuts every buffer of the array to the frames left in the
-	// span and counts what is delivered.
-	void limit(CAudioDataArray& data);
+	// span, stamps the array and its buffers with the span's time of their
+	// first frame (at the rate) and counts what is delivered.
+	void limit(CAudioDataArray& data, Float32 sampleRate);
 	// The next read starts at the span's start again.
 	void reset();
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -109,8 +110,9 @@ TEST_F(BenchDriverTest, EachConversionWritesWhatItSays) {
 	    {"aac", "loud-mono.wav", "loud-mono.m4a", nullptr, "44100", nullptr},
 	};
 	ASSERT_EQ(sRunTool({"flac", "-s", "-f", "-o", path("source.flac"), path("source.wav")}, ""), 0);
-	ASSERT_EQ(sRunTool({"sox", "-R", "-n", "-r", "44100", "-b", "16", "-c", "1", path("loud-mono.wav"), "synth", "0.3",
-	                    "sine", "1628", "vol", "0.6", ":", "synth", "0.3", "whitenoise", "vol", "0.35"},
+	ASSERT_EQ(sRunTool({"sox",   "-R",  "-n",   "-r",   "44100", "-b",  "16", "-c",    "1",   path("loud-mono.wav"),
+	                    "synth", "0.3", "sine", "1628", "vol",   "0.6", ":",  "synth", "0.3", "whitenoise",
+	                    "vol",   "0.35"},
 	                   ""),
 	          0);
 	std::string sourceSamples = sDecoded(path("source.wav"));
@@ -191,6 +193,63 @@ TEST_F(BenchDriverTest, WhatCannotBeConvertedIsToldByTheExitStatus) {
 	}
 	// The file that could be converted was.
 	EXPECT_TRUE(sDecoded(path("out/source.flac")) == sDecoded(path("source.wav")));
+}
+
+// A signal during a conversion used to leave the half-written output under
+// its final name (an MP3 that played a fraction of its source, a FLAC that
+// failed its test), and the next run skipped it as an existing output. The
+// driver now ends the run by removing what is unfinished: neither the
+// output's name nor the hidden unfinished file remains, and the process ends
+// by the signal. The signal is sent once the unfinished output exists.
+TEST_F(BenchDriverTest, ASignalDuringAConversionLeavesNoUnfinishedOutput) {
+	struct SCase {
+		const char* mSignal;
+		const char* mConversion;
+		const char* mOutput;
+	};
+	const SCase cases[] = {
+	    {"SIGTERM", "flac", "long.flac"},
+	    {"SIGINT", "mp3", "long.mp3"},
+	    {"SIGHUP", "alac", "long.m4a"},
+	};
+	// Long enough that a conversion is still writing when the signal comes.
+	ASSERT_EQ(sRunTool({"sox", "-R", "-n", "-r", "44100", "-b", "16", "-c", "2", path("long.wav"), "synth", "300",
+	                    "sine", "440", "pinknoise", "gain", "-6"},
+	                   ""),
+	          0);
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mSignal);
+		std::string settings = path(std::string(testCase.mConversion) + ".plist");
+		ASSERT_EQ(driver({"settings", testCase.mConversion, settings}), 0);
+		std::string out = path(std::string("out/") + testCase.mSignal);
+		mkdir(out.c_str(), 0755);
+		// Starts the driver, waits until its unfinished output appears,
+		// signals it and prints how it ended and what the folder holds.
+		std::string report;
+		EXPECT_EQ(sRunTool({"python3", "-c",
+		                    "import os, signal, subprocess, sys, time\n"
+		                    "driver, settings, out, source, name = sys.argv[1:6]\n"
+		                    "p = subprocess.Popen([driver, 'convert', settings, out, source],\n"
+		                    "                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)\n"
+		                    "seen = False\n"
+		                    "while p.poll() is None and not seen:\n"
+		                    "    seen = any(n.startswith('.') for n in os.listdir(out))\n"
+		                    "    time.sleep(0.002)\n"
+		                    "if seen:\n"
+		                    "    p.send_signal(getattr(signal, name))\n"
+		                    "print('seen' if seen else 'never seen', p.wait(), sorted(os.listdir(out)))\n",
+		                    kDriver, settings, out, path("long.wav"), testCase.mSignal},
+		                   "", &report),
+		          0);
+		std::string expected = "seen -" +
+		                       std::to_string(testCase.mSignal == std::string("SIGTERM")  ? SIGTERM
+		                                      : testCase.mSignal == std::string("SIGINT") ? SIGINT
+		                                                                                  : SIGHUP) +
+		                       " []\n";
+		EXPECT_EQ(report, expected);
+		struct stat status {};
+		EXPECT_NE(stat((out + "/" + testCase.mOutput).c_str(), &status), 0);
+	}
 }
 
 } // namespace

@@ -290,6 +290,80 @@ TEST_F(CMediaAssetAnalyzerTest, RemovingTheAssetBeingAnalysedDropsItsPipelineAnd
 	EXPECT_NE(sTrack(*shortAsset, 0).getPeakValue(), -1.0f);
 }
 
+// A handler that removed the asset being analysed from the analyzer's own
+// events (as a window's delete does) left the analyzer holding it: after the
+// forced end of a track it announced a null asset and reached the fatal
+// internal check, and after the start of a track it read the freed asset.
+// The removal goes as a session's does: the broadcast, then the deletion.
+TEST_F(CMediaAssetAnalyzerTest, AHandlerThatRemovesTheAssetBeingAnalysedLeavesTheAnalyzerSound) {
+	class SRemovingRecorder : public SAnalyzerRecorder {
+	public:
+		UInt64 handleEvent(CEvent* event) override {
+			UInt64 result = SAnalyzerRecorder::handleEvent(event);
+			if ((mTarget == nullptr) || (event->getKind() != mKind) ||
+			    (event->getObjectParameter(CMediaAssetAnalyzer::kAssetParameter) != mTarget))
+				return result;
+			if (mKind == CMediaAssetAnalyzer::kProgressEventKind) {
+				Float32 fraction = 0.0f;
+				event->getParameter(CMediaAssetAnalyzer::kProgressParameter, kEventParameterTypeFloat32,
+				                    sizeof(fraction), &fraction);
+				// The forced end of the track comes after its pipeline went.
+				if ((fraction != 1.0f) || mAnalyzer->isAnalyzing())
+					return result;
+			}
+			CMediaAsset* target = mTarget;
+			mTarget = nullptr;
+			CEvent removed(kEventClassCustom, sFourCharCode("AsRm"));
+			CMediaAssetArray removedAssets(target, false);
+			removed.setObjectParameter(kMediaAssetArrayEventParameter, &removedAssets);
+			sendEventToRegisteredHandlers(removed, nullptr);
+			mLibrary->removeMediaAsset(target);
+			return result;
+		}
+		OSType mKind = 0;
+		CMediaAsset* mTarget = nullptr;
+		CMediaAssetLibrary* mLibrary = nullptr;
+		const CMediaAssetAnalyzer* mAnalyzer = nullptr;
+	};
+	struct SCase {
+		const char* mName;
+		OSType mKind;
+		Lines mLines;
+	};
+	const SCase kCases[] = {
+	    {"AtTheStart",
+	     CMediaAssetAnalyzer::kStartedEventKind,
+	     {"start first.wav", "start second.wav", "end second.wav", "done"}},
+	    {"AtTheEnd",
+	     CMediaAssetAnalyzer::kProgressEventKind,
+	     {"start first.wav", "end first.wav", "start second.wav", "end second.wav", "done"}},
+	};
+	makeFile("first.wav", {0.5});
+	makeFile("second.wav", {0.5});
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		importAudioFolder();
+		SRemovingRecorder recorder;
+		recorder.mKind = testCase.mKind;
+		recorder.mTarget = asset("first.wav");
+		recorder.mLibrary = mLibrary.get();
+		recorder.mAnalyzer = &mAnalyzer;
+		CMediaAsset* second = asset("second.wav");
+		mAnalyzer.setEventHandler(&recorder);
+		CMediaAssetArray both;
+		both.add(recorder.mTarget);
+		both.add(second);
+		mAnalyzer.addMediaAssets(both);
+		mAnalyzer.sleep(0.0);
+		ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return recorder.mDoneCount > 0; }, 30.0));
+		mAnalyzer.setEventHandler(&mRecorder);
+		EXPECT_EQ(recorder.mTarget, nullptr);
+		EXPECT_EQ(recorder.mLines, testCase.mLines);
+		EXPECT_NE(sTrack(*second, 0).getPeakValue(), -1.0f);
+		EXPECT_EQ(mLibrary->getAllMediaAssets().getCount(), 1u);
+	}
+}
+
 TEST_F(CMediaAssetAnalyzerTest, EachWakeUpWithAnEmptyListSendsOneFinishedEvent) {
 	for (UInt32 wake = 1; wake <= 3; wake++) {
 		mAnalyzer.sleep(0.0);

@@ -3,8 +3,10 @@
 // and previous; a missing file asks, is skipped and playback goes on; an
 // asset with video cannot be played and is skipped after the question;
 // normalising asks before it would clip, with the levels written out, and
-// plays every item with its gain; a level analysis measures what sox made.
+// plays every item with its gain; a level analysis measures what sox made;
+// assets removed while the player works on them are let go.
 #include "CAudioTrackMediaInfo.h"
+#include "CEventBroadcastRegistry.h"
 #include "CMediaAssetArray.h"
 #include "CMediaAssetProcessSettings.h"
 #include "CNormalizeSettings.h"
@@ -13,9 +15,13 @@
 #include "SPlayerTestSupport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <sys/stat.h>
+#include <functional>
+#include <map>
+#include <ostream>
 
 namespace {
 
@@ -330,5 +336,158 @@ TEST_F(CMediaAssetPlayerTests, NormalisingMeasuresAssetsWithoutLevels) {
 	EXPECT_NEAR(mPlayer->getItemGain(0), 1.0f / track->getPeakValue(), 1e-4);
 	EXPECT_TRUE(mUI.mQuestions.empty());
 }
+
+// Assets removed from the session while the player plays or holds them
+// queued: the player used to keep its items on the freed assets (it did not
+// listen for the assets-removed broadcast), so the next step read freed
+// memory. Each removal is broadcast and the assets are then deleted, as the
+// session does; the player stops, announces the first asset left and plays
+// what is left when started again. A removal from within the handler of
+// the player's own event waits for the end of the step that sent it.
+struct SRemovalCase {
+	const char* mName;
+	std::vector<std::string> mRemoved;
+	// When to remove: from the main loop once the player plays the item at
+	// mIndex (or analyses it, with mNormalize), or, with mTrigger, inside the
+	// handler of the event written as that line.
+	SInt32 mIndex;
+	const char* mTrigger;
+	bool mNormalize;
+	std::vector<std::string> mLines;
+	std::vector<std::string> mReplayLines;
+};
+
+const SRemovalCase kRemovalCases[] = {
+    {"the playing asset",
+     {"a.wav"},
+     0,
+     nullptr,
+     false,
+     {"asset b.wav", "stopped"},
+     {"asset c.wav", "asset b.wav", "stopped"}},
+    {"a queued asset",
+     {"c.wav"},
+     0,
+     nullptr,
+     false,
+     {"asset a.wav", "stopped"},
+     {"asset b.wav", "asset a.wav", "stopped"}},
+    {"every asset",
+     {"a.wav", "b.wav", "c.wav"},
+     1,
+     nullptr,
+     false,
+     {"asset b.wav", "asset none", "stopped"},
+     {"stopped"}},
+    {"an asset the player does not hold",
+     {"x.wav"},
+     0,
+     nullptr,
+     false,
+     {"asset b.wav", "asset c.wav", "asset a.wav", "stopped"},
+     {"asset b.wav", "asset c.wav", "asset a.wav", "stopped"}},
+    {"the asset its own event announces",
+     {"b.wav"},
+     0,
+     "asset b.wav",
+     false,
+     {"asset b.wav", "asset a.wav", "stopped"},
+     {"asset c.wav", "asset a.wav", "stopped"}},
+    {"an asset while the list is analysed",
+     {"b.wav"},
+     1,
+     nullptr,
+     true,
+     {"asset a.wav", "stopped"},
+     {"asset c.wav", "asset a.wav", "stopped"}},
+};
+
+void PrintTo(const SRemovalCase& testCase, std::ostream* stream) {
+	*stream << testCase.mName;
+}
+
+class CMediaAssetPlayerRemovalTests : public CMediaAssetPlayerTests,
+                                      public testing::WithParamInterface<SRemovalCase> {};
+
+// The recorder that removes the assets when it writes the trigger line.
+class CRemovingPlayerEventRecorder : public CPlayerEventRecorder {
+public:
+	UInt64 handleEvent(CEvent* event) override {
+		size_t lineCount = mLines.size();
+		UInt64 result = CPlayerEventRecorder::handleEvent(event);
+		if ((mTrigger != nullptr) && (mLines.size() > lineCount) && (mLines.back() == mTrigger) && !mRemoved) {
+			mRemoved = true;
+			mRemove();
+		}
+		return result;
+	}
+
+	const char* mTrigger = nullptr;
+	bool mRemoved = false;
+	std::function<void()> mRemove;
+};
+
+TEST_P(CMediaAssetPlayerRemovalTests, ThePlayerLetsGoOfRemovedAssets) {
+	const SRemovalCase& testCase = GetParam();
+	CRemovingPlayerEventRecorder recorder;
+	mPlayer->setUIInfo(mUI.mInfo, &recorder);
+	std::map<std::string, CMediaAsset*> byName;
+	CMediaAssetArray assets;
+	for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+		makeSine(name, "0.3");
+		byName[name] = makeAsset({name});
+		assets.add(byName[name]);
+	}
+	makeSine("x.wav");
+	byName["x.wav"] = makeAsset({"x.wav"});
+	CMediaAssetProcessSettings settings;
+	settings.mNormalizeEnabled = testCase.mNormalize;
+	settings.mNormalizeSettings.mMethod = CNormalizeSettings::kMethodPeak;
+	settings.mNormalizeSettings.mTargetLevel = 0.5f;
+	mPlayer->setMediaAssetProcessSettings(&settings);
+	mPlayer->setMediaAssets(assets);
+	recorder.mLines.clear();
+
+	recorder.mRemove = [&] {
+		CMediaAssetArray removed;
+		for (const std::string& name : testCase.mRemoved)
+			removed.add(byName.at(name));
+		CEvent event(kEventClassCustom, sFourCharCode("AsRm"));
+		event.setObjectParameter(kMediaAssetArrayEventParameter, &removed);
+		sendEventToRegisteredHandlers(event, nullptr);
+		for (CMediaAsset* asset : removed)
+			mLibrary->removeMediaAsset(asset);
+	};
+	recorder.mTrigger = testCase.mTrigger;
+	ASSERT_EQ(mPlayer->start(), 0u);
+	if (testCase.mTrigger == nullptr) {
+		UInt32 state =
+		    testCase.mNormalize ? UInt32(CMediaAssetPlayer::kStateAnalyzing) : UInt32(CMediaAssetPlayer::kStatePlaying);
+		ASSERT_TRUE(sRunUntil(
+		    [&] { return (mPlayer->getState() == state) && (mPlayer->getCurrentItemIndex() == testCase.mIndex); }));
+		recorder.mRemoved = true;
+		recorder.mRemove();
+	}
+	ASSERT_TRUE(sRunUntil([&] { return recorder.mRemoved && (recorder.mLines.size() >= testCase.mLines.size()); }));
+	// Nothing more happens on its own once the player has stopped.
+	sRunUntil([] { return false; }, 0.2);
+	EXPECT_EQ(recorder.mLines, testCase.mLines);
+	EXPECT_EQ(mPlayer->getState(), UInt32(CMediaAssetPlayer::kStateCheckFiles));
+
+	recorder.mLines.clear();
+	ASSERT_EQ(mPlayer->start(), 0u);
+	ASSERT_TRUE(sRunUntil([&] { return recorder.mLines.size() >= testCase.mReplayLines.size(); }));
+	EXPECT_EQ(recorder.mLines, testCase.mReplayLines);
+	EXPECT_TRUE(mUI.mQuestions.empty());
+	mPlayer->setUIInfo(mUI.mInfo, &mRecorder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CMediaAssetPlayerRemovalTests, testing::ValuesIn(kRemovalCases),
+                         [](const testing::TestParamInfo<SRemovalCase>& info) {
+	                         std::string name;
+	                         for (const char* c = info.param.mName; *c != 0; c++)
+		                         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+	                         return name;
+                         });
 
 } // namespace

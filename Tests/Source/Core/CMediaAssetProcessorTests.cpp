@@ -4,6 +4,7 @@
 #include "AudioCodecRegistrations.h"
 #include "CApplication.h"
 #include "CEvent.h"
+#include "CEventBroadcastRegistry.h"
 #include "CEventHandler.h"
 #include "CFileX.h"
 #include "CFolderX.h"
@@ -34,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -537,6 +539,78 @@ TEST_F(CMediaAssetProcessorTest, ASpecifiedPortionWritesOnlyThatPartOfTheSource)
 	ASSERT_EQ(sRunTool({"sox", path("src/a.wav"), "-t", "s16", "-", "trim", "4410s", "8820s"}, "", &expected), 0);
 	EXPECT_EQ(written.size(), expected.size());
 	EXPECT_TRUE(written == expected);
+}
+
+// A portion with fades used to fail in a converter ('OSSt' 'pkd!') for 44.1
+// and 48 kHz sources: the reader cut its last buffer at the portion's end in
+// frames and bytes but not in packets, and the converter that the fades
+// need took the packet count for the frames the bytes held. Then, for a
+// portion that does not start at 0, the fade-out placed in seconds was cut
+// down to whole frames and ended two frames before the portion, which kept
+// them at full level. Each portion mode, on sources of both rates and of one
+// and two channels, writes the portion whole, silent at its start and end and
+// loud in its middle. A mono float source meets the fades without a converter
+// between them: its fades must fall on the portion's audio as well.
+TEST_F(CMediaAssetProcessorTest, APortionWithFadesIsWrittenWholeAtEveryRateAndMode) {
+	struct SCase {
+		const char* mRate;
+		const char* mChannels;
+		UInt32 mMode;
+		bool mFloat = false;
+	};
+	const SCase kCases[] = {
+	    {"44100", "1", 1}, {"44100", "2", 1}, {"44100", "2", 2}, {"48000", "1", 2},       {"48000", "2", 1},
+	    {"48000", "2", 2}, {"44100", "1", 2}, {"48000", "1", 1}, {"44100", "1", 2, true}, {"48000", "1", 1, true},
+	};
+	mSettings.mExportPortionOption = CMediaAssetProcessSettings::kExportPortionSpecifiedPortion;
+	CExportSpecifiedPortionSettings& portion = mSettings.mExportSpecifiedPortionSettings;
+	portion.mStart = CTimeInfo(0.25f);
+	portion.mDuration = CTimeInfo(0.5f);
+	portion.mDoFadeIn = true;
+	portion.mDoFadeOut = true;
+	portion.mFadeInType = 1;
+	portion.mFadeOutType = 0x10001;
+	portion.mFadeInDur = CTimeInfo(0.1f);
+	portion.mFadeOutDur = CTimeInfo(0.1f);
+	for (const SCase& testCase : kCases) {
+		std::string name = std::string("p") + testCase.mRate + "-" + testCase.mChannels + "-" +
+		                   std::to_string(testCase.mMode) + (testCase.mFloat ? "-float" : "") + ".wav";
+		SCOPED_TRACE(name);
+		sox({"-n", "-b", testCase.mFloat ? "32" : "16", "-e", testCase.mFloat ? "floating-point" : "signed-integer",
+		     "-r", testCase.mRate, "-c", testCase.mChannels, path("src/" + name), "synth", "1.3", "sine", "440", "vol",
+		     "0.5"});
+		mAssets = CMediaAssetArray();
+		addIdentifiedAsset(mLibrary.get(), "src/" + name, name);
+		portion.mOptions = testCase.mMode;
+		sReports().clear();
+		mRecorder.reset();
+		run(true);
+
+		EXPECT_EQ(reportMessages(), std::vector<std::string>());
+		EXPECT_EQ(mRecorder.mLines,
+		          (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro2", "Pro4 " + name, "Pro5"}));
+		std::string output = path("out/" + name);
+		ASSERT_TRUE(std::filesystem::exists(output));
+		UInt32 rate = UInt32(std::stoul(testCase.mRate));
+		EXPECT_EQ(soxInfo(output, "-s"), std::to_string(rate / 2));
+		EXPECT_EQ(soxInfo(output, "-r"), testCase.mRate);
+		// The fades take the ends to silence; the middle keeps the source's
+		// level (half scale, -6 dB).
+		std::string head;
+		std::string middle;
+		std::string tail;
+		ASSERT_EQ(sRunTool({"sh", "-c", "sox \"$0\" -n trim 0 0.005 stats 2>&1", output}, "", &head), 0);
+		ASSERT_EQ(sRunTool({"sh", "-c", "sox \"$0\" -n trim 0.15 0.2 stats 2>&1", output}, "", &middle), 0);
+		ASSERT_EQ(sRunTool({"sh", "-c", "sox \"$0\" -n trim 0.495 stats 2>&1", output}, "", &tail), 0);
+		auto peak = [](const std::string& stats) {
+			size_t at = stats.find("Pk lev dB");
+			return (at == std::string::npos) ? 0.0 : std::stod(stats.substr(at + 9));
+		};
+		EXPECT_LT(peak(head), -30.0) << head;
+		EXPECT_NEAR(peak(middle), -6.0, 0.2) << middle;
+		EXPECT_LT(peak(tail), -30.0) << tail;
+		(void)std::remove(output.c_str());
+	}
 }
 
 TEST_F(CMediaAssetProcessorTest, ALockedExistingOutputIsSkippedWithTheLockedMessage) {
@@ -1155,6 +1229,178 @@ TEST_F(CMediaAssetProcessorTest, TheSharedPathAnswerContinuesOrStopsTheRun) {
 		}
 	}
 	mProcessor.reset();
+}
+
+// The names in the folder that start with "." (unfinished outputs).
+std::vector<std::string> sHiddenNames(const std::string& folder) {
+	std::vector<std::string> names;
+	for (const auto& entry : std::filesystem::directory_iterator(folder))
+		if (entry.path().filename().string()[0] == '.')
+			names.push_back(entry.path().filename().string());
+	return names;
+}
+
+// A failed item's output used to stay open under its final name until the
+// run ended and was then removed by its path: when a later item of the run
+// wrote that path (shared paths answered "continue"), the finished output of
+// the later item was deleted. The first source here is no audio any more
+// when the run reads it, so its item fails once its output exists.
+TEST_F(CMediaAssetProcessorTest, AFailedItemNeverRemovesALaterItemsOutputOfTheSamePath) {
+	addSource("a.wav", "1", "0.1");
+	mkdir(path("src/sub").c_str(), 0755);
+	sox({"-n", "-b", "16", "-r", "44100", "-c", "2", path("src/sub/a.wav"), "synth", "0.2", "sine", "440"});
+	CMediaAssetLibrary subLibrary(nullptr, CDictionaryX(), 2);
+	subLibrary.setLocation(folder("src/sub"));
+	addIdentifiedAsset(&subLibrary, "src/sub/a.wav", "a.wav");
+	sWriteFile(path("src/a.wav"), "no longer audio");
+	mUIInfo.mShowFilesAreIdentical = [](CMediaAssetProcessor& processor, const CString&) {
+		Platform::MainLoop::post(
+		    [&processor] { processor.respondToFilesAreIdentical(CMediaAssetProcessor::kAnswerContinue); });
+	};
+	run(false);
+	mProcessor.reset();
+
+	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 2 assets", "Pro2", "Pro4 a.wav", "Pro5"}));
+	ASSERT_TRUE(std::filesystem::exists(path("out/a.wav")));
+	EXPECT_EQ(soxInfo(path("out/a.wav"), "-c"), "2");
+	EXPECT_EQ(soxInfo(path("out/a.wav"), "-s"), "8820");
+	EXPECT_EQ(sHiddenNames(path("out")), std::vector<std::string>());
+}
+
+// Removing assets while the processor worked on them left it holding freed
+// assets (it did not listen for the removal): the next step read them. The
+// removal goes as a session's does, the broadcast and then the deletion,
+// from the processor's own events and its progress sheet, at every point of
+// a run; the run goes on with the other assets and leaves nothing
+// unfinished behind.
+TEST_F(CMediaAssetProcessorTest, AssetsRemovedDuringARunLeaveItAndTheRunGoesOn) {
+	struct SCase {
+		const char* mName;
+		// The event line (or "sheet after <n> items" for the progress sheet
+		// shown after n 'Pro2' events) after which, the given number of times
+		// seen, the asset goes.
+		std::string mTrigger;
+		UInt32 mOccurrence;
+		const char* mRemoved;
+		bool mNormalize;
+		std::vector<std::string> mLines;
+		std::vector<std::string> mOutputs;
+	};
+	const SCase kCases[] = {
+	    {"WhenItsChainIsReady",
+	     "Pro2",
+	     2,
+	     "b.wav",
+	     false,
+	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 a.wav", "Pro2", "Pro2", "Pro4 c.wav", "Pro5"},
+	     {"a.wav", "c.wav"}},
+	    {"WhileItIsWritten",
+	     "sheet after 2 items",
+	     1,
+	     "b.wav",
+	     false,
+	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 a.wav", "Pro2", "Pro2", "Pro4 c.wav", "Pro5"},
+	     {"a.wav", "c.wav"}},
+	    {"BeforeItsTurn",
+	     "Pro4 a.wav",
+	     1,
+	     "c.wav",
+	     false,
+	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 a.wav", "Pro2", "Pro4 b.wav", "Pro5"},
+	     {"a.wav", "b.wav"}},
+	    {"WhenItsOutputIsComplete",
+	     "Pro4 b.wav",
+	     1,
+	     "b.wav",
+	     false,
+	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 a.wav", "Pro2", "Pro4 b.wav", "Pro2", "Pro4 c.wav", "Pro5"},
+	     {"a.wav", "b.wav", "c.wav"}},
+	    {"WhileItIsAnalysed",
+	     "sheet after 0 items",
+	     1,
+	     "a.wav",
+	     true,
+	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 b.wav", "Pro2", "Pro4 c.wav", "Pro5"},
+	     {"b.wav", "c.wav"}},
+	    {"WhenItsFilesAreChecked",
+	     "Pro1 Processing 3 assets",
+	     1,
+	     "a.wav",
+	     false,
+	     {"Pro1 Processing 3 assets", "Pro2", "Pro4 b.wav", "Pro2", "Pro4 c.wav", "Pro5"},
+	     {"b.wav", "c.wav"}},
+	};
+	class SRemovingRecorder : public SProcessorRecorder {
+	public:
+		UInt64 handleEvent(CEvent* event) override {
+			size_t lines = mLines.size();
+			UInt64 result = SProcessorRecorder::handleEvent(event);
+			if (mLines.size() > lines)
+				seen(mLines.back());
+			return result;
+		}
+		void seen(const std::string& line) {
+			if ((line == mTrigger) && (++mSeen == mOccurrence) && !mRemoved) {
+				mRemoved = true;
+				mRemove();
+			}
+		}
+		std::string mTrigger;
+		UInt32 mOccurrence = 0;
+		UInt32 mSeen = 0;
+		bool mRemoved = false;
+		std::function<void()> mRemove;
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		std::filesystem::remove_all(path("out"));
+		mkdir(path("out").c_str(), 0755);
+		mAssets = CMediaAssetArray();
+		mLibrary = std::make_unique<CMediaAssetLibrary>(nullptr, CDictionaryX(), 2);
+		mLibrary->setLocation(folder("src"));
+		for (const char* name : {"a.wav", "b.wav", "c.wav"})
+			addSource(name, "2", "0.3");
+		mSettings.mNormalizeEnabled = testCase.mNormalize;
+		SRemovingRecorder recorder;
+		recorder.mTrigger = testCase.mTrigger;
+		recorder.mOccurrence = testCase.mOccurrence;
+		recorder.mRemove = [this, &testCase] {
+			CMediaAsset* removed = nullptr;
+			for (CMediaAsset* asset : mAssets)
+				if (sUTF8(asset->getFilenamesString()) == testCase.mRemoved)
+					removed = asset;
+			ASSERT_NE(removed, nullptr);
+			mAssets.remove(removed);
+			CEvent event(kEventClassCustom, sFourCharCode("AsRm"));
+			CMediaAssetArray removedAssets(removed, false);
+			event.setObjectParameter(kMediaAssetArrayEventParameter, &removedAssets);
+			sendEventToRegisteredHandlers(event, nullptr);
+			mLibrary->removeMediaAsset(removed);
+		};
+		mUIInfo.mShowSheet = [&recorder](CMediaAssetProcessor&) {
+			recorder.seen("sheet after " +
+			              std::to_string(std::count(recorder.mLines.begin(), recorder.mLines.end(), "Pro2")) +
+			              " items");
+		};
+		(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, 1u);
+		mProcessor = std::make_unique<CMediaAssetProcessor>();
+		mProcessor->setup(mUIInfo, &recorder, &mSettings, mAssets, CHVMetadataRegistry::getSharedMetadataRegistry());
+		ASSERT_EQ(mProcessor->start(), 0u);
+		Platform::MainLoop::runUntil([&recorder] { return recorder.mFinished; }, 60.0);
+		ASSERT_TRUE(recorder.mFinished);
+		mProcessor.reset();
+
+		EXPECT_TRUE(recorder.mRemoved) << "the asset was never removed";
+		EXPECT_EQ(recorder.mLines, testCase.mLines);
+		std::vector<std::string> outputs;
+		for (const auto& entry : std::filesystem::directory_iterator(path("out")))
+			outputs.push_back(entry.path().filename().string());
+		std::sort(outputs.begin(), outputs.end());
+		EXPECT_EQ(outputs, testCase.mOutputs);
+		for (const std::string& output : outputs)
+			EXPECT_EQ(soxInfo(path("out/" + output), "-s"), "13230") << output;
+	}
+	mUIInfo.mShowSheet = nullptr;
 }
 
 // RMS method: a sine (peak/RMS about 1.41) and a square (1.0) brought to RMS

@@ -6,6 +6,7 @@
 // device only the start fails; a unit without a reader answers errors; a
 // stalled device or a stuck reader gives an error instead of a hang.
 #include "CCoreAudioPlayerOutputUnit.h"
+#include "CCoreAudioPlayerReaderThread.h"
 #include "CPreferences.h"
 #include "FakeAudioOutputDevice.h"
 #include "SMediaProcessorsTestSupport.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -240,6 +242,79 @@ TEST_F(CCoreAudioPlayerOutputUnitTests, LoopsTheRangeWithoutEnding) {
 		EXPECT_TRUE(playedRun(played, pass * 3000, 1000, 3000)) << "pass " << pass;
 	EXPECT_TRUE(playedRun(played, 3 * 3000, 1000, 500));
 	EXPECT_GE(mSource->mResets.load(), 3);
+	delete unit;
+}
+
+// When the last read of a pass filled the ring exactly, the next read looped
+// back to the range's start, found no room and returned; the loop restart
+// was held in a local flag and lost, so the first block of the next pass
+// went into the ring without it and the play position ran on past the range.
+// The reader here is driven by hand (idle, as when priming) over a range as
+// long as the ring.
+TEST_F(CCoreAudioPlayerOutputUnitTests, ALoopRestartAfterARingFilledExactlyIsStillFlagged) {
+	useFake();
+	CCoreAudioPlayerOutputUnit* unit = makeUnit(100000);
+	Platform::AudioStreamDescription format;
+	format.mSampleRate = kSampleRate;
+	format.mFormatID = Platform::AudioFormat::kLinearPCM;
+	format.mFormatFlags = Platform::AudioFormatFlags::kFloat | Platform::AudioFormatFlags::kPacked;
+	format.mBytesPerFrame = format.mBytesPerPacket = 8;
+	format.mFramesPerPacket = 1;
+	format.mChannelsPerFrame = 2;
+	format.mBitsPerChannel = 32;
+	auto reader = std::make_unique<CCoreAudioPlayerReaderThread>(format, sSamples(0), sSamples(100000), 16384, unit);
+	AudioRingBuffer* ring = reader->getRing();
+	Platform::AudioBufferList writeList(1);
+	UInt32 capacity = 0;
+	AudioRingBufferGetWriteSpace(ring, writeList, &capacity);
+	ASSERT_GT(capacity, 0u);
+	reader->setRange(sSamples(500), sSamples(capacity));
+	reader->setReadPosition(sSamples(500), false);
+	reader->setPlayCount(0);
+
+	// Fetches everything in the ring; the flags of what came out.
+	auto drain = [&](UInt32& frames) {
+		Platform::AudioBufferList fetchList(1);
+		UInt32 flags = 0;
+		frames = 0;
+		AudioRingBufferFetch(ring, 2048, fetchList, &flags, &frames);
+		UInt32 allFlags = flags;
+		UInt32 total = frames;
+		while (frames > 0) {
+			AudioRingBufferReleaseHandedOut(ring);
+			AudioRingBufferFetch(ring, 2048, fetchList, &flags, &frames);
+			if (frames > 0)
+				allFlags |= flags;
+			total += frames;
+		}
+		AudioRingBufferReleaseHandedOut(ring);
+		frames = total;
+		return allFlags;
+	};
+
+	// The first pass fills the ring to the last frame.
+	UInt64 result = 0;
+	for (int i = 0; (i < 100) && (result == 0); i++)
+		result = reader->readAhead(0.0f, false);
+	EXPECT_EQ(result, CCoreAudioPlayerReaderThread::kNoProgressResult);
+	// The pass is over and the ring full: the restart finds no room.
+	EXPECT_EQ(reader->readAhead(0.0f, false), CCoreAudioPlayerReaderThread::kNoProgressResult);
+	UInt32 frames = 0;
+	UInt32 flags = drain(frames);
+	EXPECT_EQ(frames, capacity);
+	EXPECT_EQ(flags & kAudioRingBufferFlagLoopStart, 0u);
+
+	// The next pass's first block carries the restart.
+	ASSERT_EQ(reader->readAhead(0.0f, false), 0u);
+	flags = drain(frames);
+	EXPECT_GT(frames, 0u);
+	EXPECT_NE(flags & kAudioRingBufferFlagLoopStart, 0u);
+	// And only that block.
+	ASSERT_EQ(reader->readAhead(0.0f, false), 0u);
+	flags = drain(frames);
+	EXPECT_GT(frames, 0u);
+	EXPECT_EQ(flags & kAudioRingBufferFlagLoopStart, 0u);
+	reader.reset();
 	delete unit;
 }
 

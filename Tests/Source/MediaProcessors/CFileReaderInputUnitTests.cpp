@@ -111,6 +111,48 @@ TEST_F(CFileReaderInputUnitTest, ModeZeroRequestSeeks) {
 	EXPECT_EQ(data->getTime().getSampleCount(), 100u);
 }
 
+// A reader of a span stamps its deliveries in the span's time, the time a
+// converter after it counts in: it used to pass on whatever time the codec
+// stamped, so fades placed in the span's time missed the audio when no
+// converter stood between them and the reader. The frames are the source's
+// from the span's start, cut at its end.
+TEST_F(CFileReaderInputUnitTest, ASpanIsDeliveredInItsOwnTime) {
+	std::unique_ptr<CFileReaderInputUnit> whole = openReader();
+	std::unique_ptr<CAudioDataArray> wholeData(CMPU::newAudioDataArray(*whole->getAudioTrackOutFormat(0)));
+	SMPUReadInfo readInfo;
+	ASSERT_EQ(whole->readAudioData(0, wholeData.get(), &readInfo, &kMPUReadContinue), 0u);
+	ASSERT_GE(wholeData->getMainAudioData()->getFrameCount(), 400u);
+	std::string source(reinterpret_cast<const char*>(wholeData->getMainAudioData()->getData()), 400 * 4);
+
+	std::unique_ptr<CFileReaderInputUnit> reader = openReader();
+	reader->setReadSpan(CTimeInfo(CTimeInfo::kFormatSamples, 100, 48000.0f),
+	                    CTimeInfo(CTimeInfo::kFormatSamples, 4000, 48000.0f));
+	std::unique_ptr<CAudioDataArray> data(CMPU::newAudioDataArray(*reader->getAudioTrackOutFormat(0)));
+	UInt64 expectedTime = 0;
+	UInt64 error = 0;
+	std::string first;
+	while ((error = reader->readAudioData(0, data.get(), &readInfo, &kMPUReadContinue)) == 0) {
+		const CAudioData& audioData = *data->getMainAudioData();
+		if (first.empty())
+			first.assign(reinterpret_cast<const char*>(audioData.getData()), 4);
+		EXPECT_EQ(data->getTime().getSampleCount(), expectedTime);
+		EXPECT_EQ(data->getTime().getSampleRate(), 48000.0f);
+		EXPECT_EQ(audioData.getTime().getSampleCount(), expectedTime);
+		expectedTime += audioData.getFrameCount();
+	}
+	EXPECT_EQ(error, CMPU::kEndOfDataError);
+	EXPECT_EQ(expectedTime, 4000u);
+	EXPECT_EQ(first, source.substr(100 * 4, 4));
+
+	// A positioned request counts from the span's start, and so does the time.
+	CTimeInfo position(CTimeInfo::kFormatSamples, 250, 48000.0f);
+	SMPUReadRequest seek{SMPUReadRequest::kModeFromPosition, &position};
+	ASSERT_EQ(reader->readAudioData(0, data.get(), &readInfo, &seek), 0u);
+	EXPECT_EQ(data->getTime().getSampleCount(), 250u);
+	EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getMainAudioData()->getData()), 4),
+	          source.substr(350 * 4, 4));
+}
+
 TEST_F(CFileReaderInputUnitTest, VideoReadsPassTheMediaFilesErrorOn) {
 	std::unique_ptr<CFileReaderInputUnit> reader = openReader();
 	CVideoData video;

@@ -71,8 +71,11 @@ TEST_F(CFileWriterFileInfoTest, FileInfoWithoutCandidatesCreatesNothing) {
 TEST_F(CFileWriterFileInfoTest, OnlyTheFirstCandidateIsCreated) {
 	CFileWriterFileInfo* fileInfo = addFileInfo({"take.wav", "take.bwf"});
 	ASSERT_EQ(fileInfo->createMediaFile(sTestWriteInfo(), mMediaInfo, nullptr, nullptr, 0), 0u);
-	EXPECT_EQ(STestMediaFileBehaviour::shared().mCreatedPaths, (std::vector<std::string>{path("take.wav")}));
-	EXPECT_TRUE(exists("take.wav"));
+	// Until it is complete the output lies under its hidden unfinished name.
+	EXPECT_EQ(STestMediaFileBehaviour::shared().mCreatedPaths,
+	          (std::vector<std::string>{path(".take.wav.unfinished")}));
+	EXPECT_TRUE(exists(".take.wav.unfinished"));
+	EXPECT_FALSE(exists("take.wav"));
 	EXPECT_FALSE(exists("take.bwf"));
 	EXPECT_EQ(sUTF8(fileInfo->getName()), "take.wav");
 	EXPECT_EQ(sUTF8(fileInfo->getPath()), path("take.wav"));
@@ -116,6 +119,10 @@ TEST_P(CFileWriterCompletionTest, CompletionNamesTheFileTheFormatChose) {
 	EXPECT_TRUE(exists(testCase.mExpectedName));
 	EXPECT_EQ(sReadFile(path(testCase.mExpectedName)), "written");
 	EXPECT_EQ(exists("take.wav") && exists("take.bwf"), false);
+	EXPECT_FALSE(exists(".take.wav.unfinished"));
+	// A completed output is never abandoned.
+	fileInfo->abandonWriting();
+	EXPECT_TRUE(exists(testCase.mExpectedName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Indexes, CFileWriterCompletionTest, testing::ValuesIn(kCompletionCases),
@@ -142,8 +149,55 @@ TEST_F(CFileWriterFileInfoTest, CompletionErrorComesBackAndNothingIsRenamed) {
 	CFileWriterFileInfo* fileInfo = addFileInfo({"take.wav", "take.bwf"});
 	ASSERT_EQ(fileInfo->createMediaFile(sTestWriteInfo(), mMediaInfo, nullptr, nullptr, 0), 0u);
 	EXPECT_EQ(fileInfo->completeWriting(), CMediaFile::kMediaFileExceedsMaximumSizeError);
-	EXPECT_TRUE(exists("take.wav"));
+	// The output never got a final name, and abandoning it leaves nothing.
+	EXPECT_FALSE(exists("take.wav"));
 	EXPECT_FALSE(exists("take.bwf"));
+	EXPECT_TRUE(exists(".take.wav.unfinished"));
+	fileInfo->abandonWriting();
+	EXPECT_FALSE(exists(".take.wav.unfinished"));
+	EXPECT_EQ(fileInfo->getMediaFile(), nullptr);
+}
+
+// An output that was interrupted (a run stopped or killed) used to keep its
+// final name, half written; the next run then skipped it as an existing
+// output. Unfinished, it carries a hidden name only, and it goes with its
+// file info; one left behind by a killed run is replaced.
+TEST_F(CFileWriterFileInfoTest, AnUnfinishedOutputNeverCarriesItsFinalName) {
+	sWriteFile(path(".take.wav.unfinished"), "left by a killed run");
+	{
+		CFileWriterFileInfos fileInfos;
+		fileInfos.setFolder(sFolderAt(mFolder));
+		CFileWriterFileInfo* fileInfo = fileInfos.addFileWriterFileInfo();
+		fileInfo->addFile(CString("take.wav"));
+		ASSERT_EQ(fileInfo->createMediaFile(sTestWriteInfo(), mMediaInfo, nullptr, nullptr, 0), 0u);
+		EXPECT_NE(sReadFile(path(".take.wav.unfinished")), "left by a killed run");
+		EXPECT_FALSE(fileInfo->anyFileExists());
+	}
+	EXPECT_FALSE(exists("take.wav"));
+	EXPECT_FALSE(exists(".take.wav.unfinished"));
+}
+
+TEST_F(CFileWriterFileInfoTest, UnfinishedNamesAreHiddenAndStayWithinAFileName) {
+	struct SCase {
+		std::string mName;
+		std::string mUnfinished;
+	};
+	const std::string longName(300, 'a');
+	// 2-byte characters: a cut must not split one.
+	std::string wideName;
+	for (int i = 0; i < 150; i++)
+		wideName += "\xC3\xA9";
+	const SCase kCases[] = {
+	    {"take.wav", ".take.wav.unfinished"},
+	    {longName, "." + std::string(243, 'a') + ".unfinished"},
+	    {wideName, "." + wideName.substr(0, 242) + ".unfinished"},
+	};
+	for (const SCase& testCase : kCases) {
+		std::string unfinished = sUTF8(CFileWriterFileInfo::getUnfinishedName(
+		    CString(testCase.mName.c_str(), SInt32(testCase.mName.size()), CString::kEncodingUTF8)));
+		EXPECT_EQ(unfinished, testCase.mUnfinished) << testCase.mName.size();
+		EXPECT_LE(unfinished.size(), 255u);
+	}
 }
 
 TEST_F(CFileWriterFileInfoTest, ExistingAndLockedCandidates) {
@@ -337,7 +391,8 @@ TEST_F(CFileWriterFileInfoTest, ListJoinsNamesPathsAndMediaFiles) {
 	          CMediaFile::kCouldNotCreateMediaFileError);
 	TPtrArray<CMediaFile*> mediaFiles = mFileInfos.getMediaFiles();
 	ASSERT_EQ(mediaFiles.getCount(), 1u);
-	EXPECT_EQ(sUTF8(mediaFiles.getAt(0)->getName()), "left.wav");
+	// Not complete yet: it writes under its unfinished name.
+	EXPECT_EQ(sUTF8(mediaFiles.getAt(0)->getName()), ".left.wav.unfinished");
 	EXPECT_EQ(mFileInfos.getEncodingAudioTrackMediaInfos(0).getCount(), 1u);
 }
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -330,11 +331,12 @@ TEST_F(CFileWriterStepTest, CommentIsSetAfterCompletion) {
 }
 
 TEST_F(CFileWriterStepTest, CommentFailureDoesNotFailTheStep) {
-	std::unique_ptr<CFileWriterOutputUnit> writer(newWriter(1, 0, CString("a comment")));
+	// A comment longer than any file system keeps (an attribute value holds
+	// at most 64 KiB): the output is complete, its comment is refused.
+	std::unique_ptr<CFileWriterOutputUnit> writer(newWriter(1, 0, CString(std::string(70000, 'c').c_str())));
 	writer->setAudioTrackInSource(0, new CTestSourceMPU(mLives, "source", 1, 10), 0);
-	// The output is gone before its comment can be written.
-	ASSERT_EQ(::unlink(mFileInfo->getPath().getCString().getChars()), 0);
 	EXPECT_EQ(run(*writer), CMPU::kEndOfDataError);
+	EXPECT_EQ(::access(mFileInfo->getPath().getCString().getChars(), F_OK), 0);
 	ASSERT_EQ(warnings().size(), 1u);
 	EXPECT_NE(warnings()[0].find("setting file comment"), std::string::npos) << warnings()[0];
 }
