@@ -53,6 +53,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 
@@ -242,9 +243,19 @@ int sConvert(const char* settingsPath, const char* outputPath, int fileCount, ch
 	SBenchListener listener;
 	session.setListener(&listener);
 
+	// A file given twice is converted once and counted once: it used to end
+	// the run with status 1 and no word of why.
 	TPtrArray<CFileX*> files(true);
-	for (int i = 0; i < fileCount; i++)
-		files.add(new CFileX(CURLX(sAbsolutePath(filePaths[i]), false, CURLX::kPathStylePOSIX)));
+	std::set<std::u16string> givenPaths;
+	for (int i = 0; i < fileCount; i++) {
+		CString path = sAbsolutePath(filePaths[i]);
+		if (!givenPaths.insert(path.getUnits()).second) {
+			std::fprintf(stderr, "orvalis-bench: %s given more than once, converted once\n", filePaths[i]);
+			continue;
+		}
+		files.add(new CFileX(CURLX(path, false, CURLX::kPathStylePOSIX)));
+	}
+	fileCount = int(files.getCount());
 	session.addFiles(files);
 	session.startImport();
 	Platform::MainLoop::runUntil([&] { return listener.mImportFinished; }, kRunLimitSeconds);

@@ -218,6 +218,11 @@ private:
 		progress.setStringParameter(CMediaAssetImporter::kStatusTextParameter, name);
 		sSetUInt32Parameter(progress, CMediaAssetImporter::kFileCountParameter, mInternals.mProcessedFileCount);
 		if (!file.isVisible() || file.isAlias()) {
+			// Hidden files stay silent: every folder holds some. A link is
+			// told, with the reason its target cannot be reached when it
+			// cannot (a dangling link, a loop).
+			if (file.isAlias())
+				reportSkippedFile(file, SImportFilesystem::getReasonNotReadable(file.getPath(), false));
 			progress.setObjectParameter(CMediaAssetImporter::kAssetParameter, nullptr);
 			mInternals.sendProgressEvent();
 			return;
