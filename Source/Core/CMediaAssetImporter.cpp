@@ -218,10 +218,10 @@ private:
 		progress.setStringParameter(CMediaAssetImporter::kStatusTextParameter, name);
 		sSetUInt32Parameter(progress, CMediaAssetImporter::kFileCountParameter, mInternals.mProcessedFileCount);
 		if (!file.isVisible() || file.isAlias()) {
-			// Hidden files stay silent: every folder holds some. A link is
-			// told, with the reason its target cannot be reached when it
-			// cannot (a dangling link, a loop).
-			if (file.isAlias())
+			// Hidden files stay silent: every folder holds some. A file that
+			// is not there (or cannot be looked at) and a link are told, with
+			// the system's reason (a dangling link, a loop, a missing file).
+			if (!name.hasPrefix(CString(".")))
 				reportSkippedFile(file, SImportFilesystem::getReasonNotReadable(file.getPath(), false));
 			progress.setObjectParameter(CMediaAssetImporter::kAssetParameter, nullptr);
 			mInternals.sendProgressEvent();

@@ -264,6 +264,7 @@ TEST_F(BenchDriverTest, EachRefusalIsOneLineNamingTheFileAndTheReason) {
 	     1,
 	     false,
 	     nullptr},
+	    {"Missing", "flac", {"gone.wav"}, ": No such file or directory", 1, false, nullptr},
 	    // A path through a regular file: refused by the system as root too.
 	    {"PathThroughAFile", "flac", {"source.wav/inner.wav"}, ": Not a directory", 1, false, nullptr},
 	    {"Unreadable", "flac", {"unreadable.wav"}, ": Permission denied", 1, false, "unreadable"},
@@ -275,7 +276,7 @@ TEST_F(BenchDriverTest, EachRefusalIsOneLineNamingTheFileAndTheReason) {
 	     false,
 	     nullptr},
 	    {"FullDisk", "flac", {"source.wav"}, "No space left on device", 1, false, "full disk"},
-	    {"SixChannelsToMP3", "mp3", {"six.wav"}, "6 channels", 1, true, nullptr},
+	    {"SixChannelsToMP3", "mp3", {"six.wav"}, "takes no input format for 6 channels", 1, true, nullptr},
 	    {"ThirtyTwoBitsToAppleLossless",
 	     "alac",
 	     {"wide.wav"},
