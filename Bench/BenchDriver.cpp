@@ -15,7 +15,8 @@
 //
 // Its preferences live in a domain of their own, so a benchmark run never
 // changes the program's settings. Exit status 0 when every file was
-// converted, 1 when any was not, 2 for a usage or settings error.
+// converted (a file given twice counts once), 1 when any was not, 2 for a
+// usage or settings error.
 #include "CAACAudioCodecEncodingSettings.h"
 #include "CArchiveDocument.h"
 #include "CAudioConvertSession.h"
