@@ -12,16 +12,25 @@
 #include "CURLX.h"
 #include "MediaEngineStartUp.h"
 #include "PlatformAudioCodecRegistrations.h"
+#include "SMediaFileAccess.h"
 
 namespace {
 
 // Logs the type and track formats of one file, or that no format knows it.
 void sIdentify(const char* path) {
 	CFileX file(CURLX(CString(path), false, CURLX::kPathStylePOSIX));
+	// A file that cannot be read is told once, with the system's reason,
+	// before any format tries it; a FIFO would block the driver for good.
+	CString reason = SMediaFileAccess::getReasonNotReadable(file.getPath(), true);
+	if (reason.getLength() > 0) {
+		sLogMessage(CString("Orvalis engine driver - cannot read ") + CString(path) + CString(": ") + reason);
+		return;
+	}
 	CFileMediaInfo fileMediaInfo(nullptr);
 	CMediaFileMetadata metadata;
 	if (!CMediaFileRegistry::canIDFile(file, fileMediaInfo, metadata)) {
-		sLogMessage(CString("Orvalis engine driver - not a known media file: ") + CString(path));
+		sLogMessage(CString("Orvalis engine driver - not a known media file: ") + CString(path) +
+		            CString(": no media file format recognises its contents"));
 		return;
 	}
 	sLogMessage(CString("Orvalis engine driver - ") + CString(path) + CString(": '") +

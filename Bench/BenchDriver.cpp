@@ -22,9 +22,9 @@
 //
 // Its preferences live in a domain of their own, so a benchmark run never
 // changes the program's settings. Exit status 0 when every file was
-// converted, 1 when any was not, 2 for a usage or settings error. SIGINT,
-// SIGTERM and SIGHUP end a conversion with its unfinished outputs removed,
-// and the process by that signal.
+// converted (a file given twice counts once), 1 when any was not, 2 for a
+// usage or settings error. SIGINT, SIGTERM and SIGHUP end a conversion with
+// its unfinished outputs removed, and the process by that signal.
 #include "CAACAudioCodecEncodingSettings.h"
 #include "CArchiveDocument.h"
 #include "CAudioConvertSession.h"
@@ -64,6 +64,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 
@@ -275,9 +276,19 @@ int sConvert(const char* settingsPath, const char* outputPath, int fileCount, ch
 		Platform::MainLoop::endBySignal(signal);
 	});
 
+	// A file given twice is converted once and counted once: it used to end
+	// the run with status 1 and no word of why.
 	TPtrArray<CFileX*> files(true);
-	for (int i = 0; i < fileCount; i++)
-		files.add(new CFileX(CURLX(sAbsolutePath(filePaths[i]), false, CURLX::kPathStylePOSIX)));
+	std::set<std::u16string> givenPaths;
+	for (int i = 0; i < fileCount; i++) {
+		CString path = sAbsolutePath(filePaths[i]);
+		if (!givenPaths.insert(path.getUnits()).second) {
+			std::fprintf(stderr, "orvalis-bench: %s given more than once, converted once\n", filePaths[i]);
+			continue;
+		}
+		files.add(new CFileX(CURLX(path, false, CURLX::kPathStylePOSIX)));
+	}
+	fileCount = int(files.getCount());
 	session.addFiles(files);
 	session.startImport();
 	Platform::MainLoop::runUntil([&] { return listener.mImportFinished; }, kRunLimitSeconds);

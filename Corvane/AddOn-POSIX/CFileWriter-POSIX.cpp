@@ -178,7 +178,8 @@ UInt64 CFileWriter::write(const void* bytes, UInt64 byteCount) const {
 				std::clearerr(mInternals->mStream);
 				continue;
 			}
-			return CReportWriterError(kFileUnableToWriteError, "writing");
+			// The system's reason (a full disk) says more than a short write.
+			return CReportWriterError((errno != 0) ? sMakePOSIXError(errno) : kFileUnableToWriteError, "writing");
 		}
 		return 0;
 	}

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <execinfo.h>
 #include <mutex>
 #include <unistd.h>
@@ -50,8 +51,12 @@ CString sGetErrorDescription(UInt64 error) {
 		if (description != nullptr)
 			return *description;
 	}
-	CString text = CString("Domain: ") + CString(sGetErrorDomain(error), true, CString::kOSType) + CString(", Error: ");
 	SInt32 code = SInt32(sGetErrorCode(error));
+	// An errno value has no four characters to show: the system's own text
+	// says what went wrong ("Permission denied"), and the number follows.
+	if ((sGetErrorDomain(error) == kPOSIXErrorDomain) && (code > 0))
+		return CString(std::strerror(code)) + CString(" (errno ") + CString(UInt32(code)) + CString(")");
+	CString text = CString("Domain: ") + CString(sGetErrorDomain(error), true, CString::kOSType) + CString(", Error: ");
 	if (code < 0)
 		text += CString(code);
 	else

@@ -36,8 +36,9 @@ constexpr UInt64 sMakeOSStatusError(SInt32 status) {
 // Stores a copy of the text for the value; a second registration replaces the
 // first. Called from the start-up registration functions.
 void sRegisterErrorDescription(UInt64 error, const CString& description);
-// The registered text, else "Domain: 'xxxx', Error: 'yyyy'" (or the signed
-// number for a negative code).
+// The registered text; for an unregistered 'Posx' value the system's text of
+// the errno and its number ("Permission denied (errno 13)"); else
+// "Domain: 'xxxx', Error: 'yyyy'" (or the signed number for a negative code).
 CString sGetErrorDescription(UInt64 error);
 
 void sReportError(UInt64 error, const CString& what, const char* file, const char* function, UInt32 line);

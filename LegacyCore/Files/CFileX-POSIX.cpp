@@ -92,8 +92,10 @@ UInt64 CFileX::open(UInt32 mode) {
 	}
 	if (error == 0)
 		return 0;
+	// One line that names the file: callers only pass the value on, and a
+	// report without the name left the user guessing which file failed.
 	UInt64 result = sMakePOSIXError(error);
-	sReportError(result, CString("opening"), __FILE__, "open", __LINE__);
+	sReportError(result, CString("opening file \"") + getName() + CString("\""), __FILE__, "open", __LINE__);
 	return result;
 }
 
@@ -141,17 +143,22 @@ UInt64 CFileX::readData(void* buffer, UInt64 count) {
 UInt64 CFileX::write(const void* bytes, UInt64 count) {
 	CFileInternalsX& internals = *mInternals;
 	UInt64 error = 0;
+	int systemError = 0;
 	if (internals.mStream != nullptr) {
 		// Nothing to write is success; an empty buffer may come with no bytes at all.
-		if ((count > 0) && (std::fwrite(bytes, 1, count, internals.mStream) < count))
+		errno = 0;
+		if ((count > 0) && (std::fwrite(bytes, 1, count, internals.mStream) < count)) {
+			// The stream keeps the system's reason (a full disk) in errno.
 			error = kFileUnableToWriteError;
+			systemError = errno;
+		}
 	} else if (internals.mDescriptor != -1) {
 		// A partial write is not the end: write on until all is out.
 		error = sWriteAllPOSIX(internals.mDescriptor, bytes, count);
 	} else
 		error = kFileIsNotOpenError;
 	if (error != 0)
-		sLogFileError(*this, error, "write", CString("writing data"));
+		sLogFileError(*this, error, systemError, "write", CString("writing data"));
 	return error;
 }
 

@@ -30,7 +30,15 @@ CString sDecodeUTF8(const std::string& bytes) {
 } // namespace
 
 void sLogFileError(const CFileX& file, UInt64 error, const char* function, const CString& what) {
-	sReportError(error, what + CString(" for file \"") + file.getName() + CString("\""), __FILE__, function, __LINE__);
+	sLogFileError(file, error, 0, function, what);
+}
+
+void sLogFileError(const CFileX& file, UInt64 error, int systemError, const char* function, const CString& what) {
+	CString message = sGetErrorDescription(error);
+	if (systemError > 0)
+		message += CString(": ") + sGetErrorDescription(sMakePOSIXError(systemError));
+	sReportErrorMessage(message, what + CString(" for file \"") + file.getName() + CString("\""), __FILE__, function,
+	                    __LINE__);
 	file.logInstance();
 }
 

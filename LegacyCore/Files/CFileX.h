@@ -19,7 +19,8 @@
 //
 // Every failing operation returns its error value and reports it once with
 // the what-text ` for file "<name>"` followed by the line "    File: <path>"
-// (except open, whose report names neither). 'Posx' carries errno, 'NSEr' the
+// (except open, whose one line reads "opening file "<name>"" and has no path
+// line). 'Posx' carries errno, 'NSEr' the
 // code of a failed desktop service (errno, or 0 when it has none), 'OSSt' -39
 // the end of the file.
 #pragma once

@@ -218,6 +218,11 @@ private:
 		progress.setStringParameter(CMediaAssetImporter::kStatusTextParameter, name);
 		sSetUInt32Parameter(progress, CMediaAssetImporter::kFileCountParameter, mInternals.mProcessedFileCount);
 		if (!file.isVisible() || file.isAlias()) {
+			// Hidden files stay silent: every folder holds some. A file that
+			// is not there (or cannot be looked at) and a link are told, with
+			// the system's reason (a dangling link, a loop, a missing file).
+			if (!name.hasPrefix(CString(".")))
+				reportSkippedFile(file, SMediaFileAccess::getReasonNotReadable(file.getPath(), false));
 			progress.setObjectParameter(CMediaAssetImporter::kAssetParameter, nullptr);
 			mInternals.sendProgressEvent();
 			return;

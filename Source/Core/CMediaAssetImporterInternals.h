@@ -39,16 +39,23 @@ public:
 };
 
 // Identifies the file into the two new objects, which are filled only when
-// the answer is true. Names that are plainly not media, files that are not
-// regular files (FIFOs, devices, sockets, links) and files inside the kernel's
-// folders are turned down without being opened and without a log line.
-// Otherwise "Trying to ID file: <path>, size: <byte count>" is logged, the
-// media file registry is asked, and for a recognised file its type and
-// tracks are logged and the file's own facts set ('FIda', 'FlCD', 'FlMD',
+// the answer is true. Names that are plainly not media are turned down
+// without a log line. Files that are not regular files (FIFOs, devices,
+// sockets, links), files inside the kernel's folders, files that cannot be
+// opened for reading and empty files are turned down without being handed to
+// any format, with one warning naming the file and the reason (see
+// reportSkippedFile). Otherwise "Trying to ID file: <path>, size: <byte
+// count>" is logged, the media file registry is asked (a file no format
+// recognises gets the same one warning), and for a recognised file its type
+// and tracks are logged and the file's own facts set ('FIda', 'FlCD', 'FlMD',
 // 'FlFC' with kImportFlagReadFinderComment, 'FIrs' for a non-empty resource
 // fork).
 bool identifyFile(const CMediaAssetImporterInternals& internals, CFileX& file, CFileMediaInfo& fileMediaInfo,
                   CMediaFileMetadata& fileMetadata);
+
+// The one warning for a file the importer takes and makes nothing of:
+// "Skipping <path>: <reason>" when identifying file.
+void reportSkippedFile(const CFileX& file, const CString& reason);
 
 // With a file (both objects taken over): adds the identified file to the
 // record's split-file grouping, which may make assets at once. Without

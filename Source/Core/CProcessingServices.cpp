@@ -256,10 +256,25 @@ UInt64 CProcessingServices::connectAudioMPUs(CMPU* upstream, UInt32 upstreamTrac
 
 	// No pair passes samples as they are: a converter goes between the
 	// first format of each side.
+	// A side that offers no format at all refuses what was asked of it (an
+	// encoder asked for more channels than it takes): the report says what
+	// was asked, and the refusing unit's line names its file. Describing the
+	// other side's first format would only show its wildcards ("255 bits,
+	// -0.010 kHz").
 	if ((upstreamFormats.getCount() == 0) || (downstreamFormats.getCount() == 0)) {
-		CReportError(kParamError, CString("connecting Audio MPUs"));
-		sLogCannotConnect((upstreamFormats.getCount() > 0) ? upstreamFormats.getFirst() : nullptr,
-		                  (downstreamFormats.getCount() > 0) ? downstreamFormats.getFirst() : nullptr);
+		bool upstreamRefuses = upstreamFormats.getCount() == 0;
+		CMPU* refusingUnit = upstreamRefuses ? upstream : downstream;
+		UInt32 refusingTrack = upstreamRefuses ? upstreamTrack : downstreamTrack;
+		Float32 rate = upstreamRefuses ? upstreamRate : downstreamRate;
+		if (rate == 0.0f)
+			rate = processingRate;
+		CReportErrorMessage(CString(upstreamRefuses ? "The source offers no output format for "
+		                                            : "The destination takes no input format for ") +
+		                        CString(UInt32(CAudioTrackMediaInfo::getChannelCount(channels))) +
+		                        CString(" channels, ") + CString(UInt32(bits)) + CString(" bits, ") +
+		                        CString(UInt32(rate)) + CString(" Hz"),
+		                    CString("connecting Audio MPUs"));
+		refusingUnit->logInstance(CMPU::kTrackKindAudio, refusingTrack, 1);
 		return kParamError;
 	}
 	CAudioTrackMediaInfo q(nullptr);

@@ -3,6 +3,7 @@
 // the file's own facts (sizes, dates, comment) join its media information.
 #include "CAppleResourceFork.h"
 #include "CAudioCodecRegistry.h"
+#include "CErrors.h"
 #include "CFileMediaInfo.h"
 #include "CFileX.h"
 #include "CLogFile.h"
@@ -99,14 +100,29 @@ void sSetFileValues(const CMediaAssetImporterInternals& internals, const CFileX&
 
 bool identifyFile(const CMediaAssetImporterInternals& internals, CFileX& file, CFileMediaInfo& fileMediaInfo,
                   CMediaFileMetadata& fileMetadata) {
-	if (sIsSkippedName(file.getName()) || !SMediaFileAccess::mayBeOpened(file.getPath()))
+	if (sIsSkippedName(file.getName()))
 		return false;
+	// Opening anything but a regular file can block (a FIFO without writer, a
+	// device) or never end (a kernel file), and a file that cannot be read
+	// would fail every format's identifier in turn: such files are told once
+	// and never handed to the media file registry.
+	CString reason = SMediaFileAccess::getReasonNotReadable(file.getPath(), false);
+	if (reason.getLength() > 0) {
+		reportSkippedFile(file, reason);
+		return false;
+	}
 	sLogMessage(
 	    CString("Trying to ID file: ") + file.getPath() + CString(", size: ") +
 	    CString(file.getSize(), CString::kByteCountBinary | CString::kByteCountBinaryShort, CString::kByteCount));
-	if (!CMediaFileRegistry::canIDFile(file, fileMediaInfo, fileMetadata))
+	if (!CMediaFileRegistry::canIDFile(file, fileMediaInfo, fileMetadata)) {
+		reportSkippedFile(file, CString("no media file format recognises its contents"));
 		return false;
+	}
 	sLogFileTypeAndTracks(fileMediaInfo);
 	sSetFileValues(internals, file, fileMediaInfo);
 	return true;
+}
+
+void reportSkippedFile(const CFileX& file, const CString& reason) {
+	CReportWarningMessage(CString("Skipping ") + file.getPath() + CString(": ") + reason, CString("identifying file"));
 }

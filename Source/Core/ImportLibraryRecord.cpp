@@ -1,5 +1,6 @@
 #include "ImportLibraryRecord.h"
 
+#include "CErrors.h"
 #include "CFileMediaInfo.h"
 #include "CFolderX.h"
 #include "CMediaAsset.h"
@@ -51,6 +52,10 @@ void ImportLibraryRecord::addFile(const CFileX& file) {
 
 void ImportLibraryRecord::adoptFile(CFileX* file) {
 	if (!mFilePaths.insert(file->getPath().getUnits()).second) {
+		// A file given twice used to vanish without a word, leaving one
+		// asset fewer than the files given.
+		CReportWarningMessage(CString("Skipping ") + file->getPath() + CString(": given more than once, imported once"),
+		                      CString("adding files to import"));
 		delete file;
 		return;
 	}

@@ -1,9 +1,13 @@
 #include "SMediaFileAccess.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +20,23 @@ std::string sPath(const CString& path) {
 bool sIsInFolder(const std::string& path, const std::string& folder) {
 	return (path == folder) || ((path.size() > folder.size()) && (path.compare(0, folder.size(), folder) == 0) &&
 	                            (path[folder.size()] == '/'));
+}
+
+CString sSystemReason(int error) {
+	return CString(std::strerror(error));
+}
+
+// What an item that is not a regular file is, for the reason text.
+const char* sKindOfItem(mode_t mode) {
+	if (S_ISFIFO(mode))
+		return "a FIFO";
+	if (S_ISDIR(mode))
+		return "a folder";
+	if (S_ISCHR(mode) || S_ISBLK(mode))
+		return "a device";
+	if (S_ISSOCK(mode))
+		return "a socket";
+	return "no regular file";
 }
 
 } // namespace
@@ -51,4 +72,32 @@ CString SMediaFileAccess::getRefusal(const CString& path) {
 	if (isInKernelFolder(path))
 		return CString("lies in a folder of the kernel");
 	return CString::mEmpty;
+}
+
+CString SMediaFileAccess::getReasonNotReadable(const CString& path, bool followLinks) {
+	std::string text = sPath(path);
+	struct stat status {};
+	if (::lstat(text.c_str(), &status) != 0)
+		return sSystemReason(errno);
+	if (S_ISLNK(status.st_mode)) {
+		// stat follows the link: a missing target or a loop is the reason.
+		if (::stat(text.c_str(), &status) != 0)
+			return CString("symbolic link whose target cannot be reached: ") + sSystemReason(errno);
+		if (!followLinks)
+			return CString("symbolic link, not followed");
+	}
+	if (!S_ISREG(status.st_mode))
+		return CString("not a regular file but ") + CString(sKindOfItem(status.st_mode));
+	if (isInKernelFolder(path))
+		return CString("a file of the kernel's folders");
+	// Opened once here, so that a file nobody may read is told once, before
+	// every format's identifier would try and fail in turn. Non-blocking: the
+	// item may have been replaced by a FIFO since it was looked at.
+	int descriptor = ::open(text.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (descriptor == -1)
+		return sSystemReason(errno);
+	::close(descriptor);
+	if (status.st_size == 0)
+		return CString("the file is empty");
+	return CString();
 }

@@ -22,4 +22,13 @@ struct SMediaFileAccess {
 	// file", "lies in a folder of the kernel"), links followed; empty when it
 	// may be, or when nothing is there (opening then reports that itself).
 	static CString getRefusal(const CString& path);
+	// Why the file cannot be handed to the media file registry, in words a
+	// user can act on: the system's text of the errno when the file cannot be
+	// reached or opened for reading ("Permission denied", "Too many levels of
+	// symbolic links"), what else the item is when it is no regular file (a
+	// FIFO, a folder), or that it is empty. Empty when the file may be read.
+	// A symbolic link is followed only when followLinks is set; otherwise it
+	// is refused as a link, with the reason its target cannot be reached when
+	// it cannot.
+	static CString getReasonNotReadable(const CString& path, bool followLinks);
 };

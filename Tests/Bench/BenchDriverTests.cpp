@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -250,6 +252,159 @@ TEST_F(BenchDriverTest, ASignalDuringAConversionLeavesNoUnfinishedOutput) {
 		struct stat status {};
 		EXPECT_NE(stat((out + "/" + testCase.mOutput).c_str(), &status), 0);
 	}
+}
+
+// How often the text stands in the output.
+size_t sCount(const std::string& output, const std::string& text) {
+	size_t count = 0;
+	for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size()))
+		count++;
+	return count;
+}
+
+// Each file the run makes nothing of is told in one line that names it and
+// says why, in the system's words where the system refused. These used to be
+// skipped without a line, or told as "'Posx', Error: '    '" once for each
+// format that tried the file, or with a format of "255 bits, -0.010 kHz".
+TEST_F(BenchDriverTest, EachRefusalIsOneLineNamingTheFileAndTheReason) {
+	for (const char* conversion : {"flac", "mp3", "alac"})
+		ASSERT_EQ(driver({"settings", conversion, path(std::string(conversion) + ".plist")}), 0);
+	sWriteFile(path("empty.wav"), "");
+	sWriteFile(path("text.wav"), "not audio at all");
+	ASSERT_EQ(mkfifo(path("fifo.wav").c_str(), 0644), 0);
+	ASSERT_EQ(symlink(path("missing.wav").c_str(), path("dangling.wav").c_str()), 0);
+	ASSERT_EQ(symlink(path("loop-b.wav").c_str(), path("loop-a.wav").c_str()), 0);
+	ASSERT_EQ(symlink(path("loop-a.wav").c_str(), path("loop-b.wav").c_str()), 0);
+	ASSERT_EQ(sRunTool({"cp", path("source.wav"), path("unreadable.wav")}, ""), 0);
+	ASSERT_EQ(chmod(path("unreadable.wav").c_str(), 0), 0);
+	ASSERT_EQ(sRunTool({"sox", "-R", "-n", "-r", "44100", "-b", "16", "-c", "6", path("six.wav"), "synth", "0.1",
+	                    "sine", "440"},
+	                   ""),
+	          0);
+	ASSERT_EQ(sRunTool({"sox", "-R", "-n", "-r", "44100", "-b", "32", "-c", "2", path("wide.wav"), "synth", "0.1",
+	                    "sine", "440"},
+	                   ""),
+	          0);
+
+	// As root, file permissions do not bite: the unreadable case runs without
+	// the capabilities that override them, and the full disk is a small
+	// file system mounted in a mount namespace of the run's own.
+	bool isRoot = geteuid() == 0;
+	bool canDropOverride = isRoot && sHasTool("setpriv");
+	bool canMountSmallDisk =
+	    isRoot && sHasTool("unshare") &&
+	    (sRunTool({"unshare", "-m", "sh", "-c", "mount -t tmpfs -o size=16k tmpfs \"$0\"", mFolder}, "") == 0);
+	const std::vector<std::string> kWithoutOverride = {"setpriv", "--bounding-set=-dac_override,-dac_read_search"};
+
+	struct SCase {
+		const char* mName;
+		const char* mConversion;
+		std::vector<std::string> mFiles;
+		// The line's text after the file's path, or, with mAnyOutcome, text
+		// that a refusal must show once (the conversion may also succeed).
+		const char* mReason;
+		int mStatus;
+		bool mAnyOutcome;
+		const char* mNeeds;
+	};
+	const SCase cases[] = {
+	    {"EmptyFile", "flac", {"empty.wav"}, ": the file is empty", 1, false, nullptr},
+	    {"TextNamedWav", "flac", {"text.wav"}, ": no media file format recognises its contents", 1, false, nullptr},
+	    {"FIFO", "flac", {"fifo.wav"}, ": not a regular file but a FIFO", 1, false, nullptr},
+	    {"DanglingLink",
+	     "flac",
+	     {"dangling.wav"},
+	     ": symbolic link whose target cannot be reached: No such file or directory",
+	     1,
+	     false,
+	     nullptr},
+	    {"LinkLoop",
+	     "flac",
+	     {"loop-a.wav"},
+	     ": symbolic link whose target cannot be reached: Too many levels of symbolic links",
+	     1,
+	     false,
+	     nullptr},
+	    {"Missing", "flac", {"gone.wav"}, ": No such file or directory", 1, false, nullptr},
+	    // A path through a regular file: refused by the system as root too.
+	    {"PathThroughAFile", "flac", {"source.wav/inner.wav"}, ": Not a directory", 1, false, nullptr},
+	    {"Unreadable", "flac", {"unreadable.wav"}, ": Permission denied", 1, false, "unreadable"},
+	    {"GivenTwice",
+	     "flac",
+	     {"source.wav", "source.wav"},
+	     " given more than once, converted once",
+	     0,
+	     false,
+	     nullptr},
+	    {"FullDisk", "flac", {"source.wav"}, "No space left on device", 1, false, "full disk"},
+	    {"SixChannelsToMP3", "mp3", {"six.wav"}, "takes no input format for 6 channels", 1, true, nullptr},
+	    {"ThirtyTwoBitsToAppleLossless",
+	     "alac",
+	     {"wide.wav"},
+	     "Apple Lossless does not take this input: 32-bit integer PCM, 44100 Hz, 2 channels",
+	     1,
+	     true,
+	     nullptr},
+	};
+	std::string skipped;
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		std::string needs = (testCase.mNeeds != nullptr) ? testCase.mNeeds : "";
+		if ((needs == "unreadable") && isRoot && !canDropOverride) {
+			skipped += " unreadable (root without setpriv reads every file)";
+			continue;
+		}
+		if ((needs == "full disk") && !canMountSmallDisk) {
+			// Only root may mount the small file system that fills up.
+			skipped += " full disk (no small file system can be mounted here)";
+			continue;
+		}
+		std::string out = path(std::string("out-") + testCase.mName);
+		mkdir(out.c_str(), 0755);
+		std::vector<std::string> command;
+		if ((needs == "unreadable") && isRoot)
+			command = kWithoutOverride;
+		std::string settings = path(std::string(testCase.mConversion) + ".plist");
+		std::vector<std::string> arguments = {kDriver, "convert", settings, out};
+		for (const std::string& file : testCase.mFiles)
+			arguments.push_back(path(file));
+		if (needs == "full disk") {
+			command = {"unshare", "-m", "sh", "-c", "mount -t tmpfs -o size=16k tmpfs \"$4\" && exec \"$@\"", "sh"};
+			command.insert(command.end(), arguments.begin(), arguments.end());
+		} else
+			command.insert(command.end(), arguments.begin(), arguments.end());
+		// The engine's log (standard output) and the summary (standard error).
+		std::vector<std::string> shell = {"sh", "-c", "\"$0\" \"$@\" 2>&1"};
+		shell.insert(shell.end(), command.begin(), command.end());
+		std::string output;
+		int status = sRunTool(shell, "", &output);
+
+		EXPECT_EQ(output.find("255 bits"), std::string::npos) << output;
+		EXPECT_EQ(output.find("-0.010 kHz"), std::string::npos) << output;
+		EXPECT_EQ(output.find("'Posx'"), std::string::npos) << output;
+		if (testCase.mAnyOutcome) {
+			if (status != 0) {
+				EXPECT_EQ(sCount(output, testCase.mReason), 1u) << output;
+			}
+			continue;
+		}
+		EXPECT_EQ(status, testCase.mStatus) << output;
+		if (needs == "full disk") {
+			// One line with the reason, naming the file being written.
+			size_t at = output.find(testCase.mReason);
+			ASSERT_NE(at, std::string::npos) << output;
+			size_t lineEnd = output.find('\n', at);
+			std::string line = output.substr(0, lineEnd);
+			line = line.substr(line.rfind('\n') + 1);
+			EXPECT_NE(line.find("source.flac"), std::string::npos) << output;
+			EXPECT_EQ(sCount(output, testCase.mReason), 1u) << output;
+			continue;
+		}
+		std::string line = path(testCase.mFiles.back()) + testCase.mReason;
+		EXPECT_EQ(sCount(output, line), 1u) << output;
+	}
+	if (!skipped.empty())
+		GTEST_SKIP() << "cases that cannot be made here:" << skipped;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "AudioConverter.h"
 #include "CAACLCAudioCodecEncodingSettings.h"
 #include "CAACLDAudioCodecEncodingSettings.h"
+#include "CAudioCodecRegistry.h"
 #include "CAudioData.h"
 #include "CCoreAudioCodecCBRDecoder.h"
 #include "CCoreAudioCodecCBREncoder.h"
@@ -496,8 +497,21 @@ UInt64 CCoreAudioAudioCodec::setupForEncode() {
 		sLogStreamDescription("Source ASBD:", input);
 		sLogStreamDescription("Destination ASBD:", output);
 		UInt64 error = sMakeOSStatusError(status);
-		CReportError(error, CString("creating the audio converter to encode ") +
-		                        CString(internals.mCodecID, true, CString::kOSType));
+		CString what =
+		    CString("creating the audio converter to encode ") + CString(internals.mCodecID, true, CString::kOSType);
+		if (status == Platform::AudioConverter::kStatusFormatNotSupported) {
+			// Say what was refused (an input the encoder does not take, such
+			// as 32-bit samples for Apple Lossless), not only the status code.
+			bool isFloat = (input.mFormatFlags & Platform::AudioFormatFlags::kFloat) != 0;
+			CString message = CAudioCodecRegistry::getEncoderName(internals.mCodecID) +
+			                  CString(" does not take this input: ") + CString(UInt32(input.mBitsPerChannel)) +
+			                  CString(isFloat ? "-bit floating-point PCM, " : "-bit integer PCM, ") +
+			                  CString(UInt32(input.mSampleRate)) + CString(" Hz, ") +
+			                  CString(UInt32(input.mChannelsPerFrame)) + CString(" channels (") +
+			                  sGetErrorDescription(error) + CString(")");
+			CReportErrorMessage(message, what);
+		} else
+			CReportError(error, what);
 		return error;
 	}
 	Platform::AudioConverter& converter = *internals.mConverter;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -27,7 +28,12 @@ TEST(CErrors, FallbackDescriptions) {
 	    {"success", 0, "Domain: '    ', Error: '    '"},
 	    {"negative code", sMakeOSStatusError(-39), "Domain: 'OSSt', Error: -39"},
 	    {"four-character code", kAssertFailedError, "Domain: 'Core', Error: 'ASRT'"},
-	    {"errno value", sMakePOSIXError(2), "Domain: 'Posx', Error: '    '"},
+	    // An errno value used to read "Domain: 'Posx', Error: '    '", which
+	    // told the user nothing: it carries the system's text now.
+	    {"errno value", sMakePOSIXError(2), "No such file or directory (errno 2)"},
+	    {"permission errno", sMakePOSIXError(EACCES), "Permission denied (errno 13)"},
+	    {"full disk errno", sMakePOSIXError(ENOSPC), "No space left on device (errno 28)"},
+	    {"POSIX domain, negative code", sMakeError(kPOSIXErrorDomain, SInt32(-5)), "Domain: 'Posx', Error: -5"},
 	    {"short code", sMakeError(sFourCharCode("CEvt"), SInt32(1)), "Domain: 'CEvt', Error: '    '"},
 	    {"domain cut at NUL", sMakeError(OSType(0x41420000), SInt32(-1)), "Domain: '  AB', Error: -1"},
 	};

@@ -80,9 +80,12 @@ TEST_F(CFileXTests, OpenModes) {
 		CFileX* f = new CFileX(url("f"));
 		ASSERT_EQ(f->open(c.mMode), c.mOpenError);
 		if (c.mOpenError != 0) {
-			// Reported without the file's name and without an instance line.
+			// One entry without an instance line. It used to name neither the
+			// file nor the reason ("Domain: 'Posx', Error: '    '").
 			ASSERT_EQ(entries().size(), 1u);
-			EXPECT_NE(entries()[0].find("when opening, in open()"), std::string::npos) << entries()[0];
+			EXPECT_NE(entries()[0].find("when opening file \"f\", in open()"), std::string::npos) << entries()[0];
+			EXPECT_NE(entries()[0].find(std::strerror(int(sGetErrorCode(c.mOpenError)))), std::string::npos)
+			    << entries()[0];
 			EXPECT_FALSE(f->isOpen());
 		} else {
 			EXPECT_TRUE(f->isOpen());
@@ -353,6 +356,24 @@ TEST_F(CFileXTests, CloseReturnsTheFlushError) {
 	EXPECT_EQ(full.close(), sMakePOSIXError(ENOSPC));
 	EXPECT_FALSE(full.isOpen());
 	expectReport(sMakePOSIXError(ENOSPC), forFile("closing", "full"), "File: /dev/full");
+}
+
+// A write that the stream's buffer cannot hold fails at once on a full disk;
+// its report used to read only "Unable to write", without the reason.
+TEST_F(CFileXTests, AShortStreamWriteNamesTheSystemsReason) {
+	CFileX full(CURLX(CString("/dev/full"), false, CURLX::kPathStylePOSIX));
+	ASSERT_EQ(full.open(3), 0u);
+	std::string bytes(1 << 20, 'x');
+	EXPECT_EQ(full.write(bytes.data(), bytes.size()), kFileUnableToWriteError);
+	ASSERT_EQ(entries().size(), 2u);
+	EXPECT_NE(entries()[0].find("\"Unable to write: " + std::string(std::strerror(ENOSPC)) +
+	                            " (errno 28)\" when "
+	                            "writing data for file \"full\""),
+	          std::string::npos)
+	    << entries()[0];
+	EXPECT_EQ(entries()[1], "M:     File: /dev/full");
+	clearEntries();
+	(void)full.close();
 }
 
 TEST_F(CFileXTests, AssigningToAnOpenFileChangesNothing) {

@@ -464,15 +464,42 @@ TEST_F(CProcessingServicesTest, AnImpossiblePairIsLoggedAndLeftUnconnected) {
 	// The builder deletes the unit that did not connect.
 	delete upstream;
 
-	// A unit that offers nothing cannot be connected either.
-	auto* silent = new CFormatsMPU("Silent", {}, {});
-	EXPECT_EQ(CProcessingServices::connectAudioMPUs(silent, 0, &downstream, 0, 32, 2, 44100.0f, 0.0f, 0.0f),
-	          kParamError);
-	ASSERT_GE(messages().size(), 3u);
-	EXPECT_EQ(messages()[messages().size() - 3], "\tDon't know how to connect: ");
-	EXPECT_EQ(messages()[messages().size() - 2], "\t");
-	EXPECT_EQ(messages().back(), last[2]);
-	delete silent;
+	// A unit that offers nothing cannot be connected either. Its report used
+	// to describe the other side's wildcards ("255 bits, -0.010 kHz"); it
+	// says what was asked, and the refusing unit's line follows.
+	struct SRefusalCase {
+		const char* mName;
+		bool mUpstreamRefuses;
+		const char* mReport;
+		const char* mUnitLine;
+	};
+	const SRefusalCase kRefusals[] = {
+	    {"source offers nothing", true, "\"The source offers no output format for 2 channels, 32 bits, 44100 Hz\"",
+	     "\tSilent"},
+	    {"destination takes nothing", false,
+	     "\"The destination takes no input format for 6 channels, 16 bits, 48000 Hz\"", "\tDeaf"},
+	};
+	for (const SRefusalCase& refusal : kRefusals) {
+		SCOPED_TRACE(refusal.mName);
+		SServicesLog::shared().clear();
+		UInt64 result;
+		if (refusal.mUpstreamRefuses) {
+			auto* silent = new CFormatsMPU("Silent", {}, {});
+			result = CProcessingServices::connectAudioMPUs(silent, 0, &downstream, 0, 32, 2, 44100.0f, 0.0f, 0.0f);
+			delete silent;
+		} else {
+			auto* source = new CFormatsMPU("Source", {}, {{.mRate = 48000.0f, .mChannels = 6}});
+			CFormatsMPU deaf("Deaf", {}, {});
+			result = CProcessingServices::connectAudioMPUs(source, 0, &deaf, 0, 16, 6, 48000.0f, 0.0f, 0.0f);
+			delete source;
+		}
+		EXPECT_EQ(result, kParamError);
+		ASSERT_EQ(errors().size(), 1u);
+		EXPECT_NE(errors()[0].find(refusal.mReport), std::string::npos) << errors()[0];
+		EXPECT_NE(errors()[0].find("when connecting Audio MPUs"), std::string::npos) << errors()[0];
+		ASSERT_EQ(messages().size(), 1u);
+		EXPECT_EQ(messages()[0], refusal.mUnitLine);
+	}
 }
 
 TEST_F(CProcessingServicesTest, PluginsAreChainedWithTheFirstNearestTheInput) {

@@ -5,7 +5,10 @@
 #include "CMediaFileMetadata.h"
 #include "SImportTestSupport.h"
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -191,4 +194,62 @@ TEST_F(FileIdentificationTest, SetsTheResourceForkSizeOnlyForANonEmptyFork) {
 	watchdog.stop();
 	EXPECT_FALSE(watchdog.hasFired()) << "the fork's FIFO was opened";
 	EXPECT_FALSE(mFileMediaInfo->hasValue(CMultiFileMediaInfo::kResourceForkSizeItemID));
+}
+
+// A file the importer makes nothing of is told once, naming the file and the
+// reason in the system's words where the system refused. These used to go
+// without a line, or as "'Posx', Error: '    '" from each format in turn.
+TEST_F(FileIdentificationTest, TellsEachFileItMakesNothingOfOnceWithTheReason) {
+	struct SCase {
+		const char* mName;
+		const char* mFileName;
+		const char* mReason;
+	};
+	sWriteFile(path("empty.wav"), "");
+	sWriteFile(path("text.wav"), "plain text, no media\n");
+	ASSERT_EQ(::mkfifo(path("fifo.wav").c_str(), 0600), 0);
+	ASSERT_EQ(::symlink(path("missing.wav").c_str(), path("dangling.wav").c_str()), 0);
+	ASSERT_EQ(::symlink(path("loop-b.wav").c_str(), path("loop-a.wav").c_str()), 0);
+	ASSERT_EQ(::symlink(path("loop-a.wav").c_str(), path("loop-b.wav").c_str()), 0);
+	SImportAudioFiles::copy(1, path("target.wav"));
+	ASSERT_EQ(::symlink(path("target.wav").c_str(), path("link.wav").c_str()), 0);
+	ASSERT_EQ(::mkdir(path("folder.wav").c_str(), 0755), 0);
+	const SCase cases[] = {
+	    {"Empty", "empty.wav", "the file is empty"},
+	    {"TextUnderAMediaName", "text.wav", "no media file format recognises its contents"},
+	    {"FIFO", "fifo.wav", "not a regular file but a FIFO"},
+	    {"Folder", "folder.wav", "not a regular file but a folder"},
+	    {"DanglingLink", "dangling.wav", "symbolic link whose target cannot be reached: No such file or directory"},
+	    {"LinkLoop", "loop-a.wav", "symbolic link whose target cannot be reached: Too many levels of symbolic links"},
+	    {"Link", "link.wav", "symbolic link, not followed"},
+	    {"Missing", "gone.wav", "No such file or directory"},
+	    // A path through a regular file: the system refuses it, as root too.
+	    {"PathThroughAFile", "target.wav/inner.wav", "Not a directory"},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		SImportLog::shared().clear();
+		std::string filePath = path(testCase.mFileName);
+		EXPECT_FALSE(identify(filePath));
+		const std::vector<std::string>& warnings = SImportLog::shared().mWarnings;
+		ASSERT_EQ(warnings.size(), 1u) << (warnings.empty() ? std::string() : warnings[0]);
+		EXPECT_NE(warnings[0].find("\"Skipping " + filePath + ": " + testCase.mReason + "\" when identifying file"),
+		          std::string::npos)
+		    << warnings[0];
+		EXPECT_TRUE(SImportLog::shared().mErrors.empty());
+	}
+}
+
+// As root the permission bits do not bite, and the case cannot be made.
+TEST_F(FileIdentificationTest, TellsAFileItMayNotReadOnceWithTheReason) {
+	if (::geteuid() == 0)
+		GTEST_SKIP() << "root reads every file; the driver's tests read one without root's override";
+	SImportAudioFiles::copy(1, path("locked.wav"));
+	ASSERT_EQ(::chmod(path("locked.wav").c_str(), 0), 0);
+	EXPECT_FALSE(identify(path("locked.wav")));
+	const std::vector<std::string>& warnings = SImportLog::shared().mWarnings;
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_NE(warnings[0].find("\"Skipping " + path("locked.wav") + ": Permission denied\""), std::string::npos)
+	    << warnings[0];
+	EXPECT_TRUE(SImportLog::shared().mErrors.empty());
 }
