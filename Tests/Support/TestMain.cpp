@@ -22,6 +22,13 @@
 
 extern std::string gTestTemporaryFolder;
 
+// A leak of the system library's own: libvorbisenc 1.3.7 loses one residue
+// record (2848 bytes) of every encoder it sets up for more than two
+// channels, however the encoder is cleared afterwards.
+extern "C" const char* __lsan_default_suppressions() {
+	return "leak:vorbis_encode_setup_init\n";
+}
+
 int main(int argc, char** argv) {
 	testing::InitGoogleTest(&argc, argv);
 	// Death tests run their child by re-executing the program.
