@@ -536,16 +536,16 @@ UInt64 CAIFFMediaFile::prepareForRead() {
 	SFileAudioData& audioData = mInternals->mAudioData;
 	audioData = SFileAudioData{this, 0, 0, CData()};
 	SForm form;
-	bool walked =
-	    sReadForm(*this, getSize(), form) && sWalkFormChunks(*this, form, nullptr, [this, &audioData](const SChunk& chunk) {
-		    if (chunk.mID == kSoundDataChunkID) {
-			    CString refusal;
-			    return sLocateSoundData(*this, chunk, audioData.mDataStart, audioData.mDataLength, refusal);
-		    }
-		    if ((chunk.mID == kCodecConfigurationChunkID) && (chunk.mBodyLength <= kMaximumTagChunkSize))
-			    return sReadChunkBody(*this, chunk, chunk.mBodyLength, audioData.mMagicCookie) == 0;
-		    return true;
-	    });
+	bool walked = sReadForm(*this, getSize(), form) &&
+	              sWalkFormChunks(*this, form, nullptr, [this, &audioData](const SChunk& chunk) {
+		              if (chunk.mID == kSoundDataChunkID) {
+			              CString refusal;
+			              return sLocateSoundData(*this, chunk, audioData.mDataStart, audioData.mDataLength, refusal);
+		              }
+		              if ((chunk.mID == kCodecConfigurationChunkID) && (chunk.mBodyLength <= kMaximumTagChunkSize))
+			              return sReadChunkBody(*this, chunk, chunk.mBodyLength, audioData.mMagicCookie) == 0;
+		              return true;
+	              });
 	if (!walked || (audioData.mDataLength == 0)) {
 		CReportError(kCouldNotReadAudioTrackError, CString("locating the audio data of an AIFF file"));
 		return kCouldNotReadAudioTrackError;

@@ -217,11 +217,11 @@ UInt64 sFrameCount(UInt64 byteCount, UInt32 channelCount, const SBlockGeometry& 
 	UInt64 rest = byteCount % geometry.mBlockAlign;
 	UInt64 headerBytes = UInt64(kHeaderBytesPerChannel) * channelCount;
 	if (rest >= headerBytes)
-		frameCount += std::min<UInt64>(
-		    1 + std::min<UInt64>((rest - headerBytes) / (UInt64(kGroupBytesPerChannel) * channelCount),
-		                         geometry.mGroupCount) *
-		            kFramesPerGroup,
-		    geometry.mFrameCount);
+		frameCount +=
+		    std::min<UInt64>(1 + std::min<UInt64>((rest - headerBytes) / (UInt64(kGroupBytesPerChannel) * channelCount),
+		                                          geometry.mGroupCount) *
+		                             kFramesPerGroup,
+		                     geometry.mFrameCount);
 	return frameCount;
 }
 

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Remakes the six-channel fixtures: one 5.1 signal, 0.1 s at 48000 Hz, with a
+# Remakes the fixtures of the conversion tests. The six-channel ones: one 5.1 signal, 0.1 s at 48000 Hz, with a
 # tone and a level of its own on each channel, written by real tools into
 # every format the converter reads, each in the channel order its format
 # defines. The conversion tests compare each output channel's level with
@@ -16,8 +16,11 @@
 # 51.ogg      oggenc -q 5 from the same signal in WAVE (L C R Ls Rs LFE)
 # 51-aac.m4a  ffmpeg, AAC Low Complexity, 384 kbit/s (C L R Ls Rs LFE)
 # 51-alac.m4a ffmpeg, Apple Lossless, 16 bits (C L R Ls Rs LFE)
-# 51-32bit.flac  flac 1.4 (--no-... defaults), 32-bit integer samples from a
-#             32-bit WAVE written by ffmpeg: a stream many decoders cannot read
+#
+# Sources deeper than FLAC and Apple Lossless streams that decoders read (24
+# bits): 440 Hz at -6 dB, mono, 48000 Hz, 0.05 s.
+# deep-s32.wav    ffmpeg, extensible WAVE, 32-bit integer samples
+# deep-float.wav  sox, WAVE format 3, 32-bit floating-point samples
 set -eu
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -37,3 +40,7 @@ ff -f lavfi -i "$signal" $bitexact -c:a pcm_s16le "$work/51-16.wav"
 oggenc -Q -q 5 --serial 1 -o 51.ogg "$work/51-16.wav"
 ff -f lavfi -i "$signal" $bitexact -c:a aac -b:a 384k 51-aac.m4a
 ff -f lavfi -i "$signal" $bitexact -c:a alac -sample_fmt s16p 51-alac.m4a
+
+deep="sine=frequency=440:sample_rate=48000:duration=0.05"
+ff -f lavfi -i "$deep" $bitexact -af volume=0.5 -c:a pcm_s32le deep-s32.wav
+sox -D -n -r 48000 -c 1 -e floating-point -b 32 deep-float.wav synth 0.05 sine 440 gain -6
