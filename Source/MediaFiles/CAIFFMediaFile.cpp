@@ -51,12 +51,6 @@ constexpr OSType kCommonChunkID = sFourCharCode("COMM");
 constexpr OSType kFormatVersionChunkID = sFourCharCode("FVER");
 constexpr OSType kSoundDataChunkID = sFourCharCode("SSND");
 constexpr OSType kChannelLayoutChunkID = sFourCharCode("CHAN");
-
-// A channel configuration word whose high byte names a layout variant.
-bool sHasNamedLayout(UInt16 channels) {
-	return ((channels >> 8) != 0) && (channels != CAudioTrackMediaInfo::kChannelsNoTrack) &&
-	       (channels != CAudioTrackMediaInfo::kChannelsSpecial) && (channels != CAudioTrackMediaInfo::kChannelsAny);
-}
 constexpr OSType kAnnotationChunkUpperID = sFourCharCode("ANNO");
 constexpr OSType kAnnotationChunkID = sFourCharCode("anno");
 constexpr OSType kID3ChunkID = sFourCharCode("ID3 ");
@@ -454,6 +448,12 @@ bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& 
 	return true;
 }
 
+// A channel configuration word whose high byte names a layout variant.
+bool sHasNamedLayout(UInt16 channels) {
+	return ((channels >> 8) != 0) && (channels != CAudioTrackMediaInfo::kChannelsNoTrack) &&
+	       (channels != CAudioTrackMediaInfo::kChannelsSpecial) && (channels != CAudioTrackMediaInfo::kChannelsAny);
+}
+
 } // namespace
 
 class CAIFFMediaFileInternals {
@@ -536,16 +536,16 @@ UInt64 CAIFFMediaFile::prepareForRead() {
 	SFileAudioData& audioData = mInternals->mAudioData;
 	audioData = SFileAudioData{this, 0, 0, CData()};
 	SForm form;
-	bool walked = sReadForm(*this, getSize(), form) &&
-	              sWalkFormChunks(*this, form, nullptr, [this, &audioData](const SChunk& chunk) {
-		              if (chunk.mID == kSoundDataChunkID) {
-			              CString refusal;
-			              return sLocateSoundData(*this, chunk, audioData.mDataStart, audioData.mDataLength, refusal);
-		              }
-		              if ((chunk.mID == kCodecConfigurationChunkID) && (chunk.mBodyLength <= kMaximumTagChunkSize))
-			              return sReadChunkBody(*this, chunk, chunk.mBodyLength, audioData.mMagicCookie) == 0;
-		              return true;
-	              });
+	bool walked =
+	    sReadForm(*this, getSize(), form) && sWalkFormChunks(*this, form, nullptr, [this, &audioData](const SChunk& chunk) {
+		    if (chunk.mID == kSoundDataChunkID) {
+			    CString refusal;
+			    return sLocateSoundData(*this, chunk, audioData.mDataStart, audioData.mDataLength, refusal);
+		    }
+		    if ((chunk.mID == kCodecConfigurationChunkID) && (chunk.mBodyLength <= kMaximumTagChunkSize))
+			    return sReadChunkBody(*this, chunk, chunk.mBodyLength, audioData.mMagicCookie) == 0;
+		    return true;
+	    });
 	if (!walked || (audioData.mDataLength == 0)) {
 		CReportError(kCouldNotReadAudioTrackError, CString("locating the audio data of an AIFF file"));
 		return kCouldNotReadAudioTrackError;
@@ -606,8 +606,9 @@ UInt64 CAIFFMediaFile::prepareForWrite() {
 	writer.writeData(common);
 
 	// The layout the track's channels were put in, when it names one (six
-	// channels always do: the pipeline puts them in the order the track names); otherwise the
-	// source's layout, when it describes these channels.
+	// channels always do: the pipeline puts them in the order the track
+	// names); otherwise the source's layout, when it describes these
+	// channels.
 	UInt16 layoutChannels = 0;
 	const CMultiFileMediaInfo* source = getSourceAsset();
 	if (sHasNamedLayout(track->getChannels()) && sHasAIFFChannelLayout(track->getChannels()))

@@ -588,16 +588,15 @@ UInt64 CWAVEMediaFile::prepareForRead() {
 	UInt64 fileSize = getSize();
 	SFileAudioData& audioData = mInternals->mAudioData;
 	audioData = SFileAudioData{this, 0, 0, CData()};
-	bool walked =
-	    (sReadHeader(*this, fileSize) == EHeader::kWAVE) &&
-	    sWalkWAVEChunks(*this, fileSize, nullptr, [this, &audioData](const SChunk& chunk) {
-		    if (chunk.mID == kDataChunkID) {
-			    audioData.mDataStart = chunk.mBodyStart;
-			    audioData.mDataLength = chunk.mBodyLength;
-		    } else if (chunk.mID == kFormatChunkID)
-			    return sReadChunkBody(*this, chunk, kWAVEFormatChunkUsedBodySize, audioData.mMagicCookie) == 0;
-		    return true;
-	    });
+	bool walked = (sReadHeader(*this, fileSize) == EHeader::kWAVE) &&
+	              sWalkWAVEChunks(*this, fileSize, nullptr, [this, &audioData](const SChunk& chunk) {
+		              if (chunk.mID == kDataChunkID) {
+			              audioData.mDataStart = chunk.mBodyStart;
+			              audioData.mDataLength = chunk.mBodyLength;
+		              } else if (chunk.mID == kFormatChunkID)
+			              return sReadChunkBody(*this, chunk, kWAVEFormatChunkUsedBodySize, audioData.mMagicCookie) == 0;
+		              return true;
+	              });
 	if (!walked || (audioData.mDataLength == 0)) {
 		CReportError(kCouldNotReadAudioTrackError, CString("locating the audio data of a WAVE file"));
 		return kCouldNotReadAudioTrackError;
