@@ -555,6 +555,10 @@ void CMediaAssetProcessorInternals::doDestinationFormat(CMediaAssetProcessorAsse
 	    (mWriteInfo != nullptr) ? mWriteInfo->getAudioCodecEncodingSettings(track->getCodecTypeID()) : nullptr;
 	if (encodingSettings == nullptr)
 		return;
+	// Six channels are written in the order the encoded stream stores them,
+	// whatever layout the source or the settings name; the pipeline
+	// reorders the samples into it.
+	track->setChannels(encodingSettings->getEncodedChannels(track->getChannels()));
 	if (CPreferences::getUInt32(CMediaAssetProcessor::kAutoBoundOutputFormatPref) == 1)
 		encodingSettings->makeLegal(*track);
 	else if (!encodingSettings->isLegal(*track))

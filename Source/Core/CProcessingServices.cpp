@@ -545,10 +545,11 @@ UInt64 CProcessingServices::setupItemProcessPipeline(SItem& item, const CMediaAs
 			downstreamRate = 0.0f;
 		}
 
+		// The remapper takes the source's channels into the layout the writer
+		// stores, which the destination's track names (an unchanged setting
+		// has become the source's layout, six channels the stream's order).
 		UInt16 sourceChannelMap = asset.getAudioChannelMap(kFirstTrack);
-		UInt16 destinationChannels = (settings.mFileMediaInfo.getAudioTrackMediaInfoCount() > 0)
-		                                 ? settings.mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0)->getChannels()
-		                                 : CAudioTrackMediaInfo::kChannelsUnchanged;
+		UInt16 destinationChannels = destination.getAudioTrackMediaInfoAtIndex(kFirstTrack)->getChannels();
 		UInt16 assetChannelCount = asset.getAudioChannelCount(kFirstTrack);
 		if (CChannelRemapperAudioMPU::isRemappingNeeded(sourceChannelMap, destinationChannels)) {
 			auto* remapper = new CChannelRemapperAudioMPU;

@@ -42,7 +42,8 @@ constexpr UInt8 kAACPlaceholderBits = 16;
 constexpr const char* kAACPlaceholderBitsText = "n/a";
 
 constexpr SChoices kAppleLosslessChoices = {true, true, true, true, true, true};
-constexpr UInt8 kAppleLosslessBits[] = {16, 24, 32};
+// The encoder writes 16 and 24 bits; deeper sources are made legal at 24.
+constexpr UInt8 kAppleLosslessBits[] = {16, 24};
 
 } // namespace
 
@@ -60,6 +61,7 @@ void sSetupAACEncodingSettings(CAudioCodecEncodingSettings& settings) {
 			settings.addSampleRate(Float32(sampleRate));
 	}
 	settings.addBits(kAACPlaceholderBits, CString(kAACPlaceholderBitsText));
+	settings.mSixChannelLayout = CAudioCodecEncodingSettings::kSixChannelLayoutMPEG4;
 	if (lowComplexity) {
 		for (UInt16 channelMap : kAACLowComplexityChannelMaps)
 			settings.addChannelMap(channelMap);
@@ -77,6 +79,7 @@ void sSetupAppleLosslessEncodingSettings(CAudioCodecEncodingSettings& settings) 
 	for (UInt8 bits : kAppleLosslessBits)
 		settings.addBits(bits);
 	settings.addStandardChannelMaps();
+	settings.mSixChannelLayout = CAudioCodecEncodingSettings::kSixChannelLayoutMPEG4;
 }
 
 void runAACAudioCodecUI(const SAudioCodecSettingsUIInfo& info, UInt32 mode) {

@@ -448,6 +448,12 @@ bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& 
 	return true;
 }
 
+// A channel configuration word whose high byte names a layout variant.
+bool sHasNamedLayout(UInt16 channels) {
+	return ((channels >> 8) != 0) && (channels != CAudioTrackMediaInfo::kChannelsNoTrack) &&
+	       (channels != CAudioTrackMediaInfo::kChannelsSpecial) && (channels != CAudioTrackMediaInfo::kChannelsAny);
+}
+
 } // namespace
 
 class CAIFFMediaFileInternals {
@@ -599,16 +605,22 @@ UInt64 CAIFFMediaFile::prepareForWrite() {
 	writer.writeUInt32(common.getLength());
 	writer.writeData(common);
 
-	// The source's channel layout, when it describes these channels.
+	// The layout the track's channels were put in, when it names one (six
+	// channels always do: the pipeline puts them in the order the track
+	// names); otherwise the source's layout, when it describes these
+	// channels.
+	UInt16 layoutChannels = 0;
 	const CMultiFileMediaInfo* source = getSourceAsset();
-	if (source != nullptr) {
-		UInt16 sourceChannels = source->getAudioChannelMap(0);
-		if ((source->getAudioChannelCount(0) == channelCount) && sHasAIFFChannelLayout(sourceChannels)) {
-			CData layout = sMakeAIFFChannelLayoutChunkBody(sourceChannels);
-			writer.writeOSType(kChannelLayoutChunkID);
-			writer.writeUInt32(layout.getLength());
-			writer.writeData(layout);
-		}
+	if (sHasNamedLayout(track->getChannels()) && sHasAIFFChannelLayout(track->getChannels()))
+		layoutChannels = track->getChannels();
+	else if ((source != nullptr) && (source->getAudioChannelCount(0) == channelCount) &&
+	         sHasAIFFChannelLayout(source->getAudioChannelMap(0)))
+		layoutChannels = source->getAudioChannelMap(0);
+	if (layoutChannels != 0) {
+		CData layout = sMakeAIFFChannelLayoutChunkBody(layoutChannels);
+		writer.writeOSType(kChannelLayoutChunkID);
+		writer.writeUInt32(layout.getLength());
+		writer.writeData(layout);
 	}
 
 	mInternals->mSoundDataChunkOffset = writer.getLength();

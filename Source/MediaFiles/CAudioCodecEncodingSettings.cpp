@@ -254,6 +254,14 @@ void CAudioCodecEncodingSettings::makeLegal(CAudioTrackMediaInfo& audioTrackMedi
 	mMakeLegalProc(*this, audioTrackMediaInfo);
 }
 
+UInt16 CAudioCodecEncodingSettings::getEncodedChannels(UInt16 channels) const {
+	constexpr UInt16 kSixChannels = 6;
+	if ((channels == CAudioTrackMediaInfo::kChannelsUnchanged) ||
+	    (CAudioTrackMediaInfo::getChannelCount(channels) != kSixChannels))
+		return channels;
+	return mSixChannelLayout;
+}
+
 void sSetupULawALawEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	OSType codecID = settings.getCodecID();
 	if ((codecID != sFourCharCode("ulaw")) && (codecID != sFourCharCode("alaw")))

@@ -51,6 +51,10 @@ public:
 	static constexpr UInt8 kNoBits = 253;
 	static constexpr UInt16 kNoChannelMap = 0xFFFD;
 	static constexpr Float32 kNoSampleRate = -40.0f;
+	// The 5.1 orders of the encoded streams (channel configuration words).
+	static constexpr UInt16 kSixChannelLayoutWAVE = 0x0106;   // L R C LFE Ls Rs
+	static constexpr UInt16 kSixChannelLayoutVorbis = 0x0306; // L C R Ls Rs LFE
+	static constexpr UInt16 kSixChannelLayoutMPEG4 = 0x0406;  // C L R Ls Rs LFE
 
 	// Empty lists, every flag false, the default legality procs and no
 	// settings dialog.
@@ -105,6 +109,11 @@ public:
 	// mMakeLegalProc's change; without a proc the internal check fails and
 	// nothing changes.
 	void makeLegal(CAudioTrackMediaInfo& audioTrackMediaInfo) const;
+	// The channel configuration in which the encoder takes and stores the
+	// given channels: six channels in the stream's 5.1 order
+	// (mSixChannelLayout), whatever layout they were named with; any other
+	// configuration as it is. The pipeline reorders the samples into it.
+	UInt16 getEncodedChannels(UInt16 channels) const;
 
 	// The codec's settings dialog; none for codecs without settings.
 	SettingsUIProc mSettingsUIProc = nullptr;
@@ -120,6 +129,9 @@ public:
 	bool mSupportsUnchangedBits = false;
 	// Channel configuration 0 (the source's) is allowed.
 	bool mSupportsUnchangedChannels = false;
+	// The order of six channels in the encoded stream: L R C LFE Ls Rs
+	// (WAVE, AIFF, AU and FLAC) unless the codec's set-up names another.
+	UInt16 mSixChannelLayout = kSixChannelLayoutWAVE;
 	// Default: the track's bit depth and sample rate are both listed (exact
 	// equality); channels are not tested; an empty list answers false.
 	IsLegalProc mIsLegalProc;

@@ -35,12 +35,16 @@ constexpr UInt8 kBitDepth = 16;
 // and wBitsPerSample.
 constexpr UInt64 kCookieBlockAlignOffset = 12;
 constexpr UInt16 kCodeBitCount = 4;
+// After wBitsPerSample: cbSize, then wSamplesPerBlock when cbSize counts it.
+constexpr UInt16 kCookieSamplesPerBlockSize = 2;
 
 // Where the frames of a block are: its byte size, the groups of 8 frames
-// after the headers and the frames in all.
+// after the headers, the frames those hold (1 + 8 × groups) and the frames
+// of audio each block carries (wSamplesPerBlock; never more than it holds).
 struct SBlockGeometry {
 	UInt32 mBlockAlign = 0;
 	UInt32 mGroupCount = 0;
+	UInt32 mFrameCapacity = 0;
 	UInt32 mFrameCount = 0;
 };
 
@@ -174,6 +178,7 @@ UInt64 sGetBlockGeometry(const CData& cookie, UInt32 channelCount, SBlockGeometr
 	if (cookie.getLength() == 0) {
 		geometry.mBlockAlign = kBlockBytesPerChannel * channelCount;
 		geometry.mGroupCount = kGroupsPerBlock;
+		geometry.mFrameCapacity = kFramesPerBlock;
 		geometry.mFrameCount = kFramesPerBlock;
 		return 0;
 	}
@@ -191,7 +196,17 @@ UInt64 sGetBlockGeometry(const CData& cookie, UInt32 channelCount, SBlockGeometr
 	}
 	geometry.mBlockAlign = blockAlign;
 	geometry.mGroupCount = (blockAlign - headerBytes) / groupBytes;
-	geometry.mFrameCount = 1 + (geometry.mGroupCount * kFramesPerGroup);
+	geometry.mFrameCapacity = 1 + (geometry.mGroupCount * kFramesPerGroup);
+	geometry.mFrameCount = geometry.mFrameCapacity;
+	// A block may carry fewer frames than its groups hold (a writer pads the
+	// last group, or sizes blocks generously): the frames after
+	// wSamplesPerBlock are padding, not audio. A count the block cannot hold
+	// is not taken (the WAVE reader refuses such files).
+	UInt16 extraSize = cursor.readUInt16();
+	UInt16 samplesPerBlock = cursor.readUInt16();
+	if (!cursor.hasFailed() && (extraSize >= kCookieSamplesPerBlockSize) && (samplesPerBlock != 0) &&
+	    (samplesPerBlock <= geometry.mFrameCapacity))
+		geometry.mFrameCount = samplesPerBlock;
 	return 0;
 }
 
@@ -202,9 +217,11 @@ UInt64 sFrameCount(UInt64 byteCount, UInt32 channelCount, const SBlockGeometry& 
 	UInt64 rest = byteCount % geometry.mBlockAlign;
 	UInt64 headerBytes = UInt64(kHeaderBytesPerChannel) * channelCount;
 	if (rest >= headerBytes)
-		frameCount += 1 + std::min<UInt64>((rest - headerBytes) / (UInt64(kGroupBytesPerChannel) * channelCount),
-		                                   geometry.mGroupCount) *
-		                      kFramesPerGroup;
+		frameCount +=
+		    std::min<UInt64>(1 + std::min<UInt64>((rest - headerBytes) / (UInt64(kGroupBytesPerChannel) * channelCount),
+		                                          geometry.mGroupCount) *
+		                             kFramesPerGroup,
+		                     geometry.mFrameCount);
 	return frameCount;
 }
 
@@ -323,7 +340,7 @@ UInt64 CDVIIntelIMAADPCMAudioCodec::readBlock(UInt64 blockIndex) {
 		return kEndOfDataError;
 	internals.mHasBlock = true;
 	internals.mBlockIndex = blockIndex;
-	internals.mDecodedFrameCount = frameCount;
+	internals.mDecodedFrameCount = std::min(frameCount, internals.mGeometry.mFrameCount);
 	internals.mFramePosition = 0;
 	return 0;
 }
@@ -340,7 +357,7 @@ UInt64 CDVIIntelIMAADPCMAudioCodec::decode(CAudioData& audioData, const SMediaRe
 		// A new format: a block held was decoded for another layout.
 		internals.mDecoderStates.assign(channelCount, SIMAADPCMChannelState());
 		internals.mGeometryError = sGetBlockGeometry(getDecodeCallbackMagicCookie(), channelCount, internals.mGeometry);
-		internals.mDecodedBlock.assign(size_t(internals.mGeometry.mFrameCount) * channelCount, 0);
+		internals.mDecodedBlock.assign(size_t(internals.mGeometry.mFrameCapacity) * channelCount, 0);
 		internals.mHasBlock = false;
 	}
 	if (internals.mGeometryError != 0)

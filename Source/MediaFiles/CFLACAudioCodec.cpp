@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -92,6 +93,7 @@ const SFLACStatusTexts kStatusTexts[] = {
 constexpr Float32 kEncodingSampleRates[] = {8000.0f,  16000.0f, 22050.0f, 24000.0f,
                                             32000.0f, 44100.0f, 48000.0f, 96000.0f};
 constexpr UInt8 kEncodingBitDepths[] = {8, 16, 24};
+constexpr UInt8 kDeepestEncodingBitDepth = kEncodingBitDepths[std::size(kEncodingBitDepths) - 1];
 
 CString sLine(const CString& text) {
 	return CString("FLAC Audio Codec - ") + text;
@@ -676,12 +678,22 @@ void CFLACAudioCodec::registerErrorDescriptions() {
 
 namespace {
 
+// The channel configuration of a stream of the count: the format fixes the
+// order of six channels as L R C LFE Ls Rs.
+UInt16 sStreamChannels(UInt16 channelCount) {
+	constexpr UInt16 kSixChannels = 6;
+	return (channelCount == kSixChannels) ? CAudioCodecEncodingSettings::kSixChannelLayoutWAVE : channelCount;
+}
+
 void sMakeFLACLegal(const CAudioCodecEncodingSettings&, CAudioTrackMediaInfo& audioTrackMediaInfo) {
 	UInt8 bitDepth = audioTrackMediaInfo.getBitDepth();
+	// Depths past the deepest offered (a floating-point or 32-bit source
+	// kept unchanged) become the deepest offered: libFLAC writes streams of
+	// up to 32 bits, but common decoders read no stream deeper than 24.
 	if ((bitDepth != 0) && (bitDepth < kMinimumBitDepth))
 		audioTrackMediaInfo.setBitDepth(UInt8(kMinimumBitDepth));
-	else if (bitDepth > kMaximumBitDepth)
-		audioTrackMediaInfo.setBitDepth(UInt8(kMaximumBitDepth));
+	else if (bitDepth > kDeepestEncodingBitDepth)
+		audioTrackMediaInfo.setBitDepth(kDeepestEncodingBitDepth);
 	Float32 sampleRate = audioTrackMediaInfo.getSampleRate(false);
 	if ((sampleRate != 0.0f) && (sampleRate > kMaximumSampleRate))
 		audioTrackMediaInfo.setSampleRate(kMaximumSampleRate);
@@ -766,7 +778,7 @@ UInt64 CFLACAudioCodec::getAudioTrackMediaInfo(CAudioTrackMediaInfo& audioTrackM
 	if ((flags & kGetAudioTrackMediaInfoSampleRate) != 0)
 		audioTrackMediaInfo.setSampleRate(client.mSampleRate);
 	if ((flags & kGetAudioTrackMediaInfoChannels) != 0)
-		audioTrackMediaInfo.setChannels(client.mChannels);
+		audioTrackMediaInfo.setChannels(sStreamChannels(client.mChannels));
 	if ((flags & kGetAudioTrackMediaInfoDuration) != 0)
 		audioTrackMediaInfo.getDuration() = client.mDuration;
 	if ((flags & kGetAudioTrackMediaInfoBitRate) != 0) {

@@ -2,6 +2,7 @@
 
 #include "CAtomFile.h"
 #include "CAudioCodec.h"
+#include "CAudioCodecEncodingSettings.h"
 #include "CAudioCodecRegistry.h"
 #include "CAudioData.h"
 #include "CByteCursor.h"
@@ -42,6 +43,7 @@ constexpr UInt64 kLeastAudioSampleDescriptionSize = SMP4AudioSampleEntry::kCodec
 constexpr UInt64 kLeastAACSampleDescriptionSize = 56;
 constexpr UInt64 kLeastAACDescriptorSize = 60;
 constexpr UInt64 kLeastAppleLosslessSampleDescriptionSize = 80;
+constexpr UInt16 kAppleLosslessSixChannels = 6;
 // The 'esds' box header, as its size must exceed.
 constexpr UInt32 kESDSHeaderSize = SMP4ESDescriptorBox::kHeaderSize;
 
@@ -196,7 +198,11 @@ bool sReadTrackFormat(const CData& sampleDescription, STrackFormat& outFormat) {
 		outFormat.mCodecID = CMP4MediaFile::kCodecIDAppleLossless;
 		outFormat.mBitDepth = box.mBitDepth;
 		outFormat.mSampleRate = Float32(box.mSampleRate);
-		outFormat.mChannels = entry.mChannelCount;
+		// The format fixes the order of six channels as C L R Ls Rs LFE, as
+		// AAC's channel configuration 6 does.
+		outFormat.mChannels = (entry.mChannelCount == kAppleLosslessSixChannels)
+		                          ? CAudioCodecEncodingSettings::kSixChannelLayoutMPEG4
+		                          : entry.mChannelCount;
 		outFormat.mMagicCookie = sAppleLosslessCookie(alacBox);
 		return true;
 	}

@@ -139,6 +139,7 @@ constexpr UInt8 kOffsetBinaryBitDepth = 8;
 constexpr UInt8 kMinimumPCMBitDepth = 8;
 constexpr UInt8 kMaximumPCMBitDepth = 32;
 constexpr UInt32 kMaximumChannelCount = 0xFF;
+constexpr UInt32 kStereoChannelCount = 2;
 
 // Private items read back when writing.
 constexpr OSType kAnnotationItemID = sFourCharCode("anno");
@@ -623,14 +624,22 @@ UInt64 CWAVEMediaFile::prepareForWrite() {
 	                  CString(UInt32(track->getBitDepth())) + CString(" bits, ") + CString(sampleRate, 10, 0) +
 	                  CString(" Hz, ") + CString(UInt32(track->getChannelCount())) + CString(" channels)")));
 
-	// The extensible format carries the source's channel layout, when asked
-	// for and when it describes these channels.
+	// The extensible format carries the channel layout. More than two
+	// channels always carry the layout the track names (six channels are
+	// put in WAVE's order by the pipeline), since only the mask tells a
+	// reader which channel is which. Fewer carry the source's layout when
+	// asked for and when it describes these channels.
 	CWAVEMediaFileSettings settings(getFileMediaInfo().getFileSettings());
 	UInt32 channelMask = 0;
 	const CMultiFileMediaInfo* source = getSourceAsset();
-	if (settings.getIncludeChannelMask() && (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM) && (source != nullptr) &&
-	    (source->getAudioChannelCount(0) == track->getChannelCount()))
-		channelMask = sGetWAVEChannelMaskForChannels(source->getAudioChannelMap(0));
+	if (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM) {
+		UInt32 trackMask = sGetWAVEChannelMaskForChannels(track->getChannels());
+		if ((track->getChannelCount() > kStereoChannelCount) && (trackMask != 0))
+			channelMask = trackMask;
+		else if (settings.getIncludeChannelMask() && (source != nullptr) &&
+		         (source->getAudioChannelCount(0) == track->getChannelCount()))
+			channelMask = sGetWAVEChannelMaskForChannels(source->getAudioChannelMap(0));
+	}
 	SWAVEFormatChunk format;
 	if (!sGetWAVEFormatForAudioTrack(*track, channelMask, format)) {
 		CReportErrorMessage(sLine(CString("Unsupported codec type ") + sChunkCodeText(codecID)),

@@ -30,6 +30,17 @@ const SLayoutRow* sGetLayoutRow(UInt16 channels) {
 	return nullptr;
 }
 
+// Six channels without a layout (a WAVE file without a channel mask, an AU
+// file, an AIFF file without a layout chunk) are in the order that WAVE
+// assigns channels by default and that other programs read them in:
+// L R C LFE Ls Rs.
+constexpr UInt16 kSixChannelsWithoutLayout = 0x0006;
+constexpr UInt16 kSixChannelsDefaultLayout = 0x0106;
+
+const SLayoutRow* sGetSourceLayoutRow(UInt16 channels) {
+	return sGetLayoutRow((channels == kSixChannelsWithoutLayout) ? kSixChannelsDefaultLayout : channels);
+}
+
 bool sIsSixChannels(UInt16 channels) {
 	return CAudioTrackMediaInfo::getChannelCount(channels) == kRoleCount;
 }
@@ -136,7 +147,7 @@ UInt64 CChannelRemapperAudioMPU::readAudioData(UInt32 outputTrack, CAudioDataArr
 		CReportError(kParamError, CString("remapping channels into an array of another channel count"));
 		return kParamError;
 	}
-	const SLayoutRow* sourceRow = sGetLayoutRow(inputChannels);
+	const SLayoutRow* sourceRow = sGetSourceLayoutRow(inputChannels);
 	const SLayoutRow* destinationRow = sGetLayoutRow(outputChannels);
 	if ((workCount == kRoleCount) && sIsSixChannels(outputChannels) && (sourceRow != nullptr) &&
 	    (destinationRow != nullptr)) {

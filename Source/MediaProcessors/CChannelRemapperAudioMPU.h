@@ -16,8 +16,10 @@
 //     0x0206 "5.1 - L R Ls Rs C LFE"   0 1 4 2 3 5
 //     0x0306 "5.1 - L C R Ls Rs LFE"   0 2 1 3 4 5
 //     0x0406 "5.1 - C L R Ls Rs LFE"   1 2 0 3 4 5
-// Six channels without a named layout (0x0006, and any other six-channel
-// variant) are taken to be in the output's order already.
+// Six source channels without a layout (0x0006) are in WAVE's default order,
+// the order of 0x0106. Six channels of any other unnamed variant, and any
+// six channels bound for an unnamed output, are taken to be in the output's
+// order already.
 #pragma once
 
 #include "CAudioMPU.h"

@@ -43,6 +43,15 @@ public:
 
 } // namespace
 
+// Leaks of the system libraries' own, for every test program: libvorbisenc
+// 1.3.7 loses one residue record (2848 bytes) of every encoder it sets up for
+// more than two channels, however the encoder is cleared afterwards; the font
+// library keeps its caches, and the session bus that Qt's X11 platform opens
+// for accessibility stays open, for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+	return "leak:vorbis_encode_setup_init\nleak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+
 int main(int argc, char** argv) {
 	testing::InitGoogleTest(&argc, argv);
 	// Death tests run their child by re-executing the program.

@@ -10,6 +10,8 @@
 #                    8000 Hz: the predictor reaches both ends of its range
 # truncated.wav      sine-stereo.wav cut inside its last block (the RIFF and
 #                    data sizes still state the whole block)
+# samples-per-block-497.wav
+#                    sine-mono.wav declaring 497 frames per block (see below)
 # blocks-1024-mono.wav, blocks-1024-stereo.wav
 #                    ffmpeg's own block size (1024 bytes: 2041 mono or 1017
 #                    stereo frames per block), 440 Hz, 0.3 s
@@ -39,3 +41,9 @@ encode blocks-1024-stereo.wav 1024 -f lavfi -i "sine=frequency=440:sample_rate=1
 # second group.
 size=$(stat -c %s sine-stereo.wav)
 head -c $((size - 512 + 8 + 8 + 4)) sine-stereo.wav >truncated.wav
+
+# sine-mono.wav with wSamplesPerBlock (format chunk offset 18, file offset
+# 38) lowered from 505 to 497: each block's last group is padding that is
+# not part of the audio (sox reads 5 × 497 frames).
+cp sine-mono.wav samples-per-block-497.wav
+printf '\361\001' | dd of=samples-per-block-497.wav bs=1 seek=38 conv=notrunc 2>/dev/null

@@ -20,11 +20,6 @@
 #include <string>
 #include <unistd.h>
 
-// The font library keeps caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-	return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 void sEnsureApplication() {

@@ -524,8 +524,10 @@ TEST_F(CDVIIntelIMAADPCMAudioCodecTest, FFmpegFilesDecodeAsFFmpegDecodesThem) {
 namespace {
 
 // A format chunk body: tag 0x0011, the channels, 8000 Hz, a byte rate, the
-// block size and the bits per code, cut to byteCount bytes.
-std::vector<UInt8> sFormatChunk(UInt16 channels, UInt16 blockAlign, UInt16 bits, size_t byteCount = 20) {
+// block size, the bits per code and the frames per block (by default as many
+// as the block's bytes count nibbles), cut to byteCount bytes.
+std::vector<UInt8> sFormatChunk(UInt16 channels, UInt16 blockAlign, UInt16 bits, size_t byteCount = 20,
+                                UInt16 samplesPerBlock = 0) {
 	CByteWriter writer(CByteCursor::kLittleEndian);
 	writer.writeUInt16(0x0011);
 	writer.writeUInt16(channels);
@@ -534,7 +536,7 @@ std::vector<UInt8> sFormatChunk(UInt16 channels, UInt16 blockAlign, UInt16 bits,
 	writer.writeUInt16(blockAlign);
 	writer.writeUInt16(bits);
 	writer.writeUInt16(2);
-	writer.writeUInt16(UInt16(1 + (blockAlign / channels - 4) * 2));
+	writer.writeUInt16((samplesPerBlock != 0) ? samplesPerBlock : UInt16(1 + (blockAlign / channels - 4) * 2));
 	CData data = writer.getData();
 	std::vector<UInt8> bytes(data.getBytes(), data.getBytes() + data.getLength());
 	bytes.resize(std::min(bytes.size(), byteCount));
@@ -558,6 +560,15 @@ const SCookieCase kCookieCases[] = {
     {"ThreeBitCodes", sFormatChunk(1, 256, 3), 1, 0},
     {"BlockSmallerThanItsHeaders", sFormatChunk(2, 6, 4), 2, 0},
     {"CutBeforeTheBits", sFormatChunk(1, 256, 4, 14), 1, 0},
+    // Blocks that carry fewer frames than their groups hold: the frames
+    // after wSamplesPerBlock are padding. They used to be delivered as
+    // audio, 505 frames from every block.
+    {"FewerFramesThanTheBlocksHoldMono", sFormatChunk(1, 256, 4, 20, 497), 1, 497},
+    {"FewerFramesThanTheBlocksHoldStereo", sFormatChunk(2, 512, 4, 20, 473), 2, 473},
+    // A count the blocks cannot hold is not taken.
+    {"MoreFramesThanTheBlocksHold", sFormatChunk(1, 256, 4, 20, 513), 1, 505},
+    // Without the frames per block (cbSize 0 or a chunk cut before it).
+    {"ChunkWithoutTheFramesPerBlock", sFormatChunk(1, 256, 4, 18, 497), 1, 505},
 };
 
 } // namespace
@@ -604,4 +615,30 @@ TEST_F(CDVIIntelIMAADPCMAudioCodecTest, FormatChunkSetsTheBlockSize) {
 		          std::vector<SInt16>(all.begin() + SInt64(frame * testCase.mChannels),
 		                              all.begin() + SInt64((frame + 1) * testCase.mChannels)));
 	}
+}
+
+// A file whose wSamplesPerBlock (497) is below what its 256-byte blocks hold
+// (505) used to decode 505 frames from every block, padding included, and
+// so lasted longer than sox reads it. sox is the judge here: ffmpeg decodes
+// every nibble of a block whatever the format chunk says.
+TEST_F(CDVIIntelIMAADPCMAudioCodecTest, BlocksDeliverTheFramesTheFormatChunkCountsAsSoxReadsThem) {
+	ASSERT_TRUE(sHasTool("sox")) << "the test needs sox";
+	std::string path = sTestFixturePath("IMAADPCM", "samples-per-block-497.wav");
+	std::string file = sReadFile(path);
+	SMemoryCodecStream stream(sWAVEChunk(file, sFourCharCode("data")));
+	stream.mMagicCookie = sWAVEChunk(file, sFourCharCode("fmt "));
+	ASSERT_FALSE(stream.mBytes.empty());
+	auto decoder = sDecoder(stream, 1, 22050.0f);
+	CAudioTrackMediaInfo track(nullptr);
+	track.setChannels(1);
+	track.setSampleRate(22050.0f);
+	ASSERT_EQ(decoder->getAudioTrackMediaInfo(track, CAudioCodec::kGetAudioTrackMediaInfoDuration), 0u);
+	EXPECT_EQ(track.getDuration().getSampleCount(), 5u * 497u);
+
+	std::string raw;
+	ASSERT_EQ(sRunTool({"sox", path, "-t", "s16", "-e", "signed-integer", "-L", "-"}, "", &raw), 0);
+	std::vector<SInt16> theirs = sSamples(reinterpret_cast<const UInt8*>(raw.data()), UInt32(raw.size()));
+	std::vector<SInt16> ours = sDecodeAll(*decoder, 777);
+	ASSERT_EQ(theirs.size(), size_t(5) * 497);
+	EXPECT_EQ(ours, theirs);
 }

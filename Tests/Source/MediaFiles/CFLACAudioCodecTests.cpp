@@ -248,8 +248,12 @@ TEST_F(CFLACAudioCodecTest, EncodingSettingsOfferTheFLACChoices) {
 	    {3, 8000.0f, 1, 4, 8000.0f, 1},
 	    {4, 8000.0f, 1, 4, 8000.0f, 1},
 	    {12, 192000.0f, 2, 12, 192000.0f, 2},
-	    {33, 2000000.0f, 9, 32, 1048575.0f, 8},
-	    {200, 1048575.0f, 0x0206, 32, 1048575.0f, 0x0206},
+	    // Past the deepest offered depth: 24 bits. 32 used to be kept, and
+	    // ffmpeg decoded the 32-bit streams to nothing.
+	    {32, 48000.0f, 2, 24, 48000.0f, 2},
+	    {25, 48000.0f, 2, 24, 48000.0f, 2},
+	    {33, 2000000.0f, 9, 24, 1048575.0f, 8},
+	    {200, 1048575.0f, 0x0206, 24, 1048575.0f, 0x0206},
 	    {16, -2.0f, 0x0C, 16, -2.0f, 8},
 	};
 	for (const SLegalCase& testCase : kCases) {

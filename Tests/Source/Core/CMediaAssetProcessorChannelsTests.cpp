@@ -1,0 +1,330 @@
+// The batch processor converting six-channel and deep sources between
+// formats, judged by ffmpeg: each output channel must hold the level that
+// ffmpeg reads on the same channel of the source, and every output must be a
+// stream that ffmpeg decodes.
+#include "AudioCodecRegistrations.h"
+#include "CAIFFMediaFile.h"
+#include "CAUMediaFile.h"
+#include "CEvent.h"
+#include "CEventHandler.h"
+#include "CFLACAudioCodec.h"
+#include "CFLACMediaFile.h"
+#include "CFileX.h"
+#include "CFolderX.h"
+#include "CHVMetadataRegistry.h"
+#include "CLogFile.h"
+#include "CMP4MediaFile.h"
+#include "CMediaAsset.h"
+#include "CMediaAssetLibrary.h"
+#include "CMediaAssetProcessSettings.h"
+#include "CMediaAssetProcessor.h"
+#include "CMediaFileMetadata.h"
+#include "CMediaFileRegistry.h"
+#include "CMediaFileTypes.h"
+#include "COggMediaFile.h"
+#include "CPreferences.h"
+#include "CString.h"
+#include "CURLX.h"
+#include "CVorbisAudioCodec.h"
+#include "CWAVEMediaFile.h"
+#include "ID3MetadataItems.h"
+#include "MainLoop.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+void sStartEngine() {
+	static bool sStarted = [] {
+		sRegisterAudioCodecs();
+		sRegisterID3MetadataItems();
+		sRegisterMediaFileTypes();
+		CMediaFileRegistry::startUp();
+		return true;
+	}();
+	(void)sStarted;
+}
+
+std::string sUTF8(const CString& text) {
+	return text.getCString(CString::kEncodingUTF8).getChars();
+}
+
+// The errors logged during a run, whole.
+std::vector<std::string>& sErrors() {
+	static std::vector<std::string>* sList = [] {
+		auto* list = new std::vector<std::string>;
+		sAddErrorProc([](const CString& text,
+		                 void* userData) { static_cast<std::vector<std::string>*>(userData)->push_back(sUTF8(text)); },
+		              list);
+		return list;
+	}();
+	return *sList;
+}
+
+class SFinishedListener : public CEventHandler {
+public:
+	UInt64 handleEvent(CEvent* event) override {
+		if (OSType(event->getID() & 0xFFFFFFFF) == CMediaAssetProcessor::kFinishedEventKind)
+			mFinished = true;
+		return 0;
+	}
+
+	bool mFinished = false;
+};
+
+// ffmpeg's RMS level in dB of each channel of each file, channels in
+// ffmpeg's own order (it places every format's channels by the layout the
+// format defines). One ffmpeg run measures all the files: the statistics
+// filter of input i logs as "Parsed_astats_<i>".
+std::vector<std::vector<double>> sFFmpegChannelLevels(const std::vector<std::string>& files) {
+	std::vector<std::string> command = {"ffmpeg", "-nostdin", "-nostats", "-hide_banner"};
+	std::string graph;
+	for (size_t i = 0; i < files.size(); i++) {
+		command.insert(command.end(), {"-i", files[i]});
+		graph += (i > 0 ? ";" : "") + std::string("[") + std::to_string(i) +
+		         ":a]astats=measure_perchannel=RMS_level:measure_overall=none[o" + std::to_string(i) + "]";
+	}
+	command.insert(command.end(), {"-filter_complex", graph});
+	for (size_t i = 0; i < files.size(); i++)
+		command.insert(command.end(), {"-map", "[o" + std::to_string(i) + "]", "-f", "null", "-"});
+	// ffmpeg logs on its standard error: the shell passes it on as output.
+	std::vector<std::string> arguments = {"sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
+	arguments.insert(arguments.end(), command.begin(), command.end());
+	std::string output;
+	EXPECT_EQ(sRunTool(arguments, "", &output), 0) << output;
+
+	std::vector<std::vector<double>> levels(files.size());
+	std::istringstream lines(output);
+	std::string line;
+	while (std::getline(lines, line)) {
+		size_t filter = line.find("[Parsed_astats_");
+		size_t at = line.find("RMS level dB: ");
+		if ((filter == std::string::npos) || (at == std::string::npos))
+			continue;
+		size_t index = std::strtoul(line.c_str() + filter + 15, nullptr, 10);
+		if (index < levels.size())
+			levels[index].push_back(std::strtod(line.c_str() + at + 14, nullptr));
+	}
+	return levels;
+}
+
+// Expects the channel levels of an output to be those of its source, all
+// moved by the same amount. The mean difference is taken out first: lossy
+// codecs and the priming they add at the start lower a whole file's level
+// alike. Each channel then lies within the tolerance of its source channel;
+// a channel put in another's place misses by the 3 dB or more that separate
+// the tones.
+void sExpectSameChannelLevels(const std::vector<double>& levels, const std::vector<double>& expected,
+                              double toleranceDecibels) {
+	ASSERT_EQ(levels.size(), expected.size());
+	double shift = 0.0;
+	for (size_t channel = 0; channel < levels.size(); channel++)
+		shift += (levels[channel] - expected[channel]) / double(levels.size());
+	for (size_t channel = 0; channel < levels.size(); channel++)
+		EXPECT_NEAR(levels[channel] - shift, expected[channel], toleranceDecibels) << "channel " << channel;
+}
+
+std::string sFFprobeStreamEntry(const std::string& file, const std::string& entry) {
+	std::string output;
+	EXPECT_EQ(sRunTool({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=" + entry, "-of",
+	                    "default=noprint_wrappers=1:nokey=1", file},
+	                   "", &output),
+	          0);
+	while (!output.empty() && ((output.back() == '\n') || (output.back() == ' ')))
+		output.pop_back();
+	return output;
+}
+
+// One destination of the conversions: file type, codec and the extension
+// the output takes.
+struct SDestination {
+	const char* mName;
+	OSType mFileType;
+	OSType mCodec;
+	const char* mExtension;
+};
+
+const SDestination kDestinations[] = {
+    {"FLAC", CFLACMediaFile::kFileType, CFLACAudioCodec::kCodecID, ".flac"},
+    {"WAVE", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".wav"},
+    {"AIFF", CAIFFMediaFile::kFileTypeAIFF, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".aif"},
+    {"AU", CAUMediaFile::kFileType, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".au"},
+    {"Vorbis", COggMediaFile::kFileType, CVorbisAudioCodec::kCodecID, ".ogg"},
+    {"AAC", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowComplexity, ".m4a"},
+    {"AppleLossless", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAppleLossless, ".m4a"},
+};
+
+class CMediaAssetProcessorChannelsTest : public testing::Test {
+public:
+	void SetUp() override {
+		ASSERT_TRUE(sHasTool("ffmpeg") && sHasTool("ffprobe")) << "ffmpeg and ffprobe judge these conversions";
+		sStartEngine();
+		mFolder = sFreshTestFolder();
+		mkdir(path("src").c_str(), 0755);
+		mkdir(path("out").c_str(), 0755);
+		mLibrary = std::make_unique<CMediaAssetLibrary>(nullptr, CDictionaryX(), 2);
+		mLibrary->setLocation(folder("src"));
+		(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, 1u);
+	}
+	void TearDown() override {
+		mProcessor.reset();
+		(void)CPreferences::remove(CMediaAssetProcessor::kSilentPref);
+	}
+
+	std::string path(const std::string& name) const { return mFolder + "/" + name; }
+	CFolderX folder(const std::string& name) const {
+		return CFolderX(CURLX(CString(path(name).c_str()), true, CURLX::kPathStylePOSIX));
+	}
+
+	// Copies the fixture into src/ and makes its asset as the importer does.
+	CMediaAsset* addFixture(const std::string& family, const std::string& name) {
+		std::filesystem::copy_file(sTestFixturePath(family, name), path("src/" + name),
+		                           std::filesystem::copy_options::overwrite_existing);
+		auto* asset = new CMediaAsset(mLibrary.get());
+		CFileX source(CURLX(CString(path("src/" + name).c_str()), false, CURLX::kPathStylePOSIX));
+		auto* info = new CFileMediaInfo(nullptr);
+		CMediaFileMetadata metadata;
+		EXPECT_TRUE(CMediaFileRegistry::canIDFile(source, *info, metadata)) << name;
+		info->setFilename(CString(name.c_str()));
+		asset->addFileMediaInfo(info);
+		asset->updateAvailability();
+		return asset;
+	}
+
+	// Converts the asset alone into out/<destination>/ with the
+	// destination's type and codec, bit depth, rate and channels unchanged;
+	// the output's path, or an empty text when the run wrote none.
+	std::string convert(CMediaAsset* asset, const SDestination& destination) {
+		std::string outputFolder = "out/" + std::string(destination.mName);
+		std::filesystem::remove_all(path(outputFolder));
+		mkdir(path(outputFolder).c_str(), 0755);
+		CMediaAssetProcessSettings settings;
+		settings.mFileMediaInfo.removeAllTrackMediaInfos();
+		settings.mFileMediaInfo.setFileTypeID(destination.mFileType);
+		CAudioTrackMediaInfo* track = settings.mFileMediaInfo.newAudioTrackMediaInfo();
+		track->setCodecTypeID(destination.mCodec);
+		track->setBitDepth(0);
+		track->setSampleRate(0.0f);
+		track->setChannels(0);
+		track->setDataIsInterleaved(true);
+		settings.mNamingOption = CMediaAssetProcessSettings::kNamingOptionChangeExtension;
+		settings.mDestFolderOption = CMediaAssetProcessSettings::kDestFolderOptionDestFolder;
+		settings.mDestFolder = folder(outputFolder);
+		settings.mOpenWithEnabled = false;
+		settings.mOpenWithApp = nullptr;
+		settings.mMetadataOptions = 0;
+
+		CMediaAssetArray assets;
+		assets.add(asset);
+		SFinishedListener listener;
+		sErrors().clear();
+		mProcessor = std::make_unique<CMediaAssetProcessor>();
+		mProcessor->setup(mUIInfo, &listener, &settings, assets, CHVMetadataRegistry::getSharedMetadataRegistry());
+		EXPECT_EQ(mProcessor->start(), 0u);
+		Platform::MainLoop::runUntil([&listener] { return listener.mFinished; }, 60.0);
+		EXPECT_TRUE(listener.mFinished) << "the run did not end";
+		mProcessor.reset();
+		for (const std::string& error : sErrors())
+			ADD_FAILURE() << error;
+		for (const auto& entry : std::filesystem::directory_iterator(path(outputFolder)))
+			if (entry.path().extension() == destination.mExtension)
+				return entry.path().string();
+		return std::string();
+	}
+
+	std::string mFolder;
+	std::unique_ptr<CMediaAssetLibrary> mLibrary;
+	SMediaAssetProcessorUIInfo mUIInfo;
+	std::unique_ptr<CMediaAssetProcessor> mProcessor;
+};
+
+// The source formats, each fixture with the order its format defines: the
+// six channels carry a tone of their own about 3 dB apart, so a channel put
+// in another's place misses its level by 3 dB or more.
+const char* const kFiveOneSources[] = {
+    "51.flac", "51.wav", "51.aiff", "51.au", "51.ogg", "51-aac.m4a", "51-alac.m4a",
+};
+
+// Lossy codecs (the Vorbis and AAC sources and destinations) move one
+// channel's level against the others by up to about 1.2 dB here.
+constexpr double kLevelToleranceDecibels = 1.5;
+
+} // namespace
+
+// Used to go wrong three ways: sources whose layout differs from the
+// destination's came out with their channels in the wrong places (a FLAC
+// source in Apple Lossless, AAC and Vorbis; a Vorbis source in FLAC, WAVE,
+// AIFF and AU), every WAVE, AIFF and AAC source was refused ("Don't know how
+// to connect") because the remapper was told the destination's unchanged
+// channels, and WAVE outputs carried no channel mask.
+TEST_F(CMediaAssetProcessorChannelsTest, FiveOneChannelsKeepTheirPlacesBetweenEveryPairOfFormats) {
+	for (const char* source : kFiveOneSources) {
+		CMediaAsset* asset = addFixture("Conversions", source);
+		// The source first, then the output of each destination in order.
+		std::vector<std::string> files = {sTestFixturePath("Conversions", source)};
+		for (const SDestination& destination : kDestinations) {
+			SCOPED_TRACE(std::string(source) + " to " + destination.mName);
+			std::string output = convert(asset, destination);
+			ASSERT_FALSE(output.empty()) << "no output written";
+			files.push_back(output);
+			// Only the mask tells a reader of a WAVE file which channel is
+			// which.
+			if (std::string(destination.mName) == "WAVE") {
+				EXPECT_EQ(sFFprobeStreamEntry(output, "channel_layout"), "5.1");
+			}
+		}
+		std::vector<std::vector<double>> levels = sFFmpegChannelLevels(files);
+		ASSERT_EQ(levels[0].size(), 6u) << source;
+		for (size_t i = 0; i < std::size(kDestinations); i++) {
+			SCOPED_TRACE(std::string(source) + " to " + kDestinations[i].mName);
+			sExpectSameChannelLevels(levels[i + 1], levels[0], kLevelToleranceDecibels);
+		}
+	}
+}
+
+namespace {
+
+// Sources deeper than 24 bits: 32-bit integers, 32-bit floats and Vorbis
+// (decoded to floats).
+const char* const kDeepSources[] = {"deep-s32.wav", "deep-float.wav", "51.ogg"};
+
+} // namespace
+
+// Used to go wrong: with the bit depth unchanged these sources gave 32-bit
+// FLAC streams, which ffmpeg decoded to nothing, and Apple Lossless refused
+// them when its encoder was made. Both now take the deepest depth they
+// offer, 24 bits, and ffmpeg reads the audio back at its levels.
+TEST_F(CMediaAssetProcessorChannelsTest, DeeperSourcesAreWrittenAtTheDeepestDepthDecodersRead) {
+	const SDestination* destinations[] = {&kDestinations[0], &kDestinations[6]};
+	for (const char* source : kDeepSources) {
+		CMediaAsset* asset = addFixture("Conversions", source);
+		std::vector<std::string> files = {sTestFixturePath("Conversions", source)};
+		for (const SDestination* destination : destinations) {
+			SCOPED_TRACE(std::string(source) + " to " + destination->mName);
+			std::string output = convert(asset, *destination);
+			ASSERT_FALSE(output.empty()) << "no output written";
+			EXPECT_EQ(sFFprobeStreamEntry(output, "bits_per_raw_sample"), "24");
+			files.push_back(output);
+		}
+		// Lossless at 24 bits: the levels are the source's (ffmpeg's Vorbis
+		// decoder and libvorbis, which decodes the Vorbis source here, agree
+		// to a few hundredths of a dB).
+		std::vector<std::vector<double>> levels = sFFmpegChannelLevels(files);
+		ASSERT_FALSE(levels[0].empty()) << source;
+		for (size_t i = 1; i < levels.size(); i++) {
+			SCOPED_TRACE(std::string(source) + " to " + destinations[i - 1]->mName);
+			ASSERT_EQ(levels[i].size(), levels[0].size());
+			for (size_t channel = 0; channel < levels[i].size(); channel++)
+				EXPECT_NEAR(levels[i][channel], levels[0][channel], 0.1) << "channel " << channel;
+		}
+	}
+}
