@@ -409,6 +409,9 @@ constexpr SEquivalenceRow kEquivalences[] = {
     // The date of the comment formats and the ID3 year.
     sYear("VoDa", "TYER"),
     sYear("FLDa", "TYER"),
+    // The date of the comment formats and the MPEG-4 date item.
+    sPlain("FLDa", "M4Yr"),
+    sPlain("VoDa", "M4Yr"),
     // The broadcast-wave description (the file's free comment) and
     // origination date supply the comment and date fields of the tag
     // formats. Nothing flows back: a broadcast-wave output's description

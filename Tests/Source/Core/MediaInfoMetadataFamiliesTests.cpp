@@ -192,7 +192,7 @@ const SLinksCase kLinksCases[] = {
     {"INAM", {"FLTi", "M4Ti", "VoTi", "TIT2"}},
     {"COMM", {"FLCo", "VoCo", "M4Co", "ICMT", "BEDe"}},
     {"ICMT", {"FLCo", "M4Co", "VoCo", "COMM", "BEDe"}},
-    {"VoDa", {"FLDa", "ICRD", "TYER", "BEOD"}},
+    {"VoDa", {"FLDa", "ICRD", "TYER", "M4Yr", "BEOD"}},
     // The broadcast-wave items only supply others.
     {"BEDe", {}},
     {"M4Wr", {"TEXT"}},

@@ -58,8 +58,8 @@ struct SSource {
 };
 
 const SSource kSources[] = {
-    {"info.wav", &kTagFields},           {"id3.aiff", &kTagFields}, {"tags.flac", &kTagFields},
-    {"tags.mp3", &kTagFields},           {"tags.ogg", &kTagFields}, {"tags.m4a", &kTagFields},
+    {"info.wav", &kTagFields},           {"id3.aiff", &kTagFields},     {"tags-flac.flac", &kTagFields},
+    {"tags-mp3.mp3", &kTagFields},       {"tags-ogg.ogg", &kTagFields}, {"tags-m4a.m4a", &kTagFields},
     {"bext.wav", &kBroadcastWaveFields},
 };
 
@@ -78,7 +78,8 @@ struct SDestination {
 };
 
 const SDestination kDestinations[] = {
-    {"WAVE", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, 16, "wav", false, "encoded_by"},
+    // A WAVE file's INFO list names the software only when its source did.
+    {"WAVE", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, 16, "wav", false, nullptr},
     {"Broadcast WAVE", CWAVEMediaFile::kFileTypeBroadcastWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, 16, "wav", false,
      nullptr},
     {"AIFF", CAIFFMediaFile::kFileTypeAIFF, CAudioTrackMediaInfo::kCodecTypeIDPCM, 16, "aif", true, "encoded_by"},
@@ -115,6 +116,12 @@ std::map<std::string, std::string> sProbeTags(const std::string& path) {
 		tags[key] = line.substr(equals + 1);
 	}
 	return tags;
+}
+
+// The tag's value, empty when the file has none.
+std::string sTag(const std::map<std::string, std::string>& tags, const std::string& key) {
+	auto found = tags.find(key);
+	return (found == tags.end()) ? std::string() : found->second;
 }
 
 std::string sLastBytes(const std::string& path, std::size_t count) {
@@ -228,12 +235,13 @@ TEST_F(MetadataConversionMatrix, EveryFieldOfTheSourceReachesEveryDestinationFor
 				std::string expected = value;
 				if ((key == "date") && destination.mYearOnly)
 					expected = value.substr(0, 4);
-				EXPECT_EQ(tags[key], expected) << key;
+				EXPECT_EQ(sTag(tags, key), expected) << key;
 			}
 			// The encoder tag used to be a lone blank when no bundle named
 			// the program; no value is ever blank.
-			if (destination.mEncoderKey != nullptr)
-				EXPECT_EQ(tags[destination.mEncoderKey], encoder) << destination.mEncoderKey;
+			if (destination.mEncoderKey != nullptr) {
+				EXPECT_EQ(sTag(tags, destination.mEncoderKey), encoder) << destination.mEncoderKey;
+			}
 			for (const auto& [key, value] : tags)
 				EXPECT_NE(value.find_first_not_of(" \t"), std::string::npos) << "blank " << key;
 		}
@@ -245,11 +253,11 @@ TEST_F(MetadataConversionMatrix, EveryFieldOfTheSourceReachesEveryDestinationFor
 // ISO-8859-1 form of the source's.
 TEST_F(MetadataConversionMatrix, TheID3v1TitleIsWrittenInISO88591) {
 	addSource("info.wav");
-	addSource("tags.flac");
+	addSource("tags-flac.flac");
 	const SDestination& mp3 = kDestinations[4];
 	ASSERT_EQ(mp3.mFileType, CMP3MediaFile::kFileTypeMP3);
 	convert(mp3, "out", CMediaAssetProcessSettings::kMetadataOptionsProduce);
-	for (const char* source : {"info.wav", "tags.flac"}) {
+	for (const char* source : {"info.wav", "tags-flac.flac"}) {
 		SCOPED_TRACE(source);
 		std::string tag = sLastBytes(output("out", source, mp3), 128);
 		ASSERT_EQ(tag.substr(0, 3), "TAG");
@@ -269,7 +277,7 @@ TEST_F(MetadataConversionMatrix, WithMetadataOffTheEncoderTagStillNamesTheProgra
 		std::string outputFolder = std::string("off-") + destination->mExtension;
 		convert(*destination, outputFolder, 0);
 		std::map<std::string, std::string> tags = sProbeTags(output(outputFolder, "info.wav", *destination));
-		EXPECT_EQ(tags["encoder"], encoder);
+		EXPECT_EQ(sTag(tags, "encoder"), encoder);
 		EXPECT_EQ(tags.count("title"), 0u);
 	}
 }
