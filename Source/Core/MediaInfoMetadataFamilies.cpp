@@ -14,6 +14,8 @@
 #include "CHVMetadataRegistry.h"
 #include "CID3TagAttachedPicture.h"
 #include "CID3TagAttachedPictureMetadataItem.h"
+#include "CID3TagComments.h"
+#include "CID3TagCommentsMetadataItem.h"
 #include "CMP4CoverArtMetadataItem.h"
 #include "CMediaAssetLibraryFolderNameMetadataItem.h"
 #include "CMediaAssetLibraryFolderPathMetadataItem.h"
@@ -22,6 +24,7 @@
 #include "CMediaInfoDurationMetadataItem.h"
 #include "CMetadataItemViewInfos.h"
 #include "CMultiFileMediaInfo.h"
+#include "CStringMetadataItem.h"
 #include "CStringSpecialFormattingMetadataItem.h"
 #include "CUniversalTimeMetadataItem.h"
 #include "CVideoTrackMediaInfoCodecMetadataItem.h"
@@ -197,6 +200,29 @@ CData sConvertPictureData(OSType sourceItemID, const CMetadataValueProvider& pro
 	return picture.getFrameData(kID3TagVersion2_3);
 }
 
+constexpr OSType kID3CommentItemID = sFourCharCode("COMM");
+
+// The text of the ID3 comment record, for the comment items of the other
+// formats, which hold plain text.
+CString sConvertCommentToText(OSType sourceItemID, const CMetadataValueProvider& provider) {
+	return CID3TagComments(provider.getData(sourceItemID)).getText();
+}
+
+// A comment text of another format as the ID3 comment record: English, no
+// description. An empty text gives no record, so no empty frame is written.
+CData sConvertTextToComment(OSType sourceItemID, const CMetadataValueProvider& provider) {
+	CString text = provider.getString(sourceItemID);
+	if (text.getLength() == 0)
+		return CData();
+	return CID3TagComments(CID3TagCommentsMetadataItem::mDefaultLanguage, CString::mEmpty, text).getFrameData();
+}
+
+// A text passed on unchanged, for the one-way links of the broadcast-wave
+// items.
+CString sConvertText(OSType sourceItemID, const CMetadataValueProvider& provider) {
+	return provider.getString(sourceItemID);
+}
+
 enum class ELinkKind : UInt8 {
 	// Both ways, values unchanged.
 	kPlain,
@@ -205,6 +231,15 @@ enum class ELinkKind : UInt8 {
 	// A text year item (first) and the ID3 year number (second): each way
 	// through its converter.
 	kYear,
+	// A text comment item (first) and the ID3 comment record (second): each
+	// way through its converter.
+	kComment,
+	// One way: the first item supplies the second, a text item, unchanged.
+	kTextInto,
+	// One way: the first item, a text, supplies the ID3 comment record.
+	kCommentInto,
+	// One way: the first item, a date text, supplies the ID3 year number.
+	kYearInto,
 };
 
 struct SEquivalenceRow {
@@ -223,6 +258,18 @@ constexpr SEquivalenceRow sPicture(const char (&itemA)[5], const char (&itemB)[5
 
 constexpr SEquivalenceRow sYear(const char (&textItem)[5], const char (&numberItem)[5]) {
 	return {sFourCharCode(textItem), sFourCharCode(numberItem), ELinkKind::kYear};
+}
+
+constexpr SEquivalenceRow sComment(const char (&textItem)[5]) {
+	return {sFourCharCode(textItem), kID3CommentItemID, ELinkKind::kComment};
+}
+
+constexpr SEquivalenceRow sInto(const char (&sourceItem)[5], const char (&targetItem)[5]) {
+	OSType target = sFourCharCode(targetItem);
+	ELinkKind kind = (target == kID3CommentItemID)       ? ELinkKind::kCommentInto
+	                 : (target == sFourCharCode("TYER")) ? ELinkKind::kYearInto
+	                                                     : ELinkKind::kTextInto;
+	return {sFourCharCode(sourceItem), target, kind};
 }
 
 // The items of the tag families that hold the same field. Each row appends to
@@ -282,7 +329,6 @@ constexpr SEquivalenceRow kEquivalences[] = {
     sPlain("FLDa", "ICRD"),
     sPlain("FLGe", "IGNR"),
     sPlain("FLTi", "INAM"),
-    sPlain("FLEn", "IPRD"),
     // ID3 and MPEG 4.
     sPlain("TALB", "M4Al"),
     sPicture("APIC", "M4Cv"),
@@ -337,12 +383,50 @@ constexpr SEquivalenceRow kEquivalences[] = {
     sPlain("VoCo", "ICMT"),
     sPlain("VoCp", "ICOP"),
     sPlain("VoDa", "ICRD"),
-    sPlain("VoEn", "IPRD"),
     sPlain("VoGe", "IGNR"),
     sPlain("VoTi", "INAM"),
+
+    // Links between items that hold the same field but that the rows above
+    // leave out, so that a converted file keeps its title, album, genre,
+    // track, comment and year whatever format it came from.
+    // WAVE INFO's title, genre, album (the "Product" field, where RIFF
+    // writers put the album) and track number.
+    sPlain("TIT2", "INAM"),
+    sPlain("TCON", "IGNR"),
+    sPlain("TALB", "IPRD"),
+    sPlain("FLAl", "IPRD"),
+    sPlain("VoAl", "IPRD"),
+    sPlain("M4Al", "IPRD"),
+    sPlain("TRCK", "IPRT"),
+    sPlain("FLTr", "IPRT"),
+    sPlain("VoTr", "IPRT"),
+    sPlain("M4Tr", "IPRT"),
+    // The ID3 comment record and the comment texts of the other formats.
+    sComment("FLCo"),
+    sComment("VoCo"),
+    sComment("M4Co"),
+    sComment("ICMT"),
+    // The date of the comment formats and the ID3 year.
+    sYear("VoDa", "TYER"),
+    sYear("FLDa", "TYER"),
+    // The date of the comment formats and the MPEG-4 date item.
+    sPlain("FLDa", "M4Yr"),
+    sPlain("VoDa", "M4Yr"),
+    // The broadcast-wave description (the file's free comment) and
+    // origination date supply the comment and date fields of the tag
+    // formats. Nothing flows back: a broadcast-wave output's description
+    // stays the one its source had.
+    sInto("BEDe", "FLCo"),
+    sInto("BEDe", "VoCo"),
+    sInto("BEDe", "M4Co"),
+    sInto("BEDe", "ICMT"),
+    sInto("BEDe", "COMM"),
+    sInto("BEOD", "ICRD"),
+    sInto("BEOD", "FLDa"),
+    sInto("BEOD", "VoDa"),
+    sInto("BEOD", "M4Yr"),
+    sInto("BEOD", "TYER"),
 };
-// 97 plain rows, one picture row and three year rows: 104 links.
-static_assert(std::size(kEquivalences) == 101);
 
 struct SDefaultColumnRow {
 	OSType mItemID;
@@ -375,6 +459,34 @@ const SDefaultColumnRow kDefaultColumns[] = {
 };
 static_assert(std::size(kDefaultColumns) == 18);
 
+// The broadcast-wave fields that the WAVE and AIFF readers keep on the file
+// information and that other formats have fields for. They are registered so
+// that they can supply those fields through links, under a family that no
+// query selects (kind mask 0): they are no columns, and copying the tags of an
+// asset leaves them out, as before.
+constexpr OSType kBroadcastWaveFamilyID = sFourCharCode("bext");
+
+struct SBroadcastWaveItemRow {
+	OSType mItemID;
+	const char* mName;
+};
+
+const SBroadcastWaveItemRow kBroadcastWaveItems[] = {
+    {sFourCharCode("BEDe"), "Description"},
+    {sFourCharCode("BEOD"), "Origination Date"},
+};
+
+void sRegisterBroadcastWaveItems(CMetadataRegistry& registry) {
+	const CString familyName("Broadcast WAVE");
+	registry.addMetadataFamily(kBroadcastWaveFamilyID, familyName, 0);
+	for (const SBroadcastWaveItemRow& row : kBroadcastWaveItems) {
+		CString name(row.mName);
+		CStringMetadataItem prototype(row.mItemID, name, name + CString(" (") + familyName + CString(")"),
+		                              kMetadataItemFlagHasStringValue);
+		registry.addMetadataItem(kBroadcastWaveFamilyID, prototype);
+	}
+}
+
 void sRegisterFamilies(CMetadataRegistry& registry) {
 	for (const SFamilyRow& family : kFamilies) {
 		registry.addMetadataFamily(family.mFamilyID, family.mGetName(), family.mKindMask);
@@ -399,6 +511,19 @@ void sAddEquivalences(CMetadataRegistry& registry) {
 			break;
 		case ELinkKind::kYear:
 			registry.addEquivalentMetadataItemWithStringConverter(row.mItemB, row.mItemA, sConvertUInt32ToString);
+			registry.addEquivalentMetadataItemWithUInt32Converter(row.mItemA, row.mItemB, sConvertStringToUInt32);
+			break;
+		case ELinkKind::kComment:
+			registry.addEquivalentMetadataItemWithStringConverter(row.mItemB, row.mItemA, sConvertCommentToText);
+			registry.addEquivalentMetadataItemWithDataConverter(row.mItemA, row.mItemB, sConvertTextToComment);
+			break;
+		case ELinkKind::kTextInto:
+			registry.addEquivalentMetadataItemWithStringConverter(row.mItemA, row.mItemB, sConvertText);
+			break;
+		case ELinkKind::kCommentInto:
+			registry.addEquivalentMetadataItemWithDataConverter(row.mItemA, row.mItemB, sConvertTextToComment);
+			break;
+		case ELinkKind::kYearInto:
 			registry.addEquivalentMetadataItemWithUInt32Converter(row.mItemA, row.mItemB, sConvertStringToUInt32);
 			break;
 		}
@@ -432,6 +557,7 @@ void registerMediaInfoMetadataFamilies() {
 
 	CMetadataRegistry& registry = *CHVMetadataRegistry::getSharedMetadataRegistry();
 	sRegisterFamilies(registry);
+	sRegisterBroadcastWaveItems(registry);
 	sAddEquivalences(registry);
 	CMetadataFamilyArray tagFamilies = registry.getFamilies(kMetadataFamilyKindTag, 0);
 	gDefaultMetadataItemWidth = kCommonDefaultItemWidth;

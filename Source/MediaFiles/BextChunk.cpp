@@ -1,10 +1,10 @@
 #include "BextChunk.h"
 
-#include "CApplication.h"
 #include "CAudioTrackMediaInfo.h"
 #include "CByteWriter.h"
 #include "CMetadataValueStorage.h"
 #include "ChunkTexts.h"
+#include "EncoderNameAndVersion.h"
 #include "SDateTime.h"
 
 #include <algorithm>
@@ -99,8 +99,8 @@ CData sMakeBextChunkBody(const CMetadataValueProvider& metadata, const CString& 
 	sWriteField(writer, sGetChunkTextBytes(descriptionText, kDescriptionTextSize), kDescriptionSize);
 
 	CString originator = metadata.getString(kBextOriginatorItemID);
-	if ((originator.getLength() == 0) && (CApplication::getApplication() != nullptr))
-		originator = CApplication::getApplication()->getNameAndVersion();
+	if (originator.getLength() == 0)
+		originator = getEncoderNameAndVersion();
 	sWriteField(writer, sGetChunkTextBytes(originator, kOriginatorTextSize), kOriginatorSize);
 
 	// One moment for the reference, the date and the time.

@@ -1,12 +1,12 @@
 #include "CFLACAudioCodec.h"
 
-#include "CApplication.h"
 #include "CAudioData.h"
 #include "CErrors.h"
 #include "CFLACAudioCodecEncodingSettings.h"
 #include "CHVMetadataRegistry.h"
 #include "CLogFile.h"
 #include "CMetadataValueStorage.h"
+#include "EncoderNameAndVersion.h"
 #include "FLACCommentMetadata.h"
 
 #include <FLAC/metadata.h>
@@ -103,13 +103,9 @@ CString sQuoted(const CString& text) {
 	return CString("\"") + text + CString("\"");
 }
 
-// The application's name and version, also when no application object
-// exists (tools and tests).
+// The application's name and version, never blank.
 CString sEncoderName() {
-	CApplication* application = CApplication::getApplication();
-	if (application != nullptr)
-		return application->getNameAndVersion();
-	return CApplication::getName() + CString::mSpace + CApplication::getVersionString().mText;
+	return getEncoderNameAndVersion();
 }
 
 struct SDecoderDeleter {

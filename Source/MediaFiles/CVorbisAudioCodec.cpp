@@ -1,6 +1,5 @@
 #include "CVorbisAudioCodec.h"
 
-#include "CApplication.h"
 #include "CAudioCodecEncodingSettings.h"
 #include "CAudioData.h"
 #include "CErrors.h"
@@ -10,6 +9,7 @@
 #include "CMetadataValueStorage.h"
 #include "CVorbisAudioCodecBitRangeMenuItem.h"
 #include "CVorbisAudioCodecEncodingSettings.h"
+#include "EncoderNameAndVersion.h"
 #include "VorbisCommentMetadata.h"
 
 #include <ogg/ogg.h>
@@ -98,10 +98,7 @@ void sSetFormat(CAudioTrackMediaInfo& format, OSType codecType, UInt8 bitDepth, 
 
 // This program's name and version, for the "ENCODER" comment.
 CString sEncoderText() {
-	CApplication* application = CApplication::getApplication();
-	if (application != nullptr)
-		return application->getNameAndVersion();
-	return CApplication::getName() + CString::mSpace + CApplication::getVersionString().mText;
+	return getEncoderNameAndVersion();
 }
 
 } // namespace

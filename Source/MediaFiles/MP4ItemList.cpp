@@ -1,6 +1,5 @@
 #include "MP4ItemList.h"
 
-#include "CApplication.h"
 #include "CAtomContainer.h"
 #include "CByteCursor.h"
 #include "CByteWriter.h"
@@ -12,6 +11,7 @@
 #include "CMetadataAtomContainer.h"
 #include "CMetadataValueStorage.h"
 #include "ChunkTexts.h"
+#include "EncoderNameAndVersion.h"
 #include "MP4Atoms.h"
 #include "MP4MetadataItems.h"
 
@@ -287,10 +287,7 @@ bool sStoreItem(const SMP4ItemAtom& itemAtom, const SItemData& data, CMetadataVa
 
 // The program's name and version, as the encoder item holds it.
 CString sEncoderText() {
-	CApplication* application = CApplication::getApplication();
-	return (application != nullptr)
-	           ? application->getNameAndVersion()
-	           : CApplication::getName() + CString::mSpace + CApplication::getVersionString().mText;
+	return getEncoderNameAndVersion();
 }
 
 void sAddText(CMetadataAtomContainer& itemList, OSType itemType, const CMetadataValueProvider& metadata,

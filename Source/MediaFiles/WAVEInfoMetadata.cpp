@@ -35,6 +35,9 @@ const SWAVEInfoItem kWAVEInfoItems[] = {
     {sFourCharCode("INAM"), "Name"},
     {sFourCharCode("IPLT"), "Palette Setting"},
     {sFourCharCode("IPRD"), "Product"},
+    // The track number as RIFF writers (ffmpeg, sox through libsndfile's
+    // readers) put it.
+    {sFourCharCode("IPRT"), "Track Number"},
     {sFourCharCode("ISBJ"), "Subject"},
     {sFourCharCode("ISFT"), "Software"},
     {sFourCharCode("ISHP"), "Sharpness"},
@@ -42,7 +45,7 @@ const SWAVEInfoItem kWAVEInfoItems[] = {
     {sFourCharCode("ISRF"), "Source Form"},
     {sFourCharCode("ITCH"), "Technician"},
 };
-static_assert(std::size(kWAVEInfoItems) == 23);
+static_assert(std::size(kWAVEInfoItems) == 24);
 
 constexpr OSType kListChunkID = sFourCharCode("LIST");
 constexpr UInt32 kChunkHeaderSize = 8;

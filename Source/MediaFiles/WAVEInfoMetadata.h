@@ -26,9 +26,9 @@ inline constexpr OSType kWAVEInfoMetadataFamilyID = sFourCharCode("INFO");
 // "WAVE Info".
 CString getWAVEInfoMetadataFamilyName();
 // The item's name ("Artist"), or with qualified the name and " (WAVE Info)";
-// the empty text for an id that is not one of the family's 23.
+// the empty text for an id that is not one of the family's 24.
 CString getWAVEInfoMetadataItemName(OSType itemID, bool qualified);
-// Whether the id is one of the family's 23 items.
+// Whether the id is one of the family's 24 items.
 bool isWAVEInfoMetadataItem(OSType itemID);
 
 // Adds the family and its items, in the order of the table, to the registry.

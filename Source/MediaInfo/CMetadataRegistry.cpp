@@ -119,6 +119,13 @@ void CMetadataRegistry::addEquivalentMetadataItemWithStringConverter(OSType sour
 	addLink(sourceItem, targetItem, converters);
 }
 
+void CMetadataRegistry::addEquivalentMetadataItemWithDataConverter(OSType sourceItem, OSType targetItem,
+                                                                   CMetadataItemDataConverter dataConverter) {
+	SEquivalentMetadataItemInfo converters;
+	converters.mDataConverter = dataConverter;
+	addLink(sourceItem, targetItem, converters);
+}
+
 void CMetadataRegistry::addLink(OSType sourceItem, OSType targetItem, const SEquivalentMetadataItemInfo& converters) {
 	SMetadataItemRecord* target = mInternals->findItem(targetItem);
 	if (AssertFailIfNil(target))

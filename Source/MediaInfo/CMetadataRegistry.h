@@ -99,6 +99,10 @@ public:
 	                                                  CMetadataItemUInt32Converter uint32Converter);
 	void addEquivalentMetadataItemWithStringConverter(OSType sourceItem, OSType targetItem,
 	                                                  CMetadataItemStringConverter stringConverter);
+	// One link with a data converter, for a data item (an ID3 comment record)
+	// supplied by an item of another kind of value.
+	void addEquivalentMetadataItemWithDataConverter(OSType sourceItem, OSType targetItem,
+	                                                CMetadataItemDataConverter dataConverter);
 
 	// Whether a's list holds a link to b's id; false when a is not
 	// registered. One-way links make the answer depend on the order.

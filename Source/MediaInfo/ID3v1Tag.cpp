@@ -8,6 +8,9 @@
 #include "ID3MetadataTexts.h"
 #include "SID3EncodedString.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr UInt32 kTagSize = 128;
@@ -56,16 +59,20 @@ UInt8 sByteAt(const CData& tag, UInt32 offset) {
 	return cursor.readUInt8();
 }
 
-// The text's UTF-8 bytes, as many whole characters as fit into size bytes.
+// The text's ISO-8859-1 bytes, the only text a version 1 reader knows: one
+// byte per character, "?" for a character that ISO-8859-1 cannot hold (a
+// character outside the basic plane counts once), cut at size bytes.
 CData sFieldBytes(const CString& text, UInt32 size) {
-	CData bytes = text.getData(CString::kEncodingUTF8);
-	if (bytes.getLength() <= size)
-		return bytes;
-	UInt32 cut = size;
-	while ((cut > 0) && ((bytes.getBytes()[cut] & 0xC0) == 0x80))
-		cut--;
-	bytes.setLength(cut);
-	return bytes;
+	const std::u16string& units = text.getUnits();
+	std::vector<UInt8> bytes;
+	for (std::size_t i = 0; (i < units.size()) && (bytes.size() < size); i++) {
+		char16_t unit = units[i];
+		if ((unit >= 0xD800) && (unit < 0xDC00) && (i + 1 < units.size()) && (units[i + 1] >= 0xDC00) &&
+		    (units[i + 1] < 0xE000))
+			i++;
+		bytes.push_back(UInt8((unit <= 0xFF) ? unit : u'?'));
+	}
+	return CData(bytes.data(), UInt32(bytes.size()));
 }
 
 void sWriteField(CByteWriter& writer, const CString& text, UInt32 size) {

@@ -37,7 +37,8 @@ CData getID3v1TagData(CID3RegionGetSizeProc getSize, CID3RegionSetPosProc setPos
 void readID3v1TagData(const CData& tagData, CMetadataValueStorage& storage);
 
 // A 128-byte tag of the provider's TIT2, TPE1, TALB, TYER, COMM (its text),
-// TRCK and TCON. Texts are written in UTF-8, as many whole characters as fit.
+// TRCK and TCON. Texts are written in ISO-8859-1, the only text version 1
+// readers know: one byte per character, "?" for a character it cannot hold.
 // The comment takes up to 29 bytes; with a track number (1 to 255: a version
 // 1.1 tag) it keeps to 28 so that byte 125 stays 0. Other track numbers write
 // none. The genre is N for a text "(N)" (N from 0 to 254), else the number of

@@ -1,6 +1,5 @@
 #include "ID3v2Tag.h"
 
-#include "CApplication.h"
 #include "CByteCursor.h"
 #include "CByteWriter.h"
 #include "CID3TagAttachedPictureMetadataItem.h"
@@ -8,6 +7,7 @@
 #include "CID3TagUserDefinedText.h"
 #include "CID3TagUserDefinedURL.h"
 #include "CLogFile.h"
+#include "EncoderNameAndVersion.h"
 #include "ID3MetadataTexts.h"
 #include "SID3EncodedString.h"
 
@@ -426,11 +426,7 @@ CData sTextBody(const CString& text, UInt32 id3TagVersion) {
 
 // The encoder frame: this program's name and version.
 CData sTENCBody(UInt32 id3TagVersion) {
-	CApplication* application = CApplication::getApplication();
-	CString nameAndVersion = (application != nullptr)
-	                             ? application->getNameAndVersion()
-	                             : CApplication::getName() + CString::mSpace + CApplication::getVersionString().mText;
-	return sTextBody(nameAndVersion, id3TagVersion);
+	return sTextBody(getEncoderNameAndVersion(), id3TagVersion);
 }
 
 // "3 of 12" and "3of12" are written as 3/12.

@@ -14,6 +14,7 @@
 #include "CFileMediaInfoTotalFileSizeMetadataItem.h"
 #include "CFileMediaInfoTypeMetadataItem.h"
 #include "CID3TagAttachedPicture.h"
+#include "CID3TagComments.h"
 #include "CMP4CoverArt.h"
 #include "CMediaAssetLibraryFolderNameMetadataItem.h"
 #include "CMediaAssetLibraryFolderPathMetadataItem.h"
@@ -178,12 +179,22 @@ struct SLinksCase {
 
 const SLinksCase kLinksCases[] = {
     {"TPE1", {"FLAr", "FLPe", "M4Ar", "VoAr", "VoPe", "IART"}},
-    {"TYER", {"FLYe", "M4Yr", "ICRD"}},
+    {"TYER", {"FLYe", "M4Yr", "ICRD", "VoDa", "FLDa", "BEOD"}},
     {"FLYe", {"TYER", "M4Yr"}},
-    {"ICRD", {"FLDa", "TYER", "M4Yr", "VoDa"}},
+    {"ICRD", {"FLDa", "TYER", "M4Yr", "VoDa", "BEOD"}},
     {"M4Cv", {"APIC"}},
     {"APIC", {"M4Cv"}},
-    {"IPRD", {"FLEn", "VoEn"}},
+    // The encoders of FLAC and Vorbis files used to be linked to the INFO
+    // product, where RIFF writers keep the album: a converted WAVE file's
+    // album was the name of the program that encoded its source.
+    {"IPRD", {"TALB", "FLAl", "VoAl", "M4Al"}},
+    {"IPRT", {"TRCK", "FLTr", "VoTr", "M4Tr"}},
+    {"INAM", {"FLTi", "M4Ti", "VoTi", "TIT2"}},
+    {"COMM", {"FLCo", "VoCo", "M4Co", "ICMT", "BEDe"}},
+    {"ICMT", {"FLCo", "M4Co", "VoCo", "COMM", "BEDe"}},
+    {"VoDa", {"FLDa", "ICRD", "TYER", "M4Yr", "BEOD"}},
+    // The broadcast-wave items only supply others.
+    {"BEDe", {}},
     {"M4Wr", {"TEXT"}},
     {"TOWN", {"FLLi", "FLOr", "VoLi", "VoOr"}},
     // Items no row names stay without links.
@@ -199,7 +210,7 @@ TEST_F(MediaInfoMetadataFamilies, EquivalenceListsHoldTheLinksInRowOrder) {
 TEST_F(MediaInfoMetadataFamilies, ASecondRegistrationAddsNoLinks) {
 	registerMediaInfoMetadataFamilies();
 	EXPECT_EQ(sLinksOf("TPE1").size(), 6u);
-	EXPECT_EQ(sLinksOf("TYER").size(), 3u);
+	EXPECT_EQ(sLinksOf("TYER").size(), 6u);
 }
 
 // Values of a provider as the file writers receive them: a resolver over an
@@ -250,6 +261,52 @@ TEST_F(MediaInfoMetadataFamilies, YearTextsResolveTheID3YearAsANumber) {
 			SResolved resolved(values);
 			EXPECT_EQ(resolved->getUInt32(sFourCharCode("TYER")), testCase.mYear);
 		}
+	}
+}
+
+// Comments used to be lost between ID3 and the other formats: the ID3
+// comment is a record (language, description, text), the others plain texts.
+TEST_F(MediaInfoMetadataFamilies, CommentsCrossBetweenTheID3RecordAndTheCommentTexts) {
+	for (const char* itemID : {"FLCo", "VoCo", "M4Co", "ICMT", "BEDe"}) {
+		SCOPED_TRACE(itemID);
+		CMetadataMap values;
+		values.setString(CString(itemID).getOSType(), CString("Ein Kommentar \xC3\xBC"));
+		SResolved resolved(values);
+		ASSERT_TRUE(resolved->hasValue(sFourCharCode("COMM")));
+		CID3TagComments comment(resolved->getData(sFourCharCode("COMM")));
+		EXPECT_EQ(sUTF8(comment.getLanguage()), "eng");
+		EXPECT_EQ(sUTF8(comment.getDescription()), "");
+		EXPECT_EQ(sUTF8(comment.getText()), "Ein Kommentar \xC3\xBC");
+	}
+
+	CMetadataMap values;
+	values.setData(sFourCharCode("COMM"),
+	               CID3TagComments(CString("deu"), CString("v1.1Comment"), CString("Text")).getFrameData());
+	SResolved resolved(values);
+	for (const char* itemID : {"FLCo", "VoCo", "M4Co", "ICMT"})
+		EXPECT_EQ(sUTF8(resolved->getString(CString(itemID).getOSType())), "Text") << itemID;
+	// The broadcast-wave description is not filled from other formats.
+	EXPECT_FALSE(resolved->hasValue(sFourCharCode("BEDe")));
+
+	// An empty comment text gives no record, so no empty frame is written.
+	CMetadataMap empty;
+	empty.setString(sFourCharCode("ICMT"), CString::mEmpty);
+	EXPECT_EQ(SResolved(empty)->getData(sFourCharCode("COMM")).getLength(), 0u);
+}
+
+// The ID3 year used to be lost to the Vorbis comments, which have a date and
+// no year.
+TEST_F(MediaInfoMetadataFamilies, TheDateTextsAndTheID3YearResolveEachOther) {
+	CMetadataMap values;
+	values.setUInt32(sFourCharCode("TYER"), 2011);
+	SResolved resolved(values);
+	for (const char* itemID : {"VoDa", "FLDa"})
+		EXPECT_EQ(sUTF8(resolved->getString(CString(itemID).getOSType())), "2011") << itemID;
+
+	for (const char* itemID : {"VoDa", "FLDa", "BEOD"}) {
+		CMetadataMap dates;
+		dates.setString(CString(itemID).getOSType(), CString("2011-05-03"));
+		EXPECT_EQ(SResolved(dates)->getUInt32(sFourCharCode("TYER")), 2011u) << itemID;
 	}
 }
 

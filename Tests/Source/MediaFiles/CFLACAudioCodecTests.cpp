@@ -2,13 +2,13 @@
 // (judged by libFLAC's own metadata reader and by flac), decoding with seeks,
 // streams whose length is open, Ogg FLAC, and every way a stream or its
 // callbacks can fail without the codec looping or crashing.
-#include "CApplication.h"
 #include "CAudioCodecEncodingSettings.h"
 #include "CAudioCodecRegistry.h"
 #include "CFLACAudioCodec.h"
 #include "CFLACAudioCodecEncodingSettings.h"
 #include "CHVMetadataRegistry.h"
 #include "CMetadataObject.h"
+#include "EncoderNameAndVersion.h"
 #include "SCodecTestSupport.h"
 #include "SFLACTestSupport.h"
 
@@ -415,9 +415,7 @@ TEST_F(CFLACAudioCodecTest, CommentsAreWrittenInTableOrderEndingWithTheEncoder) 
 		comments.emplace_back(reinterpret_cast<const char*>(tags->data.vorbis_comment.comments[i].entry),
 		                      tags->data.vorbis_comment.comments[i].length);
 	FLAC__metadata_object_delete(tags);
-	CString encoder = (CApplication::getApplication() != nullptr)
-	                      ? CApplication::getApplication()->getNameAndVersion()
-	                      : CApplication::getName() + CString::mSpace + CApplication::getVersionString().mText;
+	CString encoder = getEncoderNameAndVersion();
 	EXPECT_EQ(comments, (std::vector<std::string>{"ARTIST=Caf\xC3\xA9 Artist", "COMMENT=x=y", "TITLE=A Title",
 	                                              "YEAR=1999", "ENCODER=" + sUTF8(encoder)}));
 

@@ -3,7 +3,6 @@
 // comments and decode to exactly what flac decodes; files written here pass
 // flac's test and show their comments to metaflac; the file settings record
 // and the damaged files.
-#include "CApplication.h"
 #include "CAudioCodec.h"
 #include "CAudioCodecEncodingSettings.h"
 #include "CAudioData.h"
@@ -17,6 +16,7 @@
 #include "CMediaFileMetadata.h"
 #include "CMetadataObject.h"
 #include "CURLX.h"
+#include "EncoderNameAndVersion.h"
 #include "SFLACTestSupport.h"
 #include "SMediaFileTestSupport.h"
 
@@ -423,12 +423,7 @@ TEST_P(CFLACMediaFileWriting, FilesPassFlacsTestAndShowTheirComments) {
 		at = end;
 	}
 	EXPECT_NE(fullListing.find("type: 4 (VORBIS_COMMENT)"), std::string::npos);
-	CApplication* application = CApplication::getApplication();
-	std::string encoder = "ENCODER=" +
-	                      sMediaFileUTF8((application != nullptr) ? application->getNameAndVersion()
-	                                                              : CApplication::getName() + CString::mSpace +
-	                                                                    CApplication::getVersionString().mText) +
-	                      "\n";
+	std::string encoder = "ENCODER=" + sMediaFileUTF8(getEncoderNameAndVersion()) + "\n";
 	if ((testCase.mWriteOptions & CMediaFile::kWriteOptionTags) != 0)
 		EXPECT_EQ(listing, "ARTIST=Caf\xC3\xA9 Artist\nTITLE=Written Title\nTRACKNUMBER=3/12\n" + encoder);
 	else

@@ -1,7 +1,6 @@
 // The tags of MPEG-4 files: each item atom is read into its item by its data
 // type and size, what is not understood is logged, and the list is written
 // back in the format's order with the forms ffmpeg and other readers take.
-#include "CApplication.h"
 #include "CAtomFile.h"
 #include "CByteCursor.h"
 #include "CFileX.h"
@@ -9,6 +8,7 @@
 #include "CMetadataAtomContainer.h"
 #include "CMetadataMap.h"
 #include "CMetadataObject.h"
+#include "EncoderNameAndVersion.h"
 #include "MP4ItemList.h"
 #include "SMP4TestSupport.h"
 #include "SMediaFileTestSupport.h"
@@ -255,10 +255,7 @@ std::vector<SWrittenItem> sWrittenItems(const std::string& file, const CMetadata
 }
 
 std::string sEncoderText() {
-	CApplication* application = CApplication::getApplication();
-	return sMP4UTF8((application != nullptr)
-	                    ? application->getNameAndVersion()
-	                    : CApplication::getName() + CString::mSpace + CApplication::getVersionString().mText);
+	return sMP4UTF8(getEncoderNameAndVersion());
 }
 
 } // namespace

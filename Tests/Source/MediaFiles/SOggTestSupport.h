@@ -4,9 +4,9 @@
 #pragma once
 
 #include "AudioCodecRegistrations.h"
-#include "CApplication.h"
 #include "CMediaFileRegistry.h"
 #include "CMediaFileTypes.h"
+#include "EncoderNameAndVersion.h"
 #include "PlatformAudioCodecRegistrations.h"
 #include "SCodecTestSupport.h"
 
@@ -93,11 +93,7 @@ inline std::vector<std::string> sVorbisComments(const std::string& path) {
 
 // This program's name and version as the encoders write it.
 inline std::string sOggEncoderText() {
-	CApplication* application = CApplication::getApplication();
-	CString text = (application != nullptr)
-	                   ? application->getNameAndVersion()
-	                   : CApplication::getName() + CString::mSpace + CApplication::getVersionString().mText;
-	return sOggUTF8(text);
+	return sOggUTF8(getEncoderNameAndVersion());
 }
 
 // Encoded data in memory that also answers the metadata texts an encoder

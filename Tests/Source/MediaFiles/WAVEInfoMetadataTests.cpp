@@ -30,7 +30,7 @@ public:
 	CMetadataRegistry mRegistry;
 };
 
-TEST_F(WAVEInfoMetadata, FamilyHasItsTwentyThreeTextItems) {
+TEST_F(WAVEInfoMetadata, FamilyHasItsTwentyFourTextItems) {
 	CMetadataFamilyArray families = mRegistry.getFamilies(kMetadataFamilyKindTag, 0);
 	ASSERT_EQ(families.getCount(), 1u);
 	EXPECT_EQ(families.getAt(0)->mFamilyID, kWAVEInfoMetadataFamilyID);
@@ -38,7 +38,7 @@ TEST_F(WAVEInfoMetadata, FamilyHasItsTwentyThreeTextItems) {
 	EXPECT_EQ(families.getAt(0)->mKindMask, UInt32(kMetadataFamilyKindTag));
 
 	CMetadataItemArray items = mRegistry.getItemsOfFamily(kWAVEInfoMetadataFamilyID, 0, kMetadataItemNameKindPlain);
-	ASSERT_EQ(items.getCount(), 23u);
+	ASSERT_EQ(items.getCount(), 24u);
 	for (const CMetadataItem* item : items) {
 		SCOPED_TRACE(sWAVEUTF8(CString(item->getID(), false, CString::kOSType)));
 		EXPECT_EQ(item->getDataTypeID(), kMetadataDataTypeString);
@@ -50,6 +50,9 @@ TEST_F(WAVEInfoMetadata, FamilyHasItsTwentyThreeTextItems) {
 	ASSERT_NE(artist, nullptr);
 	EXPECT_EQ(sWAVEUTF8(artist->getName(kMetadataItemNameKindQualified)), "Artist (WAVE Info)");
 	EXPECT_EQ(sWAVEUTF8(getWAVEInfoMetadataItemName(sFourCharCode("IDPI"), false)), "Dots Per Inch");
+	// The track number was once not an item, so a WAVE file's track was lost
+	// in every conversion.
+	EXPECT_EQ(sWAVEUTF8(getWAVEInfoMetadataItemName(sFourCharCode("IPRT"), false)), "Track Number");
 	EXPECT_EQ(sWAVEUTF8(getWAVEInfoMetadataItemName(sFourCharCode("IXYZ"), true)), "");
 }
 

@@ -176,11 +176,18 @@ TEST(ID3v1Tag, BuildsTheFields) {
 	     "Hello",
 	     sTag("Title", "Artist", "Album", "1999", sCommentAndTrack("Hello", 3), 17)},
 	    {"long texts are cut", {{"TIT2", forty}}, 12345, nullptr, sTag(forty.substr(0, 30), "", "", "1234", {}, 255)},
-	    {"a character is never cut in half",
-	     {{"TIT2", std::string(29, 'a') + "\xC3\xA9"}},
+	    // Texts used to be written in UTF-8, which version 1 readers show as
+	    // ISO-8859-1 ("T\xC3\x83\xC2\xAFtle"); a character takes one byte now.
+	    {"ISO-8859-1 texts",
+	     {{"TIT2", "T\xC3\xAFtle"}, {"TPE1", std::string(29, 'a') + "\xC3\xA9"}},
+	     0,
+	     "Caf\xC3\xA9",
+	     sTag("T\xEFtle", std::string(29, 'a') + "\xE9", "", "", sText("Caf\xE9"), 255)},
+	    {"a character that ISO-8859-1 cannot hold is a question mark",
+	     {{"TIT2", "Tea \xE2\x98\x95, \xF0\x9F\x98\x80!"}},
 	     0,
 	     nullptr,
-	     sTag(std::string(29, 'a'), "", "", "", {}, 255)},
+	     sTag("Tea ?, ?!", "", "", "", {}, 255)},
 	    {"a genre name gives its number", {{"TCON", "Rock"}}, 0, nullptr, sTag("", "", "", "", {}, 17)},
 	    {"a genre name in another case", {{"TCON", "hip-hop"}}, 0, nullptr, sTag("", "", "", "", {}, 7)},
 	    {"a genre code with a refinement", {{"TCON", "(17)(RX)"}}, 0, nullptr, sTag("", "", "", "", {}, 255)},
@@ -229,8 +236,10 @@ TEST(ID3v1Tag, WrittenTagsReadBackTheSame) {
 	               CID3TagComments(CString("eng"), CString(""), CString("Comment \xC3\xBC")).getFrameData());
 	CMetadataMap readBack;
 	readID3v1TagData(makeID3v1TagData(values), readBack);
-	for (const char* itemID : {"TIT2", "TPE1", "TALB", "TRCK", "TCON"})
+	for (const char* itemID : {"TPE1", "TALB", "TRCK", "TCON"})
 		EXPECT_EQ(sStringValue(readBack, itemID), sStringValue(values, itemID)) << itemID;
+	// ISO-8859-1 has no cup.
+	EXPECT_EQ(sStringValue(readBack, "TIT2"), "Caf\xC3\xA9 ?");
 	EXPECT_EQ(sYear(readBack), "2004");
 	EXPECT_EQ(sComment(readBack), "Comment \xC3\xBC");
 }

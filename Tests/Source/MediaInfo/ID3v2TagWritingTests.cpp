@@ -1,12 +1,12 @@
 // Writing ID3v2.2 and 2.3 tags: the bytes of each kind of frame, what each
 // version can hold, the encoder frame, and tags that ffprobe and mutagen
 // read back with the values written.
-#include "CApplication.h"
 #include "CHVMetadataRegistry.h"
 #include "CID3TagAttachedPictureMetadataItem.h"
 #include "CID3TagComments.h"
 #include "CID3TagUserDefinedText.h"
 #include "CID3TagUserDefinedURL.h"
+#include "EncoderNameAndVersion.h"
 #include "ID3MetadataItems.h"
 #include "ID3v2Tag.h"
 #include "SID3EncodedString.h"
@@ -75,7 +75,7 @@ Bytes sBody(const CData& tag, const std::string& frameID) {
 }
 
 std::string sEncoderText() {
-	return sUTF8(CApplication::getName() + CString(" ") + CApplication::getVersionString().mText);
+	return sUTF8(getEncoderNameAndVersion());
 }
 
 class ID3v2TagWriting : public SMetadataTest {
