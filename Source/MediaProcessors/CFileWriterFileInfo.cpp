@@ -37,6 +37,8 @@ public:
 		mMediaFile.reset();
 		if (mUnfinishedFile && mUnfinishedFile->exists())
 			(void)mUnfinishedFile->remove();
+		if (mUnfinishedFile)
+			(void)CAppleResourceFork::removeFork(*mUnfinishedFile);
 	}
 };
 
@@ -267,6 +269,21 @@ UInt64 CFileWriterFileInfo::completeWriting() {
 		CReportError(error, CString("renaming file \"") + unfinished.getName() + CString("\" to \"") +
 		                        written.getName() + CString("\""));
 		return error;
+	}
+	// A format that keeps part of the file in its resource fork (Sound
+	// Designer II keeps its format there) wrote it beside the unfinished
+	// name: the fork follows the file, or the output could not be read.
+	const CFileX& named = *mInternals->mFiles.getAt(nameIndex);
+	CFileX unfinishedFork(unfinished.getURL().getFilesystemURLForResourceFork());
+	if ((unfinishedFork.getPath() != unfinished.getPath()) && unfinishedFork.exists()) {
+		CFileX namedFork(named.getURL().getFilesystemURLForResourceFork());
+		error = sRenameWithoutReplacing(unfinishedFork.getPath(), namedFork.getPath());
+		if (error != 0) {
+			CReportError(error, CString("renaming the resource fork of \"") + unfinished.getName() +
+			                        CString("\" to that of \"") + named.getName() + CString("\""));
+			(void)unfinishedFork.remove();
+			return error;
+		}
 	}
 	mInternals->mCompleted = true;
 	// The first candidate, and the closed media file, name the written file.

@@ -22,6 +22,7 @@
 #include "CMediaFileRegistry.h"
 #include "CMediaFileTypes.h"
 #include "COggMediaFile.h"
+#include "CSD2MediaFile.h"
 #include "CPreferences.h"
 #include "CString.h"
 #include "CURLX.h"
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -326,5 +328,33 @@ TEST_F(CMediaAssetProcessorChannelsTest, DeeperSourcesAreWrittenAtTheDeepestDept
 			for (size_t channel = 0; channel < levels[i].size(); channel++)
 				EXPECT_NEAR(levels[i][channel], levels[0][channel], 0.1) << "channel " << channel;
 		}
+	}
+}
+
+// Used to go wrong: outputs are written under a hidden unfinished name and
+// renamed when complete, and a Sound Designer II file, which keeps its format
+// in its resource fork ("._<name>" here), left that fork under the unfinished
+// name: the finished output had none and could not be read.
+TEST_F(CMediaAssetProcessorChannelsTest, ASoundDesignerIIOutputKeepsItsResourceFork) {
+	CMediaAsset* asset = addFixture("Conversions", "51.wav");
+	const SDestination destination = {"SD2", CSD2MediaFile::kFileType, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".sd2"};
+	std::string output = convert(asset, destination);
+	ASSERT_FALSE(output.empty()) << "no output written";
+	std::filesystem::path outputPath(output);
+	std::vector<std::string> names;
+	for (const auto& entry : std::filesystem::directory_iterator(outputPath.parent_path()))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	EXPECT_EQ(names, (std::vector<std::string>{"._" + outputPath.filename().string(), outputPath.filename().string()}));
+
+	CFileX written(CURLX(CString(output.c_str()), false, CURLX::kPathStylePOSIX));
+	CFileMediaInfo info(nullptr);
+	CMediaFileMetadata metadata;
+	EXPECT_TRUE(CMediaFileRegistry::canIDFile(written, info, metadata)) << "the output does not read back";
+	// libsndfile reads the fork from the same "._" file.
+	if (sHasTool("sndfile-info")) {
+		std::string report;
+		EXPECT_EQ(sRunTool({"sndfile-info", output}, "", &report), 0) << report;
+		EXPECT_NE(report.find("Channels    : 6"), std::string::npos) << report;
 	}
 }
