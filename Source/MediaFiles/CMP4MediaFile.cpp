@@ -410,6 +410,10 @@ public:
 	CMP4MediaFilePacketFile mPacketFile;
 	std::vector<SMP4PacketRun> mRuns;
 	CData mMagicCookie;
+	// How far completion has come: nothing done yet, the packets being
+	// copied behind the movie atom, or only the closing left.
+	enum ECompletion { kCompletionNotStarted, kCompletionCopying, kCompletionCopied };
+	ECompletion mCompletion = kCompletionNotStarted;
 };
 
 namespace {
@@ -567,6 +571,7 @@ UInt64 CMP4MediaFile::prepareForWrite() {
 	                  CString(UInt32(track.getChannelCount())) + CString(" channels)")));
 	mInternals->mRuns.clear();
 	mInternals->mMagicCookie = CData();
+	mInternals->mCompletion = CMP4MediaFileInternals::kCompletionNotStarted;
 	UInt64 error = open(5);
 	if (error == 0)
 		error = mInternals->mPacketFile.create();
@@ -595,10 +600,27 @@ UInt64 CMP4MediaFile::completeWriting(UInt32 trackIndex, CAudioCodec& audioCodec
 	return error;
 }
 
-UInt64 CMP4MediaFile::completeWriting(UInt32* outValue) {
+UInt64 CMP4MediaFile::continueCompletingWriting(bool& outMore) {
 	CMP4MediaFileInternals& internals = *mInternals;
+	outMore = false;
+	if (internals.mCompletion == CMP4MediaFileInternals::kCompletionCopied)
+		return 0;
+	if (internals.mCompletion == CMP4MediaFileInternals::kCompletionCopying) {
+		bool done = false;
+		UInt64 error = internals.mPacketFile.copyTo(*this, kCompletionBytesPerCall, done);
+		if ((error != 0) || done) {
+			internals.mPacketFile.remove();
+			internals.mCompletion = (error != 0) ? CMP4MediaFileInternals::kCompletionNotStarted
+			                                     : CMP4MediaFileInternals::kCompletionCopied;
+		}
+		outMore = (error == 0) && !done;
+		return error;
+	}
+
 	Float64 now = sGetCurrentTime();
-	UInt64 error = CMediaFile::completeWriting(outValue);
+	// No format sets the out value; completeWriting's caller keeps its own.
+	UInt32 outValue = 0;
+	UInt64 error = CMediaFile::completeWriting(&outValue);
 	if (error != 0) {
 		internals.mPacketFile.remove();
 		return error;
@@ -629,12 +651,26 @@ UInt64 CMP4MediaFile::completeWriting(UInt32* outValue) {
 		error = sWriteAtom(this, kMP4FileTypeAtomType, SMP4FileType::make(), kAtomByteOrderBigEndian);
 	if (error == 0)
 		error = sWriteMP4MovieAndMediaDataHeader(*this, description, itemList.get());
-	if (error == 0)
-		error = internals.mPacketFile.copyTo(*this);
-	internals.mPacketFile.remove();
-	if (error != 0)
+	if (error != 0) {
+		internals.mPacketFile.remove();
 		return error;
-	error = close();
+	}
+	// The packets follow in the next calls.
+	internals.mCompletion = CMP4MediaFileInternals::kCompletionCopying;
+	outMore = true;
+	return 0;
+}
+
+UInt64 CMP4MediaFile::completeWriting(UInt32*) {
+	CMP4MediaFileInternals& internals = *mInternals;
+	// What the caller has not done in parts is done here at once.
+	for (bool more = true; more;) {
+		UInt64 error = continueCompletingWriting(more);
+		if (error != 0)
+			return error;
+	}
+	internals.mCompletion = CMP4MediaFileInternals::kCompletionNotStarted;
+	UInt64 error = close();
 	if (error != 0)
 		// The file could not be completed on disk: no half-written output.
 		(void)remove();

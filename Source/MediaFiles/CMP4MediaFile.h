@@ -18,6 +18,9 @@
 //
 //     ftyp  moov  mdat
 //
+// The copy can go in bounded parts (continueCompletingWriting), so that a
+// long file's completion does not hold up the main loop.
+//
 // Files are outside data: sample tables shorter than the samples they count,
 // offsets past the end of the file, absurd counts and zero time scales are
 // cut or ignored with a warning; nothing is read outside the atom it belongs
@@ -85,6 +88,17 @@ public:
 	// closes the file. The first error; after a failure the file stays open,
 	// so that it is removed with the object. The packet file goes either way.
 	[[nodiscard]] UInt64 completeWriting(UInt32* outValue) override;
+	// The same completion in parts: the first call finishes the encoder and
+	// writes 'ftyp', the movie atom and the 'mdat' header; each later one
+	// copies at most kCompletionBytesPerCall bytes of the packets behind
+	// them; completeWriting then closes the file. Errors as completeWriting's
+	// (the packet file goes, the output stays open to be removed with the
+	// object).
+	[[nodiscard]] UInt64 continueCompletingWriting(bool& outMore) override;
+
+	// The packet bytes one call of continueCompletingWriting copies at most:
+	// a few tens of milliseconds of disk work.
+	static constexpr UInt64 kCompletionBytesPerCall = 1024 * 1024;
 
 protected:
 	// Gives the decoder its track's cookie and packet table and the file.

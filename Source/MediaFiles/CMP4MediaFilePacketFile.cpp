@@ -5,6 +5,7 @@
 #include "SDateTime.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
 	std::unique_ptr<CFileX> mFile;
 	std::vector<UInt8> mBlock;
 	UInt64 mLength = 0;
+	// A copy in parts is under way, and how far it has come.
+	bool mCopying = false;
+	UInt64 mCopiedLength = 0;
 };
 
 CMP4MediaFilePacketFile::CMP4MediaFilePacketFile() : mInternals(new CMP4MediaFilePacketFileInternals) {}
@@ -97,21 +101,44 @@ UInt64 CMP4MediaFilePacketFile::getLength() const {
 }
 
 UInt64 CMP4MediaFilePacketFile::copyTo(CFileX& destination) {
+	bool done = false;
+	return copyTo(destination, std::numeric_limits<UInt64>::max(), done);
+}
+
+UInt64 CMP4MediaFilePacketFile::copyTo(CFileX& destination, UInt64 byteLimit, bool& outDone) {
 	CMP4MediaFilePacketFileInternals& internals = *mInternals;
+	outDone = false;
 	if (!internals.mFile)
 		return kFileIsNotOpenError;
-	UInt64 error = internals.flush();
-	if (error == 0)
-		error = internals.mFile->setPos(0, 0);
+	UInt64 error = 0;
+	if (!internals.mCopying) {
+		error = internals.flush();
+		if (error == 0)
+			error = internals.mFile->setPos(0, 0);
+		if (error != 0)
+			return error;
+		internals.mCopying = true;
+		internals.mCopiedLength = 0;
+	}
 	std::vector<UInt8> block(kBlockSize);
-	for (UInt64 left = internals.mLength; (error == 0) && (left > 0);) {
+	UInt64 left = std::min(internals.mLength - internals.mCopiedLength, byteLimit);
+	while ((error == 0) && (left > 0)) {
 		UInt64 count = std::min<UInt64>(left, kBlockSize);
 		error = internals.mFile->readData(block.data(), count);
 		if (error == 0)
 			error = destination.write(block.data(), count);
 		left -= count;
+		internals.mCopiedLength += count;
 	}
-	return error;
+	if (error != 0) {
+		internals.mCopying = false;
+		return error;
+	}
+	if (internals.mCopiedLength == internals.mLength) {
+		internals.mCopying = false;
+		outDone = true;
+	}
+	return 0;
 }
 
 void CMP4MediaFilePacketFile::remove() {
@@ -125,6 +152,8 @@ void CMP4MediaFilePacketFile::remove() {
 	}
 	internals.mBlock.clear();
 	internals.mLength = 0;
+	internals.mCopying = false;
+	internals.mCopiedLength = 0;
 	if (internals.mHasFolder) {
 		sRemovePrivateFolder(internals.mFolder);
 		internals.mHasFolder = false;

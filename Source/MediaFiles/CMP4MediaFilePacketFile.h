@@ -36,6 +36,12 @@ public:
 	// Appends all the bytes, in order, at the destination's position, in
 	// blocks of 64 KiB. Errors of either file.
 	[[nodiscard]] UInt64 copyTo(CFileX& destination);
+	// The same copy in parts: appends the next bytes, at most byteLimit of
+	// them, at the destination's position and sets outDone once the last
+	// byte is copied (the next call starts over from the first). Parts
+	// copied one after the other give the bytes of copyTo. Errors of either
+	// file.
+	[[nodiscard]] UInt64 copyTo(CFileX& destination, UInt64 byteLimit, bool& outDone);
 	// Removes the file and its folder now; nothing when there are none.
 	void remove();
 

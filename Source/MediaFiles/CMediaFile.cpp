@@ -187,6 +187,11 @@ UInt64 CMediaFile::completeWriting(UInt32* outValue) {
 	return 0;
 }
 
+UInt64 CMediaFile::continueCompletingWriting(bool& outMore) {
+	outMore = false;
+	return 0;
+}
+
 TPtrArray<CAudioTrackMediaInfo*> CMediaFile::getDecodingAudioTrackMediaInfos(UInt32 trackIndex) {
 	CAudioCodec* codec = mInternals->getCodec(trackIndex);
 	if (codec == nullptr)

@@ -123,6 +123,14 @@ public:
 	// output name index) is handed to every track; callers start it at 0.
 	// Formats call this, then finish the file (sizes, metadata, close).
 	[[nodiscard]] virtual UInt64 completeWriting(UInt32* outValue);
+	// Completion in parts, for callers that keep each call short (steps of
+	// the main loop): does the next bounded part of what completeWriting
+	// would do and sets outMore while parts are left. Called until outMore
+	// is false, then completeWriting, which does what remains; the file is
+	// the same as from completeWriting alone. An error is completeWriting's
+	// (the output is then abandoned). Base: nothing to do ahead, outMore
+	// false, 0.
+	[[nodiscard]] virtual UInt64 continueCompletingWriting(bool& outMore);
 
 	// The decoder's (encoder's) offered formats for the file's track, owned by
 	// the codec. A track without a codec fails the internal check and gives

@@ -183,7 +183,16 @@ UInt64 CFileWriterOutputUnit::processNextStep(SMPUReadInfo* audioReadInfo, CTime
 			return 0;
 	}
 
-	UInt64 error = internals.mFileInfo->completeWriting();
+	// A format that completes in parts (the packets copied behind a header
+	// only known at the end) does one part a step, so that no step holds up
+	// the main loop for long.
+	bool more = false;
+	UInt64 error = internals.mFileInfo->getMediaFile()->continueCompletingWriting(more);
+	if (error != 0)
+		return error;
+	if (more)
+		return 0;
+	error = internals.mFileInfo->completeWriting();
 	if (error != 0)
 		return error;
 	// A comment that cannot be written leaves a complete output all the same.

@@ -2,7 +2,8 @@
 // one media file. It has one audio input per audio track of the output file
 // and one video input per video track. Each step pulls one buffer of the
 // track that is furthest behind and hands it to the output file, until every
-// track has ended; then it completes the file and sets its comment.
+// track has ended; then it completes the file, a part a step for formats
+// that complete in parts, and sets its comment.
 //
 // Everything that touches the output file goes through its
 // CFileWriterFileInfo, which owns the media file.
@@ -40,7 +41,9 @@ public:
 
 	// One buffer of the track with the earliest position (audio before video
 	// only when strictly earlier; the lower track on equal positions). 0 while
-	// a track has data left; 'OSSt' -39 once every track has ended and the
+	// a track has data left or the file's completion has parts left (one
+	// part a step, CMediaFile::continueCompletingWriting); 'OSSt' -39 once
+	// every track has ended and the
 	// file was completed (and commented); 'MFil' 2 before setup created the
 	// file; a read, write or completion error otherwise (the item is then
 	// abandoned). audioReadInfo and videoDuration may be null.

@@ -528,3 +528,106 @@ TEST_F(CMP4WritingTest, FailedAndAbandonedOutputsLeaveNoFile) {
 	EXPECT_EQ(sWriteMP4(path("low-delay.m4a"), lowDelay), CMediaFile::kUnknownAudioCodecError);
 	EXPECT_FALSE(sMP4File(path("low-delay.m4a")).exists());
 }
+
+TEST_F(CMP4WritingTest, PacketFileCopiesInBoundedParts) {
+	CMP4MediaFilePacketFile packetFile;
+	ASSERT_EQ(packetFile.create(), 0u);
+	std::string data;
+	for (int i = 0; i < 200000; i++)
+		data.push_back(char(i * 13 + i / 256));
+	ASSERT_EQ(packetFile.write(data.data(), UInt32(data.size())), 0u);
+
+	struct SPartCase {
+		UInt64 mByteLimit;
+		UInt32 mCalls;
+	};
+	// Limits below, at and off the copy's 64 KiB blocks, and above the whole.
+	const SPartCase kCases[] = {{50000, 4}, {65536, 4}, {100000, 2}, {1000000, 1}};
+	for (const SPartCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mByteLimit);
+		std::string copyPath = path("parts.bin");
+		CFileX copy = sMP4File(copyPath);
+		ASSERT_EQ(copy.open(3), 0u);
+		UInt32 calls = 0;
+		for (bool done = false; !done; calls++) {
+			ASSERT_LT(calls, 100u);
+			ASSERT_EQ(packetFile.copyTo(copy, testCase.mByteLimit, done), 0u);
+		}
+		ASSERT_EQ(copy.close(), 0u);
+		EXPECT_EQ(calls, testCase.mCalls);
+		// The parts together are the whole, and the next copy starts over.
+		EXPECT_EQ(sReadFile(copyPath), data);
+	}
+}
+
+namespace {
+
+struct SPartsCase {
+	const char* mName;
+	OSType mCodecID;
+	Float32 mSampleRate;
+	UInt8 mBitDepth;
+	UInt32 mFrameCount;
+	const char* mCodecName;
+};
+
+// A short AAC file, whose packets fit in one part, and an Apple Lossless one
+// whose packets need several.
+const SPartsCase kPartsCases[] = {
+    {"AACInOnePart", CMP4MediaFile::kCodecIDAACLowComplexity, 44100, 16, 22050, "aac"},
+    {"AppleLosslessInSeveralParts", CMP4MediaFile::kCodecIDAppleLossless, 96000, 24, 480000, "alac"},
+};
+
+void PrintTo(const SPartsCase& testCase, std::ostream* stream) {
+	*stream << testCase.mName;
+}
+
+class CMP4CompletionInParts : public CMP4WritingTest, public testing::WithParamInterface<SPartsCase> {};
+
+} // namespace
+
+TEST_P(CMP4CompletionInParts, WritesTheSameFileAsCompletionAtOnce) {
+	ASSERT_TRUE(sHasTool("ffprobe")) << "the test needs ffprobe";
+	const SPartsCase& testCase = GetParam();
+	CMetadataObject metadata;
+	sSetTags(metadata);
+	SMP4WriteRequest request;
+	request.mCodecID = testCase.mCodecID;
+	request.mSampleRate = testCase.mSampleRate;
+	request.mBitDepth = testCase.mBitDepth;
+	request.mFrameCount = testCase.mFrameCount;
+	request.mMetadata = &metadata;
+	request.mWriteOptions = CMediaFile::kWriteOptionTags;
+	// The same time stamps in both files.
+	request.mCompletionTime = SDateTime(2025, 3, 4, 5, 6, 7.25f).getAbsoluteTime();
+	std::string atOnce = path("at-once.m4a");
+	ASSERT_EQ(sWriteMP4(atOnce, request), 0u);
+
+	std::string inParts = path("in-parts.m4a");
+	UInt32 calls = 0;
+	request.mCompleteInParts = true;
+	request.mOutCompletionCalls = &calls;
+	ASSERT_EQ(sWriteMP4(inParts, request), 0u);
+	EXPECT_TRUE(errors().empty());
+
+	std::string bytes = sReadFile(inParts);
+	EXPECT_TRUE(bytes == sReadFile(atOnce)) << "the files differ";
+	EXPECT_EQ(sMP4Probe(inParts, "stream=codec_name"), testCase.mCodecName);
+
+	// One call for the encoder's end and the movie atom, then one per part
+	// of the packets; the last one says that nothing is left.
+	std::vector<SAtom> atoms = sAtoms(bytes, 0, bytes.size());
+	ASSERT_EQ(atoms.size(), 3u);
+	ASSERT_EQ(atoms[2].mType, "mdat");
+	UInt64 packetBytes = atoms[2].mSize - atoms[2].mHeaderSize;
+	UInt64 parts = std::max<UInt64>(1, (packetBytes + CMP4MediaFile::kCompletionBytesPerCall - 1) /
+	                                       CMP4MediaFile::kCompletionBytesPerCall);
+	EXPECT_EQ(calls, 1 + parts);
+	if (testCase.mCodecID == CMP4MediaFile::kCodecIDAppleLossless) {
+		EXPECT_GT(packetBytes, CMP4MediaFile::kCompletionBytesPerCall) << "the packets fit in one part";
+		EXPECT_GE(calls, 3u);
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CMP4CompletionInParts, testing::ValuesIn(kPartsCases),
+                         [](const testing::TestParamInfo<SPartsCase>& info) { return std::string(info.param.mName); });

@@ -18,6 +18,7 @@
 #include "ID3MetadataItems.h"
 #include "MP4MetadataItems.h"
 #include "PlatformAudioCodecRegistrations.h"
+#include "SDateTime.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -328,6 +329,13 @@ struct SMP4WriteRequest {
 	UInt32 mWriteOptions = 0;
 	// Stop before completeWriting and destroy the file object.
 	bool mAbandon = false;
+	// Complete through continueCompletingWriting until no part is left, then
+	// completeWriting; the calls of continueCompletingWriting are counted.
+	bool mCompleteInParts = false;
+	UInt32* mOutCompletionCalls = nullptr;
+	// Not 0: the clock reads this time when completion starts (the movie's
+	// time stamps), and the real time again afterwards.
+	CFAbsoluteTime mCompletionTime = 0.0;
 };
 
 // Writes the tone in buffers of 1000 frames in the encoder's input format
@@ -391,6 +399,21 @@ inline UInt64 sWriteMP4(const std::string& path, const SMP4WriteRequest& request
 	}
 	if (request.mAbandon)
 		return 0;
-	UInt32 outValue = 0;
-	return mediaFile->completeWriting(&outValue);
+	CFAbsoluteTime realTime = sGetCurrentTime();
+	if (request.mCompletionTime != 0.0)
+		sSetCurrentTime(request.mCompletionTime);
+	UInt32 calls = 0;
+	for (bool more = request.mCompleteInParts; more && (error == 0);) {
+		error = mediaFile->continueCompletingWriting(more);
+		calls++;
+	}
+	if (request.mOutCompletionCalls != nullptr)
+		*request.mOutCompletionCalls = calls;
+	if (error == 0) {
+		UInt32 outValue = 0;
+		error = mediaFile->completeWriting(&outValue);
+	}
+	if (request.mCompletionTime != 0.0)
+		sSetCurrentTime(realTime);
+	return error;
 }

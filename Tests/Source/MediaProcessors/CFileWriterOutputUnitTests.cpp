@@ -301,6 +301,28 @@ TEST_F(CFileWriterStepTest, CompletionErrorIsReturnedInsteadOfEndOfData) {
 	EXPECT_EQ(run(*writer), CMediaFile::kMediaFileExceedsMaximumSizeError);
 }
 
+TEST_F(CFileWriterStepTest, CompletionInPartsTakesAStepEach) {
+	STestMediaFileBehaviour::shared().mCompletionParts = 3;
+	std::unique_ptr<CFileWriterOutputUnit> writer(newWriter(1, 0));
+	writer->setAudioTrackInSource(0, new CTestSourceMPU(mLives, "source", 1, 10), 0);
+	UInt32 steps = 0;
+	EXPECT_EQ(run(*writer, &steps), CMPU::kEndOfDataError);
+	// A step for the buffer, then one for each part; the step that finds no
+	// part left completes the file.
+	EXPECT_EQ(steps, 1u + 3u);
+	EXPECT_EQ(STestMediaFileBehaviour::shared().mCompletionPartCalls, 4u);
+	EXPECT_EQ(STestMediaFileBehaviour::shared().mCompletions, 1u);
+}
+
+TEST_F(CFileWriterStepTest, CompletionPartErrorEndsTheStepWithoutCompleting) {
+	STestMediaFileBehaviour::shared().mCompletionParts = 2;
+	STestMediaFileBehaviour::shared().mCompletionPartError = CMediaFile::kMediaFileExceedsMaximumSizeError;
+	std::unique_ptr<CFileWriterOutputUnit> writer(newWriter(1, 0));
+	writer->setAudioTrackInSource(0, new CTestSourceMPU(mLives, "source", 1, 10), 0);
+	EXPECT_EQ(run(*writer), CMediaFile::kMediaFileExceedsMaximumSizeError);
+	EXPECT_EQ(STestMediaFileBehaviour::shared().mCompletions, 0u);
+}
+
 TEST_F(CFileWriterStepTest, ReadAndWriteFailuresEndTheStep) {
 	STestMediaFileBehaviour::shared().mWriteError = CMediaFile::kIllegalActionError;
 	std::unique_ptr<CFileWriterOutputUnit> writer(newWriter(1, 0));

@@ -1,6 +1,7 @@
 // A writing media file whose behaviour a test sets: it creates its file with
 // a few bytes, records every buffer written to it, and completes with a
-// chosen error and a chosen name index. It stands in for a format where a
+// chosen error and a chosen name index, after a chosen count of completion
+// parts. It stands in for a format where a
 // test needs several tracks, failures or another extension at completion.
 #pragma once
 
@@ -24,6 +25,12 @@ struct STestMediaFileBehaviour {
 	// Written buffers as (track, frames); video as (track + 100, frames).
 	std::vector<std::pair<UInt32, UInt32>> mWrites;
 	UInt32 mCompletions = 0;
+	// Parts of the completion done ahead of completeWriting, and the calls
+	// of continueCompletingWriting (the last one finds no part left).
+	UInt32 mCompletionParts = 0;
+	UInt32 mCompletionPartCalls = 0;
+	// Error of the call after this many parts, when not 0.
+	UInt64 mCompletionPartError = 0;
 	UInt32 mCreations = 0;
 	std::vector<std::string> mCreatedPaths;
 
@@ -67,6 +74,15 @@ public:
 	UInt64 writeVideoData(UInt32 trackIndex, const CData&) override {
 		STestMediaFileBehaviour::shared().mWrites.emplace_back(trackIndex + 100, 1);
 		return STestMediaFileBehaviour::shared().mWriteError;
+	}
+	UInt64 continueCompletingWriting(bool& outMore) override {
+		STestMediaFileBehaviour& behaviour = STestMediaFileBehaviour::shared();
+		outMore = false;
+		if (behaviour.mCompletionPartCalls++ < behaviour.mCompletionParts) {
+			outMore = true;
+			return 0;
+		}
+		return behaviour.mCompletionPartError;
 	}
 	UInt64 completeWriting(UInt32* outValue) override {
 		STestMediaFileBehaviour::shared().mCompletions++;
