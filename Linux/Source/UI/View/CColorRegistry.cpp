@@ -1,8 +1,8 @@
 #include "CColorRegistry.h"
 
 #include "CColor.h"
-#include "CLogFile.h"
 #include "CNotificationCenter.h"
+#include "SStoredDictionary.h"
 
 #include <memory>
 
@@ -29,17 +29,8 @@ const CString& sColorKey() {
 	return sKey;
 }
 
-// The preference comes from a file that may have been edited: an item of an
-// unexpected type reads as missing, with a warning.
 bool sHasItemOfType(const CDictionary& info, const CString& key, SDictionaryItem::Type type) {
-	const SDictionaryItem* item = info.getItem(key);
-	if (item == nullptr)
-		return false;
-	if (item->mType == type)
-		return true;
-	sLogWarning(CString("CColorRegistry - the value of \"") + key + CString("\" has item type ") +
-	            CString(UInt32(item->mType)) + CString(", expected ") + CString(UInt32(type)) + CString("; ignored"));
-	return false;
+	return SStoredDictionary::hasItemOfType(info, key, type, "CColorRegistry");
 }
 
 SInt32 sCompareListingOrders(const CColorGroup& group1, const CColorGroup& group2, void*) {

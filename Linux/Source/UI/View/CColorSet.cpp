@@ -2,6 +2,7 @@
 
 #include "CColor.h"
 #include "CLogFile.h"
+#include "SStoredDictionary.h"
 #include "TArray.h"
 #include "TReferenceCountable.h"
 
@@ -28,17 +29,8 @@ const CString& sColorItemKey() {
 	return sKey;
 }
 
-// Stored sets come from the preferences, so an item of an unexpected type is
-// read as missing, with a warning, instead of failing the dictionary's check.
 bool sHasItemOfType(const CDictionary& info, const CString& key, SDictionaryItem::Type type) {
-	const SDictionaryItem* item = info.getItem(key);
-	if (item == nullptr)
-		return false;
-	if (item->mType == type)
-		return true;
-	sLogWarning(CString("CColorSet - the value of \"") + key + CString("\" has item type ") +
-	            CString(UInt32(item->mType)) + CString(", expected ") + CString(UInt32(type)) + CString("; ignored"));
-	return false;
+	return SStoredDictionary::hasItemOfType(info, key, type, "CColorSet");
 }
 
 UInt32 sReadID(const CDictionary& info, const CString& key) {
