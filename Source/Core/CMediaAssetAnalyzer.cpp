@@ -20,7 +20,6 @@
 namespace {
 
 // The assets-removed broadcast: 'MeAA' holds the removed assets.
-constexpr OSType kMediaAssetsRemovedEventKind = sFourCharCode("AsRm");
 // The codec of protected content, which is never decoded.
 constexpr OSType kProtectedCodecTypeID = sFourCharCode("drms");
 // Reads of the whole asset: the first file's only audio track, or as many
@@ -276,11 +275,9 @@ bool CMediaAssetAnalyzer::isAnalyzing() const {
 }
 
 UInt64 CMediaAssetAnalyzer::handleEvent(CEvent* event) {
-	if ((event == nullptr) || (event->getID() != sMakeEventID(kEventClassCustom, kMediaAssetsRemovedEventKind)))
+	if (!isMediaAssetsRemovedEvent(event))
 		return kEventNotHandledError;
-	if (!event->hasParameter(kMediaAssetArrayEventParameter))
-		return 0;
-	auto* removed = static_cast<const CMediaAssetArray*>(event->getObjectParameter(kMediaAssetArrayEventParameter));
+	const CMediaAssetArray* removed = getRemovedMediaAssets(*event);
 	if (removed == nullptr)
 		return 0;
 	SLockScope lock(mInternals->mWorkListLock);

@@ -21,7 +21,6 @@ namespace {
 constexpr UInt32 kNameCompareFlags = CString::kCompareNonLiteral | CString::kCompareLocalized;
 
 // The assets-removed broadcast: 'MeAA' holds the removed assets.
-constexpr OSType kMediaAssetsRemovedEventKind = sFourCharCode("AsRm");
 
 // Folders at the top of a macOS startup disk that are never read when "/" is
 // imported: the system's own, and mount points of other disks.
@@ -280,12 +279,9 @@ CMediaAssetImporter::~CMediaAssetImporter() {
 }
 
 UInt64 CMediaAssetImporter::handleEvent(CEvent* event) {
-	if ((event == nullptr) || (event->getID() != sMakeEventID(kEventClassCustom, kMediaAssetsRemovedEventKind)))
+	if (!isMediaAssetsRemovedEvent(event))
 		return CThreadX::handleEvent(event);
-	if (!event->hasParameter(kMediaAssetArrayEventParameter))
-		return 0;
-	const auto* assets =
-	    static_cast<const CMediaAssetArray*>(event->getObjectParameter(kMediaAssetArrayEventParameter));
+	const CMediaAssetArray* assets = getRemovedMediaAssets(*event);
 	if (assets != nullptr)
 		for (CMediaAsset* asset : *assets)
 			mInternals->mImportedAssets.detach(asset);

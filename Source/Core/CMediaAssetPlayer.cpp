@@ -27,7 +27,6 @@ constexpr Float64 kProgressInterval = 0.1;
 // Full scale of the levels.
 constexpr Float32 kFullScale = 1.0f;
 // The assets-removed broadcast: 'MeAA' holds the removed assets.
-constexpr OSType kMediaAssetsRemovedEventKind = sFourCharCode("AsRm");
 
 // "<decibels>/<percent>" of a level against full scale ("1.6dB/120.0%").
 CString sLevelText(Float32 level) {
@@ -525,11 +524,9 @@ Float32 CMediaAssetPlayer::getItemGain(UInt32 index) const {
 }
 
 UInt64 CMediaAssetPlayer::handleEvent(CEvent* event) {
-	if ((event == nullptr) || (event->getID() != sMakeEventID(kEventClassCustom, kMediaAssetsRemovedEventKind)))
+	if (!isMediaAssetsRemovedEvent(event))
 		return CThreadX::handleEvent(event);
-	if (!event->hasParameter(kMediaAssetArrayEventParameter))
-		return 0;
-	auto* removed = static_cast<const CMediaAssetArray*>(event->getObjectParameter(kMediaAssetArrayEventParameter));
+	const CMediaAssetArray* removed = getRemovedMediaAssets(*event);
 	if (removed == nullptr)
 		return 0;
 	CMediaAssetPlayerInternals& internals = *mInternals;

@@ -32,7 +32,6 @@ namespace {
 
 constexpr OSType kProtectedCodecID = sFourCharCode("drms");
 // The assets-removed broadcast: 'MeAA' holds the removed assets.
-constexpr OSType kMediaAssetsRemovedEventKind = sFourCharCode("AsRm");
 // The interval of the progress event and of the progress sheet requests.
 constexpr Float64 kProgressInterval = 0.1;
 
@@ -1109,11 +1108,9 @@ UInt32 CMediaAssetProcessor::getState() const {
 }
 
 UInt64 CMediaAssetProcessor::handleEvent(CEvent* event) {
-	if ((event == nullptr) || (event->getID() != sMakeEventID(kEventClassCustom, kMediaAssetsRemovedEventKind)))
+	if (!isMediaAssetsRemovedEvent(event))
 		return CThreadX::handleEvent(event);
-	if (!event->hasParameter(kMediaAssetArrayEventParameter))
-		return 0;
-	auto* removed = static_cast<const CMediaAssetArray*>(event->getObjectParameter(kMediaAssetArrayEventParameter));
+	const CMediaAssetArray* removed = getRemovedMediaAssets(*event);
 	if (removed == nullptr)
 		return 0;
 	for (CMediaAsset* asset : *removed)

@@ -49,3 +49,13 @@ void postMediaAssetsUpdatedEvent(const CMediaAssetArray& assets, CEventHandler* 
 	event.setObjectParameter(kMediaAssetArrayEventParameter, &assets);
 	sendEventToRegisteredHandlers(event, sender);
 }
+
+bool isMediaAssetsRemovedEvent(const CEvent* event) {
+	return (event != nullptr) && (event->getID() == sMakeEventID(kEventClassCustom, kMediaAssetsRemovedEventKind));
+}
+
+const CMediaAssetArray* getRemovedMediaAssets(const CEvent& event) {
+	if (!event.hasParameter(kMediaAssetArrayEventParameter))
+		return nullptr;
+	return static_cast<const CMediaAssetArray*>(event.getObjectParameter(kMediaAssetArrayEventParameter));
+}

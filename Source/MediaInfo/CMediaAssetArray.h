@@ -11,11 +11,15 @@
 #include "CMetadataValueStorage.h"
 #include "TArray.h"
 
+class CEvent;
 class CEventHandler;
 class CMediaAsset;
 
 // The kind of the media-assets-updated broadcast (class 'Cust').
 constexpr OSType kMediaAssetsUpdatedEventKind = sFourCharCode("AsUp");
+// The kind of the assets-removed broadcast (class 'Cust'), sent before the
+// assets are deleted, with the assets in parameter 'MeAA'.
+constexpr OSType kMediaAssetsRemovedEventKind = sFourCharCode("AsRm");
 // The event parameter that carries a const CMediaAssetArray* (valid only
 // during the send: receivers copy what they keep).
 constexpr OSType kMediaAssetArrayEventParameter = sFourCharCode("MeAA");
@@ -52,3 +56,9 @@ void postMediaAssetUpdatedEvent(CMediaAsset* asset, CEventHandler* sender);
 // synchronously on the calling thread, with 'MeAA' the array and 'NCES' the
 // sender (none when null). An empty array sends nothing.
 void postMediaAssetsUpdatedEvent(const CMediaAssetArray& assets, CEventHandler* sender);
+
+// Whether the event is the assets-removed broadcast.
+bool isMediaAssetsRemovedEvent(const CEvent* event);
+// The assets an assets-removed broadcast carries, valid only while it is
+// handled; nullptr when it carries none.
+const CMediaAssetArray* getRemovedMediaAssets(const CEvent& event);

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr OSType kMediaAssetsRemovedEventKind = sFourCharCode("AsRm");
 constexpr OSType kConvertSettingsChangedEventKind = sFourCharCode("ACSa");
 // The sender of a broadcast.
 constexpr OSType kSenderParameter = sFourCharCode("NCES");
