@@ -109,3 +109,55 @@ function(orvalis_test_sources target)
     target_precompile_headers(${target} REUSE_FROM OrvalisTestSupport)
   endif()
 endfunction()
+
+# A library of the interface: a folder's library whose interface files (.ui)
+# are compiled by uic, whose classes may declare Qt signals (moc), and whose Qt
+# resource files (*.qrc in the folder) are built in. A resource file in a
+# static library is only linked when something calls Q_INIT_RESOURCE(<name>)
+# for it.
+function(orvalis_ui_library dir)
+  orvalis_library(${dir} ${ARGN})
+  orvalis_target_name("${dir}" name)
+  get_target_property(type ${name} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    file(GLOB resources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc")
+    target_sources(${name} PRIVATE ${resources})
+    set_target_properties(${name} PROPERTIES AUTOUIC ON AUTORCC ON AUTOMOC ON)
+  endif()
+endfunction()
+
+# The test program of an interface folder: widget tests on Qt's offscreen
+# platform with the folder's own test resources (*.qrc in the test folder),
+# and the tests named Screenshots* once more on X11 under Xvfb, writing their
+# pictures to build/screenshots/.
+function(orvalis_ui_tests dir)
+  cmake_parse_arguments(ARG "" "SUPPORT" "" ${ARGN})
+  if(NOT ARG_SUPPORT)
+    set(ARG_SUPPORT OrvalisQtTestSupport)
+  endif()
+  orvalis_tests(${dir} SUPPORT ${ARG_SUPPORT} ${ARG_UNPARSED_ARGUMENTS})
+  orvalis_target_name("${dir}" name)
+  if(NOT TARGET test_${name})
+    return()
+  endif()
+  file(GLOB resources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc")
+  target_sources(test_${name} PRIVATE ${resources})
+  set_target_properties(test_${name} PROPERTIES AUTOUIC ON AUTORCC ON AUTOMOC ON)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+  set(has_screenshots FALSE)
+  foreach(source ${sources})
+    file(STRINGS "${source}" lines REGEX "TEST(_F|_P)?\\(Screenshots")
+    if(lines)
+      set(has_screenshots TRUE)
+    endif()
+  endforeach()
+  if(has_screenshots)
+    add_test(NAME Screenshots.${name}
+      COMMAND xvfb-run -a env QT_QPA_PLATFORM=xcb "ORVALIS_SCREENSHOT_FOLDER=${CMAKE_SOURCE_DIR}/build/screenshots"
+        $<TARGET_FILE:test_${name}> --gtest_filter=Screenshots*
+      WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/..")
+    set_tests_properties(Screenshots.${name} PROPERTIES
+      ENVIRONMENT "ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+  endif()
+endfunction()
