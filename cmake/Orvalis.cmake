@@ -67,9 +67,13 @@ function(orvalis_tests dir)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_SUPPORT} ${ARG_DEPENDS})
-  # Qt compiles its users as position-independent code, which the
-  # precompiled headers are not.
-  if("${ARG_SUPPORT};${ARG_DEPENDS}" MATCHES "Qt")
+  # Qt compiles its users as position-independent code, which the engine's
+  # precompiled test headers are not: widget tests take theirs from the
+  # widget test support library, other tests that link Qt go without.
+  if(ARG_SUPPORT MATCHES "^OrvalisQt")
+    target_compile_options(test_${name} PRIVATE -O0)
+    target_precompile_headers(test_${name} REUSE_FROM OrvalisQtTestSupport)
+  elseif("${ARG_SUPPORT};${ARG_DEPENDS}" MATCHES "Qt")
     target_compile_options(test_${name} PRIVATE -O0)
   else()
     orvalis_test_sources(test_${name})
