@@ -165,8 +165,9 @@ TEST_P(MPEGToolFileTest, FindsTheFramesThatFFprobeReads) {
 	EXPECT_EQ(scanner.getChannelMode() == CMPEGAudioFrameScanner::kChannelModeSingleChannel, probe.mChannels == 1);
 	if (testCase.mBitRate != 0) {
 		EXPECT_EQ(scanner.getBitRate(), testCase.mBitRate);
-		if (testCase.mJudgeFile == nullptr)
+		if (testCase.mJudgeFile == nullptr) {
 			EXPECT_EQ(scanner.getBitRate(), probe.mBitRate);
+		}
 	}
 	double duration = double(scanner.getFrameCount()) * scanner.getSamplesPerFrame() / scanner.getSampleRate();
 	// ffprobe estimates the duration of a stream without a tag frame from its
