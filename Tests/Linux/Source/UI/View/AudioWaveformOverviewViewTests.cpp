@@ -251,11 +251,12 @@ TEST_F(AudioWaveformOverviewViewTest, GesturesOutsideTheAreaDoNothing) {
 
 namespace {
 
-using Screenshots = AudioWaveformOverviewViewTest;
+// A suite of its own: the sample window's screenshots use another fixture.
+using ScreenshotsWaveformView = AudioWaveformOverviewViewTest;
 
 } // namespace
 
-TEST_F(Screenshots, AudioWaveformOverviewViewShowsTheTrackItsItemsAndTheSelection) {
+TEST_F(ScreenshotsWaveformView, AudioWaveformOverviewViewShowsTheTrackItsItemsAndTheSelection) {
 	// 8 s at 8 kHz: 250 overview blocks, finer than the gesture tests' track.
 	auto track = sWaveformTrack(64000, 8000.0f, [](Float64 t) { return sSwellingSine(t, 8.0); });
 	mView.setAudioTrackMediaInfo(track.get());
@@ -299,7 +300,7 @@ TEST_F(Screenshots, AudioWaveformOverviewViewShowsTheTrackItsItemsAndTheSelectio
 	mView.setParent(nullptr);
 }
 
-TEST_F(Screenshots, AudioWaveformOverviewViewInTheSecondLook) {
+TEST_F(ScreenshotsWaveformView, AudioWaveformOverviewViewInTheSecondLook) {
 	CColorSet second = mRegistry.getColorSets(true)[1];
 	mRegistry.setCurrentColorSet(second);
 	auto track = sWaveformTrack(64000, 8000.0f, [](Float64 t) { return sSwellingSine(t, 8.0); });
