@@ -15,6 +15,7 @@
 #include "ui_MediaAssetAudioWaveformViewController.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 
 // Q_INIT_RESOURCE names a function in the global namespace, so it cannot be
@@ -100,6 +101,10 @@ void MediaAssetAudioWaveformViewController::show(EShown shown) {
 	// An empty range makes the bar a busy indicator, which moves while shown.
 	mPreparingAudioWaveformProgressIndicator->setRange(0, (shown == EShown::kPreparing) ? 0 : 1);
 	mAudioWaveformOverviewView->setVisible(shown == EShown::kWaveform);
+	// The one visible outlet takes the whole view at once, not at the next
+	// pass of the event loop.
+	if ((view() != nullptr) && (view()->layout() != nullptr))
+		view()->layout()->activate();
 }
 
 void MediaAssetAudioWaveformViewController::setMediaAssets(const CMediaAssetArray& mediaAssets) {
