@@ -2,11 +2,14 @@
 // in the order the items are drawn, snapping to item edges, the colours of
 // the registry (and without one), and what is drawn without a displayed
 // duration.
+#include "CAudioData.h"
 #include "CAudioDisplaySettings.h"
 #include "CAudioWaveformBitmap.h"
 #include "CAudioWaveformChannelGUIElement.h"
 #include "CColor.h"
+#include "CEditMediaFile.h"
 #include "CEvent.h"
+#include "CFileMediaInfo.h"
 #include "CMediaFileMetadata.h"
 #include "ColorConversion.h"
 #include "WaveformTestSupport.h"
@@ -304,4 +307,61 @@ TEST(AudioWaveformChannelGUIElement, ATrackWithoutAnOverviewOrSamplesDrawsAFlatL
 	image.fill(Qt::white);
 	QPainter painter(&image);
 	element.draw(painter, QRectF(0, 0, 100, 30));
+}
+
+TEST(AudioWaveformChannelGUIElement, EditFileSnapsToTheZeroCrossingNearThePointer) {
+	// 401 samples at 0.5 with one zero at sample 203; 400 columns show them.
+	CFileMediaInfo info(nullptr);
+	CAudioTrackMediaInfo* format = info.newAudioTrackMediaInfo();
+	format->setChannels(1);
+	format->setSampleRate(100.0f);
+	CEditMediaFile file(info);
+	std::vector<Float32> samples(401, 0.5f);
+	samples[203] = 0.0f;
+	ASSERT_EQ(file.prepareForWrite(), 0u);
+	UInt32 bytes = UInt32(samples.size() * sizeof(Float32));
+	CAudioData audioData(samples.data(), bytes, bytes, 401, 401);
+	ASSERT_EQ(file.writeAudioData(0, audioData), 0u);
+	UInt32 outValue = 0;
+	ASSERT_EQ(file.completeWriting(&outValue), 0u);
+	ASSERT_EQ(file.commitWrittenSamples(0), 0u);
+
+	CAudioDisplaySettings settings;
+	CMediaFileMetadata metadata;
+	CAudioWaveformChannelGUIElement element(&file, &settings, &metadata, -1, 0, 444.0, 109.0, 1.0);
+	element.setDisplayRange(CTimeInfo::kZero, CTimeInfo(CTimeInfo::kFormatSamples, 401, 100.0f));
+	EXPECT_EQ(element.getChannel(), -1);
+	EXPECT_EQ(element.getDurationSampleCount(), 401u);
+
+	struct SCase {
+		const char* mName;
+		bool mSnap;
+		bool mZeroCrossings;
+		UInt64 mSample;
+	};
+	static const SCase kCases[] = {
+	    {"the zero 3 samples on", true, true, 203},
+	    {"zero crossings off", true, false, 200},
+	    {"no snapping asked", false, true, 200},
+	};
+	settings.mSnapToGridEnabled = false;
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		settings.mSnapToZeroCrossingEnabled = testCase.mZeroCrossings;
+		EXPECT_EQ(element.getSnappedSampleAtX(244.0f, testCase.mSnap, nullptr, nullptr, nullptr, nullptr),
+		          testCase.mSample);
+	}
+
+	// Five pixels per displayed sample draw the samples as dotted polyline.
+	element.setDisplayRange(CTimeInfo(CTimeInfo::kFormatSamples, 100, 100.0f),
+	                        CTimeInfo(CTimeInfo::kFormatSamples, 80, 100.0f));
+	EXPECT_EQ(element.getBitmap().getDisplayStartSample(), 100u);
+	EXPECT_EQ(element.getBitmap().getDisplaySampleCount(), 80u);
+	QImage image(444, 109, QImage::Format_ARGB32_Premultiplied);
+	image.fill(Qt::white);
+	QPainter painter(&image);
+	element.draw(painter, QRectF(0, 0, 444, 109));
+	painter.end();
+	// The steady level lies a quarter of the area above its middle (row 25).
+	EXPECT_GT(sPixelsOfColor(image, QRect(44, 20, 400, 10), QColor::fromRgbF(0.0f, 0.0f, 0.52f)), 400);
 }
