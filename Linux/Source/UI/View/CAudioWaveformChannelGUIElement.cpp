@@ -154,8 +154,8 @@ CColor CAudioWaveformChannelGUIElement::getColor(OSType colorID) {
 	// first factory look, rather than drawing nothing at all.
 	if (sColorRegistry == nullptr)
 		return sFactoryColor(colorID);
-	CColor fallback = sFactoryColor(colorID);
-	return *sColorRegistry->getCurrentColorSet().getColor(kColorGroupID, colorID, fallback);
+	// A colour the current set lacks draws nothing visible.
+	return *sColorRegistry->getCurrentColorSet().getColor(kColorGroupID, colorID, CColor::mClear);
 }
 
 CAudioWaveformChannelGUIElement::CAudioWaveformChannelGUIElement(CAudioTrackMediaInfo* audioTrackMediaInfo,

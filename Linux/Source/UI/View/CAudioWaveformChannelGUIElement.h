@@ -12,9 +12,9 @@
 // The picture is a CAudioWaveformBitmap over the track's overview (or an edit
 // file's samples), remade when the area changes size and when the waveform
 // colour changes. Every colour comes from the colour group 'PAEW' of the
-// colour registry handed to setupColorGroup; before that call (or with a
-// registry that lacks a colour) the element draws with the colours of the
-// group's first factory set, so it never depends on the registry to show.
+// colour registry handed to setupColorGroup (a colour the current set lacks
+// is clear); before that call the element draws with the colours of the
+// group's first factory set, so it shows even without a registry.
 //
 // Besides drawing, the element answers the view's geometric questions: which
 // part of which fade, loop, marker or region lies under a point, which sample
@@ -89,8 +89,8 @@ public:
 	static void setupColorGroup(CColorRegistry* colorRegistry, UInt32 listingOrder, CColorSet& firstColorSet,
 	                            CColorSet& secondColorSet, CColorSet& thirdColorSet);
 	static CColorRegistry* getColorRegistry();
-	// The colour of the group 'PAEW' in the registry's current set; without a
-	// registry, or when the current set lacks it, the first factory colour.
+	// The colour of the group 'PAEW' in the registry's current set (clear
+	// when the set lacks it); without a registry the first factory colour.
 	static CColor getColor(OSType colorID);
 
 	// Over the track's overview (all channels in one). The track, settings and
