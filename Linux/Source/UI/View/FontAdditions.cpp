@@ -13,7 +13,8 @@ QFont boldFont(const QFont& font) {
 bool familyHasItalicFace(const QFont& font) {
 	QString family = QFontInfo(font).family();
 	for (const QString& style : QFontDatabase::styles(family)) {
-		if (QFontDatabase::italic(family, style))
+		// QFontDatabase::italic answers for italic faces only, not oblique.
+		if (QFontDatabase::font(family, style, 12).style() != QFont::StyleNormal)
 			return true;
 	}
 	return false;
