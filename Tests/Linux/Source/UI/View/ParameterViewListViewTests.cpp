@@ -54,10 +54,8 @@ public:
 
 // A window with a title strip of 40 above a list that grows and shrinks
 // with it.
-class ParameterViewListViewTests : public SColorRegistryTest {
-protected:
-	void SetUp() override {
-		SColorRegistryTest::SetUp();
+struct SParameterListWindow {
+	SParameterListWindow() {
 		sRegisterView();
 		mWindow = std::make_unique<HVWindow>();
 		mWindow->setWindowTitle(QStringLiteral("Parameters"));
@@ -71,13 +69,29 @@ protected:
 		setAutoresizingMask(*mList, kViewWidthSizable | kViewHeightSizable);
 		mList->setDelegate(&mRowMaker);
 		mWindow->move(200, 150);
+	}
+
+	void clickAdd() { QTest::mouseClick(mList->addButton(), Qt::LeftButton); }
+
+	std::unique_ptr<HVWindow> mWindow;
+	ParameterViewListView* mList = nullptr;
+	SRowMaker mRowMaker;
+};
+
+class ParameterViewListViewTests : public SColorRegistryTest {
+protected:
+	void SetUp() override {
+		SColorRegistryTest::SetUp();
+		mParts = std::make_unique<SParameterListWindow>();
+		mWindow = mParts->mWindow.get();
+		mList = mParts->mList;
 		mWindow->show();
-		ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow.get()));
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
 		mTop = mWindow->geometry().top();
 	}
 
 	void TearDown() override {
-		mWindow.reset();
+		mParts.reset();
 		SColorRegistryTest::TearDown();
 	}
 
@@ -117,9 +131,9 @@ protected:
 		EXPECT_EQ(mList->addButton()->geometry().bottom(), mList->height() + 2);
 	}
 
-	std::unique_ptr<HVWindow> mWindow;
+	std::unique_ptr<SParameterListWindow> mParts;
+	HVWindow* mWindow = nullptr;
 	ParameterViewListView* mList = nullptr;
-	SRowMaker mRowMaker;
 	int mTop = 0;
 };
 
@@ -199,26 +213,29 @@ TEST(ParameterViewListViewWithoutWindowTests, AListInNoWindowSizesNothing) {
 	EXPECT_FALSE(list.parameterViewsArray().at(0)->removeButton()->isEnabled());
 }
 
-using Screenshots = ParameterViewListViewTests;
+using Screenshots = SColorRegistryTest;
 
 TEST_F(Screenshots, ParameterListShowsItsRowsInAlternatingBands) {
-	QImage empty = sWriteScreenshot(*mWindow, "ParameterViewListView", "empty");
+	SParameterListWindow parts;
+	HVWindow& window = *parts.mWindow;
+	ParameterViewListView& list = *parts.mList;
+	QImage empty = sWriteScreenshot(window, "ParameterViewListView", "empty");
 	ASSERT_FALSE(empty.isNull()) << "the screenshot could not be written to " << sScreenshotFolder().toStdString();
 	EXPECT_EQ(empty.height(), 40 + kRowHeight);
 
-	clickAdd();
-	QImage one = sWriteScreenshot(*mWindow, "ParameterViewListView", "oneRow");
+	parts.clickAdd();
+	QImage one = sWriteScreenshot(window, "ParameterViewListView", "oneRow");
 	ASSERT_FALSE(one.isNull());
-	clickAdd();
-	clickAdd();
-	QImage three = sWriteScreenshot(*mWindow, "ParameterViewListView", "threeRows");
+	parts.clickAdd();
+	parts.clickAdd();
+	QImage three = sWriteScreenshot(window, "ParameterViewListView", "threeRows");
 	ASSERT_FALSE(three.isNull());
 	ASSERT_EQ(three.height(), 40 + 4 * kRowHeight);
 
 	// The bands alternate from the top of the list, the add button's strip
 	// included; a point right of the name fields and left of the buttons.
-	QRgb first = mList->palette().color(QPalette::Base).rgb();
-	QRgb second = mList->palette().color(QPalette::AlternateBase).rgb();
+	QRgb first = list.palette().color(QPalette::Base).rgb();
+	QRgb second = list.palette().color(QPalette::AlternateBase).rgb();
 	int x = 250;
 	for (int band = 0; band < 4; band++) {
 		SCOPED_TRACE(band);
@@ -226,7 +243,7 @@ TEST_F(Screenshots, ParameterListShowsItsRowsInAlternatingBands) {
 	}
 	// Each row shows its field.
 	for (int row = 0; row < 3; row++)
-		EXPECT_EQ(mList->parameterViewsArray().at(row)->findChild<QLineEdit*>()->text(),
+		EXPECT_EQ(list.parameterViewsArray().at(row)->findChild<QLineEdit*>()->text(),
 		          QStringLiteral("Row %1").arg(row + 1));
 }
 
