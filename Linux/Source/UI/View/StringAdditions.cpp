@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -49,6 +50,15 @@ double sDoubleValue(const QString& text) {
 
 double sRoundHalfAwayFromZero(double value) {
 	return std::round(value);
+}
+
+// A whole count from a computed value: negative and not-a-number give 0, and
+// values past the range are held at its end instead of overflowing.
+std::uint64_t sCount(double value) {
+	constexpr double kLargest = 9.2e18;
+	if (!(value > 0.0))
+		return 0;
+	return (value < kLargest) ? std::uint64_t(value) : std::uint64_t(kLargest);
 }
 
 QStringList sDelimitedComponents(const QString& text, QChar separator) {
@@ -263,7 +273,7 @@ QString randomCharactersOfLengthUsingCharactersFromString(unsigned length, const
 }
 
 QString stringWithTimeFormat(double seconds, unsigned format) {
-	std::uint64_t totalMinutes = (seconds > 0.0) ? std::uint64_t(seconds / 60.0) : 0;
+	std::uint64_t totalMinutes = sCount(seconds / 60.0);
 	std::uint64_t hours = totalMinutes / 60;
 	std::uint64_t minutes = totalMinutes % 60;
 	double secondsInMinute = seconds - double(totalMinutes) * 60.0;
@@ -294,8 +304,9 @@ double seconds(const QString& text) {
 QString timecodeStringForFrameCountFps(std::uint64_t frameCount, double fps) {
 	if (!(fps > 0.0))
 		return timecodeStringForFrameCountFps(0, 1.0);
-	std::uint64_t wholeSeconds = std::uint64_t(double(frameCount) / fps);
-	std::uint64_t frames = frameCount - std::uint64_t(double(wholeSeconds) * fps);
+	std::uint64_t wholeSeconds = sCount(double(frameCount) / fps);
+	std::uint64_t wholeSecondFrames = std::min(frameCount, sCount(double(wholeSeconds) * fps));
+	std::uint64_t frames = frameCount - wholeSecondFrames;
 	return QStringLiteral("%1:%2:%3:%4")
 	    .arg(sTwoDigits(wholeSeconds / 3600), sTwoDigits((wholeSeconds / 60) % 60), sTwoDigits(wholeSeconds % 60),
 	         sTwoDigits(frames));
@@ -310,7 +321,7 @@ QString timecodeStringForTimeIntervalFpsDelimiter(double seconds, double fps, co
 		seconds = 0.0;
 	double whole = std::floor(seconds);
 	std::uint64_t daySeconds = std::uint64_t(std::fmod(whole, 86400.0));
-	std::uint64_t frames = std::uint64_t(sRoundHalfAwayFromZero((seconds - whole) * fps));
+	std::uint64_t frames = sCount(sRoundHalfAwayFromZero((seconds - whole) * fps));
 	return sTwoDigits(daySeconds / 3600) + delimiter + sTwoDigits((daySeconds / 60) % 60) + delimiter +
 	       sTwoDigits(daySeconds % 60) + delimiter + sTwoDigits(frames);
 }
@@ -321,8 +332,7 @@ std::uint64_t frameCountFromTimeCodeWithFPS(const QString& text, double fps) {
 		return 0;
 	double secondsValue = double(sIntegerValue(parts.at(0))) * 3600.0 + double(sIntegerValue(parts.at(1))) * 60.0 +
 	                      double(sIntegerValue(parts.at(2)));
-	double frames = std::trunc(secondsValue * fps) + double(sIntegerValue(parts.at(3)));
-	return (frames > 0.0) ? std::uint64_t(frames) : 0;
+	return sCount(std::trunc(secondsValue * fps) + double(sIntegerValue(parts.at(3))));
 }
 
 double timeIntervalFromTimeCodeWithFPS(const QString& text, double fps) {

@@ -94,6 +94,14 @@ TEST(StringAdditionsTests, TimesAndTimeCodes) {
 		EXPECT_EQ(testCase.mResult.toStdString(), testCase.mExpected);
 	}
 
+	// Values no time code can hold give zeros or the largest count, never an
+	// overflow.
+	EXPECT_EQ(timecodeStringForFrameCountFps(100, 0.0), "00:00:00:00");
+	EXPECT_EQ(timecodeStringForTimeIntervalFps(-5.0, 25.0), "00:00:00:00");
+	EXPECT_EQ(timecodeStringForTimeIntervalFps(0.5, 1e300), "00:00:00:9200000000000000000");
+	EXPECT_EQ(frameCountFromTimeCodeWithFPS("-1:00:00:00", 25.0), 0u);
+	EXPECT_DOUBLE_EQ(timeIntervalFromTimeCodeWithFPS("00:00:01:12", 0.0), 0.0);
+
 	EXPECT_DOUBLE_EQ(seconds("01:02:03.5"), 3723.5);
 	EXPECT_DOUBLE_EQ(seconds("1:2"), 0.0);
 	EXPECT_DOUBLE_EQ(seconds("1:2:3:4"), 0.0);
