@@ -1,0 +1,3 @@
+#include "HVFwdButton.h"
+
+HVFwdButton::HVFwdButton(QWidget* parent) : HVWindButton(QStringLiteral("FwdButton"), parent) {}

@@ -1,0 +1,3 @@
+#include "HVRewButton.h"
+
+HVRewButton::HVRewButton(QWidget* parent) : HVWindButton(QStringLiteral("RewButton"), parent) {}

@@ -1,0 +1,115 @@
+#include "MenuItemAdditions.h"
+
+#include "MenuAdditions.h"
+#include "MenuAdditionsSetup.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QPointer>
+#include <QtDebug>
+
+namespace {
+
+const char* const kTagProperty = "orvalisTag";
+const char* const kActionProperty = "orvalisAction";
+const char* const kTargetProperty = "orvalisTarget";
+const char* const kConnectedProperty = "orvalisActionConnected";
+
+} // namespace
+
+void setTargetAction(QAction& item, QObject* target, const QByteArray& action) {
+	item.setProperty(kTargetProperty, QVariant::fromValue(QPointer<QObject>(target)));
+	item.setProperty(kActionProperty, action);
+	if (item.property(kConnectedProperty).toBool())
+		return;
+	item.setProperty(kConnectedProperty, true);
+	QObject::connect(&item, &QAction::triggered, &item, [&item]() {
+		// A registered submenu reports the chosen item to the forwarder, which
+		// sends the action; every other item sends its own.
+		QMenu* menu = getMenu(item);
+		if (MenuAdditionsSetup::isSubmenuRegistered(menu))
+			MenuAdditionsSetup::shared().menuWillSendAction(*menu, item);
+		else
+			(void)sendAction(item);
+	});
+}
+
+QObject* getTarget(const QAction& item) {
+	return item.property(kTargetProperty).value<QPointer<QObject>>();
+}
+
+QByteArray getAction(const QAction& item) {
+	return item.property(kActionProperty).toByteArray();
+}
+
+bool sendAction(QAction& item) {
+	QObject* target = getTarget(item);
+	QByteArray action = getAction(item);
+	if ((target == nullptr) || action.isEmpty())
+		return false;
+	if (QMetaObject::invokeMethod(target, action.constData(), Qt::DirectConnection, Q_ARG(QAction*, &item)))
+		return true;
+	if (QMetaObject::invokeMethod(target, action.constData(), Qt::DirectConnection))
+		return true;
+	qWarning().noquote() << "Menu item - target has no method" << action << "for item" << item.text();
+	return false;
+}
+
+int getTag(const QAction& item) {
+	return item.property(kTagProperty).toInt();
+}
+
+void setTag(QAction& item, int tag) {
+	item.setProperty(kTagProperty, tag);
+}
+
+QMenu* getMenu(const QAction& item) {
+	for (QObject* object : item.associatedObjects()) {
+		auto* menu = qobject_cast<QMenu*>(object);
+		// A submenu's own item is associated with the menu that shows it, not
+		// with the submenu.
+		if ((menu != nullptr) && (menu->menuAction() != &item))
+			return menu;
+	}
+	return nullptr;
+}
+
+void setTargetRecursive(QAction& item, QObject* target, const QByteArray& action) {
+	QMenu* submenu = item.menu<QMenu*>();
+	if (submenu == nullptr) {
+		setTargetAction(item, target, action);
+		return;
+	}
+	for (QAction* subitem : submenu->actions()) {
+		if (!subitem->isSeparator())
+			setTargetRecursive(*subitem, target, action);
+	}
+	QMenu* menu = getMenu(item);
+	if ((menu == nullptr) || !isInMainMenu(*menu))
+		MenuAdditionsSetup::registerSubmenu(*submenu);
+}
+
+void setEnabledRecursive(QAction& item, bool enabled) {
+	QMenu* submenu = item.menu<QMenu*>();
+	if (submenu == nullptr) {
+		item.setEnabled(enabled);
+		return;
+	}
+	for (QAction* subitem : submenu->actions()) {
+		if (!subitem->isSeparator())
+			setEnabledRecursive(*subitem, enabled);
+	}
+}
+
+QAction* additionsParentItem(const QAction& item) {
+	QMenu* menu = getMenu(item);
+	return (menu != nullptr) ? superMenuItem(*menu) : nullptr;
+}
+
+void logWithChildrenInternal(const QAction& item, const QString& prefix) {
+	qInfo().noquote() << QStringLiteral("%1item: %2").arg(prefix, item.isSeparator() ? "-" : item.text());
+	if (QMenu* submenu = item.menu<QMenu*>())
+		logWithChildrenInternal(*submenu, prefix + QStringLiteral("  "));
+}
