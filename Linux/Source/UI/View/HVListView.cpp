@@ -29,7 +29,16 @@ const QAbstractItemView& HVListView::itemView() const {
 }
 
 int HVListView::rowAtPoint(const QPoint& point) const {
-	return rowOfIndex(mItemView->indexAt(point));
+	// Rows run the whole width: look inside the first shown column at the
+	// point's height.
+	const QHeaderView& header = columnHeader();
+	for (int visual = 0; visual < header.count(); visual++) {
+		int column = header.logicalIndex(visual);
+		if (header.isSectionHidden(column) || header.sectionSize(column) <= 0)
+			continue;
+		return rowOfIndex(mItemView->indexAt(QPoint(header.sectionViewportPosition(column), point.y())));
+	}
+	return -1;
 }
 
 int HVListView::columnAtPoint(const QPoint& point) const {

@@ -86,6 +86,8 @@ public:
 	// the model does not let edit); with select the editor's text is
 	// selected, else the caret goes to its end. The trigger event may be null.
 	virtual void editColumn(int column, int row, QEvent* event, bool select);
+	// True while a cell's editor is open.
+	virtual bool isEditing() const = 0;
 	// Asks the data again for every shown cell.
 	virtual void reloadData();
 

@@ -48,6 +48,7 @@ public:
 	int numberOfRows() const override;
 	QModelIndex indexOfRow(int row) const override;
 	int rowOfIndex(const QModelIndex& index) const override;
+	bool isEditing() const override { return state() == EditingState; }
 	QModelIndex itemAtRow(int row) const { return indexOfRow(row); }
 	int rowForItem(const QModelIndex& item) const { return rowOfIndex(item); }
 

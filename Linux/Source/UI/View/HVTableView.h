@@ -41,6 +41,7 @@ public:
 	int numberOfRows() const override;
 	QModelIndex indexOfRow(int row) const override;
 	int rowOfIndex(const QModelIndex& index) const override;
+	bool isEditing() const override { return state() == EditingState; }
 
 	// Tells the delegate before and after the inherited start of the edit.
 	void editColumn(int column, int row, QEvent* event, bool select) override;
