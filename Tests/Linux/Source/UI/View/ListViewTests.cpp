@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "CFileReader.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -395,6 +399,43 @@ TEST_F(TableViewTests, SetupReadsValuesOfTheWrongTypeAsAbsent) {
 TEST_F(TableViewTests, RemovingAllColumnsLeavesNone) {
 	removeAllTableColumns(mView);
 	EXPECT_EQ(mModel.columnCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ListDataLoadingTests, AFileIsReadWholeOrNotAtAll) {
+	QString path = QDir::temp().filePath("orvalis-list-data.bin");
+	{
+		QFile file(path);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write("abcdef");
+	}
+	CFile file(CFilesystemPath(CString(path.toUtf8().constData())));
+	UInt64 error = 1;
+	CData data = dataFromFile(file, error);
+	EXPECT_EQ(error, 0u);
+	EXPECT_EQ(data, CData("abcdef", 6));
+
+	CFileReader reader(file);
+	ASSERT_EQ(reader.open(true), 0u);
+	CData start = dataFromFileReader(reader, 4, error);
+	EXPECT_EQ(error, 0u);
+	EXPECT_EQ(start, CData("abcd", 4));
+	// Past the end: the empty data and the reader's error.
+	CData rest = dataFromFileReader(reader, 4, error);
+	EXPECT_EQ(error, kFileEndOfDataError);
+	EXPECT_EQ(rest.getLength(), 0u);
+	CData tooLarge = dataFromFileReader(reader, UInt64(UINT32_MAX) + 1, error);
+	EXPECT_EQ(error, kMemFailedError);
+	EXPECT_EQ(tooLarge.getLength(), 0u);
+	(void)reader.close();
+
+	QFile::remove(path);
+	CData missing = dataFromFile(file, error);
+	EXPECT_NE(error, 0u);
+	EXPECT_EQ(missing.getLength(), 0u);
 }
 
 } // namespace
