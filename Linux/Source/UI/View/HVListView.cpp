@@ -210,7 +210,7 @@ bool HVListView::handleMousePress(QMouseEvent* event) {
 	if (index.isValid() && column >= 0) {
 		index = index.siblingAtColumn(column);
 		auto* cell = dynamic_cast<TextAndButtonCell*>(mItemView->itemDelegateForIndex(index));
-		if (cell != nullptr && event->button() == Qt::LeftButton &&
+		if (cell != nullptr && event->button() == Qt::LeftButton && delegateShouldTrackCell(*cell, column, row) &&
 		    cell->trackMouseDown(point, mItemView->visualRect(index), *mItemView->viewport(), index)) {
 			mTrackingCell = cell;
 			mTrackingIndex = index;

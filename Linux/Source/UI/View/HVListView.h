@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractItemDelegate;
 class QAbstractItemView;
 class QContextMenuEvent;
 class QEvent;
@@ -111,6 +112,9 @@ protected:
 	// Whether the delegate lets the cell be edited (column -1 or an invalid
 	// index for none). Without a delegate: no.
 	virtual bool delegateShouldEditCell(int column, int row) = 0;
+	// Whether the cell may track a click on it itself. Without a delegate:
+	// yes.
+	virtual bool delegateShouldTrackCell(QAbstractItemDelegate& cell, int column, int row) = 0;
 	// The context menu of the cell (column -1 or row -1 for none), or null.
 	virtual QMenu* menuForCell(int column, int row) = 0;
 

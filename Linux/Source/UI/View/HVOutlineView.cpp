@@ -15,6 +15,23 @@ bool HVOutlineViewDelegate::outlineViewShouldEditTableColumn(HVOutlineView& outl
 	return outlineView.model()->flags(item.siblingAtColumn(column)).testFlag(Qt::ItemIsEditable);
 }
 
+QAbstractItemDelegate* HVOutlineViewDelegate::outlineViewDataCellForTableColumn(HVOutlineView& outlineView, int column,
+                                                                                const QModelIndex& item) {
+	(void)outlineView;
+	(void)column;
+	(void)item;
+	return nullptr;
+}
+
+bool HVOutlineViewDelegate::outlineViewShouldTrackCell(HVOutlineView& outlineView, QAbstractItemDelegate& cell,
+                                                       int column, const QModelIndex& item) {
+	(void)outlineView;
+	(void)cell;
+	(void)column;
+	(void)item;
+	return true;
+}
+
 UInt32 HVOutlineView::doubleClickAction() {
 	return CPreferences::getUInt32(sDoubleClickActionPref);
 }
@@ -108,6 +125,19 @@ bool HVOutlineView::startEditing(const QModelIndex& index, QEvent* event) {
 
 bool HVOutlineView::delegateShouldEditCell(int column, int row) {
 	return (mDelegate != nullptr) && mDelegate->outlineViewShouldEditTableColumn(*this, column, itemAtRow(row));
+}
+
+QAbstractItemDelegate* HVOutlineView::itemDelegateForIndex(const QModelIndex& index) const {
+	if (mDelegate != nullptr && index.isValid()) {
+		if (QAbstractItemDelegate* cell = mDelegate->outlineViewDataCellForTableColumn(
+		        const_cast<HVOutlineView&>(*this), index.column(), index.siblingAtColumn(0)))
+			return cell;
+	}
+	return QTreeView::itemDelegateForIndex(index);
+}
+
+bool HVOutlineView::delegateShouldTrackCell(QAbstractItemDelegate& cell, int column, int row) {
+	return (mDelegate == nullptr) || mDelegate->outlineViewShouldTrackCell(*this, cell, column, itemAtRow(row));
 }
 
 QMenu* HVOutlineView::menuForCell(int column, int row) {
