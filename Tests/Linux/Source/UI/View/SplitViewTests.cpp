@@ -127,6 +127,20 @@ TEST_F(SplitViewTests, APlainViewIsWrappedIntoASubviewOfItsSize) {
 	EXPECT_EQ(splitView.subviewCount(), 2);
 }
 
+TEST_F(SplitViewTests, AChildAddedAsAnInterfaceFileAddsItIsWrappedToo) {
+	// Generated interface code makes the pane a child of the split view,
+	// then adds it.
+	HVSplitView splitView;
+	auto* pane = new QWidget(&splitView);
+	pane->resize(80, 60);
+	splitView.addWidget(pane);
+	ASSERT_EQ(splitView.subviewCount(), 1);
+	HVSplitSubview* subview = splitView.subviewAtPosition(0);
+	ASSERT_NE(subview, nullptr);
+	EXPECT_EQ(pane->parentWidget(), subview);
+	EXPECT_EQ(subview->size(), QSize(80, 60));
+}
+
 TEST_F(SplitViewTests, TheDividersAreAsThickAsTheHorizontalPictureIsWide) {
 	EXPECT_EQ(mSplitView.dividerThickness(), kDivider);
 	EXPECT_EQ(mSplitView.handleWidth(), kDivider);
