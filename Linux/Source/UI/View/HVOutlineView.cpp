@@ -52,18 +52,22 @@ QHeaderView& HVOutlineView::columnHeader() const {
 }
 
 void HVOutlineView::setModel(QAbstractItemModel* newModel) {
-	if (model() != nullptr)
-		disconnect(model(), nullptr, this, nullptr);
+	// Only this view's own connections: the base keeps its own.
+	for (const QMetaObject::Connection& connection : mModelConnections)
+		disconnect(connection);
+	mModelConnections.clear();
 	QTreeView::setModel(newModel);
 	rowsChanged();
 	if (newModel == nullptr)
 		return;
 	auto changed = [this] { rowsChanged(); };
-	connect(newModel, &QAbstractItemModel::rowsInserted, this, changed);
-	connect(newModel, &QAbstractItemModel::rowsRemoved, this, changed);
-	connect(newModel, &QAbstractItemModel::rowsMoved, this, changed);
-	connect(newModel, &QAbstractItemModel::modelReset, this, changed);
-	connect(newModel, &QAbstractItemModel::layoutChanged, this, changed);
+	mModelConnections = {
+	    connect(newModel, &QAbstractItemModel::rowsInserted, this, changed),
+	    connect(newModel, &QAbstractItemModel::rowsRemoved, this, changed),
+	    connect(newModel, &QAbstractItemModel::rowsMoved, this, changed),
+	    connect(newModel, &QAbstractItemModel::modelReset, this, changed),
+	    connect(newModel, &QAbstractItemModel::layoutChanged, this, changed),
+	};
 }
 
 void HVOutlineView::updateRows() const {

@@ -87,6 +87,7 @@ private:
 	void updateRows() const;
 
 	HVOutlineViewDelegate* mDelegate = nullptr;
+	QList<QMetaObject::Connection> mModelConnections;
 	// The shown rows, rebuilt after any change of the model or of what is
 	// expanded.
 	mutable std::vector<QPersistentModelIndex> mRows;

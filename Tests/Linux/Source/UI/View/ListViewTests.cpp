@@ -439,3 +439,28 @@ TEST(ListDataLoadingTests, AFileIsReadWholeOrNotAtAll) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OutlineViewModelTests, RowsFollowTheModelAcrossModelChanges) {
+	QStandardItemModel first;
+	sFillModel(first, true);
+	QStandardItemModel second;
+	sFillModel(second, false);
+	HVOutlineView view;
+	view.setModel(&first);
+	EXPECT_EQ(view.numberOfRows(), 3);
+	view.setModel(&second);
+	view.setModel(&second);
+	second.appendRow(new QStandardItem("D"));
+	EXPECT_EQ(view.numberOfRows(), 4);
+	// The view itself still follows the model.
+	second.removeRows(0, 2);
+	EXPECT_EQ(view.model()->rowCount(), 2);
+	EXPECT_EQ(view.itemAtRow(0).data().toString(), "C");
+	EXPECT_EQ(view.numberOfRows(), 2);
+	first.appendRow(new QStandardItem("E"));
+	EXPECT_EQ(view.numberOfRows(), 2);
+}
+
+} // namespace
