@@ -43,6 +43,7 @@ UInt64 HVOutlineView::setDoubleClickAction(UInt32 doubleClickAction) {
 HVOutlineView::HVOutlineView(QWidget* parent) : QTreeView(parent), HVListView(static_cast<QTreeView&>(*this)) {
 	connect(this, &QTreeView::expanded, this, [this] { rowsChanged(); });
 	connect(this, &QTreeView::collapsed, this, [this] { rowsChanged(); });
+	followColumnHeaderClicks();
 }
 
 HVOutlineView::~HVOutlineView() = default;

@@ -40,7 +40,9 @@ UInt64 HVTableView::setDoubleClickAction(UInt32 doubleClickAction) {
 	return CPreferences::set(sDoubleClickActionPref, doubleClickAction);
 }
 
-HVTableView::HVTableView(QWidget* parent) : QTableView(parent), HVListView(static_cast<QTableView&>(*this)) {}
+HVTableView::HVTableView(QWidget* parent) : QTableView(parent), HVListView(static_cast<QTableView&>(*this)) {
+	followColumnHeaderClicks();
+}
 
 HVTableView::~HVTableView() = default;
 

@@ -442,6 +442,8 @@ TEST(ListDataLoadingTests, AFileIsReadWholeOrNotAtAll) {
 
 namespace {
 
+// Setting the same model twice once cut the view's own connections to it,
+// so the view stopped following the model's changes.
 TEST(OutlineViewModelTests, RowsFollowTheModelAcrossModelChanges) {
 	QStandardItemModel first;
 	sFillModel(first, true);
@@ -461,6 +463,44 @@ TEST(OutlineViewModelTests, RowsFollowTheModelAcrossModelChanges) {
 	EXPECT_EQ(view.numberOfRows(), 2);
 	first.appendRow(new QStandardItem("E"));
 	EXPECT_EQ(view.numberOfRows(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ListSortingTests, AClickOnASortingColumnHeaderPutsItsKeyFirst) {
+	QStandardItemModel model;
+	sFillModel(model, false);
+	HVTableView view;
+	view.setModel(&model);
+	QHeaderView& header = *view.horizontalHeader();
+	header.setStretchLastSection(false);
+	header.setSectionsClickable(true);
+	header.setSortIndicatorShown(true);
+	for (int column = 0; column < 3; column++)
+		header.resizeSection(column, kColumnWidth);
+	view.resize(400, 200);
+	view.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+	view.setSortDescriptors({{"name", true}, {"kind", false}});
+	std::vector<QList<SSortDescriptor>> changes;
+	view.setSortDescriptorsChangedProc([&](const QList<SSortDescriptor>& old) { changes.push_back(old); });
+
+	auto clickHeader = [&](int column) {
+		QPoint point(header.sectionViewportPosition(column) + kColumnWidth / 2, header.height() / 2);
+		QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, point);
+	};
+	clickHeader(2);
+	EXPECT_EQ(view.sortDescriptors(), QList<SSortDescriptor>({{"kind", true}, {"name", true}}));
+	clickHeader(2);
+	EXPECT_EQ(view.sortDescriptors(), QList<SSortDescriptor>({{"kind", false}, {"name", true}}));
+	EXPECT_EQ(header.sortIndicatorSection(), 2);
+	EXPECT_EQ(header.sortIndicatorOrder(), Qt::DescendingOrder);
+	ASSERT_EQ(changes.size(), 2u);
+	EXPECT_EQ(changes[0], QList<SSortDescriptor>({{"name", true}, {"kind", false}}));
+	// The owner sorts: the rows are as they were.
+	EXPECT_EQ(model.item(0, 0)->text(), "A");
 }
 
 } // namespace
