@@ -196,6 +196,21 @@ TEST_F(SplitViewTests, ADoubleClickOnADividerGoesToTheDelegateFirst) {
 	EXPECT_EQ(bottom()->dimension(), 100);
 }
 
+TEST_F(SplitViewTests, DraggingADividerToTheEndCollapsesACollapsiblePane) {
+	QSplitterHandle* divider = mSplitView.handle(2);
+	QPoint start = divider->rect().center();
+	int adjustments = mDelegate.mAdjustments;
+	QTest::mousePress(divider, Qt::LeftButton, {}, start);
+	QTest::mouseMove(divider, start + QPoint(0, 40));
+	QTest::mouseMove(divider, start + QPoint(0, 200));
+	QTest::mouseRelease(divider, Qt::LeftButton, {}, start + QPoint(0, 200));
+	EXPECT_EQ(bottom()->dimension(), 0);
+	EXPECT_TRUE(bottom()->isCollapsed());
+	EXPECT_GT(mDelegate.mAdjustments, adjustments);
+	EXPECT_GT(bottom()->expand(), 0.0);
+	EXPECT_GT(bottom()->dimension(), 0);
+}
+
 TEST_F(SplitViewTests, ADividerDoesNotMoveWhenTheDelegateKeepsTheEvent) {
 	QSplitterHandle* divider = mSplitView.handle(1);
 	QList<int> before = mSplitView.sizes();
