@@ -88,6 +88,7 @@ inline void sClick(QAbstractButton* button) {
 inline void sType(QWidget* field, const QString& text) {
 	ASSERT_NE(field, nullptr);
 	QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+	QTest::keyClick(field, Qt::Key_Backspace);
 	for (QChar character : text) {
 		// Qt Test types only Latin-1 keys by code; others go as key text.
 		if (character.unicode() < 0x80)
