@@ -10,6 +10,7 @@
 #include <QAbstractTableModel>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -77,9 +78,12 @@ ARSUIHRegionNamingImportQueryWindow::ARSUIHRegionNamingImportQueryWindow(QWidget
 	ui.tableView->setSelectionMode(QAbstractItemView::NoSelection);
 	ui.tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-	// One radio button per field row, beside the table's rows.
+	// One radio button per field row, each as high as the table's rows and
+	// level with them.
+	ui.tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+	ui.tableView->verticalHeader()->setDefaultSectionSize(kRowHeight);
 	auto* layout = new QVBoxLayout(ui.matrixView);
-	layout->setContentsMargins(0, 0, 0, 0);
+	layout->setContentsMargins(0, ui.tableView->frameWidth(), 0, 0);
 	layout->setSpacing(0);
 	mInternals->mMatrix = new RadioMatrix(this);
 	QString format = strings.localizedString(QStringLiteral("fieldRowFormat"));
@@ -87,15 +91,18 @@ ARSUIHRegionNamingImportQueryWindow::ARSUIHRegionNamingImportQueryWindow(QWidget
 	for (int row = 0; row < kRowCount; row++) {
 		auto* button = new QRadioButton(format.arg(row + 1), ui.matrixView);
 		button->setObjectName(QStringLiteral("fieldRow%1").arg(row));
-		button->setFixedHeight(ui.tableView->verticalHeader()->defaultSectionSize());
+		button->setFixedHeight(kRowHeight);
 		layout->addWidget(button);
 		buttons.push_back(button);
 	}
 	layout->addStretch();
 	mInternals->mMatrix->setRows(buttons);
 	mInternals->mMatrix->selectRow(0);
-	ui.tableView->setFixedHeight(ui.tableView->verticalHeader()->defaultSectionSize() * kRowCount +
-	                             2 * ui.tableView->frameWidth());
+	ui.tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+	ui.tableView->setFixedHeight(kRowHeight * kRowCount + 2 * ui.tableView->frameWidth() +
+	                             ui.tableView->horizontalScrollBar()->sizeHint().height());
+	ui.tableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	sFitToLayout(*contentView());
 	awakeFromInterfaceFile();
 }
 

@@ -21,6 +21,7 @@ public:
 	static constexpr int kShownLineCount = 20;
 	static constexpr int kRowCount = 20;
 	static constexpr int kColumnWidth = 155;
+	static constexpr int kRowHeight = 22;
 
 	explicit ARSUIHRegionNamingImportQueryWindow(QWidget* parent = nullptr);
 	~ARSUIHRegionNamingImportQueryWindow() override;

@@ -137,6 +137,10 @@ int sRowForStoredValue(SInt64 value, int rowCount) {
 	return int(std::clamp<SInt64>(value, 0, rowCount - 1));
 }
 
+void sFitToLayout(QWidget& view) {
+	view.resize(view.size().expandedTo(view.sizeHint()));
+}
+
 void sLocalizeTexts(QWidget& root, const HVStringsTable& strings) {
 	if (strings.contains(root.windowTitle()))
 		root.setWindowTitle(strings.localizedString(root.windowTitle()));

@@ -67,6 +67,11 @@ bool sGetSelectedFadeType(const QComboBox& popUp, UInt32& outFadeType);
 // show the nearest row, so every stored value shows a selection.
 int sRowForStoredValue(SInt64 value, int rowCount);
 
+// Grows the view to the size its layout asks for, once its texts are set,
+// so that no control is squeezed; a larger size from the interface file is
+// kept.
+void sFitToLayout(QWidget& view);
+
 // Replaces the texts of labels, buttons, group boxes and the window title
 // that are keys of the table by their values.
 void sLocalizeTexts(QWidget& root, const HVStringsTable& strings);

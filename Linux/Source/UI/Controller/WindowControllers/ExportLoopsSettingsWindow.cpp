@@ -30,6 +30,7 @@ ExportLoopsSettingsWindow::ExportLoopsSettingsWindow(QWidget* parent)
 	mInternals->mLoopIdentifierMatrix->setRows({ui.loopIdentifierMatrixRow0, ui.loopIdentifierMatrixRow1});
 	QObject::connect(ui.includeOriginalFilenameCheckBox, &QAbstractButton::clicked, this,
 	                 [this]() { includeOriginalFilenameChanged(); });
+	sFitToLayout(*contentView());
 	awakeFromInterfaceFile();
 }
 

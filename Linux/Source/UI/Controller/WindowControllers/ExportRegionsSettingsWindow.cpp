@@ -99,6 +99,7 @@ ExportRegionsSettingsWindow::ExportRegionsSettingsWindow(QWidget* parent)
 	outlets.regionNamingAutoNameSuffixTextField = ui.regionNamingAutoNameSuffixTextField;
 	mInternals->mAutoRegionSettingsUIHelper = new AutoRegionSettingsUIHelper(this);
 	mInternals->mAutoRegionSettingsUIHelper->setOutlets(outlets);
+	sFitToLayout(*contentView());
 	awakeFromInterfaceFile();
 }
 

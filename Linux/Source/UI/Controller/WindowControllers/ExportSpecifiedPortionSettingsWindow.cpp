@@ -39,6 +39,7 @@ ExportSpecifiedPortionSettingsWindow::ExportSpecifiedPortionSettingsWindow(QWidg
 	                 [this]() { portionStartTimeChanged(); });
 	QObject::connect(ui.fadeInTextField, &QLineEdit::editingFinished, this, [this]() { fadeInTimeChanged(); });
 	QObject::connect(ui.fadeOutTextField, &QLineEdit::editingFinished, this, [this]() { fadeOutTimeChanged(); });
+	sFitToLayout(*contentView());
 	awakeFromInterfaceFile();
 }
 

@@ -37,6 +37,7 @@ ExtendAudioToKeepTailsSettingsWindow::ExtendAudioToKeepTailsSettingsWindow(QWidg
 	                 [this]() { silenceThresholdPercentTextFieldChanged(); });
 	QObject::connect(ui.detectSilenceMinimumSilenceDurationTextField, &QLineEdit::editingFinished, this,
 	                 [this]() { minimumSilenceDurationTextFieldChanged(); });
+	sFitToLayout(*contentView());
 	awakeFromInterfaceFile();
 }
 

@@ -109,6 +109,12 @@ ForceSampleRateSettingsWindow::ForceSampleRateSettingsWindow(QWidget* parent)
 
 	mInternals->mMatrix = new RadioMatrix(this);
 	mInternals->mMatrix->setRows({ui.matrixRow0, ui.matrixRow1});
+	// Wide enough for the longest rate text.
+	for (QComboBox* popUp : {ui.preSRCSampleRatePopUpButton, ui.postSRCSampleRatePopUpButton}) {
+		popUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+		popUp->addItem(sOptionWindowStrings(kClassName).localizedString(QStringLiteral("relativeRate-2")));
+	}
+	sFitToLayout(*contentView());
 	awakeFromInterfaceFile();
 }
 

@@ -41,6 +41,7 @@ NormalizeSettingsWindow::NormalizeSettingsWindow(QWidget* parent)
 	// The two texts only show the slider's level.
 	ui.levelSpecificValueDBTextField->setReadOnly(true);
 	ui.levelSpecificValuePercentTextField->setReadOnly(true);
+	sFitToLayout(*contentView());
 	awakeFromInterfaceFile();
 }
 
