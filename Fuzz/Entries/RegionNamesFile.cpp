@@ -2,10 +2,10 @@
 // bytes are written to a file, read as lines of tab-separated fields, and the
 // names of the first fields and of a far one are taken. Every name must be a
 // non-empty field of its line, and no line may be empty.
+#include "RegionNamesFile.h"
 #include "CFileX.h"
 #include "CURLX.h"
 #include "FuzzSupport.h"
-#include "RegionNamesFile.h"
 
 #include <cstdlib>
 

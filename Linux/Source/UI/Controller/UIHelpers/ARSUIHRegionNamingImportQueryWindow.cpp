@@ -2,17 +2,17 @@
 
 #include "HVContentView.h"
 #include "HVStringsTable.h"
+#include "OptionWindowHelperResources.h"
 #include "OptionWindowSupport.h"
 #include "RadioMatrix.h"
-#include "OptionWindowHelperResources.h"
 #include "ui_ARSUIHRegionNamingImportQueryWindow.h"
 
 #include <QAbstractTableModel>
 #include <QFontDatabase>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,7 +55,8 @@ private:
 
 class ARSUIHRegionNamingImportQueryWindowInternals {
 public:
-	explicit ARSUIHRegionNamingImportQueryWindowInternals(const ARSUIHRegionNamingImportQueryWindow& window) : mModel(window) {}
+	explicit ARSUIHRegionNamingImportQueryWindowInternals(const ARSUIHRegionNamingImportQueryWindow& window)
+	    : mModel(window) {}
 
 	Ui::ARSUIHRegionNamingImportQueryWindow mUi;
 	SLinesModel mModel;

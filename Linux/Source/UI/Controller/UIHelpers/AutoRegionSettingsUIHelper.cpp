@@ -106,13 +106,15 @@ void AutoRegionSettingsUIHelper::setOutlets(const SAutoRegionSettingsOutlets& ou
 		if (checkBox != nullptr)
 			QObject::connect(checkBox, &QAbstractButton::clicked, this, [this]() { updateUI(); });
 	}
-	for (ValueSlider* slider : {o.preRollSlider.data(), o.fadeInSlider.data(), o.thresholdSlider.data(),
-	                            o.postRollSlider.data(), o.fadeOutSlider.data(), o.minimumSilenceDurationSlider.data()}) {
+	for (ValueSlider* slider :
+	     {o.preRollSlider.data(), o.fadeInSlider.data(), o.thresholdSlider.data(), o.postRollSlider.data(),
+	      o.fadeOutSlider.data(), o.minimumSilenceDurationSlider.data()}) {
 		if (slider != nullptr)
 			slider->setAction([this]() { updateUI(); });
 	}
-	for (RadioMatrix* matrix : {o.regionNamingMatrix.data(), o.regionNamingAutoNamePrefixMatrix.data(),
-	                            o.regionNamingAutoNameContentMatrix.data(), o.regionNamingAutoNameSuffixMatrix.data()}) {
+	for (RadioMatrix* matrix :
+	     {o.regionNamingMatrix.data(), o.regionNamingAutoNamePrefixMatrix.data(),
+	      o.regionNamingAutoNameContentMatrix.data(), o.regionNamingAutoNameSuffixMatrix.data()}) {
 		if (matrix != nullptr)
 			matrix->setAction([this]() { updateUI(); });
 	}
@@ -160,7 +162,7 @@ STimeSliderGroup AutoRegionSettingsUIHelper::minimumSilenceGroup() const {
 
 SLevelSliderGroup AutoRegionSettingsUIHelper::thresholdGroup() const {
 	const SAutoRegionSettingsOutlets& o = mOutlets;
-	return {o.thresholdTitleTextField, o.thresholdSlider,           o.thresholdSliderMinTextField,
+	return {o.thresholdTitleTextField,     o.thresholdSlider,      o.thresholdSliderMinTextField,
 	        o.thresholdSliderMaxTextField, o.thresholdDBTextField, o.thresholdPercentTextField};
 }
 
@@ -258,8 +260,8 @@ void AutoRegionSettingsUIHelper::updateUI() {
 	bool fromFile = (o.regionNamingMatrix != nullptr) && (o.regionNamingMatrix->selectedRow() == 0);
 
 	sSetEnabled(o.createRegionsCheckBox, enabled);
-	for (QAbstractButton* checkBox : {o.replaceCurrentRegionsCheckBox.data(), o.fadeInCheckBox.data(),
-	                                  o.fadeOutCheckBox.data()})
+	for (QAbstractButton* checkBox :
+	     {o.replaceCurrentRegionsCheckBox.data(), o.fadeInCheckBox.data(), o.fadeOutCheckBox.data()})
 		sSetEnabled(checkBox, enabled && create);
 
 	for (const STimeSliderGroup& group : {preRollGroup(), postRollGroup(), minimumSilenceGroup()}) {

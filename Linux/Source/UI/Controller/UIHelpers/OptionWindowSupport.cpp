@@ -181,9 +181,9 @@ void STimeSliderGroup::readField(const STimeContext& context) const {
 }
 
 void STimeSliderGroup::setEnabled(bool enabled) const {
-	for (QWidget* widget : {static_cast<QWidget*>(mTitle), static_cast<QWidget*>(mSlider),
-	                        static_cast<QWidget*>(mMinLabel), static_cast<QWidget*>(mMaxLabel),
-	                        static_cast<QWidget*>(mField)})
+	for (QWidget* widget :
+	     {static_cast<QWidget*>(mTitle), static_cast<QWidget*>(mSlider), static_cast<QWidget*>(mMinLabel),
+	      static_cast<QWidget*>(mMaxLabel), static_cast<QWidget*>(mField)})
 		sSetEnabled(widget, enabled);
 }
 
@@ -223,9 +223,9 @@ void SLevelSliderGroup::readPercentField() const {
 }
 
 void SLevelSliderGroup::setEnabled(bool enabled) const {
-	for (QWidget* widget : {static_cast<QWidget*>(mTitle), static_cast<QWidget*>(mSlider),
-	                        static_cast<QWidget*>(mMinLabel), static_cast<QWidget*>(mMaxLabel),
-	                        static_cast<QWidget*>(mDecibelField), static_cast<QWidget*>(mPercentField)})
+	for (QWidget* widget :
+	     {static_cast<QWidget*>(mTitle), static_cast<QWidget*>(mSlider), static_cast<QWidget*>(mMinLabel),
+	      static_cast<QWidget*>(mMaxLabel), static_cast<QWidget*>(mDecibelField), static_cast<QWidget*>(mPercentField)})
 		sSetEnabled(widget, enabled);
 }
 

@@ -111,9 +111,8 @@ void ExportRegionsSettingsWindow::setupUIWithSettings(CMediaAssetProcessSettings
 	CExportRegionsSettings& regions = settings.mExportRegionsSettings;
 	regions.mAutoRegionSettings.setSampleRate(context.mSampleRate);
 
-	mInternals->mExportOptionsMatrix->selectRow(
-	    sRowForStoredValue(regions.mOptions & CExportRegionsSettings::kOptionsExportMask,
-	                       mInternals->mExportOptionsMatrix->rowCount()));
+	mInternals->mExportOptionsMatrix->selectRow(sRowForStoredValue(
+	    regions.mOptions & CExportRegionsSettings::kOptionsExportMask, mInternals->mExportOptionsMatrix->rowCount()));
 	ui.includeOriginalFilenameCheckBox->setChecked(regions.mIncludeOriginalFilename);
 	ui.includeOriginalFilenameDelimiterTextField->setText(sQString(regions.mOriginalFilenameDelimiter));
 	ui.textTextField->setText(sQString(regions.mText));
@@ -143,7 +142,8 @@ void ExportRegionsSettingsWindow::collectUIToSettings(CMediaAssetProcessSettings
 	regions.mIncludeOriginalFilename = ui.includeOriginalFilenameCheckBox->isChecked();
 	regions.mOriginalFilenameDelimiter = sCString(ui.includeOriginalFilenameDelimiterTextField->text());
 	regions.mText = sCString(ui.textTextField->text());
-	UInt32 exportRow = UInt32(mInternals->mExportOptionsMatrix->selectedRow()) & CExportRegionsSettings::kOptionsExportMask;
+	UInt32 exportRow =
+	    UInt32(mInternals->mExportOptionsMatrix->selectedRow()) & CExportRegionsSettings::kOptionsExportMask;
 	UInt32 namingRow = UInt32(mInternals->mRegionNamingMatrix->selectedRow()) & 0x0F;
 	regions.mOptions = exportRow | (namingRow << CExportRegionsSettings::kOptionsLabelShift);
 	mInternals->mAutoRegionSettingsUIHelper->collectUIToSettings(regions.mAutoRegionSettings);

@@ -52,8 +52,7 @@ STimeSliderGroup ExportSpecifiedPortionSettingsWindow::fadeInGroup() const {
 
 STimeSliderGroup ExportSpecifiedPortionSettingsWindow::fadeOutGroup() const {
 	const Ui::ExportSpecifiedPortionSettingsWindow& ui = mInternals->mUi;
-	return {nullptr, ui.fadeOutSlider, ui.fadeOutSliderMinTextField, ui.fadeOutSliderMaxTextField,
-	        ui.fadeOutTextField};
+	return {nullptr, ui.fadeOutSlider, ui.fadeOutSliderMinTextField, ui.fadeOutSliderMaxTextField, ui.fadeOutTextField};
 }
 
 void ExportSpecifiedPortionSettingsWindow::setupUIWithSettings(CMediaAssetProcessSettings& settings) {

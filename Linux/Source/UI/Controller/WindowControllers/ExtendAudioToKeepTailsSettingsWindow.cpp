@@ -47,15 +47,14 @@ SLevelSliderGroup ExtendAudioToKeepTailsSettingsWindow::thresholdGroup() const {
 	const Ui::ExtendAudioToKeepTailsSettingsWindow& ui = mInternals->mUi;
 	return {ui.detectSilenceSilenceThresholdTitleTextField,     ui.detectSilenceSilenceThresholdSlider,
 	        ui.detectSilenceSilenceThresholdSliderMinTextField, ui.detectSilenceSilenceThresholdSliderMaxTextField,
-	        ui.detectSilenceSilenceThresholdDBTextField,       ui.detectSilenceSilenceThresholdPercentTextField};
+	        ui.detectSilenceSilenceThresholdDBTextField,        ui.detectSilenceSilenceThresholdPercentTextField};
 }
 
 STimeSliderGroup ExtendAudioToKeepTailsSettingsWindow::minimumSilenceGroup() const {
 	const Ui::ExtendAudioToKeepTailsSettingsWindow& ui = mInternals->mUi;
 	return {ui.detectSilenceMinimumSilenceDurationTitleTextField, ui.detectSilenceMinimumSilenceDurationSlider,
 	        ui.detectSilenceMinimumSilenceDurationSliderMinTextField,
-	        ui.detectSilenceMinimumSilenceDurationSliderMaxTextField,
-	        ui.detectSilenceMinimumSilenceDurationTextField};
+	        ui.detectSilenceMinimumSilenceDurationSliderMaxTextField, ui.detectSilenceMinimumSilenceDurationTextField};
 }
 
 void ExtendAudioToKeepTailsSettingsWindow::setupUIWithSettings(CMediaAssetProcessSettings& settings) {
@@ -102,9 +101,9 @@ void ExtendAudioToKeepTailsSettingsWindow::collectUIToSettings(CMediaAssetProces
 std::vector<QWidget*> ExtendAudioToKeepTailsSettingsWindow::detectSilenceControls() const {
 	SLevelSliderGroup threshold = thresholdGroup();
 	STimeSliderGroup silence = minimumSilenceGroup();
-	return {threshold.mTitle,    threshold.mSlider,       threshold.mMinLabel, threshold.mMaxLabel,
+	return {threshold.mTitle,        threshold.mSlider,       threshold.mMinLabel, threshold.mMaxLabel,
 	        threshold.mDecibelField, threshold.mPercentField, silence.mTitle,      silence.mSlider,
-	        silence.mMinLabel,   silence.mMaxLabel,       silence.mField};
+	        silence.mMinLabel,       silence.mMaxLabel,       silence.mField};
 }
 
 QAbstractButton* ExtendAudioToKeepTailsSettingsWindow::okButton() const {

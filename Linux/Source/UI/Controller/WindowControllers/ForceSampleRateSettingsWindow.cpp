@@ -21,9 +21,8 @@ const QString kClassName = QStringLiteral("ForceSampleRateSettingsWindow");
 
 // The rates an uncompressed output offers, then the relative pull choices
 // and the absolute pulled rates.
-constexpr Float32 kStandardRates[] = {8000.0f,  11025.0f, 12000.0f, 16000.0f, 22050.0f,  24000.0f,
-                                      32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f,
-                                      192000.0f};
+constexpr Float32 kStandardRates[] = {8000.0f,  11025.0f, 12000.0f, 16000.0f, 22050.0f,  24000.0f, 32000.0f,
+                                      44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f};
 constexpr Float32 kRelativeRates[] = {-1.0f, -2.0f, -3.0f, -4.0f};
 constexpr Float32 kPulledRates[] = {42336.0f,  44056.0f,  44144.0f,  45938.0f,  46080.0f,  47952.0f,
                                     48048.0f,  50000.0f,  84672.0f,  88112.0f,  88288.0f,  91876.0f,
@@ -140,10 +139,9 @@ void ForceSampleRateSettingsWindow::setupUIWithSettings(CMediaAssetProcessSettin
 void ForceSampleRateSettingsWindow::collectUIToSettings(CMediaAssetProcessSettings& settings) {
 	ForceSampleRateSettingsWindowInternals& internals = *mInternals;
 	bool post = internals.mMatrix->selectedRow() != 0;
-	settings.mForceSampleRateOption = post ? CMediaAssetProcessSettings::kForceSampleRatePostSRC
-	                                       : CMediaAssetProcessSettings::kForceSampleRatePreSRC;
-	const CFileMediaInfo* format =
-	    post ? internals.mPostSRCFileMediaInfo.get() : internals.mPreSRCFileMediaInfo.get();
+	settings.mForceSampleRateOption =
+	    post ? CMediaAssetProcessSettings::kForceSampleRatePostSRC : CMediaAssetProcessSettings::kForceSampleRatePreSRC;
+	const CFileMediaInfo* format = post ? internals.mPostSRCFileMediaInfo.get() : internals.mPreSRCFileMediaInfo.get();
 	if (format != nullptr)
 		settings.mForceSampleRateSampleRate = format->getAudioTrackMediaInfoAtIndex(0)->getSampleRate(false);
 }

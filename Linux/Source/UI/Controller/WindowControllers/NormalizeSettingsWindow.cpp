@@ -49,7 +49,7 @@ NormalizeSettingsWindow::~NormalizeSettingsWindow() = default;
 
 SInt32 NormalizeSettingsWindow::chosenMethod() const {
 	return (mInternals->mMethodMatrix->selectedRow() != 0) ? CNormalizeSettings::kMethodRMS
-	                                                        : CNormalizeSettings::kMethodPeak;
+	                                                       : CNormalizeSettings::kMethodPeak;
 }
 
 void NormalizeSettingsWindow::setupUIWithSettings(CMediaAssetProcessSettings& settings) {

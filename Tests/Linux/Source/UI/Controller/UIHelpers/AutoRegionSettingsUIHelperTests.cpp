@@ -8,8 +8,8 @@
 #include "RadioMatrix.h"
 #include "ValueSlider.h"
 
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -142,8 +142,8 @@ const SEnablingCase kEnablingCases[] = {
     {"FadeInOff", true, true, false, true, 1, 0, 0, 0, true, true, false, true, false, true, false, false, false},
     {"FadeOutOff", true, true, true, false, 1, 0, 1, 0, true, true, true, false, false, true, false, true, false},
     {"NamesFromAFile", true, true, true, true, 0, 1, 1, 1, true, true, true, true, true, false, false, false, false},
-    {"NamesFromAFileWithCreateOff", true, false, false, false, 0, 1, 1, 1, true, false, false, false, true, false, false,
-     false, false},
+    {"NamesFromAFileWithCreateOff", true, false, false, false, 0, 1, 1, 1, true, false, false, false, true, false,
+     false, false, false},
     {"DisabledGroup", false, true, true, true, 0, 1, 1, 1, false, false, false, false, false, false, false, false,
      false},
     {"DisabledGroupAutomaticNames", false, true, true, true, 1, 1, 1, 1, false, false, false, false, false, false,
@@ -174,15 +174,30 @@ TEST_P(AutoRegionSettingsEnabling, FollowsTheCheckBoxesMatricesAndTheGroupsState
 	panel.mHelper.setEnabled(c.mEnabled);
 
 	EXPECT_EQ(o.createRegionsCheckBox->isEnabled(), c.mCreateCheckBox);
-	for (QWidget* widget : std::vector<QWidget*>{
-	         o.replaceCurrentRegionsCheckBox, o.fadeInCheckBox, o.fadeOutCheckBox, o.preRollTitleTextField,
-	         o.preRollSlider, o.preRollSliderMinTextField, o.preRollSliderMaxTextField, o.preRollTextField,
-	         o.thresholdTitleTextField, o.thresholdSlider, o.thresholdSliderMinTextField,
-	         o.thresholdSliderMaxTextField, o.thresholdDBTextField, o.thresholdPercentTextField,
-	         o.postRollTitleTextField, o.postRollSlider, o.postRollSliderMinTextField, o.postRollSliderMaxTextField,
-	         o.postRollTextField, o.minimumSilenceDurationTitleTextField, o.minimumSilenceDurationSlider,
-	         o.minimumSilenceDurationSliderMinTextField, o.minimumSilenceDurationSliderMaxTextField,
-	         o.minimumSilenceDurationTextField})
+	for (QWidget* widget : std::vector<QWidget*>{o.replaceCurrentRegionsCheckBox,
+	                                             o.fadeInCheckBox,
+	                                             o.fadeOutCheckBox,
+	                                             o.preRollTitleTextField,
+	                                             o.preRollSlider,
+	                                             o.preRollSliderMinTextField,
+	                                             o.preRollSliderMaxTextField,
+	                                             o.preRollTextField,
+	                                             o.thresholdTitleTextField,
+	                                             o.thresholdSlider,
+	                                             o.thresholdSliderMinTextField,
+	                                             o.thresholdSliderMaxTextField,
+	                                             o.thresholdDBTextField,
+	                                             o.thresholdPercentTextField,
+	                                             o.postRollTitleTextField,
+	                                             o.postRollSlider,
+	                                             o.postRollSliderMinTextField,
+	                                             o.postRollSliderMaxTextField,
+	                                             o.postRollTextField,
+	                                             o.minimumSilenceDurationTitleTextField,
+	                                             o.minimumSilenceDurationSlider,
+	                                             o.minimumSilenceDurationSliderMinTextField,
+	                                             o.minimumSilenceDurationSliderMaxTextField,
+	                                             o.minimumSilenceDurationTextField})
 		EXPECT_EQ(widget->isEnabled(), c.mDetection) << widget->metaObject()->className();
 	for (QWidget* widget : std::vector<QWidget*>{o.fadeInSlider, o.fadeInSliderMinTextField, o.fadeInSliderMaxTextField,
 	                                             o.fadeInTextField, o.fadeInPopUpButton})
@@ -197,9 +212,9 @@ TEST_P(AutoRegionSettingsEnabling, FollowsTheCheckBoxesMatricesAndTheGroupsState
 		EXPECT_EQ(matrix->buttonAtRow(0)->isEnabled(), c.mAutoNames);
 		EXPECT_EQ(matrix->buttonAtRow(1)->isEnabled(), c.mAutoNames);
 	}
-	for (QLabel* title : {o.regionNamingAutoNamePrefixTitleTextField.data(),
-	                      o.regionNamingAutoNameContentTitleTextField.data(),
-	                      o.regionNamingAutoNameSuffixTitleTextField.data()})
+	for (QLabel* title :
+	     {o.regionNamingAutoNamePrefixTitleTextField.data(), o.regionNamingAutoNameContentTitleTextField.data(),
+	      o.regionNamingAutoNameSuffixTitleTextField.data()})
 		EXPECT_EQ(title->isEnabled(), c.mAutoNames);
 	EXPECT_EQ(o.regionNamingAutoNamePrefixTextField->isEnabled(), c.mPrefixField);
 	EXPECT_EQ(o.regionNamingAutoNameContentTextField->isEnabled(), c.mContentField);
@@ -230,10 +245,22 @@ const SThresholdCase kThresholdCases[] = {
     {"FiftyPerCent", true, "50", 0.5f, "-6.0dB", "50.0%"},
     {"OnePerCent", true, "1", 0.01f, "-40.0dB", "1.0%"},
     {"NoNumberInTheDecibelFieldIsZeroDecibels", false, "loud", 1.0f, "0.0dB", "100.0%"},
-    {"NoNumberInThePercentFieldIsZero", true, "quiet", 0.0f, "-\xE2\x88\x9E" "dB", "0.0%"},
-    {"UnknownEndsAtTheMinimum", false, "Unknown", 0.0f, "-\xE2\x88\x9E" "dB", "0.0%"},
+    {"NoNumberInThePercentFieldIsZero", true, "quiet", 0.0f,
+     "-\xE2\x88\x9E"
+     "dB",
+     "0.0%"},
+    {"UnknownEndsAtTheMinimum", false, "Unknown", 0.0f,
+     "-\xE2\x88\x9E"
+     "dB",
+     "0.0%"},
     {"AboveFullScaleEndsAtTheMaximum", false, "+6", 1.0f, "0.0dB", "100.0%"},
-    {"MinusInfinity", false, "-\xE2\x88\x9E" "dB", 0.0f, "-\xE2\x88\x9E" "dB", "0.0%"},
+    {"MinusInfinity", false,
+     "-\xE2\x88\x9E"
+     "dB",
+     0.0f,
+     "-\xE2\x88\x9E"
+     "dB",
+     "0.0%"},
 };
 
 class AutoRegionSettingsThreshold : public SOptionWindowTest, public testing::WithParamInterface<SThresholdCase> {};
@@ -268,7 +295,8 @@ TEST_F(AutoRegionSettingsUIHelperTest, SetUpShowsTheRecordAndTheLimitsOfEverySli
 	EXPECT_EQ(sText(o.fadeInSliderMaxTextField->text()), "0:00:05.00");
 	EXPECT_EQ(sText(o.minimumSilenceDurationSliderMaxTextField->text()), "0:00:20.00");
 	EXPECT_EQ(sText(o.minimumSilenceDurationTextField->text()), "0:00:01.00");
-	EXPECT_EQ(sText(o.thresholdSliderMinTextField->text()), "-\xE2\x88\x9E" "dB / 0.0%");
+	EXPECT_EQ(sText(o.thresholdSliderMinTextField->text()), "-\xE2\x88\x9E"
+	                                                        "dB / 0.0%");
 	EXPECT_EQ(sText(o.thresholdSliderMaxTextField->text()), "0.0dB / 100.0%");
 	EXPECT_EQ(sText(o.thresholdDBTextField->text()), "-20.0dB");
 	EXPECT_EQ(sText(o.fadeInPopUpButton->currentText()), "Linear");
@@ -363,7 +391,8 @@ protected:
 	}
 
 	static void sChoose(const std::string& path) {
-		AutoRegionSettingsUIHelper::setChooseFileProc([path]() { return std::optional<QString>(QString::fromStdString(path)); });
+		AutoRegionSettingsUIHelper::setChooseFileProc(
+		    [path]() { return std::optional<QString>(QString::fromStdString(path)); });
 	}
 
 	static std::vector<std::string> sNames(const TNArray<CString>& names) {

@@ -33,7 +33,10 @@ std::vector<std::string> sThirtyNames() {
 }
 
 const SRegionNamesCase kCases[] = {
-    {"MixedLineEndsAndBlankLines", "Intro\r\n\r\nVerse\rChorus\n\n\nBridge\r\n\r\n", 0, 4,
+    {"MixedLineEndsAndBlankLines",
+     "Intro\r\n\r\nVerse\rChorus\n\n\nBridge\r\n\r\n",
+     0,
+     4,
      {"Intro", "Verse", "Chorus", "Bridge"}},
     {"LineEndsBeforeTheFirstLine", "\r\n\nA\nB", 0, 2, {"A", "B"}},
     {"LinesOfSpacesAndTabsAreBlank", "A\n  \t \nB\n", 0, 2, {"A", "B"}},
@@ -42,7 +45,13 @@ const SRegionNamesCase kCases[] = {
     {"AnEmptyFieldGivesNoName", "a\t\tb\nc\td\te\n", 1, 2, {"d"}},
     {"ALineWithoutTheFieldGivesNoName", "Intro\tA\nVerse\n", 1, 2, {"A"}},
     {"NamesAreNotTrimmed", " Intro \t x\n", 0, 1, {" Intro "}},
-    {"UTF8Names", "\xC3\x89t\xC3\xA9\t\xC3\x9C" "ber\n", 1, 1, {"\xC3\x9C" "ber"}},
+    {"UTF8Names",
+     "\xC3\x89t\xC3\xA9\t\xC3\x9C"
+     "ber\n",
+     1,
+     1,
+     {"\xC3\x9C"
+      "ber"}},
     {"AnEmptyFileHasNoLines", "", 0, 0, {}},
     {"NoRowChosenGivesNoNames", "A\nB\n", -1, 2, {}},
     {"ThirtyLinesGiveThirtyNames", sThirtyLines(), 0, 30, sThirtyNames()},

@@ -75,7 +75,8 @@ TEST_F(NormalizeSettingsWindowTest, MovingTheSliderShowsAndCollectsTheLevel) {
 		EXPECT_EQ(sText(window.levelSpecificValueDBTextField()->text()), "0.0dB");
 		EXPECT_EQ(sText(window.levelSpecificValuePercentTextField()->text()), "100.0%");
 		QTest::keyClick(window.levelSpecificValueSlider(), Qt::Key_Home);
-		EXPECT_EQ(sText(window.levelSpecificValueDBTextField()->text()), "-\xE2\x88\x9E" "dB");
+		EXPECT_EQ(sText(window.levelSpecificValueDBTextField()->text()), "-\xE2\x88\x9E"
+		                                                                 "dB");
 		sClick(window.okButton());
 	});
 	EXPECT_EQ(controller.runWithSettings(settings), 0);

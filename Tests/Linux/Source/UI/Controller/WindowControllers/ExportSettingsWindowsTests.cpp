@@ -101,9 +101,9 @@ TEST_F(ExportSpecifiedPortionSettingsWindowTest, OnlyTheSecondPortionRowEnablesT
 		EXPECT_EQ(window.portionMiddleStartTitleTextField()->isEnabled(), row == 1);
 	}
 	sClick(window.fadeInCheckBox());
-	for (QWidget* widget : std::vector<QWidget*>{window.fadeInSlider(), window.fadeInSliderMinTextField(),
-	                                             window.fadeInSliderMaxTextField(), window.fadeInTextField(),
-	                                             window.fadeInPopUpButton()})
+	for (QWidget* widget :
+	     std::vector<QWidget*>{window.fadeInSlider(), window.fadeInSliderMinTextField(),
+	                           window.fadeInSliderMaxTextField(), window.fadeInTextField(), window.fadeInPopUpButton()})
 		EXPECT_FALSE(widget->isEnabled());
 	EXPECT_TRUE(window.fadeOutSlider()->isEnabled());
 }
@@ -222,7 +222,8 @@ TEST_F(ExportRegionsSettingsWindowTest, CancelKeepsEveryFieldAndTheImportedNames
 	settings.mExportRegionsSettings.mAutoRegionSettings.mRegionNamesArray.add(CString("Before"));
 	CExportRegionsSettings before = settings.mExportRegionsSettings;
 	std::string path = sWriteFile("names.txt", "After\nOther\n");
-	AutoRegionSettingsUIHelper::setChooseFileProc([path]() { return std::optional<QString>(QString::fromStdString(path)); });
+	AutoRegionSettingsUIHelper::setChooseFileProc(
+	    [path]() { return std::optional<QString>(QString::fromStdString(path)); });
 
 	OptionWindowController controller(new ExportRegionsSettingsWindow);
 	sWhenShown<ExportRegionsSettingsWindow>([](ExportRegionsSettingsWindow& window) {

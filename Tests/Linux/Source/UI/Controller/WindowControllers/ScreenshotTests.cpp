@@ -3,7 +3,6 @@
 // <Class>-<state>.png, and checked for the window's background and size.
 #include "../UIHelpers/OptionWindowTestSupport.h"
 #include "AutoRegionSettingsUIHelper.h"
-#include "HVContentView.h"
 #include "CAudioTrackMediaInfo.h"
 #include "CMediaAssetProcessSettings.h"
 #include "ExportLoopsSettingsWindow.h"
@@ -11,6 +10,7 @@
 #include "ExportSpecifiedPortionSettingsWindow.h"
 #include "ExtendAudioToKeepTailsSettingsWindow.h"
 #include "ForceSampleRateSettingsWindow.h"
+#include "HVContentView.h"
 #include "NormalizeSettingsWindow.h"
 #include "QtTestSupport.h"
 #include "RadioMatrix.h"
