@@ -13,11 +13,11 @@
 
 #include "HVWindow.h"
 
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 
 class QButtonGroup;
-class QLineEdit;
-class QPushButton;
 
 class MediaFileSettingsWindow : public HVWindow {
 public:

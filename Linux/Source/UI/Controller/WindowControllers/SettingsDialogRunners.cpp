@@ -2,6 +2,7 @@
 
 #include "AIFFMediaFileSettingsWindow.h"
 #include "AUMediaFileSettingsWindow.h"
+#include "AudioCodecSettingsDialogs.h"
 #include "CAIFFMediaFile.h"
 #include "CAIFFMediaFileSettings.h"
 #include "CAUMediaFile.h"
@@ -253,4 +254,5 @@ void sRegisterSettingsDialogRunners() {
 	sInitializeMediaFileSettingsWindowsResources();
 	for (const SFileSettingsDialogRow& row : kFileSettingsDialogRows)
 		(void)CMediaFileRegistry::attachSettingsDialog(row.mFileType, row.mDialog);
+	sAttachAudioCodecSettingsDialogs();
 }

@@ -1,4 +1,5 @@
-// The settings dialogs of the file formats, handed to the engine at start-up.
+// The settings dialogs of the file formats and codecs, handed to the engine
+// at start-up. The codecs' dialogs are described in AudioCodecSettingsDialogs.
 //
 // The engine's settings proc of each write type reads the destination's file
 // settings record and stores it back complete; in mode 2 it first runs the
@@ -9,8 +10,8 @@
 // dialog is attached for them.
 #pragma once
 
-// Attaches the dialogs to the media file registry's write types and loads
-// the windows' resources. Called once the registry has started up (the
+// Attaches the dialogs to the media file registry's write types and their
+// codecs and loads the windows' resources. Called once the registry has started up (the
 // application's start-up; tests); calling it again attaches the same
 // dialogs again.
 void sRegisterSettingsDialogRunners();
