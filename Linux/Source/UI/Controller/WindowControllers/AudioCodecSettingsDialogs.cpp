@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -36,12 +37,14 @@ QString sQString(const CString& text) {
 	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
 }
 
-// Runs the window (which the controller takes over) modally; true after OK.
-bool sRunModally(AudioCodecSettingsWindow* window) {
+// Runs the window modally; after OK, collect reads its controls. The
+// controller takes the window over and deletes it before returning.
+void sRunModally(AudioCodecSettingsWindow* window, const std::function<void()>& collect) {
 	HVWindowController controller(window);
 	controller.setOKButton(window->okButton());
 	controller.setCancelButton(window->cancelButton());
-	return controller.runModalAndReturnClickedButtonTag() == 0;
+	if (controller.runModalAndReturnClickedButtonTag() == 0)
+		collect();
 }
 
 bool sIsDialogMode(UInt32 mode) {
@@ -63,8 +66,7 @@ void sRunFLACAudioCodecDialog(const SAudioCodecSettingsUIInfo& info, UInt32 mode
 	auto* window = new FLACAudioCodecSettingsWindow;
 	window->presetSlider()->setValue(settings.mPreset);
 	window->setupUIWithSettings(settings);
-	if (sRunModally(window))
-		window->collectUIToSettings(settings);
+	sRunModally(window, [&]() { window->collectUIToSettings(settings); });
 	track.setCodecSettings(settings.getData());
 }
 
@@ -117,7 +119,7 @@ void sRunVorbisAudioCodecDialog(const SAudioCodecSettingsUIInfo& info, UInt32 mo
 	if (!hasItems)
 		window->encodeBasedOnChanged();
 
-	if (sRunModally(window)) {
+	sRunModally(window, [&]() {
 		settings.mEncodeBasedOn = (window->encodeBasedOnMatrix()->checkedId() != 0)
 		                              ? CVorbisAudioCodecEncodingSettings::kEncodeBasedOnQuality
 		                              : CVorbisAudioCodecEncodingSettings::kEncodeBasedOnAverageBitrate;
@@ -129,7 +131,7 @@ void sRunVorbisAudioCodecDialog(const SAudioCodecSettingsUIInfo& info, UInt32 mo
 					*bitRates[index] = UInt32(popUpButtons[index]->currentData().toLongLong());
 		}
 		settings.mQuality = Float32(window->qualitySlider()->value()) / kVorbisQualityScale;
-	}
+	});
 	track.setCodecSettings(settings.getData());
 }
 
@@ -169,7 +171,7 @@ void sRunLAMEAudioCodecDialog(const SAudioCodecSettingsUIInfo& info, UInt32 mode
 	window->methodChanged();
 	window->bitrateChanged();
 
-	if (sRunModally(window)) {
+	sRunModally(window, [&]() {
 		if (window->methodPopUpButton()->currentIndex() >= 0)
 			settings.mMethod = UInt32(window->methodPopUpButton()->currentIndex());
 		if (window->stereoModePopUpButton()->currentIndex() >= 0)
@@ -188,7 +190,7 @@ void sRunLAMEAudioCodecDialog(const SAudioCodecSettingsUIInfo& info, UInt32 mode
 		settings.mAudioIsCopyrighted = window->audioIsCopyrightedCheckBox()->isChecked();
 		settings.mOriginalMaterial = window->originalMaterialCheckBox()->isChecked();
 		settings.mEnforceStrictISOCompliance = window->enforceStrictISOComplianceCheckBox()->isChecked();
-	}
+	});
 	track.setCodecSettings(settings.getData());
 }
 
@@ -204,11 +206,7 @@ void sRunAACAudioCodecDialog(const SAudioCodecSettingsUIInfo& info, UInt32 mode)
 	CAACLCAudioCodecEncodingSettings settings(track.getCodecSettings());
 	auto* window = new AACLCAudioCodecSettingsWindow;
 	window->setup(&settings, &track);
-	HVWindowController controller(window);
-	controller.setOKButton(window->okButton());
-	controller.setCancelButton(window->cancelButton());
-	if (controller.runModalAndReturnClickedButtonTag() == 0)
-		window->retrieveSettingsFromUI();
+	sRunModally(window, [window]() { window->retrieveSettingsFromUI(); });
 	track.setCodecSettings(settings.getData());
 }
 

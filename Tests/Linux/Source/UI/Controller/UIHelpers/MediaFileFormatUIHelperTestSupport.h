@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -192,7 +193,9 @@ inline void sChooseComboItem(QComboBox& popUpButton, int index) {
 	QAbstractItemView* view = popUpButton.view();
 	ASSERT_TRUE(view->isVisible());
 	QRect rect = view->visualRect(popUpButton.model()->index(index, 0));
-	QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+	// An item wider than a narrow list is clicked inside the list.
+	QPoint point(std::min(rect.center().x(), view->viewport()->width() / 2), rect.center().y());
+	QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
 	if (view->isVisible())
 		popUpButton.hidePopup();
 }

@@ -12,6 +12,7 @@
 #include "CFileMediaInfo.h"
 #include "CMediaFileRegistry.h"
 #include "HVWindow.h"
+#include "HVWindowController.h"
 #include "MediaEngineStartUp.h"
 #include "MediaFileSettingsWindow.h"
 #include "PlatformAudioCodecRegistrations.h"
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -66,7 +68,9 @@ inline void sChooseComboItem(QComboBox& popUpButton, int index) {
 	QAbstractItemView* view = popUpButton.view();
 	ASSERT_TRUE(view->isVisible());
 	QRect rect = view->visualRect(popUpButton.model()->index(index, 0));
-	QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+	// An item wider than a narrow list is clicked inside the list.
+	QPoint point(std::min(rect.center().x(), view->viewport()->width() / 2), rect.center().y());
+	QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
 	if (view->isVisible())
 		popUpButton.hidePopup();
 }
@@ -96,42 +100,83 @@ protected:
 		track->setCodecTypeID(sFourCharCode("NONE"));
 	}
 
-	// Runs the write type's settings proc in the mode; while the dialog runs,
-	// act gets its window (null when none showed) and must end the run.
-	void runSettingsProc(OSType fileType, UInt32 mode, const std::function<void(MediaFileSettingsWindow*)>& act) {
+	// Runs the body, which starts a settings proc; while the proc's dialog
+	// runs, act gets the modal window (null when none showed) and must end the
+	// run. A run it leaves open is cancelled and reported.
+	template <class TWindow>
+	void runWithDialog(const std::function<void()>& body, const std::function<void(TWindow*)>& act, bool expectDialog) {
 		bool acted = false;
 		if (act)
 			QTimer::singleShot(0, [&]() {
 				acted = true;
-				auto* window = sModalWindow<MediaFileSettingsWindow>();
+				auto* window = sModalWindow<TWindow>();
 				// The layout places the controls once its request is handled.
 				if (window != nullptr) {
 					QCoreApplication::sendPostedEvents();
 					EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
 				}
 				act(window);
-				// A dialog the test left open would run for ever: it is
-				// cancelled once its run had the chance to end.
-				QPointer<MediaFileSettingsWindow> left = window;
+				QPointer<TWindow> left = window;
 				QTimer::singleShot(0, [left]() {
 					if ((left != nullptr) && left->isVisible()) {
 						ADD_FAILURE() << "the test left the dialog open";
-						QTest::mouseClick(left->cancelButton(), Qt::LeftButton);
+						HVWindowController::stopModalWithCode(1);
 					}
 				});
 			});
+		body();
+		if (act && expectDialog)
+			EXPECT_TRUE(acted);
+	}
+
+	// Runs the write type's settings proc in the mode.
+	void runSettingsProc(OSType fileType, UInt32 mode, const std::function<void(MediaFileSettingsWindow*)>& act) {
 		CMediaFileWriteInfo* writeInfo = CMediaFileRegistry::getWriteFileInfo(fileType);
 		ASSERT_NE(writeInfo, nullptr);
 		ASSERT_NE(writeInfo->getSettingsUIProc(), nullptr);
-		SMediaFileSettingsUIInfo info;
-		info.mFileMediaInfo = mFile.get();
-		writeInfo->getSettingsUIProc()(info, mode);
-		if (act && (mode == CAudioCodecEncodingSettings::kSettingsUIModeDialog))
-			EXPECT_TRUE(acted);
+		runWithDialog<MediaFileSettingsWindow>(
+		    [&]() {
+			    SMediaFileSettingsUIInfo info;
+			    info.mFileMediaInfo = mFile.get();
+			    writeInfo->getSettingsUIProc()(info, mode);
+		    },
+		    act, mode == CAudioCodecEncodingSettings::kSettingsUIModeDialog);
+	}
+
+	// A destination of the file type whose track has the codec, rate,
+	// channels and stored codec settings.
+	void makeCodecDestination(OSType fileType, OSType codec, Float32 sampleRate, UInt16 channels,
+	                          const CData& codecSettings) {
+		makeDestination(fileType, CData());
+		mTrack = mFile->getAudioTrackMediaInfoAtIndex(0);
+		mTrack->setCodecTypeID(codec);
+		mTrack->setBitDepth(16);
+		mTrack->setSampleRate(sampleRate);
+		mTrack->setChannels(channels);
+		mTrack->setCodecSettings(codecSettings);
+	}
+
+	// Runs the settings proc the write type's codec has, in the mode.
+	template <class TWindow>
+	void runCodecSettingsProc(OSType fileType, OSType codec, UInt32 mode, const std::function<void(TWindow*)>& act) {
+		CMediaFileWriteInfo* writeInfo = CMediaFileRegistry::getWriteFileInfo(fileType);
+		ASSERT_NE(writeInfo, nullptr);
+		CAudioCodecEncodingSettings* settings = writeInfo->getAudioCodecEncodingSettings(codec);
+		ASSERT_NE(settings, nullptr);
+		ASSERT_NE(settings->mSettingsUIProc, nullptr);
+		runWithDialog<TWindow>(
+		    [&]() {
+			    SAudioCodecSettingsUIInfo info;
+			    info.mFileMediaInfo = mFile.get();
+			    info.mAudioTrackMediaInfo = mTrack;
+			    settings->mSettingsUIProc(info, mode);
+		    },
+		    act, mode == CAudioCodecEncodingSettings::kSettingsUIModeDialog);
 	}
 
 	CColorRegistry mRegistry;
 	std::unique_ptr<CFileMediaInfo> mFile;
+	CAudioTrackMediaInfo* mTrack = nullptr;
 };
 
 using Screenshots = SSettingsWindowTest;
