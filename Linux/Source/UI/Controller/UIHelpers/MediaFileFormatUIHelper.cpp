@@ -152,7 +152,7 @@ QDialog* MediaFileFormatUIHelper::sampleRateOtherSheet() const {
 
 QLineEdit* MediaFileFormatUIHelper::sampleRateOtherSampleRateTextField() const {
 	return (sampleRateOtherSheet() != nullptr) ? mOtherSampleRateSheet->mUi.sampleRateOtherSampleRateTextField
-	                                            : nullptr;
+	                                           : nullptr;
 }
 
 QLabel* MediaFileFormatUIHelper::sampleRateOtherMessageTextField() const {
@@ -170,8 +170,7 @@ QPushButton* MediaFileFormatUIHelper::sampleRateOtherCancelButton() const {
 // Set-up
 
 void MediaFileFormatUIHelper::setupWithFileMediaInfo(CFileMediaInfo* fileMediaInfo, bool allowUnchangedBits,
-                                                     bool allowUnchangedSampleRate,
-                                                     bool allowPullUpPullDownSampleRates,
+                                                     bool allowUnchangedSampleRate, bool allowPullUpPullDownSampleRates,
                                                      bool allowUnchangedChannels) {
 	if (fileMediaInfo == nullptr) {
 		CReportError(kNilValueError, CString("setting up the file format chooser"));
@@ -284,8 +283,7 @@ void MediaFileFormatUIHelper::setupAudioCodecPopUpButton() {
 			mAudioTrackMediaInfo->setCodecTypeID(mCurrentAudioCodecEncodingSettings->getCodecID());
 			getAudioCodecSettings(false, false);
 			for (UInt32 index = 0; index < count; index++)
-				if (mCurrentFileInfo->getAudioCodecEncodingSettingsAtIndex(index) ==
-				    mCurrentAudioCodecEncodingSettings)
+				if (mCurrentFileInfo->getAudioCodecEncodingSettingsAtIndex(index) == mCurrentAudioCodecEncodingSettings)
 					selected = int(index);
 		}
 	}
@@ -409,8 +407,8 @@ void MediaFileFormatUIHelper::loadResourcesIfNotLoaded() {
 		mOtherSampleRateSheet->mSheet = sheet;
 		Ui::MediaFileFormatUIHelper& ui = mOtherSampleRateSheet->mUi;
 		ui.setupUi(sheet);
-		for (QLabel* label : {ui.sampleRateOtherTitleTextField, ui.sampleRateOtherUnitsTextField,
-		                      ui.sampleRateOtherMessageTextField})
+		for (QLabel* label :
+		     {ui.sampleRateOtherTitleTextField, ui.sampleRateOtherUnitsTextField, ui.sampleRateOtherMessageTextField})
 			label->setText(sLocalized(label->text().toUtf8().constData()));
 		for (QPushButton* button : {ui.sampleRateOtherOKButton, ui.sampleRateOtherCancelButton})
 			button->setText(sLocalized(button->text().toUtf8().constData()));
@@ -560,10 +558,9 @@ void MediaFileFormatUIHelper::fileTypeChanged() {
 	if ((mFileMediaInfo == nullptr) || (mFileTypePopUpButton == nullptr))
 		return;
 	int index = mFileTypePopUpButton->currentIndex();
-	CMediaFileWriteInfo* writeInfo =
-	    ((index >= 0) && (UInt32(index) < CMediaFileRegistry::getWriteFileInfoCount()))
-	        ? CMediaFileRegistry::getWriteFileInfoAtIndex(UInt32(index))
-	        : nullptr;
+	CMediaFileWriteInfo* writeInfo = ((index >= 0) && (UInt32(index) < CMediaFileRegistry::getWriteFileInfoCount()))
+	                                     ? CMediaFileRegistry::getWriteFileInfoAtIndex(UInt32(index))
+	                                     : nullptr;
 	if (writeInfo == nullptr) {
 		CReportError(kNilValueError, CString("choosing a file type"));
 		return;

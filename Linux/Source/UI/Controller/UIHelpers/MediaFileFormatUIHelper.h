@@ -94,9 +94,8 @@ public:
 	// destination without exactly one audio track is first given one: its
 	// first track is kept (a new default track when it has none), with a
 	// warning.
-	void setupWithFileMediaInfo(CFileMediaInfo* fileMediaInfo, bool allowUnchangedBits,
-	                            bool allowUnchangedSampleRate, bool allowPullUpPullDownSampleRates,
-	                            bool allowUnchangedChannels);
+	void setupWithFileMediaInfo(CFileMediaInfo* fileMediaInfo, bool allowUnchangedBits, bool allowUnchangedSampleRate,
+	                            bool allowPullUpPullDownSampleRates, bool allowUnchangedChannels);
 	// The owner changed the destination from outside: fills every pop-up again
 	// from it. The listener is not told.
 	void informFileMediaInfoChanged();

@@ -56,8 +56,10 @@ void AACLCAudioCodecSettingsWindow::updateUI() {
 		return;
 	constexpr int kModeVariableConstrained = CAACAudioCodecEncodingSettings::kBitrateControlModeVariableConstrained;
 	int mode = mUi->bitrateControlModePopUpButton->currentIndex();
-	mUi->bitrateTitleTextField->setText(HVStringsTable::get(kClassName).localizedString(
-	    (mode == kModeVariableConstrained) ? QStringLiteral("targetBitRateRange") : QStringLiteral("targetBitRate")));
+	mUi->bitrateTitleTextField->setText(HVStringsTable::get(kClassName)
+	                                        .localizedString((mode == kModeVariableConstrained)
+	                                                             ? QStringLiteral("targetBitRateRange")
+	                                                             : QStringLiteral("targetBitRate")));
 	mUi->bitratePopUpButton->clear();
 	int selected = 0;
 	for (const CMediaInfoBitrateInfo* info :

@@ -90,7 +90,7 @@ void sRunVorbisAudioCodecDialog(const SAudioCodecSettingsUIInfo& info, UInt32 mo
 	if (hasItems) {
 		window->encodeBasedOnMatrix()
 		    ->button((settings.mEncodeBasedOn == CVorbisAudioCodecEncodingSettings::kEncodeBasedOnAverageBitrate) ? 0
-		                                                                                                            : 1)
+		                                                                                                          : 1)
 		    ->setChecked(true);
 		// The stored rates are pulled into what the track's rate offers; the
 		// pulled values are kept, also when the dialog is cancelled.
@@ -152,8 +152,7 @@ void sRunLAMEAudioCodecDialog(const SAudioCodecSettingsUIInfo& info, UInt32 mode
 	UInt32* bitRates[] = {&settings.mBitRate, &settings.mMinimumBitRate, &settings.mMaximumBitRate};
 	for (size_t index = 0; index < std::size(popUpButtons); index++) {
 		for (const CMediaInfoBitrateInfo* entry : entries)
-			popUpButtons[index]->addItem(sQString(entry->getLabel()),
-			                             qlonglong(entry->getBitRate() / kBitsPerKilobit));
+			popUpButtons[index]->addItem(sQString(entry->getLabel()), qlonglong(entry->getBitRate() / kBitsPerKilobit));
 		// A rate the list does not offer (or none, 0) opens on the first entry.
 		popUpButtons[index]->setCurrentIndex(
 		    std::max(0, sIndexOfTag(*popUpButtons[index], qlonglong(*bitRates[index]))));

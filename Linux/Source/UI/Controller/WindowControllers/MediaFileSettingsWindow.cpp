@@ -107,8 +107,7 @@ bool MediaFileSettingsWindow::eventFilter(QObject* watched, QEvent* event) {
 	if ((watched == mFileExtensionTextField) && (event->type() == QEvent::FocusIn) && isVisible()) {
 		auto* focusEvent = static_cast<QFocusEvent*>(event);
 		int lastRow = extensionRowCount() - 1;
-		if ((focusEvent->reason() != Qt::OtherFocusReason) && (lastRow >= 0) &&
-		    (selectedExtensionRow() != lastRow)) {
+		if ((focusEvent->reason() != Qt::OtherFocusReason) && (lastRow >= 0) && (selectedExtensionRow() != lastRow)) {
 			selectExtensionRow(lastRow);
 			customRowSelectedByFocus();
 		}

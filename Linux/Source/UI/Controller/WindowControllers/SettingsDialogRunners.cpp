@@ -172,14 +172,14 @@ int sWAVERowForChoice(SInt32 choice) {
 // leaves the stored choice.
 SInt32 sWAVEChoiceForRow(int row) {
 	switch (row) {
-		case 0:
-			return CWAVEMediaFileSettings::kExtensionChoiceWAV;
-		case kWAVERowWAVE:
-			return CWAVEMediaFileSettings::kExtensionChoiceWAVE;
-		case kWAVERowCustom:
-			return CWAVEMediaFileSettings::kExtensionChoiceCustom;
-		default:
-			return -1;
+	case 0:
+		return CWAVEMediaFileSettings::kExtensionChoiceWAV;
+	case kWAVERowWAVE:
+		return CWAVEMediaFileSettings::kExtensionChoiceWAVE;
+	case kWAVERowCustom:
+		return CWAVEMediaFileSettings::kExtensionChoiceCustom;
+	default:
+		return -1;
 	}
 }
 

@@ -5,8 +5,7 @@
 #include "ui_WAVEMediaFileSettingsWindow.h"
 
 WAVEMediaFileSettingsWindow::WAVEMediaFileSettingsWindow(bool broadcast, QWidget* parent)
-    : MediaFileSettingsWindow(parent), mUi(std::make_unique<Ui::WAVEMediaFileSettingsWindow>()),
-      mBroadcast(broadcast) {
+    : MediaFileSettingsWindow(parent), mUi(std::make_unique<Ui::WAVEMediaFileSettingsWindow>()), mBroadcast(broadcast) {
 	mUi->setupUi(contentView());
 	// Only Broadcast WAVE offers the "bwf" and "bwave" extensions.
 	if (!broadcast) {

@@ -76,8 +76,8 @@ const SPopUpCase kPopUpCases[] = {
      kNONE,
      true,
      {"Unchanged", "8", "16", "24", "32"},
-     {"Unchanged", "8.000 kHz", "11.025 kHz", "16.000 kHz", "22.050 kHz", "24.000 kHz", "32.000 kHz",
-      "44.100 kHz", "48.000 kHz", "88.200 kHz", "96.000 kHz", "176.400 kHz", "192.000 kHz", "Pull Up/Down Source",
+     {"Unchanged", "8.000 kHz", "11.025 kHz", "16.000 kHz", "22.050 kHz", "24.000 kHz", "32.000 kHz", "44.100 kHz",
+      "48.000 kHz", "88.200 kHz", "96.000 kHz", "176.400 kHz", "192.000 kHz", "Pull Up/Down Source",
       "Pull Up/Down 44.1/48 kHz", "Pull Up/Down 88.2/96 kHz", "Pull Up/Down 176.4/192 kHz", "Other…"},
      {"Unchanged", "Mono - C", "Stereo - L R"}},
     {"UncompressedWAVEWithoutUnchangedOrPulledRates",
@@ -85,16 +85,16 @@ const SPopUpCase kPopUpCases[] = {
      kNONE,
      false,
      {"8", "16", "24", "32"},
-     {"8.000 kHz", "11.025 kHz", "16.000 kHz", "22.050 kHz", "24.000 kHz", "32.000 kHz", "44.100 kHz",
-      "48.000 kHz", "88.200 kHz", "96.000 kHz", "176.400 kHz", "192.000 kHz", "Other…"},
+     {"8.000 kHz", "11.025 kHz", "16.000 kHz", "22.050 kHz", "24.000 kHz", "32.000 kHz", "44.100 kHz", "48.000 kHz",
+      "88.200 kHz", "96.000 kHz", "176.400 kHz", "192.000 kHz", "Other…"},
      {"Mono - C", "Stereo - L R"}},
     {"IMAADPCMHasTheStandardPullMenuOnly",
      kWAVE,
      kIMAWAVE,
      true,
      {"16"},
-     {"Unchanged", "8.000 kHz", "11.025 kHz", "16.000 kHz", "22.050 kHz", "24.000 kHz", "32.000 kHz",
-      "44.100 kHz", "48.000 kHz", "Pull Up/Down Source", "Pull Up/Down 44.1/48 kHz", "Other…"},
+     {"Unchanged", "8.000 kHz", "11.025 kHz", "16.000 kHz", "22.050 kHz", "24.000 kHz", "32.000 kHz", "44.100 kHz",
+      "48.000 kHz", "Pull Up/Down Source", "Pull Up/Down 44.1/48 kHz", "Other…"},
      {"Unchanged", "Mono - C", "Stereo - L R"}},
     {"MP3OffersNoOtherRate",
      kMP3,
@@ -288,8 +288,8 @@ TEST_P(MediaFileFormatUIHelperOtherRateTests, TheOtherRateSheetAcceptsOnlyUsable
 		EXPECT_FALSE(sheet->isVisible());
 		EXPECT_EQ(mTrack->getSampleRate(false), Float32(QString(testCase.mTyped).toInt()));
 		EXPECT_EQ(mHost->mSampleRate->text(), "Other…");
-		EXPECT_EQ(mHost->mSampleRateText->text(), QString::number(QString(testCase.mTyped).toInt() / 1000.0, 'f', 3) +
-		                                              " kHz");
+		EXPECT_EQ(mHost->mSampleRateText->text(),
+		          QString::number(QString(testCase.mTyped).toInt() / 1000.0, 'f', 3) + " kHz");
 		EXPECT_EQ(mListener.mChanges, 1);
 	} else {
 		EXPECT_TRUE(sheet->isVisible());
@@ -336,8 +336,9 @@ TEST_F(MediaFileFormatUIHelperTests, ADestinationWithoutExactlyOneAudioTrackIsGi
 		ASSERT_EQ(mFile->getAudioTrackMediaInfoCount(), 1u);
 		CAudioTrackMediaInfo* track = mFile->getAudioTrackMediaInfoAtIndex(0);
 		EXPECT_EQ(track->getCodecTypeID(), kNONE);
-		if (trackCount > 0)
+		if (trackCount > 0) {
 			EXPECT_EQ(track->getBitDepth(), 16);
+		}
 		EXPECT_EQ(mHost->mFileTypes->currentText(), "WAVE");
 	}
 }

@@ -282,9 +282,7 @@ const SLAMEListCase kLAMEListCases[] = {
     {"At44100", 44100.0f, sKbps({32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320})},
     {"At48000", 48000.0f, sKbps({32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320})},
     {"At22050", 22050.0f, sKbps({8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160})},
-    {"Unchanged",
-     0.0f,
-     sKbps({8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 192, 224, 256, 320})},
+    {"Unchanged", 0.0f, sKbps({8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 192, 224, 256, 320})},
 };
 
 class LAMEListTests : public SSettingsWindowTest, public testing::WithParamInterface<SLAMEListCase> {};
@@ -540,9 +538,8 @@ TEST_F(EncodedFileTests, OggVorbisFilesCarryTheChosenAverageAndMaximumBitRates) 
 
 TEST_F(EncodedFileTests, OggVorbisFilesAtAQualityCarryNoManagedBitRates) {
 	makeCodecDestination(kOggType, kVorbis, 44100.0f, 2, CData());
-	choose<VorbisAudioCodecSettingsWindow>(kOggType, kVorbis, [&](VorbisAudioCodecSettingsWindow& window) {
-		sSetSlider(*window.qualitySlider(), 9);
-	});
+	choose<VorbisAudioCodecSettingsWindow>(
+	    kOggType, kVorbis, [&](VorbisAudioCodecSettingsWindow& window) { sSetSlider(*window.qualitySlider(), 9); });
 	std::string info = sToolOutput({"ogginfo", write("quality.ogg", 44100)});
 	EXPECT_NE(info.find("Upper bitrate not set"), std::string::npos) << info;
 	EXPECT_NE(info.find("Lower bitrate not set"), std::string::npos) << info;
@@ -606,9 +603,8 @@ TEST_F(EncodedFileTests, MP3FilesCarryTheChosenAverageRateInTheLAMETag) {
 
 TEST_F(EncodedFileTests, MP3FilesAtAVariableRateCarryTheChosenQualityInTheLAMETag) {
 	makeCodecDestination(kMP3Type, kLAME, 44100.0f, 2, CData());
-	choose<LAMEAudioCodecSettingsWindow>(kMP3Type, kLAME, [&](LAMEAudioCodecSettingsWindow& window) {
-		sSetSlider(*window.qualitySlider(), 7);
-	});
+	choose<LAMEAudioCodecSettingsWindow>(
+	    kMP3Type, kLAME, [&](LAMEAudioCodecSettingsWindow& window) { sSetSlider(*window.qualitySlider(), 7); });
 	std::string bytes = sReadFile(write("variable.mp3", 44100));
 	size_t xing = bytes.find("Xing");
 	ASSERT_NE(xing, std::string::npos);

@@ -71,7 +71,8 @@ inline UInt64 sWriteDestination(const CFileMediaInfo& destinationToCopy, const s
 	input = *formats.getAt(0);
 	mediaFile->setEncodingAudioTrackMediaInfo(0, input);
 
-	UInt32 channelCount = CAudioTrackMediaInfo::getChannelCount(destination.getAudioTrackMediaInfoAtIndex(0)->getChannels());
+	UInt32 channelCount =
+	    CAudioTrackMediaInfo::getChannelCount(destination.getAudioTrackMediaInfoAtIndex(0)->getChannels());
 	UInt32 frameSize = CAudioData::getBytesPerSample(input.getBitDepth()) * channelCount;
 	std::string samples = sSineSamples(input, frameCount, channelCount);
 	constexpr UInt32 kFramesPerBuffer = 1024;

@@ -93,7 +93,8 @@ TEST_P(MediaFileSettingsWindowTypeTests, ACustomExtensionTypedAndConfirmedIsStor
 		                QTest::mouseClick(window->okButton(), Qt::LeftButton);
 	                });
 	// Read back through the write type: the extension its files take.
-	TNArray<CString> extensions = CMediaFileRegistry::getWriteFileInfo(GetParam().mFileType)->getWriteExtensions(*mFile);
+	TNArray<CString> extensions =
+	    CMediaFileRegistry::getWriteFileInfo(GetParam().mFileType)->getWriteExtensions(*mFile);
 	ASSERT_EQ(extensions.getCount(), 1u);
 	EXPECT_EQ(std::string(extensions[0].getCString().getChars()), "xyz");
 }
@@ -285,14 +286,10 @@ struct SScreenshotCase {
 };
 
 const SScreenshotCase kScreenshotCases[] = {
-    {kAIFF, "custom", "AIFFMediaFileSettingsWindow"},
-    {kAU, "default", "AUMediaFileSettingsWindow"},
-    {kFLAC, "default", "FLACMediaFileSettingsWindow"},
-    {kMP3, "default", "MP3MediaFileSettingsWindow"},
-    {kMP4, "default", "MP4MediaFileSettingsWindow"},
-    {kOgg, "default", "OggMediaFileSettingsWindow"},
-    {kSD2, "default", "SD2MediaFileSettingsWindow"},
-    {kWAVE, "wave64", "WAVEMediaFileSettingsWindow"},
+    {kAIFF, "custom", "AIFFMediaFileSettingsWindow"},   {kAU, "default", "AUMediaFileSettingsWindow"},
+    {kFLAC, "default", "FLACMediaFileSettingsWindow"},  {kMP3, "default", "MP3MediaFileSettingsWindow"},
+    {kMP4, "default", "MP4MediaFileSettingsWindow"},    {kOgg, "default", "OggMediaFileSettingsWindow"},
+    {kSD2, "default", "SD2MediaFileSettingsWindow"},    {kWAVE, "wave64", "WAVEMediaFileSettingsWindow"},
     {kBWF, "broadcast", "WAVEMediaFileSettingsWindow"},
 };
 

@@ -125,8 +125,9 @@ protected:
 				});
 			});
 		body();
-		if (act && expectDialog)
+		if (act && expectDialog) {
 			EXPECT_TRUE(acted);
+		}
 	}
 
 	// Runs the write type's settings proc in the mode.
