@@ -165,7 +165,7 @@ protected:
 	SRecordingChooserListener mListener;
 };
 
-using Screenshots = SFormatChooserTest;
+using ScreenshotsFormatChooser = SFormatChooserTest;
 
 inline std::vector<QString> sComboTexts(const QComboBox& popUpButton) {
 	std::vector<QString> texts;

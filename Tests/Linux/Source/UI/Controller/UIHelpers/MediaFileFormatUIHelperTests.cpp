@@ -360,7 +360,7 @@ TEST_F(MediaFileFormatUIHelperTests, InformingOfAnOutsideChangeRefillsWithoutTel
 	EXPECT_EQ(mListener.mChanges, 0);
 }
 
-TEST_F(Screenshots, MediaFileFormatUIHelperShowsTheChosenFormat) {
+TEST_F(ScreenshotsFormatChooser, MediaFileFormatUIHelperShowsTheChosenFormat) {
 	setupChooser(kWAVE, kNONE, 24, 88112.0f, 2, true);
 	QImage image = sWriteScreenshot(*mHost, "MediaFileFormatUIHelper", "wave");
 	ASSERT_FALSE(image.isNull());

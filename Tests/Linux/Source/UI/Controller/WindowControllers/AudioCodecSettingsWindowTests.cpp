@@ -633,7 +633,7 @@ TEST_F(EncodedFileTests, AACFilesCarryTheChosenConstantBitRate) {
 
 // Screenshots
 
-TEST_F(Screenshots, AudioCodecSettingsWindowsShowTheirRecords) {
+TEST_F(ScreenshotsSettingsWindows, AudioCodecSettingsWindowsShowTheirRecords) {
 	makeCodecDestination(kFLACType, kFLAC, 44100.0f, 2, CData());
 	runCodecSettingsProc<FLACAudioCodecSettingsWindow>(kFLACType, kFLAC, kDialog, [&](auto* window) {
 		ASSERT_NE(window, nullptr);

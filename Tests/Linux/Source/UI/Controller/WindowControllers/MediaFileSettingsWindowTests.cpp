@@ -293,7 +293,7 @@ const SScreenshotCase kScreenshotCases[] = {
     {kBWF, "broadcast", "WAVEMediaFileSettingsWindow"},
 };
 
-TEST_F(Screenshots, MediaFileSettingsWindowsShowTheirRecords) {
+TEST_F(ScreenshotsSettingsWindows, MediaFileSettingsWindowsShowTheirRecords) {
 	for (const SScreenshotCase& testCase : kScreenshotCases) {
 		SCOPED_TRACE(testCase.mClassName + std::string("-") + testCase.mState);
 		CData settings;

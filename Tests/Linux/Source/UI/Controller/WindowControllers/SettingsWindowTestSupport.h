@@ -180,4 +180,4 @@ protected:
 	CAudioTrackMediaInfo* mTrack = nullptr;
 };
 
-using Screenshots = SSettingsWindowTest;
+using ScreenshotsSettingsWindows = SSettingsWindowTest;
