@@ -346,13 +346,13 @@ SOutlineViewDataSourceItem* OutlineViewDataSource::outlineViewDataSourceItemAtRo
 	return &outlineViewItemForIndex(index)->mOutlineViewDataSourceItem;
 }
 
-SOutlineViewDataSourceItem* OutlineViewDataSource::outlineViewDataSourceItemForOutlineViewItem(
-    OutlineViewItem* item) const {
+SOutlineViewDataSourceItem*
+OutlineViewDataSource::outlineViewDataSourceItemForOutlineViewItem(OutlineViewItem* item) const {
 	return (item != nullptr) ? &item->mOutlineViewDataSourceItem : nullptr;
 }
 
-SOutlineViewDataSourceItem* OutlineViewDataSource::outlineViewDataSourceItemForItemItemUserData(
-    void* item, void* itemUserData) const {
+SOutlineViewDataSourceItem*
+OutlineViewDataSource::outlineViewDataSourceItemForItemItemUserData(void* item, void* itemUserData) const {
 	if (mRootItem == nullptr)
 		return nullptr;
 	std::vector<OutlineViewItem*> pending{mRootItem};
@@ -501,9 +501,8 @@ QMimeData* OutlineViewDataSource::mimeData(const QModelIndexList& indexes) const
 			records.push_back(item->mOutlineViewDataSourceItem);
 	}
 	auto* pasteboard = new QMimeData;
-	if (!mDelegate->outlineViewDataSourceWriteItemsItemsCountToPasteboard(*const_cast<OutlineViewDataSource*>(this),
-	                                                                      records.data(), UInt32(records.size()),
-	                                                                      *pasteboard)) {
+	if (!mDelegate->outlineViewDataSourceWriteItemsItemsCountToPasteboard(
+	        *const_cast<OutlineViewDataSource*>(this), records.data(), UInt32(records.size()), *pasteboard)) {
 		delete pasteboard;
 		return nullptr;
 	}
@@ -522,8 +521,8 @@ namespace {
 
 // The drop's container record (null for the top level) and the container's
 // child at the index (null for a negative index and at the top level).
-std::pair<SOutlineViewDataSourceItem*, SOutlineViewDataSourceItem*>
-sDropTarget(const OutlineViewDataSource& dataSource, int row, const QModelIndex& parent) {
+std::pair<SOutlineViewDataSourceItem*, SOutlineViewDataSourceItem*> sDropTarget(const OutlineViewDataSource& dataSource,
+                                                                                int row, const QModelIndex& parent) {
 	if (!parent.isValid())
 		return {nullptr, nullptr};
 	OutlineViewItem* container = dataSource.outlineViewItemForIndex(parent);

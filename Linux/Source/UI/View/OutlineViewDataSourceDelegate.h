@@ -38,7 +38,7 @@ public:
 
 	// 1. The row has children and can be expanded.
 	virtual bool outlineViewDataSourceIsOutlineViewDataSourceItemAContainer(OutlineViewDataSource& dataSource,
-	                                                                       SOutlineViewDataSourceItem* item) = 0;
+	                                                                        SOutlineViewDataSourceItem* item) = 0;
 	// 2. The container is to be expanded when the tree is first filled.
 	virtual bool
 	outlineViewDataSourceIsOutlineViewDataSourceContainerItemExpanded(OutlineViewDataSource& dataSource,
@@ -53,8 +53,7 @@ public:
 	// text an edit starts with, and any other role the cells read); an
 	// invalid value for none.
 	virtual QVariant outlineViewDataSourceObjectValueForOutlineViewDataSourceItemTableColumn(
-	    OutlineViewDataSource& dataSource, SOutlineViewDataSourceItem* item, const QString& tableColumn,
-	    int role) = 0;
+	    OutlineViewDataSource& dataSource, SOutlineViewDataSourceItem* item, const QString& tableColumn, int role) = 0;
 
 	virtual bool implementsOptionalOperation(EOptionalOperation operation) const {
 		(void)operation;
@@ -120,9 +119,7 @@ public:
 		return false;
 	}
 	// 11. The rows were re-sorted after the user changed the sort.
-	virtual void outlineViewDataSourceSortDescriptorsChanged(OutlineViewDataSource& dataSource) {
-		(void)dataSource;
-	}
+	virtual void outlineViewDataSourceSortDescriptorsChanged(OutlineViewDataSource& dataSource) { (void)dataSource; }
 	// 12. Reorder the pointers to the parent's children in place.
 	virtual void
 	outlineViewDataSourceSortOutlineViewDataSourceItemsForOutlineViewDataSourceItemOutlineViewDataSourceItemsCountSortDescriptors(

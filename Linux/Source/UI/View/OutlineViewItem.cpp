@@ -4,8 +4,8 @@
 #include "OutlineViewDataSourceDelegate.h"
 
 OutlineViewItem::OutlineViewItem(const SOutlineViewDataSourceItem* item, OutlineViewDataSource* dataSource,
-                                 OutlineViewItem* parentItem) :
-    mDataSource(dataSource), mParentItem(parentItem) {
+                                 OutlineViewItem* parentItem)
+    : mDataSource(dataSource), mParentItem(parentItem) {
 	if (item != nullptr) {
 		mOutlineViewDataSourceItem.mItem = item->mItem;
 		mOutlineViewDataSourceItem.mItemUserData = item->mItemUserData;
