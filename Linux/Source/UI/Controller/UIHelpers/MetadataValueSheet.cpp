@@ -4,6 +4,7 @@
 #include "CMediaAssetArray.h"
 #include "CString.h"
 #include "HVStringsTable.h"
+#include "UIHelpersResources.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -14,24 +15,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-// Q_INIT_RESOURCE names a function in the global namespace, so it cannot be
-// called from inside a namespace.
-static void sInitializeUIHelpersResources() {
-	Q_INIT_RESOURCE(UIHelpers);
-}
-
 namespace {
 
-void sInitializeResourcesOnce() {
-	static const bool sInitialized = [] {
-		sInitializeUIHelpersResources();
-		return true;
-	}();
-	(void)sInitialized;
-}
-
 CImageX sImageFromResource(const QString& name) {
-	sInitializeResourcesOnce();
+	sInitializeUIHelpersResources();
 	QFile file(QStringLiteral(":/Pictures/") + name);
 	if (!file.open(QIODevice::ReadOnly))
 		return CImageX();
@@ -44,7 +31,7 @@ CImageX sImageFromResource(const QString& name) {
 
 MetadataValueSheet::MetadataValueSheet(const QString& className)
     : HVWindow(nullptr, Qt::Dialog), mClassName(className) {
-	sInitializeResourcesOnce();
+	sInitializeUIHelpersResources();
 	setObjectName(className);
 }
 
@@ -62,7 +49,7 @@ const CImageX& MetadataValueSheet::multipleImages() {
 
 const QString& MetadataValueSheet::multipleValuesText() {
 	static const QString sText = [] {
-		sInitializeResourcesOnce();
+		sInitializeUIHelpersResources();
 		const HVStringsTable& table = HVStringsTable::get(QStringLiteral("MetadataUIHelper"));
 		QString key = QStringLiteral("multipleValues");
 		return table.contains(key) ? table.localizedString(key) : QString();
