@@ -122,6 +122,31 @@ TEST(AlertTests, ASheetReturnsAtOnceAndItsProcedureReceivesTheAnswerFrom1000) {
 	EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
 }
 
+TEST(AlertTests, ASheetWithoutAWindowStillReturnsAtOnce) {
+	std::optional<SInt32> response;
+	showWindowModalAlertStyle(kAlertStyleWarning, "Message", "Info", {"OK", "Cancel"}, QString(), {}, nullptr,
+	                          [&](SInt32 answer, bool) { response = answer; });
+	EXPECT_FALSE(response.has_value());
+	auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+	ASSERT_NE(alert, nullptr);
+	QTest::mouseClick(sButtonsOf(*alert).at(1), Qt::LeftButton);
+	ASSERT_TRUE(response.has_value());
+	EXPECT_EQ(*response, 1001);
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(AlertTests, ASheetWhoseWindowGoesFirstNeverAnswers) {
+	auto* window = new QWidget;
+	window->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+	bool answered = false;
+	showWindowModalAlertStyle(kAlertStyleWarning, "Message", "Info", {"OK"}, QString(), {}, window,
+	                          [&](SInt32, bool) { answered = true; });
+	delete window;
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	EXPECT_FALSE(answered);
+}
+
 TEST(AlertTests, TheSuppressionStateIsReportedFromAnApplicationModalAlert) {
 	SAlertClicker clicker;
 	clicker.clickWhenShown(0, true);

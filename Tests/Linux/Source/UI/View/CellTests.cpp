@@ -271,3 +271,53 @@ TEST(ImageAndTextCellTests, ThePictureIsDrawnBeforeTheText) {
 }
 
 } // namespace
+
+namespace {
+
+// The outline's delegate hands out the cell and decides whether it tracks.
+class SCellGivingDelegate : public HVOutlineViewDelegate {
+public:
+	QAbstractItemDelegate* outlineViewDataCellForTableColumn(HVOutlineView&, int column, const QModelIndex&) override {
+		return (column == 1) ? mCell : nullptr;
+	}
+	bool outlineViewShouldTrackCell(HVOutlineView&, QAbstractItemDelegate& cell, int column,
+	                                const QModelIndex& item) override {
+		mAsked.push_back({&cell, column, item.data().toString()});
+		return mAnswer;
+	}
+
+	struct SQuestion {
+		QAbstractItemDelegate* mCell;
+		int mColumn;
+		QString mItem;
+	};
+	TextAndButtonCell* mCell = nullptr;
+	bool mAnswer = true;
+	std::vector<SQuestion> mAsked;
+};
+
+TEST_F(TextAndButtonCellInListTests, TheDelegateCanGiveTheCellAndRefuseTracking) {
+	mView.setItemDelegateForColumn(1, nullptr);
+	SCellGivingDelegate delegate;
+	delegate.mCell = &mCell;
+	mView.setDelegate(&delegate);
+	EXPECT_EQ(mView.itemDelegateForIndex(mModel.index(0, 1)), &mCell);
+	EXPECT_NE(mView.itemDelegateForIndex(mModel.index(0, 0)), &mCell);
+
+	QPoint button = buttonOfRow(1).center();
+	QTest::mouseClick(mView.viewport(), Qt::LeftButton, {}, button);
+	EXPECT_EQ(mActions, std::vector<int>({1}));
+	ASSERT_EQ(delegate.mAsked.size(), 1u);
+	EXPECT_EQ(delegate.mAsked[0].mCell, &mCell);
+	EXPECT_EQ(delegate.mAsked[0].mColumn, 1);
+	EXPECT_EQ(delegate.mAsked[0].mItem, "second");
+
+	delegate.mAnswer = false;
+	QTest::mouseClick(mView.viewport(), Qt::LeftButton, {}, button);
+	EXPECT_EQ(mActions.size(), 1u);
+	// The click was the list's: it selected the row.
+	EXPECT_EQ(mView.selectedRowIndexes(), QList<int>({1}));
+	mView.setDelegate(nullptr);
+}
+
+} // namespace

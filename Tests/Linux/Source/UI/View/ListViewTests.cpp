@@ -12,9 +12,9 @@
 #include "CFileReader.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -436,6 +436,71 @@ TEST(ListDataLoadingTests, AFileIsReadWholeOrNotAtAll) {
 	CData missing = dataFromFile(file, error);
 	EXPECT_NE(error, 0u);
 	EXPECT_EQ(missing.getLength(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Setting the same model twice once cut the view's own connections to it,
+// so the view stopped following the model's changes.
+TEST(OutlineViewModelTests, RowsFollowTheModelAcrossModelChanges) {
+	QStandardItemModel first;
+	sFillModel(first, true);
+	QStandardItemModel second;
+	sFillModel(second, false);
+	HVOutlineView view;
+	view.setModel(&first);
+	EXPECT_EQ(view.numberOfRows(), 3);
+	view.setModel(&second);
+	view.setModel(&second);
+	second.appendRow(new QStandardItem("D"));
+	EXPECT_EQ(view.numberOfRows(), 4);
+	// The view itself still follows the model.
+	second.removeRows(0, 2);
+	EXPECT_EQ(view.model()->rowCount(), 2);
+	EXPECT_EQ(view.itemAtRow(0).data().toString(), "C");
+	EXPECT_EQ(view.numberOfRows(), 2);
+	first.appendRow(new QStandardItem("E"));
+	EXPECT_EQ(view.numberOfRows(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ListSortingTests, AClickOnASortingColumnHeaderPutsItsKeyFirst) {
+	QStandardItemModel model;
+	sFillModel(model, false);
+	HVTableView view;
+	view.setModel(&model);
+	QHeaderView& header = *view.horizontalHeader();
+	header.setStretchLastSection(false);
+	header.setSectionsClickable(true);
+	header.setSortIndicatorShown(true);
+	for (int column = 0; column < 3; column++)
+		header.resizeSection(column, kColumnWidth);
+	view.resize(400, 200);
+	view.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+	view.setSortDescriptors({{"name", true}, {"kind", false}});
+	std::vector<QList<SSortDescriptor>> changes;
+	view.setSortDescriptorsChangedProc([&](const QList<SSortDescriptor>& old) { changes.push_back(old); });
+
+	auto clickHeader = [&](int column) {
+		QPoint point(header.sectionViewportPosition(column) + kColumnWidth / 2, header.height() / 2);
+		QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, point);
+	};
+	clickHeader(2);
+	EXPECT_EQ(view.sortDescriptors(), QList<SSortDescriptor>({{"kind", true}, {"name", true}}));
+	clickHeader(2);
+	EXPECT_EQ(view.sortDescriptors(), QList<SSortDescriptor>({{"kind", false}, {"name", true}}));
+	EXPECT_EQ(header.sortIndicatorSection(), 2);
+	EXPECT_EQ(header.sortIndicatorOrder(), Qt::DescendingOrder);
+	ASSERT_EQ(changes.size(), 2u);
+	EXPECT_EQ(changes[0], QList<SSortDescriptor>({{"name", true}, {"kind", false}}));
+	// The owner sorts: the rows are as they were.
+	EXPECT_EQ(model.item(0, 0)->text(), "A");
 }
 
 } // namespace

@@ -127,6 +127,20 @@ TEST_F(SplitViewTests, APlainViewIsWrappedIntoASubviewOfItsSize) {
 	EXPECT_EQ(splitView.subviewCount(), 2);
 }
 
+TEST_F(SplitViewTests, AChildAddedAsAnInterfaceFileAddsItIsWrappedToo) {
+	// Generated interface code makes the pane a child of the split view,
+	// then adds it.
+	HVSplitView splitView;
+	auto* pane = new QWidget(&splitView);
+	pane->resize(80, 60);
+	splitView.addWidget(pane);
+	ASSERT_EQ(splitView.subviewCount(), 1);
+	HVSplitSubview* subview = splitView.subviewAtPosition(0);
+	ASSERT_NE(subview, nullptr);
+	EXPECT_EQ(pane->parentWidget(), subview);
+	EXPECT_EQ(subview->size(), QSize(80, 60));
+}
+
 TEST_F(SplitViewTests, TheDividersAreAsThickAsTheHorizontalPictureIsWide) {
 	EXPECT_EQ(mSplitView.dividerThickness(), kDivider);
 	EXPECT_EQ(mSplitView.handleWidth(), kDivider);
@@ -180,6 +194,21 @@ TEST_F(SplitViewTests, ADoubleClickOnADividerGoesToTheDelegateFirst) {
 	QTest::mouseDClick(divider, Qt::LeftButton, {}, divider->rect().center());
 	EXPECT_FALSE(bottom()->isCollapsed());
 	EXPECT_EQ(bottom()->dimension(), 100);
+}
+
+TEST_F(SplitViewTests, DraggingADividerToTheEndCollapsesACollapsiblePane) {
+	QSplitterHandle* divider = mSplitView.handle(2);
+	QPoint start = divider->rect().center();
+	int adjustments = mDelegate.mAdjustments;
+	QTest::mousePress(divider, Qt::LeftButton, {}, start);
+	QTest::mouseMove(divider, start + QPoint(0, 40));
+	QTest::mouseMove(divider, start + QPoint(0, 200));
+	QTest::mouseRelease(divider, Qt::LeftButton, {}, start + QPoint(0, 200));
+	EXPECT_EQ(bottom()->dimension(), 0);
+	EXPECT_TRUE(bottom()->isCollapsed());
+	EXPECT_GT(mDelegate.mAdjustments, adjustments);
+	EXPECT_GT(bottom()->expand(), 0.0);
+	EXPECT_GT(bottom()->dimension(), 0);
 }
 
 TEST_F(SplitViewTests, ADividerDoesNotMoveWhenTheDelegateKeepsTheEvent) {
