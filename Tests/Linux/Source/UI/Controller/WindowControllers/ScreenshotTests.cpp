@@ -21,7 +21,7 @@
 
 namespace {
 
-using Screenshots = SOptionWindowTest;
+using ScreenshotsOptionWindows = SOptionWindowTest;
 
 // Writes the picture and checks that it shows the window grey around the
 // controls.
@@ -44,7 +44,7 @@ CMediaAssetProcessSettings& sSettings() {
 	return *sTheSettings;
 }
 
-TEST_F(Screenshots, ExportSpecifiedPortionSettingsWindow) {
+TEST_F(ScreenshotsOptionWindows, ExportSpecifiedPortionSettingsWindow) {
 	CMediaAssetProcessSettings settings = sSettings();
 	ExportSpecifiedPortionSettingsWindow window;
 	window.setupUIWithSettings(settings);
@@ -54,7 +54,7 @@ TEST_F(Screenshots, ExportSpecifiedPortionSettingsWindow) {
 	sShoot(window, "ExportSpecifiedPortionSettingsWindow", "startTimeNoFadeOut");
 }
 
-TEST_F(Screenshots, ExportRegionsSettingsWindow) {
+TEST_F(ScreenshotsOptionWindows, ExportRegionsSettingsWindow) {
 	CMediaAssetProcessSettings settings = sSettings();
 	ExportRegionsSettingsWindow window;
 	window.setupUIWithSettings(settings);
@@ -66,14 +66,14 @@ TEST_F(Screenshots, ExportRegionsSettingsWindow) {
 	sShoot(window, "ExportRegionsSettingsWindow", "namesFromAFile");
 }
 
-TEST_F(Screenshots, ExportLoopsSettingsWindow) {
+TEST_F(ScreenshotsOptionWindows, ExportLoopsSettingsWindow) {
 	CMediaAssetProcessSettings settings = sSettings();
 	ExportLoopsSettingsWindow window;
 	window.setupUIWithSettings(settings);
 	sShoot(window, "ExportLoopsSettingsWindow", "default");
 }
 
-TEST_F(Screenshots, NormalizeSettingsWindow) {
+TEST_F(ScreenshotsOptionWindows, NormalizeSettingsWindow) {
 	CMediaAssetProcessSettings settings = sSettings();
 	settings.mNormalizeSettings.mTargetLevel = 0.5f;
 	NormalizeSettingsWindow window;
@@ -81,7 +81,7 @@ TEST_F(Screenshots, NormalizeSettingsWindow) {
 	sShoot(window, "NormalizeSettingsWindow", "halfLevel");
 }
 
-TEST_F(Screenshots, ForceSampleRateSettingsWindow) {
+TEST_F(ScreenshotsOptionWindows, ForceSampleRateSettingsWindow) {
 	CMediaAssetProcessSettings settings = sSettings();
 	settings.mForceSampleRateSampleRate = -2.0f;
 	ForceSampleRateSettingsWindow window;
@@ -89,7 +89,7 @@ TEST_F(Screenshots, ForceSampleRateSettingsWindow) {
 	sShoot(window, "ForceSampleRateSettingsWindow", "pulledDown");
 }
 
-TEST_F(Screenshots, ExtendAudioToKeepTailsSettingsWindow) {
+TEST_F(ScreenshotsOptionWindows, ExtendAudioToKeepTailsSettingsWindow) {
 	CMediaAssetProcessSettings settings = sSettings();
 	ExtendAudioToKeepTailsSettingsWindow window;
 	window.setupUIWithSettings(settings);

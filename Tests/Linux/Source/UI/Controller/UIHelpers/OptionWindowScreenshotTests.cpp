@@ -11,9 +11,9 @@
 
 namespace {
 
-using Screenshots = SOptionWindowTest;
+using ScreenshotsOptionWindows = SOptionWindowTest;
 
-TEST_F(Screenshots, ARSUIHRegionNamingImportQueryWindow) {
+TEST_F(ScreenshotsOptionWindows, ARSUIHRegionNamingImportQueryWindow) {
 	std::string path = sWriteFile("names.txt", "1\tIntro\t0:00\n2\tVerse\t0:31\n3\tChorus\t1:02\n4\tBridge\t1:40\n");
 	CFileX file(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX), false);
 	ASSERT_EQ(file.open(1), 0u);
