@@ -1,0 +1,157 @@
+#include "AlertAdditions.h"
+
+#include "HVStringsTable.h"
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+struct SAlertTexts {
+	QString mMessageText;
+	QString mInformativeText;
+	QStringList mButtonTitles;
+	QString mSuppressionButtonTitle;
+};
+
+SAlertTexts sLookUpTexts(const QString& stringsTable, const QString& messageTextKey, const QString& informativeTextKey,
+                         const QString& buttonTitlesArrayStringKey, const QString& suppressionButtonTitleKey) {
+	const HVStringsTable& table = HVStringsTable::get(stringsTable);
+	SAlertTexts texts;
+	texts.mMessageText = table.localizedString(messageTextKey);
+	texts.mInformativeText = table.localizedString(informativeTextKey);
+	texts.mButtonTitles = alertButtonTitlesFromString(table.localizedString(buttonTitlesArrayStringKey));
+	if (!suppressionButtonTitleKey.isNull())
+		texts.mSuppressionButtonTitle = table.localizedString(suppressionButtonTitleKey);
+	return texts;
+}
+
+QMessageBox::Icon sIconForAlertStyle(UInt32 alertStyle) {
+	switch (alertStyle) {
+	case kAlertStyleInformational:
+		return QMessageBox::Information;
+	case kAlertStyleCritical:
+		return QMessageBox::Critical;
+	default:
+		return QMessageBox::Warning;
+	}
+}
+
+// The index of the clicked button in the order the buttons were added; 0
+// when none was clicked, which a message box without an escape button does
+// not allow.
+SInt32 sClickedButtonIndex(const QMessageBox& alert) {
+	SInt32 index = SInt32(alert.buttons().indexOf(alert.clickedButton()));
+	return (index < 0) ? 0 : index;
+}
+
+bool sSuppressionButtonOn(const QMessageBox& alert) {
+	return (alert.checkBox() != nullptr) && alert.checkBox()->isChecked();
+}
+
+} // namespace
+
+QStringList alertButtonTitlesFromString(const QString& buttonTitles) {
+	return buttonTitles.split(QLatin1Char(','));
+}
+
+void setupAlertWithAlertStyle(QMessageBox& alert, UInt32 alertStyle, const QString& messageText,
+                              const QString& informativeText, const QStringList& buttonTitles,
+                              const QString& suppressionButtonTitle,
+                              const QList<SAlertTextReplacement>& replacementTextArray) {
+	alert.setIcon(sIconForAlertStyle(alertStyle));
+
+	// Every button takes the same role, so the box keeps them in the order
+	// they were added and their index is the answer.
+	for (qsizetype i = 0; i < buttonTitles.size(); i++) {
+		QPushButton* button = alert.addButton(buttonTitles.at(i), QMessageBox::ActionRole);
+		if (i == 0)
+			alert.setDefaultButton(button);
+	}
+
+	QString message = messageText;
+	QString informative = informativeText;
+	for (const SAlertTextReplacement& replacement : replacementTextArray) {
+		if (replacement.mToBeReplacedString.isEmpty())
+			continue;
+		message.replace(replacement.mToBeReplacedString, replacement.mReplacementString, Qt::CaseSensitive);
+		informative.replace(replacement.mToBeReplacedString, replacement.mReplacementString, Qt::CaseSensitive);
+	}
+	// Plain text always: a file name must never be read as markup.
+	alert.setTextFormat(Qt::PlainText);
+	alert.setText(message);
+	alert.setInformativeText(informative);
+
+	if (!suppressionButtonTitle.isNull())
+		alert.setCheckBox(new QCheckBox(suppressionButtonTitle, &alert));
+}
+
+void setupAlertWithAlertStyleAndStringsTable(QMessageBox& alert, UInt32 alertStyle, const QString& stringsTable,
+                                             const QString& messageTextKey, const QString& informativeTextKey,
+                                             const QString& buttonTitlesArrayStringKey,
+                                             const QString& suppressionButtonTitleKey,
+                                             const QList<SAlertTextReplacement>& replacementTextArray) {
+	SAlertTexts texts = sLookUpTexts(stringsTable, messageTextKey, informativeTextKey, buttonTitlesArrayStringKey,
+	                                 suppressionButtonTitleKey);
+	setupAlertWithAlertStyle(alert, alertStyle, texts.mMessageText, texts.mInformativeText, texts.mButtonTitles,
+	                         texts.mSuppressionButtonTitle, replacementTextArray);
+}
+
+SInt32 showAppModalAlertStyleAndReturnButtonClickedIndex(UInt32 alertStyle, const QString& messageText,
+                                                         const QString& informativeText,
+                                                         const QStringList& buttonTitles,
+                                                         const QString& suppressionButtonTitle,
+                                                         const QList<SAlertTextReplacement>& replacementTextArray,
+                                                         bool* outSuppressionButtonOn) {
+	QMessageBox alert;
+	setupAlertWithAlertStyle(alert, alertStyle, messageText, informativeText, buttonTitles, suppressionButtonTitle,
+	                         replacementTextArray);
+	alert.setWindowModality(Qt::ApplicationModal);
+	alert.exec();
+	if (outSuppressionButtonOn != nullptr)
+		*outSuppressionButtonOn = sSuppressionButtonOn(alert);
+	return sClickedButtonIndex(alert);
+}
+
+SInt32 showAppModalAlertStyleAndReturnButtonClickedIndexWithStringsTable(
+    UInt32 alertStyle, const QString& stringsTable, const QString& messageTextKey, const QString& informativeTextKey,
+    const QString& buttonTitlesArrayStringKey, const QString& suppressionButtonTitleKey,
+    const QList<SAlertTextReplacement>& replacementTextArray, bool* outSuppressionButtonOn) {
+	SAlertTexts texts = sLookUpTexts(stringsTable, messageTextKey, informativeTextKey, buttonTitlesArrayStringKey,
+	                                 suppressionButtonTitleKey);
+	return showAppModalAlertStyleAndReturnButtonClickedIndex(alertStyle, texts.mMessageText, texts.mInformativeText,
+	                                                         texts.mButtonTitles, texts.mSuppressionButtonTitle,
+	                                                         replacementTextArray, outSuppressionButtonOn);
+}
+
+void showWindowModalAlertStyle(UInt32 alertStyle, const QString& messageText, const QString& informativeText,
+                               const QStringList& buttonTitles, const QString& suppressionButtonTitle,
+                               const QList<SAlertTextReplacement>& replacementTextArray, QWidget* window,
+                               AlertCompletionProc completionProc) {
+	auto* alert = new QMessageBox(window);
+	setupAlertWithAlertStyle(*alert, alertStyle, messageText, informativeText, buttonTitles, suppressionButtonTitle,
+	                         replacementTextArray);
+	alert->setWindowModality((window != nullptr) ? Qt::WindowModal : Qt::ApplicationModal);
+	// The procedure lives in the connection, which lives as long as the alert.
+	QObject::connect(alert, &QMessageBox::finished, alert, [alert, completionProc = std::move(completionProc)](int) {
+		SInt32 response = kAlertFirstButtonReturn + sClickedButtonIndex(*alert);
+		bool suppressionButtonOn = sSuppressionButtonOn(*alert);
+		alert->deleteLater();
+		if (completionProc)
+			completionProc(response, suppressionButtonOn);
+	});
+	alert->open();
+}
+
+void showWindowModalAlertStyleWithStringsTable(UInt32 alertStyle, const QString& stringsTable,
+                                               const QString& messageTextKey, const QString& informativeTextKey,
+                                               const QString& buttonTitlesArrayStringKey,
+                                               const QString& suppressionButtonTitleKey,
+                                               const QList<SAlertTextReplacement>& replacementTextArray,
+                                               QWidget* window, AlertCompletionProc completionProc) {
+	SAlertTexts texts = sLookUpTexts(stringsTable, messageTextKey, informativeTextKey, buttonTitlesArrayStringKey,
+	                                 suppressionButtonTitleKey);
+	showWindowModalAlertStyle(alertStyle, texts.mMessageText, texts.mInformativeText, texts.mButtonTitles,
+	                          texts.mSuppressionButtonTitle, replacementTextArray, window, std::move(completionProc));
+}

@@ -1,0 +1,35 @@
+// Additions to the program's lists (tables and outlines alike): their column
+// information as a dictionary, reloading that keeps the selection, and
+// selecting one row.
+//
+// Column information dictionary (property-list types only):
+//   "tableColumnsInfo": array, one dictionary per column in the shown order:
+//       "identifier" (string), "width" (number, double), "isHidden" (boolean);
+//   "sortDescriptorsInfo": array, one dictionary per sort descriptor in
+//       order: "key" (string), "ascending" (boolean).
+#pragma once
+
+#include "CDictionary.h"
+
+class HVListView;
+class HVTableView;
+
+extern const CString kTableColumnsInfoKey;
+extern const CString kSortDescriptorsInfoKey;
+
+// Removes every column of the table (through its model).
+void removeAllTableColumns(HVTableView& tableView);
+
+// The column information of the list.
+CDictionary getInfo(HVListView& listView);
+// Applies column information: the listed columns that exist take their
+// width and hidden state and come first, in the listed order; entries naming
+// no column are skipped; the other columns follow in their current order.
+// The sort descriptors are replaced by those listed. What getInfo gave
+// restores the list's column order, widths, hidden states and sort order.
+void setup(HVListView& listView, const CDictionary& info);
+
+// Reloads the list and selects the same rows again.
+void reloadDataRetainingSelection(HVListView& listView);
+// Selects the row, adding it to the selection when extending.
+void selectRowByExtendingSelection(HVListView& listView, int row, bool extendSelection);
