@@ -43,6 +43,9 @@ LogWindowController::LogWindowController() : HVWindowController(new HVWindow) {
 	ui.setupUi(window()->contentView());
 	mTextView = ui.textView;
 	mClearButton = ui.clearButton;
+	// Read-only, but the keyboard moves through the text and selects it for
+	// copying.
+	mTextView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 	const HVStringsTable& strings = sStrings();
 	window()->setWindowTitle(strings.localizedString(QStringLiteral("windowTitle")));
 	mClearButton->setText(strings.localizedString(mClearButton->text()));
