@@ -85,9 +85,8 @@ struct SessionWindowControllerInternals {
 };
 
 SessionWindowController::SessionWindowController(HVWindow* window, CSession* session,
-                                                 UInt64& outReadSessionFromFileError,
-                                                 const SFloat32Pref& windowXPref, const SFloat32Pref& windowYPref,
-                                                 const SFloat32Pref& windowWidthPref,
+                                                 UInt64& outReadSessionFromFileError, const SFloat32Pref& windowXPref,
+                                                 const SFloat32Pref& windowYPref, const SFloat32Pref& windowWidthPref,
                                                  const SFloat32Pref& windowHeightPref)
     : HVWindowController(window), mInternals(new SessionWindowControllerInternals) {
 	sRegisterSessionWindowResources();
@@ -207,24 +206,25 @@ bool SessionWindowController::eventFilter(QObject* watched, QEvent* event) {
 	if ((watched != window()) || (window() == nullptr))
 		return HVWindowController::eventFilter(watched, event);
 	switch (event->type()) {
-		case QEvent::Close:
-			if (mInternals->mIsClosing)
-				break;
-			// The close box asks as the close menu item does; only doClose
-			// closes the window.
-			event->ignore();
-			closeWindow();
-			return true;
-		case QEvent::Move:
-			if (mInternals->mFrameRestored)
-				windowDidMove();
+	case QEvent::Close:
+		if (mInternals->mIsClosing)
 			break;
-		case QEvent::Resize:
-			if (mInternals->mFrameRestored)
-				windowDidResize();
-			break;
-		default:
-			break;
+		// The close box asks as the close menu item does; only doClose
+		// closes the window, on the next turn of the event loop, since a
+		// window cannot be closed from inside its own close.
+		event->ignore();
+		QMetaObject::invokeMethod(this, &SessionWindowController::closeWindow, Qt::QueuedConnection);
+		return true;
+	case QEvent::Move:
+		if (mInternals->mFrameRestored)
+			windowDidMove();
+		break;
+	case QEvent::Resize:
+		if (mInternals->mFrameRestored)
+			windowDidResize();
+		break;
+	default:
+		break;
 	}
 	return HVWindowController::eventFilter(watched, event);
 }
@@ -337,8 +337,7 @@ void SessionWindowController::closeWindow() {
 		return;
 	}
 
-	QList<SAlertTextReplacement> replacements{
-	    {QStringLiteral("<SESSIONNAME>"), sQString(session()->getDisplayName())}};
+	QList<SAlertTextReplacement> replacements{{QStringLiteral("<SESSIONNAME>"), sQString(session()->getDisplayName())}};
 	QPointer<SessionWindowController> self(this);
 	showWindowModalAlertStyleWithStringsTable(
 	    kAlertStyleWarning, kStringsTable, QStringLiteral("askSaveChangesMessageText"),
@@ -351,22 +350,22 @@ void SessionWindowController::closeWindow() {
 
 void SessionWindowController::answerSaveChangesQuestion(SInt32 response) {
 	switch (response) {
-		case kSaveAnswer:
-			if (session()->getFile().exists())
-				closeAfterSave(saveAndReturnSuccess());
-			else
-				saveThroughPanelAndClose();
-			break;
-		case kCancelAnswer:
-			if (mInternals->mDelegate != nullptr)
-				mInternals->mDelegate->sessionWindowControllerCancelledClose(*this);
-			resumeActivity();
-			break;
-		case kDontSaveAnswer:
-			doClose();
-			break;
-		default:
-			break;
+	case kSaveAnswer:
+		if (session()->getFile().exists())
+			closeAfterSave(saveAndReturnSuccess());
+		else
+			saveThroughPanelAndClose();
+		break;
+	case kCancelAnswer:
+		if (mInternals->mDelegate != nullptr)
+			mInternals->mDelegate->sessionWindowControllerCancelledClose(*this);
+		resumeActivity();
+		break;
+	case kDontSaveAnswer:
+		doClose();
+		break;
+	default:
+		break;
 	}
 }
 

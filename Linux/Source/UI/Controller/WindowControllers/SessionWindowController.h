@@ -26,12 +26,16 @@
 #include "PlatformDefinitions.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QRect>
+
+#include <optional>
 
 class CEvent;
 class CEventHandlerBridge;
 class CSession;
 class QFileDialog;
+class QMenu;
 class SessionWindowController;
 struct SessionWindowControllerInternals;
 
