@@ -6,6 +6,7 @@
 
 #include "CAudioConvertSession.h"
 #include "CErrors.h"
+#include "CEvent.h"
 #include "CSession.h"
 #include "HVContentView.h"
 #include "HVWindow.h"
