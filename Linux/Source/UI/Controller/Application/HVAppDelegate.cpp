@@ -141,8 +141,7 @@ void HVAppDelegate::finishLaunchingWithColorRegistry(CColorRegistry& colorRegist
 	if (QMenuBar* menuBar = mainMenuBar(); menuBar != nullptr)
 		(void)mInternals->mLogWindowController->setupMenuItemWithTitle(
 		    QStringLiteral("<LOGWINDOW>"),
-		    HVStringsTable::get(kStringsTable).localizedString(QStringLiteral("logWindowMenuItemMenuTitle")),
-		    *menuBar);
+		    HVStringsTable::get(kStringsTable).localizedString(QStringLiteral("logWindowMenuItemMenuTitle")), *menuBar);
 
 	registerServicesProvider();
 	updateOpenRecentSessionsMenu();
@@ -194,8 +193,7 @@ void HVAppDelegate::showLicenseAgreement() {
 	if (CPreferences::getUInt32(kLicenseAgreementViewedPref) != 0)
 		return;
 	sLogMessage(CString("User has not viewed license agreement."));
-	UInt64 button =
-	    showTextDisplayWindow(QStringLiteral("LicenseAgreementWindow"), CString("LicenseAgreement.html"));
+	UInt64 button = showTextDisplayWindow(QStringLiteral("LicenseAgreementWindow"), CString("LicenseAgreement.html"));
 	if (button == TextDisplayWindowController::kClickedButtonDecline) {
 		sLogMessage(CString("User said no to license."));
 		exitProcess(0);
@@ -314,12 +312,12 @@ void HVAppDelegate::audioRapidConvertWindowControllerFinished(QObject* controlle
 
 void HVAppDelegate::requestTermination() {
 	switch (applicationShouldTerminate()) {
-		case kTerminateNow:
-			finishTermination();
-			break;
-		case kTerminateLater:
-		case kTerminateCancel:
-			break;
+	case kTerminateNow:
+		finishTermination();
+		break;
+	case kTerminateLater:
+	case kTerminateCancel:
+		break;
 	}
 }
 
@@ -350,18 +348,18 @@ void HVAppDelegate::applicationShouldTerminateTimerProc(UInt32 count) {
 	    QStringLiteral("applicationShouldTerminateInfoText"), QStringLiteral("applicationShouldTerminateButtonTitles"),
 	    QString(), {{QStringLiteral("<SESSIONCOUNT>"), QString::number(count)}});
 	switch (answer) {
-		case 0:
-			applicationShouldTerminateProcessNextItem();
-			break;
-		case 1:
-			mInternals->mApplicationShouldTerminate = false;
-			replyToApplicationShouldTerminate(false);
-			break;
-		case 2:
-			replyToApplicationShouldTerminate(true);
-			break;
-		default:
-			break;
+	case 0:
+		applicationShouldTerminateProcessNextItem();
+		break;
+	case 1:
+		mInternals->mApplicationShouldTerminate = false;
+		replyToApplicationShouldTerminate(false);
+		break;
+	case 2:
+		replyToApplicationShouldTerminate(true);
+		break;
+	default:
+		break;
 	}
 }
 
@@ -391,9 +389,9 @@ void HVAppDelegate::sessionWindowControllerAdjustWindowOriginIfNecessary(Session
 
 void HVAppDelegate::sessionWindowControllerClose(SessionWindowController& controller) {
 	auto& controllers = mInternals->mSessionWindowControllers;
-	auto found =
-	    std::find_if(controllers.begin(), controllers.end(),
-	                 [&controller](const std::unique_ptr<SessionWindowController>& held) { return held.get() == &controller; });
+	auto found = std::find_if(
+	    controllers.begin(), controllers.end(),
+	    [&controller](const std::unique_ptr<SessionWindowController>& held) { return held.get() == &controller; });
 	if (found != controllers.end()) {
 		// It is still on the call stack that closes it.
 		found->release()->deleteLater();
@@ -435,8 +433,8 @@ void HVAppDelegate::updateOpenRecentSessionsMenu() {}
 
 UInt64 HVAppDelegate::showTextDisplayWindow(const QString& interfaceFileName, const CString& resourceName) {
 	CApplication* application = CApplication::getApplication();
-	QString path = (application != nullptr) ? sQString(application->getResourceFile(resourceName).getPath())
-	                                        : QString();
+	QString path =
+	    (application != nullptr) ? sQString(application->getResourceFile(resourceName).getPath()) : QString();
 	return TextDisplayWindowController::showTextDisplayWindowControllerWithWindowNibName(interfaceFileName, path);
 }
 

@@ -147,8 +147,8 @@ protected:
 	virtual void installInitiateProcessingHandler();
 	// Performs an open-files or processing request.
 	virtual void performOpenFiles(const QStringList& paths, UInt32 modifierFlags);
-	virtual void performInitiateProcessing(SInt32 action, const CString& parameterString,
-	                                       const CData& parameterData, const QStringList& paths);
+	virtual void performInitiateProcessing(SInt32 action, const CString& parameterString, const CData& parameterData,
+	                                       const QStringList& paths);
 	// Opens a convert session window on the document, or an empty one
 	// without; the new controller, or null.
 	virtual SessionWindowController* createAudioConvertWindowControllerWithFileOrNil(const CFileX* file);
