@@ -2,7 +2,6 @@
 
 #include "CApplication.h"
 #include "CFile.h"
-#include "CFilesystem.h"
 #include "CFolder.h"
 #include "CLogFile.h"
 #include "CMacOSApplication.h"
@@ -27,7 +26,7 @@ CString sNameAndVersion() {
 } // namespace
 
 CFilesystemPath sGetStartUpLogFilePath() {
-	return CFilesystem::getUserLogsFolder()
+	return CFolder::getUserLogsFolder()
 	    .getFilesystemPath()
 	    .getByAppendingComponent(sNameAndVersion())
 	    .getByAppendingExtension(CString("txt"));
@@ -38,7 +37,7 @@ void sOpenDefaultLogFile() {
 	// which a new account does not have yet.
 	std::error_code error;
 	std::filesystem::create_directories(
-	    CFilesystem::getUserLogsFolder().getFilesystemPath().getString().getCString(CString::kEncodingUTF8).getChars(),
+	    CFolder::getUserLogsFolder().getFilesystemPath().getString().getCString(CString::kEncodingUTF8).getChars(),
 	    error);
 	sSetDefaultLogFile(CLogFile(CFile(sGetStartUpLogFilePath())));
 }
