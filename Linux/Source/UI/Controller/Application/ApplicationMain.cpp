@@ -1,7 +1,6 @@
 #include "ApplicationMain.h"
 
 #include "CApplication.h"
-#include "CColor.h"
 #include "CColorRegistry.h"
 #include "CHVApplication.h"
 #include "CQtClipboardProvider.h"
@@ -10,10 +9,10 @@
 #include "HVWindow.h"
 #include "LogWindowController.h"
 #include "MediaEngineStartUp.h"
+#include "OVAppDelegate.h"
 #include "PictureEncoder.h"
 #include "PlatformAudioCodecRegistrations.h"
 #include "ProgramStartUp.h"
-#include "SplashScreenWindowController.h"
 
 #include <QApplication>
 
@@ -32,9 +31,6 @@ QString sQString(const CString& text) {
 	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
 }
 
-// How long the splash screen of a plain start stays up, in seconds.
-constexpr Float64 kSplashScreenMinimumDisplayTime = 3.0;
-
 } // namespace
 
 bool sHasDisplay() {
@@ -51,8 +47,10 @@ int sApplicationMain(int argc, char** argv) {
 	}
 
 	// What registers before anything runs: error texts of the libraries, the
-	// application object (which installs the warning and error procs).
+	// codecs and the queued media file types, the application object (which
+	// installs the warning and error procs).
 	sRegisterPlatformAudioCodecs();
+	sRegisterMediaEngine();
 	sMakeSharedApplication();
 
 	sOpenDefaultLogFile();
@@ -65,35 +63,23 @@ int sApplicationMain(int argc, char** argv) {
 	sRegisterPictureEncoder();
 	CQtClipboardProvider::install();
 
-	// The share of the launch that exists so far: the window background, the
-	// log window, the media engine's start-up and the splash screen. Made
-	// after the application and destroyed before it, as every widget must.
+	// The launch, in its fixed order (OVAppDelegate). The registry and the
+	// delegate's windows are made after the application and destroyed before
+	// it, as every widget must.
 	CColorRegistry colorRegistry;
-	colorRegistry.setColor(HVWindow::kBackgroundColorGroupID, HVWindow::kBackgroundColorID,
-	                       CColor(false, 0.5656f, 0.5656f, 0.5656f, 1.0f));
-	HVWindow::setColorRegistry(&colorRegistry);
-	HVPanel::setColorRegistry(&colorRegistry);
-	auto logWindowController = std::make_unique<LogWindowController>();
-
-	sStartMediaEngine();
-
+	int status = 0;
 	{
-		std::unique_ptr<SplashScreenWindowController> splash =
-		    SplashScreenWindowController::splashScreenWindowControllerWithWindowNibName(
-		        QStringLiteral("SplashScreenWindow"));
-		splash->setMinimumDisplayTime(kSplashScreenMinimumDisplayTime);
-		splash->setCopyrightText(sQString(shared->getCopyright()));
-		splash->setVersionText(sQString(CApplication::getVersionString().mText));
-		splash->show();
-		splash->runModal();
+		OVAppDelegate delegate(colorRegistry);
+		delegate.applicationWillFinishLaunching();
+		delegate.applicationDidFinishLaunching();
+		// Until the convert session window exists, a start without a request
+		// opens no session window: the log window is then the program's one
+		// window, and closing it ends the program.
+		if (delegate.sessionWindowControllers().empty() && (delegate.logWindowController() != nullptr))
+			delegate.logWindowController()->showWindow();
+		status = application.exec();
 	}
 
-	// Until the session windows exist, the log window is the program's one
-	// window; closing it ends the program.
-	logWindowController->showWindow();
-	int status = application.exec();
-
-	logWindowController.reset();
 	HVWindow::setColorRegistry(nullptr);
 	HVPanel::setColorRegistry(nullptr);
 	return status;

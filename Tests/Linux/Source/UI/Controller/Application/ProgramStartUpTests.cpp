@@ -129,15 +129,17 @@ TEST(ProgramStartUpTests, StartingTheProgramWritesTheReportFirstInItsLogFile) {
 	QString logs = QString::fromStdString(folder + "/XDG_STATE_HOME/Orvalis/Logs");
 	QString logPath;
 	std::vector<std::string> messages;
-	// The program runs until it is ended; wait until its log shows the media
-	// engine started after the report (a generous limit: a loaded machine).
+	// The program runs until it is ended; wait until its log shows the launch
+	// under way after the report: the program's location stored, then the
+	// licence, which a new user has not accepted yet, waiting for an answer
+	// (a generous limit: a loaded machine).
 	QDeadlineTimer deadline(180000);
 	while (!deadline.hasExpired() && (program.state() == QProcess::Running)) {
 		QStringList names = QDir(logs).entryList({QStringLiteral("*.txt")}, QDir::Files);
 		if (!names.isEmpty()) {
 			logPath = logs + QStringLiteral("/") + names.first();
 			messages = sLogMessages(logPath);
-			if ((messages.size() > 8) && (messages[8] == "Media File Registry - Starting up..."))
+			if ((messages.size() > 9) && (messages[9] == "User has not viewed license agreement."))
 				break;
 		}
 		program.waitForFinished(100);
@@ -149,8 +151,9 @@ TEST(ProgramStartUpTests, StartingTheProgramWritesTheReportFirstInItsLogFile) {
 
 	ASSERT_TRUE(logPath.endsWith(QString::fromStdString("/" + kProgramNameAndVersion + ".txt")))
 	    << logPath.toStdString();
-	ASSERT_GE(messages.size(), 9u);
+	ASSERT_GE(messages.size(), 10u);
 	std::vector<std::string> report(messages.begin(), messages.begin() + 8);
 	EXPECT_EQ(report, sExpectedReport(kProgramNameAndVersion));
-	EXPECT_EQ(messages[8], "Media File Registry - Starting up...");
+	EXPECT_EQ(messages[8].rfind("Writing out app location as /", 0), 0u) << messages[8];
+	EXPECT_EQ(messages[9], "User has not viewed license agreement.");
 }
