@@ -82,6 +82,8 @@ struct SessionWindowControllerInternals {
 	bool mFrameRestored = false;
 	// Set by doClose, so that its own close passes the close box's question.
 	bool mIsClosing = false;
+	// The save question or its save panel is up; its answer ends the close.
+	bool mIsAskingToSave = false;
 };
 
 SessionWindowController::SessionWindowController(HVWindow* window, CSession* session,
@@ -331,6 +333,11 @@ void SessionWindowController::saveSessionAs() {
 }
 
 void SessionWindowController::closeWindow() {
+	// A close asked again while the question is up (the close box, or a quit
+	// reviewing the windows) waits for the answer already asked for, which
+	// ends in exactly one of the delegate's two calls.
+	if (mInternals->mIsAskingToSave)
+		return;
 	pauseActivity();
 	if (!needToSaveSession()) {
 		doClose();
@@ -339,6 +346,7 @@ void SessionWindowController::closeWindow() {
 
 	QList<SAlertTextReplacement> replacements{{QStringLiteral("<SESSIONNAME>"), sQString(session()->getDisplayName())}};
 	QPointer<SessionWindowController> self(this);
+	mInternals->mIsAskingToSave = true;
 	showWindowModalAlertStyleWithStringsTable(
 	    kAlertStyleWarning, kStringsTable, QStringLiteral("askSaveChangesMessageText"),
 	    QStringLiteral("askSaveChangesInfoText"), QStringLiteral("askSaveChangesButtonTitles"), QString(), replacements,
@@ -349,6 +357,8 @@ void SessionWindowController::closeWindow() {
 }
 
 void SessionWindowController::answerSaveChangesQuestion(SInt32 response) {
+	// The save panel keeps the question open until it is answered.
+	mInternals->mIsAskingToSave = (response == kSaveAnswer) && !session()->getFile().exists();
 	switch (response) {
 	case kSaveAnswer:
 		if (session()->getFile().exists())
@@ -377,6 +387,7 @@ void SessionWindowController::saveThroughPanelAndClose() {
 		panel->deleteLater();
 		if (self == nullptr)
 			return;
+		self->mInternals->mIsAskingToSave = false;
 		if ((result != QDialog::Accepted) || panel->selectedFiles().isEmpty()) {
 			if (self->mInternals->mDelegate != nullptr)
 				self->mInternals->mDelegate->sessionWindowControllerCancelledClose(*self);

@@ -104,8 +104,7 @@ TEST_F(SessionWindowControllerTests, StoredFramePreferencesApplyAsDescribed) {
 	    {"a stored position on no screen is used as it is", 5000, 40, 0, 0, QRect(100, 50, 400, 300),
 	     QRect(5000, 40, 400, 300)},
 	    {"a larger stored size is used", NAN, NAN, 640, 480, QRect(100, 50, 400, 300), QRect(100, 50, 640, 480)},
-	    {"a smaller stored size is ignored", NAN, NAN, 300, 200, QRect(100, 50, 400, 300),
-	     QRect(100, 50, 400, 300)},
+	    {"a smaller stored size is ignored", NAN, NAN, 300, 200, QRect(100, 50, 400, 300), QRect(100, 50, 400, 300)},
 	    {"only x stored", 300, NAN, 0, 0, QRect(100, 50, 400, 300), QRect(300, 50, 400, 300)},
 	};
 	STestSession* session = nullptr;
@@ -295,6 +294,31 @@ TEST_F(SessionWindowControllerTests, TheCloseBoxAsksAndEachAnswerEndsTheCloseAsI
 	}
 }
 
+TEST_F(SessionWindowControllerTests, ClosingAgainWhileTheQuestionIsUpAsksNothingMore) {
+	STestSession* session = nullptr;
+	auto controller = makeController(session);
+	controller->showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+	session->setNeedsSave(true);
+	controller->window()->close();
+	QApplication::processEvents();
+	controller->closeWindow();
+	controller->window()->close();
+	QApplication::processEvents();
+	std::vector<QMessageBox*> questions;
+	for (QMessageBox* box : controller->window()->findChildren<QMessageBox*>())
+		if (box->isVisible())
+			questions.push_back(box);
+	ASSERT_EQ(questions.size(), 1u);
+	EXPECT_EQ(controller->mCalls, (std::vector<std::string>{"finalize", "pause"}));
+	// The one answer ends the close once.
+	sClickAlertButton(*questions[0], 1);
+	EXPECT_EQ(mDelegate.mCalls, (std::vector<std::string>{"adjust", "cancelled"}));
+	// And a later close asks again.
+	controller->closeWindow();
+	EXPECT_NE(sSaveQuestionOf(*controller->window()), nullptr);
+}
+
 TEST_F(SessionWindowControllerTests, TheCloseMenuItemAsksToo) {
 	STestSession* session = nullptr;
 	auto controller = makeController(session);
@@ -355,9 +379,8 @@ TEST_F(SessionWindowControllerTests, SavingANewSessionFromTheQuestionKeepsTheNam
 		ASSERT_NE(panel, nullptr);
 		// The name field starts with the untitled name.
 		EXPECT_EQ(panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), "Untitled.ovcf");
-		sAnswerSavePanel(*panel, (test.mTyped != nullptr)
-		                             ? QString::fromStdString(folder + "/" + test.mTyped)
-		                             : QString());
+		sAnswerSavePanel(*panel,
+		                 (test.mTyped != nullptr) ? QString::fromStdString(folder + "/" + test.mTyped) : QString());
 		QApplication::processEvents();
 		EXPECT_EQ(delegate.mCalls, test.mDelegateCalls);
 		EXPECT_EQ(controller.mCalls, test.mControllerCalls);
