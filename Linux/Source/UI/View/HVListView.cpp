@@ -29,7 +29,16 @@ const QAbstractItemView& HVListView::itemView() const {
 }
 
 int HVListView::rowAtPoint(const QPoint& point) const {
-	return rowOfIndex(mItemView->indexAt(point));
+	// Rows run the whole width: look inside the first shown column at the
+	// point's height.
+	const QHeaderView& header = columnHeader();
+	for (int visual = 0; visual < header.count(); visual++) {
+		int column = header.logicalIndex(visual);
+		if (header.isSectionHidden(column) || header.sectionSize(column) <= 0)
+			continue;
+		return rowOfIndex(mItemView->indexAt(QPoint(header.sectionViewportPosition(column), point.y())));
+	}
+	return -1;
 }
 
 int HVListView::columnAtPoint(const QPoint& point) const {
@@ -138,6 +147,22 @@ void HVListView::setSortDescriptors(const QList<SSortDescriptor>& sortDescriptor
 		mSortDescriptorsChangedProc(oldDescriptors);
 }
 
+void HVListView::followColumnHeaderClicks() {
+	QHeaderView& header = columnHeader();
+	// Indicator changes made by setSortDescriptors are blocked: only the
+	// user's clicks arrive here.
+	QObject::connect(&header, &QHeaderView::sortIndicatorChanged, mItemView, [this](int column, Qt::SortOrder order) {
+		QString key = identifierOfTableColumn(column);
+		if (key.isEmpty())
+			return;
+		QList<SSortDescriptor> descriptors{{key, order == Qt::AscendingOrder}};
+		for (const SSortDescriptor& descriptor : mSortDescriptors)
+			if (descriptor.mKey != key)
+				descriptors.append(descriptor);
+		setSortDescriptors(descriptors);
+	});
+}
+
 void HVListView::markCellUnderPoint(const QPoint& point) {
 	QRect frame = frameOfCellAtColumnRow(columnAtPoint(point), rowAtPoint(point));
 	if (!frame.isEmpty())
@@ -201,7 +226,7 @@ bool HVListView::handleMousePress(QMouseEvent* event) {
 	if (index.isValid() && column >= 0) {
 		index = index.siblingAtColumn(column);
 		auto* cell = dynamic_cast<TextAndButtonCell*>(mItemView->itemDelegateForIndex(index));
-		if (cell != nullptr && event->button() == Qt::LeftButton &&
+		if (cell != nullptr && event->button() == Qt::LeftButton && delegateShouldTrackCell(*cell, column, row) &&
 		    cell->trackMouseDown(point, mItemView->visualRect(index), *mItemView->viewport(), index)) {
 			mTrackingCell = cell;
 			mTrackingIndex = index;

@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractItemDelegate;
 class QAbstractItemView;
 class QContextMenuEvent;
 class QEvent;
@@ -86,11 +87,13 @@ public:
 	// the model does not let edit); with select the editor's text is
 	// selected, else the caret goes to its end. The trigger event may be null.
 	virtual void editColumn(int column, int row, QEvent* event, bool select);
+	// True while a cell's editor is open.
+	virtual bool isEditing() const = 0;
 	// Asks the data again for every shown cell.
 	virtual void reloadData();
 
 	const QList<SSortDescriptor>& sortDescriptors() const { return mSortDescriptors; }
-	// Stores the descriptors, shows the first one whose key names a column
+	// Stores the descriptors (the list's owner sorts), shows the first one whose key names a column
 	// in the header, and runs the procedure with the former ones when they
 	// changed.
 	void setSortDescriptors(const QList<SSortDescriptor>& sortDescriptors);
@@ -109,8 +112,16 @@ protected:
 	// Whether the delegate lets the cell be edited (column -1 or an invalid
 	// index for none). Without a delegate: no.
 	virtual bool delegateShouldEditCell(int column, int row) = 0;
+	// Whether the cell may track a click on it itself. Without a delegate:
+	// yes.
+	virtual bool delegateShouldTrackCell(QAbstractItemDelegate& cell, int column, int row) = 0;
 	// The context menu of the cell (column -1 or row -1 for none), or null.
 	virtual QMenu* menuForCell(int column, int row) = 0;
+
+	// Called by the subclass once its header exists: a click on a column
+	// header that shows a sort indicator makes that column's key the first
+	// sort descriptor (flipping its direction when it already was first).
+	void followColumnHeaderClicks();
 
 	// Called by the subclass from its event handlers; each returns true when
 	// it handled the event, so that the inherited handler is not called.

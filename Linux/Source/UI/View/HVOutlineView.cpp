@@ -15,6 +15,23 @@ bool HVOutlineViewDelegate::outlineViewShouldEditTableColumn(HVOutlineView& outl
 	return outlineView.model()->flags(item.siblingAtColumn(column)).testFlag(Qt::ItemIsEditable);
 }
 
+QAbstractItemDelegate* HVOutlineViewDelegate::outlineViewDataCellForTableColumn(HVOutlineView& outlineView, int column,
+                                                                                const QModelIndex& item) {
+	(void)outlineView;
+	(void)column;
+	(void)item;
+	return nullptr;
+}
+
+bool HVOutlineViewDelegate::outlineViewShouldTrackCell(HVOutlineView& outlineView, QAbstractItemDelegate& cell,
+                                                       int column, const QModelIndex& item) {
+	(void)outlineView;
+	(void)cell;
+	(void)column;
+	(void)item;
+	return true;
+}
+
 UInt32 HVOutlineView::doubleClickAction() {
 	return CPreferences::getUInt32(sDoubleClickActionPref);
 }
@@ -26,6 +43,7 @@ UInt64 HVOutlineView::setDoubleClickAction(UInt32 doubleClickAction) {
 HVOutlineView::HVOutlineView(QWidget* parent) : QTreeView(parent), HVListView(static_cast<QTreeView&>(*this)) {
 	connect(this, &QTreeView::expanded, this, [this] { rowsChanged(); });
 	connect(this, &QTreeView::collapsed, this, [this] { rowsChanged(); });
+	followColumnHeaderClicks();
 }
 
 HVOutlineView::~HVOutlineView() = default;
@@ -35,18 +53,22 @@ QHeaderView& HVOutlineView::columnHeader() const {
 }
 
 void HVOutlineView::setModel(QAbstractItemModel* newModel) {
-	if (model() != nullptr)
-		disconnect(model(), nullptr, this, nullptr);
+	// Only this view's own connections: the base keeps its own.
+	for (const QMetaObject::Connection& connection : mModelConnections)
+		disconnect(connection);
+	mModelConnections.clear();
 	QTreeView::setModel(newModel);
 	rowsChanged();
 	if (newModel == nullptr)
 		return;
 	auto changed = [this] { rowsChanged(); };
-	connect(newModel, &QAbstractItemModel::rowsInserted, this, changed);
-	connect(newModel, &QAbstractItemModel::rowsRemoved, this, changed);
-	connect(newModel, &QAbstractItemModel::rowsMoved, this, changed);
-	connect(newModel, &QAbstractItemModel::modelReset, this, changed);
-	connect(newModel, &QAbstractItemModel::layoutChanged, this, changed);
+	mModelConnections = {
+	    connect(newModel, &QAbstractItemModel::rowsInserted, this, changed),
+	    connect(newModel, &QAbstractItemModel::rowsRemoved, this, changed),
+	    connect(newModel, &QAbstractItemModel::rowsMoved, this, changed),
+	    connect(newModel, &QAbstractItemModel::modelReset, this, changed),
+	    connect(newModel, &QAbstractItemModel::layoutChanged, this, changed),
+	};
 }
 
 void HVOutlineView::updateRows() const {
@@ -108,6 +130,19 @@ bool HVOutlineView::startEditing(const QModelIndex& index, QEvent* event) {
 
 bool HVOutlineView::delegateShouldEditCell(int column, int row) {
 	return (mDelegate != nullptr) && mDelegate->outlineViewShouldEditTableColumn(*this, column, itemAtRow(row));
+}
+
+QAbstractItemDelegate* HVOutlineView::itemDelegateForIndex(const QModelIndex& index) const {
+	if (mDelegate != nullptr && index.isValid()) {
+		if (QAbstractItemDelegate* cell = mDelegate->outlineViewDataCellForTableColumn(
+		        const_cast<HVOutlineView&>(*this), index.column(), index.siblingAtColumn(0)))
+			return cell;
+	}
+	return QTreeView::itemDelegateForIndex(index);
+}
+
+bool HVOutlineView::delegateShouldTrackCell(QAbstractItemDelegate& cell, int column, int row) {
+	return (mDelegate == nullptr) || mDelegate->outlineViewShouldTrackCell(*this, cell, column, itemAtRow(row));
 }
 
 QMenu* HVOutlineView::menuForCell(int column, int row) {

@@ -29,6 +29,14 @@ public:
 	// Whether the cell may be edited (column -1 or an invalid item for none).
 	// Default: a cell that exists and that the model lets edit.
 	virtual bool outlineViewShouldEditTableColumn(HVOutlineView& outlineView, int column, const QModelIndex& item);
+	// The cell that draws, sizes and edits the cell; null (the default) for
+	// the view's own delegate of that index.
+	virtual QAbstractItemDelegate* outlineViewDataCellForTableColumn(HVOutlineView& outlineView, int column,
+	                                                                 const QModelIndex& item);
+	// Whether the cell may track a click itself (a text-and-button cell on
+	// its button). Default: yes.
+	virtual bool outlineViewShouldTrackCell(HVOutlineView& outlineView, QAbstractItemDelegate& cell, int column,
+	                                        const QModelIndex& item);
 };
 
 class HVOutlineView : public QTreeView, public HVListView {
@@ -48,6 +56,9 @@ public:
 	int numberOfRows() const override;
 	QModelIndex indexOfRow(int row) const override;
 	int rowOfIndex(const QModelIndex& index) const override;
+	bool isEditing() const override { return state() == EditingState; }
+	// The delegate's data cell for the index, else the view's own.
+	QAbstractItemDelegate* itemDelegateForIndex(const QModelIndex& index) const override;
 	QModelIndex itemAtRow(int row) const { return indexOfRow(row); }
 	int rowForItem(const QModelIndex& item) const { return rowOfIndex(item); }
 
@@ -61,6 +72,7 @@ public:
 protected:
 	bool startEditing(const QModelIndex& index, QEvent* event) override;
 	bool delegateShouldEditCell(int column, int row) override;
+	bool delegateShouldTrackCell(QAbstractItemDelegate& cell, int column, int row) override;
 	QMenu* menuForCell(int column, int row) override;
 
 	bool viewportEvent(QEvent* event) override;
@@ -75,6 +87,7 @@ private:
 	void updateRows() const;
 
 	HVOutlineViewDelegate* mDelegate = nullptr;
+	QList<QMetaObject::Connection> mModelConnections;
 	// The shown rows, rebuilt after any change of the model or of what is
 	// expanded.
 	mutable std::vector<QPersistentModelIndex> mRows;

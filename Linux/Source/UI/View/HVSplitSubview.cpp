@@ -94,7 +94,9 @@ double HVSplitSubview::expandWithMinimumDimension(bool useMinimumDimension) {
 	return result;
 }
 
-void HVSplitSubview::setFrameWithFraction(const QRect& frame, double fraction, bool notify) {
+void HVSplitSubview::setFrameWithFraction(const QRect& newFrame, double fraction, bool notify) {
+	// A copy: the caller may pass this very widget's geometry.
+	const QRect frame = newFrame;
 	HVSplitView* view = splitView();
 	HVSplitViewDelegate* delegate = nullptr;
 	if (notify && view != nullptr && view->delegate() != nullptr && frame != mLastReportedFrame)

@@ -55,7 +55,7 @@ public:
 	// Sets the frame and the fraction, so that the content is resized even
 	// when the frame does not change; with notify, tells the split view's
 	// delegate of the change unless it was told of this very frame last time.
-	virtual void setFrameWithFraction(const QRect& frame, double fraction, bool notify);
+	virtual void setFrameWithFraction(const QRect& newFrame, double fraction, bool notify);
 
 private:
 	friend class HVSplitView;

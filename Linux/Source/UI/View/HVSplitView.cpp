@@ -146,9 +146,12 @@ void HVSplitView::addSubview(QWidget* view) {
 		view->move(0, 0);
 		layout->addWidget(view);
 	}
+	QSize size = subview->size();
 	QSplitter::addWidget(subview);
 	applySubviewSettings(*subview);
-	refresh();
+	// Laid out with the others at the split view's next layout.
+	subview->resize(size);
+	updateGeometry();
 }
 
 void HVSplitView::removeSubview(HVSplitSubview* subview) {
@@ -248,7 +251,9 @@ void HVSplitView::equalizeSubviews() {
 }
 
 void HVSplitView::adjustSubviewsExcepting(HVSplitSubview* excepted) {
-	QList<int> sizes = QSplitter::sizes();
+	// While the delegate answers a resize, the sizes from before it count:
+	// its layout replaces the splitter's own.
+	QList<int> sizes = mSizesBeforeResize.value_or(QSplitter::sizes());
 	int available = std::max(length() - dividersLength(), 0);
 	int kept = 0;
 	int shared = 0;
@@ -328,7 +333,7 @@ void HVSplitView::applySizes(const QList<int>& sizes) {
 	for (int position = 0; position < count(); position++)
 		if (HVSplitSubview* subview = subviewAtPosition(position))
 			applySubviewSettings(*subview);
-	setSizes(sizes);
+	QSplitter::setSizes(sizes);
 	subviewsDidLayOut();
 }
 
@@ -372,9 +377,13 @@ QSplitterHandle* HVSplitView::createHandle() {
 }
 
 void HVSplitView::resizeEvent(QResizeEvent* event) {
+	QList<int> sizesBeforeResize = QSplitter::sizes();
 	QSplitter::resizeEvent(event);
-	if (mDelegate != nullptr && !mIsLayingOut)
+	if (mDelegate != nullptr && !mIsLayingOut) {
+		mSizesBeforeResize = sizesBeforeResize;
 		mDelegate->splitViewWasResized(*this, event->oldSize(), event->size());
+		mSizesBeforeResize.reset();
+	}
 	subviewsDidLayOut();
 }
 

@@ -68,6 +68,9 @@ public:
 	// Takes the pane out of the split view; the caller owns it afterwards.
 	void removeSubview(HVSplitSubview* subview);
 
+	// QSplitter's sizes, followed by the layout notices.
+	void setSizes(const QList<int>& sizes) { applySizes(sizes); }
+
 	int subviewCount() const { return count(); }
 	HVSplitSubview* subviewAtPosition(int position) const;
 
@@ -126,4 +129,5 @@ private:
 	HVSplitViewDelegate* mDelegate = nullptr;
 	QColor mBackgroundColor;
 	bool mIsLayingOut = false;
+	std::optional<QList<int>> mSizesBeforeResize;
 };

@@ -15,6 +15,23 @@ bool HVTableViewDelegate::tableViewShouldEditTableColumn(HVTableView& tableView,
 	return tableView.model()->flags(index.siblingAtColumn(column)).testFlag(Qt::ItemIsEditable);
 }
 
+QAbstractItemDelegate* HVTableViewDelegate::tableViewDataCellForTableColumn(HVTableView& tableView, int column,
+                                                                            int row) {
+	(void)tableView;
+	(void)column;
+	(void)row;
+	return nullptr;
+}
+
+bool HVTableViewDelegate::tableViewShouldTrackCell(HVTableView& tableView, QAbstractItemDelegate& cell, int column,
+                                                   int row) {
+	(void)tableView;
+	(void)cell;
+	(void)column;
+	(void)row;
+	return true;
+}
+
 UInt32 HVTableView::doubleClickAction() {
 	return CPreferences::getUInt32(sDoubleClickActionPref);
 }
@@ -23,7 +40,9 @@ UInt64 HVTableView::setDoubleClickAction(UInt32 doubleClickAction) {
 	return CPreferences::set(sDoubleClickActionPref, doubleClickAction);
 }
 
-HVTableView::HVTableView(QWidget* parent) : QTableView(parent), HVListView(static_cast<QTableView&>(*this)) {}
+HVTableView::HVTableView(QWidget* parent) : QTableView(parent), HVListView(static_cast<QTableView&>(*this)) {
+	followColumnHeaderClicks();
+}
 
 HVTableView::~HVTableView() = default;
 
@@ -65,6 +84,19 @@ bool HVTableView::startEditing(const QModelIndex& index, QEvent* event) {
 
 bool HVTableView::delegateShouldEditCell(int column, int row) {
 	return (mDelegate != nullptr) && mDelegate->tableViewShouldEditTableColumn(*this, column, row);
+}
+
+QAbstractItemDelegate* HVTableView::itemDelegateForIndex(const QModelIndex& index) const {
+	if (mDelegate != nullptr && index.isValid()) {
+		if (QAbstractItemDelegate* cell = mDelegate->tableViewDataCellForTableColumn(const_cast<HVTableView&>(*this),
+		                                                                             index.column(), rowOfIndex(index)))
+			return cell;
+	}
+	return QTableView::itemDelegateForIndex(index);
+}
+
+bool HVTableView::delegateShouldTrackCell(QAbstractItemDelegate& cell, int column, int row) {
+	return (mDelegate == nullptr) || mDelegate->tableViewShouldTrackCell(*this, cell, column, row);
 }
 
 QMenu* HVTableView::menuForCell(int column, int row) {

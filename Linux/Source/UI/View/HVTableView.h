@@ -22,6 +22,12 @@ public:
 	// Around the start of every edit through editColumn.
 	virtual void hvTableViewWillBeginEditing(HVTableView& tableView) { (void)tableView; }
 	virtual void hvTableViewDidBeginEditing(HVTableView& tableView) { (void)tableView; }
+	// The cell that draws, sizes and edits the cell; null (the default) for
+	// the view's own delegate of that index.
+	virtual QAbstractItemDelegate* tableViewDataCellForTableColumn(HVTableView& tableView, int column, int row);
+	// Whether the cell may track a click itself (a text-and-button cell on
+	// its button). Default: yes.
+	virtual bool tableViewShouldTrackCell(HVTableView& tableView, QAbstractItemDelegate& cell, int column, int row);
 };
 
 class HVTableView : public QTableView, public HVListView {
@@ -41,6 +47,9 @@ public:
 	int numberOfRows() const override;
 	QModelIndex indexOfRow(int row) const override;
 	int rowOfIndex(const QModelIndex& index) const override;
+	bool isEditing() const override { return state() == EditingState; }
+	// The delegate's data cell for the index, else the view's own.
+	QAbstractItemDelegate* itemDelegateForIndex(const QModelIndex& index) const override;
 
 	// Tells the delegate before and after the inherited start of the edit.
 	void editColumn(int column, int row, QEvent* event, bool select) override;
@@ -52,6 +61,7 @@ public:
 protected:
 	bool startEditing(const QModelIndex& index, QEvent* event) override;
 	bool delegateShouldEditCell(int column, int row) override;
+	bool delegateShouldTrackCell(QAbstractItemDelegate& cell, int column, int row) override;
 	QMenu* menuForCell(int column, int row) override;
 
 	bool viewportEvent(QEvent* event) override;

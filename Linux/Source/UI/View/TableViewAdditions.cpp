@@ -1,5 +1,6 @@
 #include "TableViewAdditions.h"
 
+#include "CFileReader.h"
 #include "HVListView.h"
 #include "HVTableView.h"
 
@@ -144,4 +145,24 @@ void reloadDataRetainingSelection(HVListView& listView) {
 
 void selectRowByExtendingSelection(HVListView& listView, int row, bool extendSelection) {
 	listView.selectRowIndexes({row}, extendSelection);
+}
+
+CData dataFromFileReader(const CFileReader& fileReader, UInt64 byteCount, UInt64& outError) {
+	if (byteCount > UInt64(UINT32_MAX)) {
+		outError = kMemFailedError;
+		return CData::mEmpty;
+	}
+	CData data{static_cast<UInt32>(byteCount)};
+	outError = (byteCount > 0) ? fileReader.readData(data.getMutableBytes(), byteCount) : 0;
+	return (outError == 0) ? data : CData::mEmpty;
+}
+
+CData dataFromFile(const CFile& file, UInt64& outError) {
+	CFileReader fileReader(file);
+	outError = fileReader.open(true);
+	if (outError != 0)
+		return CData::mEmpty;
+	CData data = dataFromFileReader(fileReader, file.getSize(), outError);
+	(void)fileReader.close();
+	return data;
 }

@@ -9,8 +9,11 @@
 //       order: "key" (string), "ascending" (boolean).
 #pragma once
 
+#include "CData.h"
 #include "CDictionary.h"
 
+class CFile;
+class CFileReader;
 class HVListView;
 class HVTableView;
 
@@ -33,3 +36,12 @@ void setup(HVListView& listView, const CDictionary& info);
 void reloadDataRetainingSelection(HVListView& listView);
 // Selects the row, adding it to the selection when extending.
 void selectRowByExtendingSelection(HVListView& listView, int row, bool extendSelection);
+
+// Data loading beside the lists. Both give the shared empty data on failure
+// and store the error value of the failing step in outError (0 on success):
+// the reader's or file's error, kMemFailedError for more bytes than a data
+// object holds (4 GiB and over).
+// The next byteCount bytes of the open reader.
+CData dataFromFileReader(const CFileReader& fileReader, UInt64 byteCount, UInt64& outError);
+// The whole file: opened for buffered reading, read and closed.
+CData dataFromFile(const CFile& file, UInt64& outError);

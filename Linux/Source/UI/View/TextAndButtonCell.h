@@ -2,7 +2,8 @@
 // small picture button with pictures for the normal, pressed and hovered
 // states. The button exists only while a normal picture is set; without one
 // the cell sizes, draws, edits and answers hit tests as a plain text cell.
-// The button is 3 pixels right of the text and vertically centred.
+// The button follows the text directly, 3 pixels from the cell's right
+// edge, vertically centred.
 //
 // The cell tracks clicks on its button itself (the program's lists hand them
 // to it): a click pressed on the button and released on it runs the button

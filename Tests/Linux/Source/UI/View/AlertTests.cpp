@@ -62,8 +62,8 @@ TEST(AlertTests, TheThirdOfThreeButtonsAnswersTwoFromAnApplicationModalAlert) {
 	clicker.clickWhenShown(2, false);
 	bool suppression = true;
 	SInt32 answer = showAppModalAlertStyleAndReturnButtonClickedIndexWithStringsTable(
-	        kAlertStyleWarning, kTable, "askSaveChangesMessageText", "askSaveChangesInfoText",
-	        "askSaveChangesButtonTitles", QString(), {{"<SESSIONNAME>", "Mix.session"}}, &suppression);
+	    kAlertStyleWarning, kTable, "askSaveChangesMessageText", "askSaveChangesInfoText", "askSaveChangesButtonTitles",
+	    QString(), {{"<SESSIONNAME>", "Mix.session"}}, &suppression);
 	EXPECT_EQ(answer, 2);
 	EXPECT_EQ(clicker.mTitles, QStringList({"Save", "Cancel", "Don't Save"}));
 	EXPECT_EQ(clicker.mText, "Do you want to save the changes made to Mix.session?");
@@ -77,8 +77,8 @@ TEST(AlertTests, EachButtonAnswersItsIndexFromTheTextForm) {
 		SCOPED_TRACE(index);
 		SAlertClicker clicker;
 		clicker.clickWhenShown(index, false);
-		SInt32 answer = showAppModalAlertStyleAndReturnButtonClickedIndex(
-		        kAlertStyleCritical, "Message", "Info", {"One", "Two", "Three"}, QString(), {});
+		SInt32 answer = showAppModalAlertStyleAndReturnButtonClickedIndex(kAlertStyleCritical, "Message", "Info",
+		                                                                  {"One", "Two", "Three"}, QString(), {});
 		EXPECT_EQ(answer, index);
 		EXPECT_EQ(clicker.mText, "Message");
 		EXPECT_EQ(clicker.mInformativeText, "Info");
@@ -122,12 +122,37 @@ TEST(AlertTests, ASheetReturnsAtOnceAndItsProcedureReceivesTheAnswerFrom1000) {
 	EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
 }
 
+TEST(AlertTests, ASheetWithoutAWindowStillReturnsAtOnce) {
+	std::optional<SInt32> response;
+	showWindowModalAlertStyle(kAlertStyleWarning, "Message", "Info", {"OK", "Cancel"}, QString(), {}, nullptr,
+	                          [&](SInt32 answer, bool) { response = answer; });
+	EXPECT_FALSE(response.has_value());
+	auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+	ASSERT_NE(alert, nullptr);
+	QTest::mouseClick(sButtonsOf(*alert).at(1), Qt::LeftButton);
+	ASSERT_TRUE(response.has_value());
+	EXPECT_EQ(*response, 1001);
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(AlertTests, ASheetWhoseWindowGoesFirstNeverAnswers) {
+	auto* window = new QWidget;
+	window->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+	bool answered = false;
+	showWindowModalAlertStyle(kAlertStyleWarning, "Message", "Info", {"OK"}, QString(), {}, window,
+	                          [&](SInt32, bool) { answered = true; });
+	delete window;
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	EXPECT_FALSE(answered);
+}
+
 TEST(AlertTests, TheSuppressionStateIsReportedFromAnApplicationModalAlert) {
 	SAlertClicker clicker;
 	clicker.clickWhenShown(0, true);
 	bool suppression = false;
 	SInt32 answer = showAppModalAlertStyleAndReturnButtonClickedIndex(
-	        kAlertStyleWarning, "Message", "Info", {"OK", "Cancel"}, "Never again", {}, &suppression);
+	    kAlertStyleWarning, "Message", "Info", {"OK", "Cancel"}, "Never again", {}, &suppression);
 	EXPECT_EQ(answer, 0);
 	EXPECT_TRUE(clicker.mHadCheckBox);
 	EXPECT_TRUE(suppression);
@@ -143,17 +168,24 @@ TEST(AlertTests, PlaceholdersAreReplacedEverywhereInOrder) {
 		QString mExpectedInfo;
 	};
 	const SCase kCases[] = {
-	        {"every occurrence in both texts", "<FILENAME> and <FILENAME>", "See <FILENAME>.",
-	         {{"<FILENAME>", "a.wav"}}, "a.wav and a.wav", "See a.wav."},
-	        {"nothing else changes", "<FILENAME> <OTHER>", "FILENAME", {{"<FILENAME>", "a.wav"}}, "a.wav <OTHER>",
-	         "FILENAME"},
-	        {"a later replacement acts on an earlier one's text", "<A>", "<B>", {{"<A>", "<B>"}, {"<B>", "b"}}, "b",
-	         "b"},
-	        {"the order counts", "<A>", "<B>", {{"<B>", "b"}, {"<A>", "<B>"}}, "<B>", "b"},
-	        {"no replacements", "<A>", "<B>", {}, "<A>", "<B>"},
-	        // An empty placeholder used to put the replacement between every
-	        // two characters; it replaces nothing.
-	        {"an empty placeholder", "ab", "", {{"", "x"}}, "ab", ""},
+	    {"every occurrence in both texts",
+	     "<FILENAME> and <FILENAME>",
+	     "See <FILENAME>.",
+	     {{"<FILENAME>", "a.wav"}},
+	     "a.wav and a.wav",
+	     "See a.wav."},
+	    {"nothing else changes",
+	     "<FILENAME> <OTHER>",
+	     "FILENAME",
+	     {{"<FILENAME>", "a.wav"}},
+	     "a.wav <OTHER>",
+	     "FILENAME"},
+	    {"a later replacement acts on an earlier one's text", "<A>", "<B>", {{"<A>", "<B>"}, {"<B>", "b"}}, "b", "b"},
+	    {"the order counts", "<A>", "<B>", {{"<B>", "b"}, {"<A>", "<B>"}}, "<B>", "b"},
+	    {"no replacements", "<A>", "<B>", {}, "<A>", "<B>"},
+	    // An empty placeholder used to put the replacement between every
+	    // two characters; it replaces nothing.
+	    {"an empty placeholder", "ab", "", {{"", "x"}}, "ab", ""},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mName);
@@ -167,9 +199,8 @@ TEST(AlertTests, PlaceholdersAreReplacedEverywhereInOrder) {
 
 TEST(AlertTests, AMissingKeyShowsTheKey) {
 	QMessageBox alert;
-	setupAlertWithAlertStyleAndStringsTable(alert, kAlertStyleWarning, kTable, "noSuchMessageText",
-	                                        "oneButtonInfoText", "noSuchButtonTitles", "noSuchSuppressionButtonTitle",
-	                                        {});
+	setupAlertWithAlertStyleAndStringsTable(alert, kAlertStyleWarning, kTable, "noSuchMessageText", "oneButtonInfoText",
+	                                        "noSuchButtonTitles", "noSuchSuppressionButtonTitle", {});
 	EXPECT_EQ(alert.text(), "noSuchMessageText");
 	EXPECT_EQ(alert.informativeText(), "");
 	ASSERT_EQ(alert.buttons().size(), 1);
@@ -180,8 +211,8 @@ TEST(AlertTests, AMissingKeyShowsTheKey) {
 
 TEST(AlertTests, TheStyleChoosesTheIcon) {
 	const std::pair<UInt32, QMessageBox::Icon> kCases[] = {{kAlertStyleWarning, QMessageBox::Warning},
-	                                                        {kAlertStyleInformational, QMessageBox::Information},
-	                                                        {kAlertStyleCritical, QMessageBox::Critical}};
+	                                                       {kAlertStyleInformational, QMessageBox::Information},
+	                                                       {kAlertStyleCritical, QMessageBox::Critical}};
 	for (const auto& [style, icon] : kCases) {
 		SCOPED_TRACE(style);
 		QMessageBox alert;
