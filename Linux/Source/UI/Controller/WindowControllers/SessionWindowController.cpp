@@ -26,6 +26,8 @@
 namespace {
 
 const QString kStringsTable = QStringLiteral("SessionWindow");
+// The largest coordinate or size taken from the frame preferences.
+constexpr Float32 kMaximumFrameValue = 100000.0f;
 // The answers of the save question, in the order of its buttons.
 constexpr SInt32 kSaveAnswer = kAlertFirstButtonReturn;
 constexpr SInt32 kCancelAnswer = kAlertFirstButtonReturn + 1;
@@ -144,19 +146,23 @@ void SessionWindowController::setDelegate(SessionWindowControllerDelegate* deleg
 QRect SessionWindowController::restoredFrame(const QRect& interfaceFrame, const QList<QRect>& screenFrames) const {
 	QRect frame = interfaceFrame;
 
+	// A stored value that is no number, or beyond any desktop (the file may
+	// have been edited), counts as unset.
+	auto usable = [](Float32 value) { return std::isfinite(value) && (std::fabs(value) <= kMaximumFrameValue); };
+
 	Float32 x = CPreferences::getFloat32(mInternals->mWindowXPref);
-	if (!std::isnan(x))
+	if (usable(x))
 		frame.moveLeft(int(std::lround(x)));
 	Float32 y = CPreferences::getFloat32(mInternals->mWindowYPref);
-	if (!std::isnan(y))
+	if (usable(y))
 		frame.moveTop(int(std::lround(y)));
 
 	// Never smaller than the interface file makes the window.
 	Float32 width = CPreferences::getFloat32(mInternals->mWindowWidthPref);
-	if (width >= Float32(frame.width()))
+	if (usable(width) && (width >= Float32(frame.width())))
 		frame.setWidth(int(std::lround(width)));
 	Float32 height = CPreferences::getFloat32(mInternals->mWindowHeightPref);
-	if (height >= Float32(frame.height()))
+	if (usable(height) && (height >= Float32(frame.height())))
 		frame.setHeight(int(std::lround(height)));
 
 	// The y value counts from the top edge of the screen that holds the

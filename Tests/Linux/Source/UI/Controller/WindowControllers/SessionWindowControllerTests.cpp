@@ -106,6 +106,11 @@ TEST_F(SessionWindowControllerTests, StoredFramePreferencesApplyAsDescribed) {
 	    {"a larger stored size is used", NAN, NAN, 640, 480, QRect(100, 50, 400, 300), QRect(100, 50, 640, 480)},
 	    {"a smaller stored size is ignored", NAN, NAN, 300, 200, QRect(100, 50, 400, 300), QRect(100, 50, 400, 300)},
 	    {"only x stored", 300, NAN, 0, 0, QRect(100, 50, 400, 300), QRect(300, 50, 400, 300)},
+	    // Values no desktop has, as an edited preferences file may hold: the
+	    // window used to take them and become unusable.
+	    {"infinite values are ignored", INFINITY, -INFINITY, INFINITY, INFINITY, QRect(100, 50, 400, 300),
+	     QRect(100, 50, 400, 300)},
+	    {"huge values are ignored", 3e9f, 3e9f, 3e9f, 3e9f, QRect(100, 50, 400, 300), QRect(100, 50, 400, 300)},
 	};
 	STestSession* session = nullptr;
 	auto controller = makeController(session);
