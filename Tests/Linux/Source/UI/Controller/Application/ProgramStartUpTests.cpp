@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,4 +157,41 @@ TEST(ProgramStartUpTests, StartingTheProgramWritesTheReportFirstInItsLogFile) {
 	EXPECT_EQ(report, sExpectedReport(kProgramNameAndVersion));
 	EXPECT_EQ(messages[8].rfind("Writing out app location as /", 0), 0u) << messages[8];
 	EXPECT_EQ(messages[9], "User has not viewed license agreement.");
+}
+
+TEST(ProgramStartUpTests, OnceTheLicenceIsAcceptedTheLaunchGoesOnToTheMediaFileRegistry) {
+	ASSERT_STRNE(kProgramPath, "") << "the test was built without the program's path";
+	std::string folder = sFreshTestFolder();
+	// The preferences of a user who accepted the licence at an earlier start.
+	std::filesystem::create_directories(folder + "/XDG_CONFIG_HOME/Orvalis");
+	sWriteFile(folder + "/XDG_CONFIG_HOME/Orvalis/Orvalis.plist",
+	           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+	           "\t<key>licenseAgreementVersion4.5.1Viewed</key>\n\t<integer>1</integer>\n</dict>\n</plist>\n");
+	QProcess program;
+	QProcessEnvironment environment = sChildEnvironment(folder);
+	environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+	program.setProcessEnvironment(environment);
+	program.start(QString::fromUtf8(kProgramPath), {});
+	ASSERT_TRUE(program.waitForStarted());
+
+	QString logs = QString::fromStdString(folder + "/XDG_STATE_HOME/Orvalis/Logs");
+	std::vector<std::string> messages;
+	QDeadlineTimer deadline(180000);
+	while (!deadline.hasExpired() && (program.state() == QProcess::Running)) {
+		QStringList names = QDir(logs).entryList({QStringLiteral("*.txt")}, QDir::Files);
+		if (!names.isEmpty()) {
+			messages = sLogMessages(logs + QStringLiteral("/") + names.first());
+			if ((messages.size() > 9) && (messages[9] == "Media File Registry - Starting up..."))
+				break;
+		}
+		program.waitForFinished(100);
+	}
+	bool stillRunning = program.state() == QProcess::Running;
+	program.kill();
+	program.waitForFinished();
+	EXPECT_TRUE(stillRunning) << QString::fromUtf8(program.readAllStandardError()).toStdString();
+	ASSERT_GE(messages.size(), 10u);
+	EXPECT_EQ(messages[8].rfind("Writing out app location as /", 0), 0u) << messages[8];
+	// The licence is not asked again.
+	EXPECT_EQ(messages[9], "Media File Registry - Starting up...");
 }
