@@ -236,29 +236,32 @@ void HVAppDelegate::initiateProcessing(SInt32 action, const CString& parameterSt
 	mInternals->mInitiateProcessingURLsArray = paths;
 }
 
-void HVAppDelegate::handlePendingActions() {
-	bool hasOpenFiles = mInternals->mHasOpenFilesRequest;
-	bool hasProcessing = mInternals->mHasInitiateProcessingRequest;
-	QStringList openFilesPaths = mInternals->mOpenFilesURLsArray;
-	UInt32 modifierFlags = mInternals->mOpenFilesModifierFlags;
-	SInt32 action = mInternals->mInitiateProcessingFilesAction;
-	CString parameterString = mInternals->mInitiateProcessingParameterString;
-	CData parameterData = mInternals->mInitiateProcessingParameterData;
-	QStringList processingPaths = mInternals->mInitiateProcessingURLsArray;
+bool HVAppDelegate::handlePendingActions() {
+	// One request per call; with both held, the open-files request. The
+	// other stays held, and a later request of its kind replaces it.
+	if (mInternals->mHasOpenFilesRequest) {
+		QStringList paths = mInternals->mOpenFilesURLsArray;
+		mInternals->mHasOpenFilesRequest = false;
+		mInternals->mOpenFilesURLsArray.clear();
+		performOpenFiles(paths, mInternals->mOpenFilesModifierFlags);
+		return true;
+	}
+	if (mInternals->mHasInitiateProcessingRequest) {
+		QStringList paths = mInternals->mInitiateProcessingURLsArray;
+		CString parameterString = mInternals->mInitiateProcessingParameterString;
+		CData parameterData = mInternals->mInitiateProcessingParameterData;
+		mInternals->mHasInitiateProcessingRequest = false;
+		mInternals->mInitiateProcessingURLsArray.clear();
+		mInternals->mInitiateProcessingParameterString = CString();
+		mInternals->mInitiateProcessingParameterData = CData();
+		performInitiateProcessing(mInternals->mInitiateProcessingFilesAction, parameterString, parameterData, paths);
+		return true;
+	}
+	return false;
+}
 
-	mInternals->mHasOpenFilesRequest = false;
-	mInternals->mOpenFilesURLsArray.clear();
-	mInternals->mHasInitiateProcessingRequest = false;
-	mInternals->mInitiateProcessingURLsArray.clear();
-	mInternals->mInitiateProcessingParameterData = CData();
-
-	// With both held, only the open-files request is performed.
-	if (hasOpenFiles)
-		performOpenFiles(openFilesPaths, modifierFlags);
-	else if (hasProcessing)
-		performInitiateProcessing(action, parameterString, parameterData, processingPaths);
-	else
-		(void)createAudioConvertWindowControllerWithFileOrNil(nullptr);
+bool HVAppDelegate::hasPendingActions() const {
+	return mInternals->mHasOpenFilesRequest || mInternals->mHasInitiateProcessingRequest;
 }
 
 UInt64 HVAppDelegate::handleEvent(CEvent* event) {

@@ -102,9 +102,11 @@ public:
 	void openFiles(const QStringList& paths, UInt32 modifierFlags);
 	void initiateProcessing(SInt32 action, const CString& parameterString, const CData& parameterData,
 	                        const QStringList& paths);
-	// The end of the launch: the held open-files request, else the held
-	// processing request, else a new empty convert session window.
-	void handlePendingActions();
+	// Performs one held request: the open-files request, else the processing
+	// request; true when there was one. With both held, the processing
+	// request stays held.
+	bool handlePendingActions();
+	bool hasPendingActions() const;
 
 	// Broadcasts through the bridge: 'Cust' 'RIGU' rebuilds the recent
 	// sessions menu (0); everything else kEventNotHandledError.

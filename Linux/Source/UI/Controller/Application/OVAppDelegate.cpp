@@ -43,7 +43,8 @@ void OVAppDelegate::applicationDidFinishLaunching() {
 	startupInstallFinderContextualMenuPlugin();
 	mAboutWindowController = createAboutWindowController();
 	setApplicationStartupIsComplete(true);
-	handlePendingActions();
+	if (!handlePendingActions())
+		(void)createAudioConvertWindowControllerWithFileOrNil(nullptr);
 }
 
 void OVAppDelegate::startCrashReporter(const CString&) {}

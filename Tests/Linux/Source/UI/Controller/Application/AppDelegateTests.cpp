@@ -249,6 +249,15 @@ TEST_F(AppDelegateTests, HeldRequestsReplaceTheEmptyWindowAndTheSplashScreensMin
 		                        }),
 		          1);
 
+		// Of two kinds held, the processing request stays held.
+		EXPECT_EQ(delegate.hasPendingActions(), test.mOpenFiles && test.mProcessing);
+		if (delegate.hasPendingActions()) {
+			delegate.mCalls.clear();
+			EXPECT_TRUE(delegate.handlePendingActions());
+			EXPECT_EQ(delegate.mCalls, (std::vector<std::string>{"process 4 preset /c.flac complete"}));
+		}
+		EXPECT_FALSE(delegate.handlePendingActions());
+
 		// Once started, a request is performed at once and nothing is held.
 		delegate.mCalls.clear();
 		delegate.openFiles({"/d.wav"}, 0);
