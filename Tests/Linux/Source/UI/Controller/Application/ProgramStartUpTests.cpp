@@ -194,4 +194,9 @@ TEST(ProgramStartUpTests, OnceTheLicenceIsAcceptedTheLaunchGoesOnToTheMediaFileR
 	EXPECT_EQ(messages[8].rfind("Writing out app location as /", 0), 0u) << messages[8];
 	// The licence is not asked again.
 	EXPECT_EQ(messages[9], "Media File Registry - Starting up...");
+	// The program's location and the recent documents' category were stored
+	// on the way.
+	std::string preferences = sReadFile(folder + "/XDG_CONFIG_HOME/Orvalis/Orvalis.plist");
+	EXPECT_NE(preferences.find("<key>locationURLBookmarkData</key>"), std::string::npos) << preferences;
+	EXPECT_NE(preferences.find("<key>recentItems</key>"), std::string::npos) << preferences;
 }
