@@ -156,8 +156,9 @@ TEST_F(BenchDriverTest, EachConversionWritesWhatItSays) {
 			EXPECT_LE(samples.size(), sourceSamples.size() + 2 * 2048 * 2 * 4);
 		}
 		EXPECT_EQ(sSampleRate(output), testCase.mRate);
-		if (testCase.mBits != nullptr)
+		if (testCase.mBits != nullptr) {
 			EXPECT_EQ(sSoxInfo(output, "-b"), testCase.mBits);
+		}
 	}
 	// Resampled to 48 kHz: the source's duration in the new rate.
 	EXPECT_EQ(sSoxInfo(path("out/wav24-48k-source.wav/source.wav"), "-s"), "12000");

@@ -117,8 +117,9 @@ TEST_P(AACAppleLosslessSetupProcTest, FillsTheCodecsChoicesListsAndSettingsProc)
 	CAudioCodecEncodingSettings settings(testCase.mCodecID, CString(testCase.mName));
 	testCase.mSetupProc(settings);
 	EXPECT_EQ(settings.mSettingsUIProc != nullptr, testCase.mHasSettingsProc);
-	if (testCase.mHasSettingsProc)
+	if (testCase.mHasSettingsProc) {
 		EXPECT_EQ(settings.mSettingsUIProc, &runAACAudioCodecUI);
+	}
 	std::vector<bool> choices = {settings.mSupportsUnchangedSampleRate,
 	                             settings.mSupportsOtherSampleRate,
 	                             settings.mSupportsPullUpPullDownSampleRates,
