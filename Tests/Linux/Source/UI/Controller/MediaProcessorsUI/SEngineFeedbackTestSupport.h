@@ -26,6 +26,7 @@
 #include "CURLX.h"
 #include "CWAVEMediaFile.h"
 #include "HVWindow.h"
+#include "MediaAssetProcessorFormatNotSupportedWindow.h"
 #include "MediaAssetProcessorUI.h"
 #include "MediaEngineStartUp.h"
 #include "PlatformAudioCodecRegistrations.h"
@@ -278,6 +279,24 @@ public:
 		    },
 		    20000);
 		return found;
+	}
+
+	// A run of a.wav (16-bit mono) to a 40-bit WAVE destination, which the
+	// codec refuses while the processor is told not to correct it; the
+	// format-not-supported sheet it shows (null when none came).
+	MediaAssetProcessorFormatNotSupportedWindow* startRefusedFormatRun() {
+		addSource("a.wav", "1", "0.1");
+		mSettings.mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0)->setBitDepth(40);
+		(void)CPreferences::set(CMediaAssetProcessor::kAutoBoundOutputFormatPref, 0u);
+		start();
+		MediaAssetProcessorFormatNotSupportedWindow* sheet = nullptr;
+		QTest::qWaitFor(
+		    [&] {
+			    sheet = mWindow->findChild<MediaAssetProcessorFormatNotSupportedWindow*>();
+			    return ((sheet != nullptr) && sheet->isVisible()) || mRecorder.mFinished;
+		    },
+		    20000);
+		return sheet;
 	}
 
 	bool waitForEnd() {
