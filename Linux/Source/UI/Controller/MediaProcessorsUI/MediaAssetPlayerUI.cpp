@@ -63,8 +63,7 @@ SMediaAssetPlayerUIInfo makeMediaAssetPlayerUIInfo(SMediaAssetPlayerUIObjects& o
 	return info;
 }
 
-void showPlayerCantFindFileUI(SMediaAssetPlayerUIObjects& objects, CMediaAssetPlayer& player,
-                              const CString& fileName) {
+void showPlayerCantFindFileUI(SMediaAssetPlayerUIObjects& objects, CMediaAssetPlayer& player, const CString& fileName) {
 	sShowAlert(objects, QStringLiteral("cantFindFile"), {{QStringLiteral("<FILENAME>"), sQString(fileName)}},
 	           [&player](SInt32, bool) { player.continueAfterMissingFile(); });
 }

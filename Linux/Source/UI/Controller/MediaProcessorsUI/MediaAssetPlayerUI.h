@@ -39,10 +39,8 @@ struct SMediaAssetPlayerUIObjects {
 SMediaAssetPlayerUIInfo makeMediaAssetPlayerUIInfo(SMediaAssetPlayerUIObjects& objects);
 
 // The alerts; each hides the sheet first.
-void showPlayerCantFindFileUI(SMediaAssetPlayerUIObjects& objects, CMediaAssetPlayer& player,
-                              const CString& fileName);
-void showPlayerCantPlayAssetUI(SMediaAssetPlayerUIObjects& objects, CMediaAssetPlayer& player,
-                               const CString& fileName);
+void showPlayerCantFindFileUI(SMediaAssetPlayerUIObjects& objects, CMediaAssetPlayer& player, const CString& fileName);
+void showPlayerCantPlayAssetUI(SMediaAssetPlayerUIObjects& objects, CMediaAssetPlayer& player, const CString& fileName);
 void showPlayerNormalizeWillClipUI(SMediaAssetPlayerUIObjects& objects, CMediaAssetPlayer& player,
                                    const CString& currentSetting, const CString& maxSetting);
 // Movies cannot be played here: asked to show one (flag set), reports the

@@ -48,9 +48,10 @@ void MediaAssetProcessorFormatNotSupportedWindow::updateUIWithSourceAsset(const 
                                                                           CFileMediaInfo& destFileMediaInfo) {
 	const CFileMediaInfo* sourceFile =
 	    (sourceAsset.getFileMediaInfoCount() > 0) ? sourceAsset.getFileMediaInfoAtIndex(0) : nullptr;
-	const CAudioTrackMediaInfo* sourceTrack = ((sourceFile != nullptr) && (sourceFile->getAudioTrackMediaInfoCount() > 0))
-	                                              ? sourceFile->getAudioTrackMediaInfoAtIndex(0)
-	                                              : nullptr;
+	const CAudioTrackMediaInfo* sourceTrack =
+	    ((sourceFile != nullptr) && (sourceFile->getAudioTrackMediaInfoCount() > 0))
+	        ? sourceFile->getAudioTrackMediaInfoAtIndex(0)
+	        : nullptr;
 	mUi->mSourceFileTypeTextField->setText(
 	    (sourceFile != nullptr) ? sQString(CMediaFileRegistry::getFileTypeNameForID(sourceFile->getFileTypeID()))
 	                            : QString());
@@ -59,8 +60,7 @@ void MediaAssetProcessorFormatNotSupportedWindow::updateUIWithSourceAsset(const 
 	                             : QString());
 	bool hasAudio = sourceTrack != nullptr;
 	mUi->mSourceBitDepthTextField->setText(hasAudio ? sQString(sourceAsset.getAudioBitDepthString(0)) : QString());
-	mUi->mSourceSampleRateTextField->setText(hasAudio ? sQString(sourceAsset.getAudioSampleRateString(0))
-	                                                  : QString());
+	mUi->mSourceSampleRateTextField->setText(hasAudio ? sQString(sourceAsset.getAudioSampleRateString(0)) : QString());
 	mUi->mSourceChannelsTextField->setText(hasAudio ? sQString(sourceAsset.getAudioChannelsString(0)) : QString());
 
 	mUi->mUnsupportedFileTypeTextField->setText(

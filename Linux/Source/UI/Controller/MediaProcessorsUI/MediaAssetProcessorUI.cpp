@@ -34,8 +34,8 @@ void sShowAlert(SMediaAssetProcessorUIObjects& objects, CMediaAssetProcessor& pr
 	hideProcessorSheetUI(objects, processor);
 	loadMediaProcessorsUIResources();
 	showWindowModalAlertStyleWithStringsTable(
-	    kAlertStyleInformational, kStringsTable, stem + QStringLiteral("MessageText"), stem + QStringLiteral("InfoText"),
-	    stem + QStringLiteral("ButtonTitles"),
+	    kAlertStyleInformational, kStringsTable, stem + QStringLiteral("MessageText"),
+	    stem + QStringLiteral("InfoText"), stem + QStringLiteral("ButtonTitles"),
 	    withSuppressionButton ? stem + QStringLiteral("SuppressionButtonTitle") : QString(), replacements,
 	    objects.mWindow, std::move(completion));
 }
@@ -53,8 +53,8 @@ void sShowSkipOrStopAlert(SMediaAssetProcessorUIObjects& objects, CMediaAssetPro
 	                   [&processor](SInt32 response, bool) { answerProcessorSkipOrStopAlert(processor, response); });
 }
 
-void sShowExistingOutputAlert(SMediaAssetProcessorUIObjects& objects, CMediaAssetProcessor& processor,
-                              const char* stem, const char* placeholder, const CString& text) {
+void sShowExistingOutputAlert(SMediaAssetProcessorUIObjects& objects, CMediaAssetProcessor& processor, const char* stem,
+                              const char* placeholder, const CString& text) {
 	sShowFileNameAlert(objects, processor, stem, placeholder, text, true,
 	                   [&processor](SInt32 response, bool suppressionButtonOn) {
 		                   answerProcessorExistingOutputAlert(processor, response, suppressionButtonOn);
@@ -76,7 +76,8 @@ SMediaAssetProcessorUIInfo makeMediaAssetProcessorUIInfo(MediaAssetProcessorUIHa
 	return makeMediaAssetProcessorUIInfo(objects);
 }
 
-SMediaAssetProcessorUIInfo makeMediaAssetProcessorUIInfo(const std::shared_ptr<SMediaAssetProcessorUIObjects>& objects) {
+SMediaAssetProcessorUIInfo
+makeMediaAssetProcessorUIInfo(const std::shared_ptr<SMediaAssetProcessorUIObjects>& objects) {
 	using Processor = CMediaAssetProcessor;
 	SMediaAssetProcessorUIInfo info;
 	info.mShowSheet = [objects](Processor& processor) { (void)showProcessorSheetUI(*objects, processor); };
@@ -140,10 +141,9 @@ void showProcessorFileHasNoAudioUI(SMediaAssetProcessorUIObjects& objects, CMedi
 
 void showProcessorCantCreateSplitFilesUI(SMediaAssetProcessorUIObjects& objects, CMediaAssetProcessor& processor,
                                          const CString& channels) {
-	sShowFileNameAlert(objects, processor, "cantCreateSplitFiles", "<CHANNELS>", channels, false,
-	                   [&processor](SInt32 response, bool) {
-		                   answerProcessorCantCreateSplitFilesAlert(processor, response);
-	                   });
+	sShowFileNameAlert(
+	    objects, processor, "cantCreateSplitFiles", "<CHANNELS>", channels, false,
+	    [&processor](SInt32 response, bool) { answerProcessorCantCreateSplitFilesAlert(processor, response); });
 }
 
 void showProcessorCantDeleteFileUI(SMediaAssetProcessorUIObjects& objects, CMediaAssetProcessor& processor,
@@ -183,10 +183,9 @@ void showProcessorFilesAreLockedUI(SMediaAssetProcessorUIObjects& objects, CMedi
 
 void showProcessorFilesAreIdenticalUI(SMediaAssetProcessorUIObjects& objects, CMediaAssetProcessor& processor,
                                       const CString& fileName) {
-	sShowFileNameAlert(objects, processor, "filesAreIdentical", "<FILENAME>", fileName, false,
-	                   [&processor](SInt32 response, bool) {
-		                   answerProcessorFilesAreIdenticalAlert(processor, response);
-	                   });
+	sShowFileNameAlert(
+	    objects, processor, "filesAreIdentical", "<FILENAME>", fileName, false,
+	    [&processor](SInt32 response, bool) { answerProcessorFilesAreIdenticalAlert(processor, response); });
 }
 
 void showProcessorNormalizeWillClipUI(SMediaAssetProcessorUIObjects& objects, CMediaAssetProcessor& processor,
@@ -244,9 +243,9 @@ void showProcessorFormatNotSupportedUI(SMediaAssetProcessorUIObjects& objects, C
 		if (objects.mSheetController == sheet)
 			objects.mSheetController = nullptr;
 		sheet->deleteLater();
-		processor.respondToFormatNotSupported(
-		    (code == MediaAssetProcessorFormatNotSupportedWindow::kOKReturnCode) ? CMediaAssetProcessor::kAnswerContinue
-		                                                                          : CMediaAssetProcessor::kAnswerSkip);
+		processor.respondToFormatNotSupported((code == MediaAssetProcessorFormatNotSupportedWindow::kOKReturnCode)
+		                                          ? CMediaAssetProcessor::kAnswerContinue
+		                                          : CMediaAssetProcessor::kAnswerSkip);
 	});
 	sheet->open();
 }
@@ -261,7 +260,7 @@ void answerProcessorCantCreateSplitFilesAlert(CMediaAssetProcessor& processor, S
 
 void answerProcessorSkipOrStopAlert(CMediaAssetProcessor& processor, SInt32 response) {
 	processor.respondSkipOrStop((response == kAlertFirstButtonReturn) ? CMediaAssetProcessor::kAnswerSkip
-	                                                                   : CMediaAssetProcessor::kAnswerStop);
+	                                                                  : CMediaAssetProcessor::kAnswerStop);
 }
 
 void answerProcessorExistingOutputAlert(CMediaAssetProcessor& processor, SInt32 response, bool suppressionButtonOn) {

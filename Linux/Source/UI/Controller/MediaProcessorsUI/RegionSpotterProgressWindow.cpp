@@ -50,8 +50,7 @@ void RegionSpotterProgressWindow::resetUI() {
 }
 
 void RegionSpotterProgressWindow::updateUIPreparingMessage(const CString& message) {
-	mUi->preparingMessageTextField->setText(
-	    QString::fromUtf8(message.getCString(CString::kEncodingUTF8).getChars()));
+	mUi->preparingMessageTextField->setText(QString::fromUtf8(message.getCString(CString::kEncodingUTF8).getChars()));
 }
 
 void RegionSpotterProgressWindow::updateUIFromEvent(const CEvent&) {}

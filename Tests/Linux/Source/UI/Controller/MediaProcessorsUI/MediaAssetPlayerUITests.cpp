@@ -122,7 +122,9 @@ protected:
 
 	bool waitForStop() {
 		QTest::qWaitFor(
-		    [&] { return std::find(mRecorder.mLines.begin(), mRecorder.mLines.end(), "stopped") != mRecorder.mLines.end(); },
+		    [&] {
+			    return std::find(mRecorder.mLines.begin(), mRecorder.mLines.end(), "stopped") != mRecorder.mLines.end();
+		    },
 		    30000);
 		return std::find(mRecorder.mLines.begin(), mRecorder.mLines.end(), "stopped") != mRecorder.mLines.end();
 	}
@@ -209,8 +211,8 @@ TEST_F(MediaAssetPlayerUITests, TheClippingAlertAnswersByTheClickedButton) {
 		EXPECT_EQ(mDelegate.mLines.back(), "hide");
 		EXPECT_EQ(alert->text(),
 		          "Playing normalized to " + QString::fromStdString(sUTF8(sLevelText(1.5f))) + " will clip.");
-		EXPECT_EQ(alert->informativeText(), "The largest level that does not clip is " +
-		                                        QString::fromStdString(sUTF8(sLevelText(1.0f))) + ".");
+		EXPECT_EQ(alert->informativeText(),
+		          "The largest level that does not clip is " + QString::fromStdString(sUTF8(sLevelText(1.0f))) + ".");
 		EXPECT_EQ(sShownAlert(*alert).mTitles, QStringList({"Prevent Clipping", "Keep Setting", "Stop"}));
 		sClickAlertButton(*alert, testCase.mButton, false);
 		ASSERT_TRUE(waitForStop());

@@ -6,11 +6,11 @@
 // panel, the progress sheet's throttle, and tags outside a question's table.
 #include "SEngineFeedbackTestSupport.h"
 
-#include "CAudioTrackMediaInfo.h"
 #include "AlertAdditions.h"
+#include "CAudioTrackMediaInfo.h"
 #include "CNormalizeSettings.h"
-#include "MainLoop.h"
 #include "Dates.h"
+#include "MainLoop.h"
 #include "QtTestSupport.h"
 #include "SDateTime.h"
 
@@ -332,8 +332,8 @@ TEST_F(MediaAssetProcessorUITests, TheClippingAlertNamesBothLevels) {
 	QMessageBox* alert = waitForAlert();
 	ASSERT_NE(alert, nullptr);
 	EXPECT_EQ(alert->text(), "Normalizing to " + QString::fromStdString(sUTF8(sLevelText(1.5f))) + " will clip.");
-	EXPECT_EQ(alert->informativeText(), "The largest level that does not clip is " +
-	                                        QString::fromStdString(sUTF8(sLevelText(1.0f))) + ".");
+	EXPECT_EQ(alert->informativeText(),
+	          "The largest level that does not clip is " + QString::fromStdString(sUTF8(sLevelText(1.0f))) + ".");
 	sClickAlertButton(*alert, 2, false);
 	ASSERT_TRUE(waitForEnd());
 }
@@ -514,8 +514,7 @@ TEST_F(MediaAssetProcessorUITests, ATagOutsideTheTableStopsTheRunInsteadOfLeavin
 	     }},
 	    {"clipping", sClippingSetUp,
 	     [kOutside](SMediaAssetProcessorUIInfo& info) {
-		     info.mShowNormalizeWillClip = [kOutside](CMediaAssetProcessor& processor, const CString&,
-		                                              const CString&) {
+		     info.mShowNormalizeWillClip = [kOutside](CMediaAssetProcessor& processor, const CString&, const CString&) {
 			     Platform::MainLoop::post(
 			         [&processor, kOutside] { answerProcessorNormalizeWillClipAlert(processor, kOutside); });
 		     };

@@ -101,8 +101,7 @@ TEST_F(ProgressSheetsTests, TheProcessingSheetCountsItemsFromOneAndWaitsForACoun
 		EXPECT_EQ(sheet.mDestinationFilesTextField()->text(), "Song.wav");
 		EXPECT_DOUBLE_EQ(progressIndicatorMaximumSeconds(*sheet.mAssetProgressIndicator()), 3.0);
 		EXPECT_DOUBLE_EQ(progressIndicatorValueSeconds(*sheet.mAssetProgressIndicator()), 1.5);
-		EXPECT_EQ(!isProgressIndicatorIndeterminate(*sheet.mOverallProgressIndicator()),
-		          testCase.mOverallDeterminate);
+		EXPECT_EQ(!isProgressIndicatorIndeterminate(*sheet.mOverallProgressIndicator()), testCase.mOverallDeterminate);
 		if (testCase.mOverallDeterminate) {
 			EXPECT_DOUBLE_EQ(progressIndicatorMaximumSeconds(*sheet.mOverallProgressIndicator()), 10.0);
 			EXPECT_DOUBLE_EQ(progressIndicatorValueSeconds(*sheet.mOverallProgressIndicator()), 4.0);
@@ -132,8 +131,8 @@ TEST_F(ProgressSheetsTests, ResetEmptiesTheProcessingSheetAndShowsThePauseButton
 TEST_F(ProgressSheetsTests, TheAnalysisSheetShowsTheIndexAsGivenAndBothBarsAlways) {
 	MediaAssetPlayerAnalysisProgressWindow sheet;
 	sheet.show();
-	sheet.updateUIWithCurrentAssetIndex(0, 3, CString("Drums.wav"), CTimeInfo(0.25f), CTimeInfo(1.0f),
-	                                    CTimeInfo(0.25f), CTimeInfo(3.0f));
+	sheet.updateUIWithCurrentAssetIndex(0, 3, CString("Drums.wav"), CTimeInfo(0.25f), CTimeInfo(1.0f), CTimeInfo(0.25f),
+	                                    CTimeInfo(3.0f));
 	EXPECT_EQ(sheet.mAnalyzingMessageTextField()->text(), "Analyzing file 0 of 3...");
 	EXPECT_EQ(sheet.mSourceAssetTextField()->text(), "Drums.wav");
 	EXPECT_DOUBLE_EQ(progressIndicatorMaximumSeconds(*sheet.mAssetProgressIndicator()), 1.0);
@@ -248,8 +247,8 @@ TEST_F(Screenshots, ProcessingSheetHalfway) {
 
 TEST_F(Screenshots, AnalysisSheet) {
 	MediaAssetPlayerAnalysisProgressWindow sheet;
-	sheet.updateUIWithCurrentAssetIndex(1, 3, CString("Drums.wav"), CTimeInfo(0.6f), CTimeInfo(1.0f),
-	                                    CTimeInfo(1.6f), CTimeInfo(3.0f));
+	sheet.updateUIWithCurrentAssetIndex(1, 3, CString("Drums.wav"), CTimeInfo(0.6f), CTimeInfo(1.0f), CTimeInfo(1.6f),
+	                                    CTimeInfo(3.0f));
 	EXPECT_FALSE(sWriteScreenshot(sheet, "MediaAssetPlayerAnalysisProgressWindow", "analyzing").isNull());
 }
 
