@@ -9,7 +9,9 @@
 // an open panel or the format-not-supported sheet on the record's window and
 // returns at once; the processor sleeps until the completion calls its
 // answer routine. Alert answers come as tags from 1000 (first button), with
-// the state of the suppression check box where the alert has one.
+// the state of the suppression check box where the alert has one. The
+// processor (and its record) must outlive an open question: its owner ends
+// the question's alert or sheet, or closes the window, before destroying it.
 // Main thread only.
 #pragma once
 

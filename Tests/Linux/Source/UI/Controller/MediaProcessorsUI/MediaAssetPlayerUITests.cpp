@@ -109,7 +109,7 @@ protected:
 
 	QMessageBox* waitForAlert() {
 		QMessageBox* found = nullptr;
-		QTest::qWaitFor(
+		(void)QTest::qWaitFor(
 		    [&] {
 			    for (QMessageBox* alert : mWindow->findChildren<QMessageBox*>())
 				    if (alert->isVisible())
@@ -121,7 +121,7 @@ protected:
 	}
 
 	bool waitForStop() {
-		QTest::qWaitFor(
+		(void)QTest::qWaitFor(
 		    [&] {
 			    return std::find(mRecorder.mLines.begin(), mRecorder.mLines.end(), "stopped") != mRecorder.mLines.end();
 		    },

@@ -434,7 +434,7 @@ TEST_F(MediaAssetProcessorUITests, TheChooseFolderPanelAnswersTheChosenFolderOrN
 		mkdir(path("picked").c_str(), 0755);
 		start();
 		QFileDialog* panel = nullptr;
-		QTest::qWaitFor(
+		(void)QTest::qWaitFor(
 		    [&] {
 			    for (QFileDialog* dialog : mWindow->findChildren<QFileDialog*>())
 				    if (dialog->isVisible())

@@ -270,7 +270,7 @@ public:
 	// it ends or nothing comes).
 	QMessageBox* waitForAlert() {
 		QMessageBox* found = nullptr;
-		QTest::qWaitFor(
+		(void)QTest::qWaitFor(
 		    [&] {
 			    for (QMessageBox* alert : mWindow->findChildren<QMessageBox*>())
 				    if (alert->isVisible())
@@ -290,7 +290,7 @@ public:
 		(void)CPreferences::set(CMediaAssetProcessor::kAutoBoundOutputFormatPref, 0u);
 		start();
 		MediaAssetProcessorFormatNotSupportedWindow* sheet = nullptr;
-		QTest::qWaitFor(
+		(void)QTest::qWaitFor(
 		    [&] {
 			    sheet = mWindow->findChild<MediaAssetProcessorFormatNotSupportedWindow*>();
 			    return ((sheet != nullptr) && sheet->isVisible()) || mRecorder.mFinished;
@@ -300,7 +300,7 @@ public:
 	}
 
 	bool waitForEnd() {
-		QTest::qWaitFor([&] { return mRecorder.mFinished; }, 30000);
+		(void)QTest::qWaitFor([&] { return mRecorder.mFinished; }, 30000);
 		return mRecorder.mFinished;
 	}
 
