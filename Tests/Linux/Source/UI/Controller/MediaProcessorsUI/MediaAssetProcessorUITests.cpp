@@ -545,6 +545,59 @@ TEST_F(MediaAssetProcessorUITests, ATagOutsideTheTableStopsTheRunInsteadOfLeavin
 	}
 }
 
+// Every question function with the texts it is given: its stem's texts with
+// the placeholders filled, its buttons in order and its check box. (The
+// processor here asks nothing, so it ignores the clicked answer.)
+TEST_F(MediaAssetProcessorUITests, EachQuestionFunctionShowsItsStemWithItsPlaceholdersFilled) {
+	using NamesFunction = void (*)(SMediaAssetProcessorUIObjects&, CMediaAssetProcessor&, const CString&);
+	struct SCase {
+		NamesFunction mFunction;
+		const char* mText;
+		QStringList mTitles;
+		bool mHasCheckBox;
+	};
+	const SCase kCases[] = {
+	    {showProcessorAssetIsProtectedUI, "The file \"A & B.m4a\" is protected and cannot be converted.", kOK, false},
+	    {showProcessorCantFindFileUI, "The file \"A & B.m4a\" cannot be found.", kOK, false},
+	    {showProcessorFileHasNoAudioUI, "The file \"A & B.m4a\" holds no audio.", kOK, false},
+	    {showProcessorCantCreateSplitFilesUI, "Split files cannot be made for A & B.m4a channels.", kOK, false},
+	    {showProcessorCantDeleteFileUI, "The existing file \"A & B.m4a\" cannot be deleted.", kSkipOrStop, false},
+	    {showProcessorOverwritingSourceFileUI, "The output would replace the source file \"A & B.m4a\".", kSkipOrStop,
+	     false},
+	    {showProcessorOverwritingSourceFilesUI, "The outputs would replace the source files A & B.m4a.", kSkipOrStop,
+	     false},
+	    {showProcessorFileAlreadyExistsUI, "The file \"A & B.m4a\" already exists.", kSkipStop, true},
+	    {showProcessorFilesAlreadyExistUI, "The files A & B.m4a already exist.", kSkipStop, true},
+	    {showProcessorFileIsLockedUI, "The file \"A & B.m4a\" already exists and is locked.", kSkipStop, true},
+	    {showProcessorFilesAreLockedUI, "The files A & B.m4a already exist and are locked.", kSkipStop, true},
+	    {showProcessorFilesAreIdenticalUI,
+	     "Several outputs would be written to \"A & B.m4a\".",
+	     {"Stop", "Continue"},
+	     false},
+	};
+	auto objects = std::make_shared<SMediaAssetProcessorUIObjects>();
+	objects->mDelegate = &mDelegate;
+	objects->mWindow = mWindow.get();
+	CMediaAssetProcessor processor;
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mText);
+		mDelegate.mLines.clear();
+		testCase.mFunction(*objects, processor, CString("A & B.m4a"));
+		EXPECT_EQ(mDelegate.mLines, (Lines{"hide"}));
+		QMessageBox* alert = waitForAlert();
+		ASSERT_NE(alert, nullptr);
+		SShownAlert shown = sShownAlert(*alert);
+		EXPECT_EQ(shown.mText, testCase.mText);
+		EXPECT_EQ(shown.mTitles, testCase.mTitles);
+		EXPECT_EQ(shown.mHasCheckBox, testCase.mHasCheckBox);
+		EXPECT_FALSE(shown.mInformativeText.isEmpty());
+		EXPECT_FALSE(shown.mInformativeText.contains("InfoText"));
+		sClickAlertButton(*alert, 0, false);
+		EXPECT_FALSE(alert->isVisible());
+	}
+	EXPECT_EQ(processor.getState(), 21u);
+}
+
 using Screenshots = SProcessorFeedbackTest;
 
 TEST_F(Screenshots, FileAlreadyExistsAlert) {
