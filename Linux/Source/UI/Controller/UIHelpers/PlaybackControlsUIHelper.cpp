@@ -170,11 +170,14 @@ void PlaybackControlsUIHelper::awakeFromNib() {
 		mRewButton->setMouseDownProc([this] { performButtonFwdRewAndDoFwd(false, true); });
 		mRewButton->setMouseUpProc([this] { performButtonFwdRewAndDoFwd(false, false); });
 	}
-	if (mLoopButton != nullptr)
-		connect(mLoopButton, &QAbstractButton::clicked, this, [this] { loopButtonAction(); }, Qt::UniqueConnection);
+	// A second call connects the buttons once only.
+	if (mLoopButton != nullptr) {
+		disconnect(mLoopButton, &QAbstractButton::clicked, this, nullptr);
+		connect(mLoopButton, &QAbstractButton::clicked, this, [this] { loopButtonAction(); });
+	}
 	if (mPlayPauseButton != nullptr) {
-		connect(mPlayPauseButton, &QAbstractButton::clicked, this, [this] { playPauseButtonAction(); },
-		        Qt::UniqueConnection);
+		disconnect(mPlayPauseButton, &QAbstractButton::clicked, this, nullptr);
+		connect(mPlayPauseButton, &QAbstractButton::clicked, this, [this] { playPauseButtonAction(); });
 		mPlayPauseButton->installEventFilter(this);
 	}
 	if (mPlaybackSliderView != nullptr)

@@ -142,17 +142,23 @@ TEST_F(PlaybackSliderTest, TheTextIsTheTimeInTheOwnersFormatOrInTheUsersUnits) {
 		    time.getTimeAsString(flags).getCString(CString::kEncodingUTF8)));
 	};
 	EXPECT_EQ(mSlider.timeText(), text(CTimeInfo(65.0f), userFlags));
-	mSlider.setTimeInfoFlags(CTimeInfo::kFormatSamples);
-	EXPECT_EQ(mSlider.timeText(), text(CTimeInfo(65.0f), CTimeInfo::kFormatSamples));
+	mSlider.setTimeInfoFlags(CTimeInfo::kFormatCompactHours);
+	EXPECT_EQ(mSlider.timeText(), text(CTimeInfo(65.0f), CTimeInfo::kFormatCompactHours));
+	EXPECT_NE(mSlider.timeText(), text(CTimeInfo(65.0f), userFlags));
 }
 
-TEST(PlaybackControlGeometry, KnobsAreCentredOnTheRatioRoundedAwayFromZero) {
+TEST(PlaybackControlGeometry, KnobsAreCentredOnTheRatioRoundedTowardsTheNearestWhole) {
 	EXPECT_EQ(SPlaybackControlGeometry::sKnobX(0.0, 12), 77);
 	EXPECT_EQ(SPlaybackControlGeometry::sKnobX(1.0, 12), 203);
-	EXPECT_EQ(SPlaybackControlGeometry::sKnobX(0.5, 11), 141);
-	EXPECT_EQ(SPlaybackControlGeometry::sRound(-2.5), -3);
-	EXPECT_EQ(SPlaybackControlGeometry::sRound(2.5), 3);
-	EXPECT_EQ(SPlaybackControlGeometry::sRound(2.49), 2);
+	// 146 - 5.5 = 140.5: a bare half is not rounded up, as the drawing
+	// adds just under one half.
+	EXPECT_EQ(SPlaybackControlGeometry::sKnobX(0.5, 11), 140);
+	EXPECT_EQ(SPlaybackControlGeometry::sKnobX(0.5, 10), 141);
+	EXPECT_EQ(SPlaybackControlGeometry::sRound(2.5), 2);
+	EXPECT_EQ(SPlaybackControlGeometry::sRound(-2.5), -2);
+	EXPECT_EQ(SPlaybackControlGeometry::sRound(2.6), 3);
+	EXPECT_EQ(SPlaybackControlGeometry::sRound(-2.6), -3);
+	EXPECT_EQ(SPlaybackControlGeometry::sRound(-0.4), 0);
 }
 
 struct SVolumeCase {

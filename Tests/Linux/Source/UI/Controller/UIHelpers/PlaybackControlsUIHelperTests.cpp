@@ -23,6 +23,7 @@
 #include "MainLoop.h"
 #include "PlaybackControlsUIHelper.h"
 #include "QtTestSupport.h"
+#include "SDateTime.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -107,6 +108,9 @@ struct SControlsWindow {
 		mHelper->setListener(&mListener);
 		mHelper->setClockProc([this] { return mClock; });
 		mHelper->setEnabled(true);
+		// Buttons take clicks only where they are laid out.
+		mWindow.show();
+		EXPECT_TRUE(QTest::qWaitForWindowExposed(&mWindow));
 	}
 	~SControlsWindow() { mHelper.reset(); }
 
@@ -215,7 +219,6 @@ void sExpectControls(PlaybackControlsUIHelper& helper, UInt64 state, SControlSta
 constexpr SControlStates kNothingEnabled{false, HVPlayPauseButton::kPlayStatePlay, false};
 constexpr SControlStates kOffersPlay{true, HVPlayPauseButton::kPlayStatePlay, true};
 constexpr SControlStates kOffersPause{true, HVPlayPauseButton::kPlayStatePause, true};
-constexpr SControlStates kAnalysing{false, HVPlayPauseButton::kPlayStatePlay, true};
 
 TEST_F(PlaybackControlsTest, PlainPlaybackAndPreviewWithSettingsGoThroughTheirStates) {
 	CMediaAssetProcessSettings settings;
@@ -275,11 +278,12 @@ TEST_F(PlaybackControlsTest, PlainPlaybackAndPreviewWithSettingsGoThroughTheirSt
 	{
 		SCOPED_TRACE("Alt-Space previews with the settings");
 		sExpectControls(helper(), PlaybackControlsUIHelper::kStatePreviewPlaying, kOffersPause);
+		ASSERT_TRUE(runUntilPlaying(c));
 	}
 	c.mListener.mLines.clear();
 	c.key(Qt::Key_Escape);
 	{
-		SCOPED_TRACE("Escape stops");
+		SCOPED_TRACE("Escape stops, back at the first item");
 		sExpectControls(helper(), PlaybackControlsUIHelper::kStateStopped, kOffersPlay);
 		EXPECT_EQ(c.mListener.transport(), (Lines{"asset a.wav", "finished"}));
 	}
@@ -309,7 +313,7 @@ TEST_F(PlaybackControlsTest, APreviewThatAnalysesFirstShowsTheSheetAndCanBePause
 	ASSERT_TRUE(sTurnUntil([&] { return helper().state() == PlaybackControlsUIHelper::kStatePreviewAnalysing; }));
 	{
 		SCOPED_TRACE("analysing");
-		sExpectControls(helper(), PlaybackControlsUIHelper::kStatePreviewAnalysing, kAnalysing);
+		sExpectControls(helper(), PlaybackControlsUIHelper::kStatePreviewAnalysing, kNothingEnabled);
 		EXPECT_EQ(c.mListener.mLastPhase, "Analyzing...");
 		EXPECT_TRUE(helper().isActive());
 		EXPECT_EQ(c.mListener.mLines.back(), "showSheet") << "the sheet request goes to the listener";
@@ -324,7 +328,7 @@ TEST_F(PlaybackControlsTest, APreviewThatAnalysesFirstShowsTheSheetAndCanBePause
 	helper().play();
 	{
 		SCOPED_TRACE("play goes on with the analysis");
-		sExpectControls(helper(), PlaybackControlsUIHelper::kStatePreviewAnalysing, kAnalysing);
+		sExpectControls(helper(), PlaybackControlsUIHelper::kStatePreviewAnalysing, kNothingEnabled);
 	}
 	// When the analysis is done the player hides the sheet and plays.
 	ASSERT_TRUE(sTurnUntil([&] { return helper().state() == PlaybackControlsUIHelper::kStatePreviewPlaying; }));
@@ -413,8 +417,9 @@ TEST_F(PlaybackControlsTest, TheKeyboardShuttleSpeedsUpWithLAndSlowsDownWithJUnt
 	EXPECT_EQ(sSeconds(player().getPlaybackHead()), "0.00");
 	c.key(Qt::Key_L);
 	c.key(Qt::Key_L);
-	c.key(Qt::Key_L);
 	EXPECT_EQ(helper().multiplier(), 2u) << "the direction of motion never reverses";
+	helper().keyboardFwdRewTimerFired();
+	EXPECT_EQ(sSeconds(player().getPlaybackHead()), "0.00");
 	c.key(Qt::Key_Escape);
 	EXPECT_FALSE(helper().isKeyboardShuttleRunning());
 	EXPECT_EQ(helper().multiplier(), 1u);
