@@ -56,9 +56,9 @@ double HVPlaybackSliderView::knobRatio() const {
 QString HVPlaybackSliderView::timeText() const {
 	if (!isEnabled())
 		return QString();
-	UInt32 flags = mTimeInfoFlagsSet ? mTimeInfoFlags
-	                                 : CAudioDisplaySettings::getTimeInfoFlags(
-	                                       CAudioDisplaySettings::getTimeReferenceUnits(), false);
+	UInt32 flags = mTimeInfoFlagsSet
+	                   ? mTimeInfoFlags
+	                   : CAudioDisplaySettings::getTimeInfoFlags(CAudioDisplaySettings::getTimeReferenceUnits(), false);
 	return sQString(mCurrentTime.getTimeAsString(flags));
 }
 
@@ -83,8 +83,8 @@ void HVPlaybackSliderView::mousePressEvent(QMouseEvent* event) {
 	}
 	if (mListener != nullptr)
 		mListener->playbackSliderViewPlayheadWillChange(*this);
-	QRect knob = Geometry::sPictureRect(Geometry::sKnobX(knobRatio(), mTabActiveImage.width()), mTabActiveImage,
-	                                    height());
+	QRect knob =
+	    Geometry::sPictureRect(Geometry::sKnobX(knobRatio(), mTabActiveImage.width()), mTabActiveImage, height());
 	mIsDraggingKnob = knob.contains(event->position().toPoint());
 	if (!mIsDraggingKnob)
 		setPositionFromX(event->position().x());

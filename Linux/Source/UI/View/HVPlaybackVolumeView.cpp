@@ -99,8 +99,8 @@ void HVPlaybackVolumeView::mousePressEvent(QMouseEvent* event) {
 		mIsDraggingKnob = false;
 		return;
 	}
-	QRect knob = Geometry::sPictureRect(Geometry::sKnobX(pixelsRatioFromGain(), mKnobImage.width()), mKnobImage,
-	                                    height());
+	QRect knob =
+	    Geometry::sPictureRect(Geometry::sKnobX(pixelsRatioFromGain(), mKnobImage.width()), mKnobImage, height());
 	mIsDraggingKnob = knob.contains(event->position().toPoint());
 	if (!mIsDraggingKnob)
 		setGainFromX(event->position().x());

@@ -74,8 +74,8 @@ struct PlaybackControlsUIHelper::SEventReceiver : public CEventReceiver {
 PlaybackControlsUIHelper::PlaybackControlsUIHelper(QObject* parent) : HVResponder(parent) {
 	mEventReceiver = std::make_shared<SEventReceiver>(*this);
 	mEventHandlerBridge = std::make_unique<CEventHandlerBridge>(mEventReceiver);
-	registerEventHandlerForEventClassAndKind(
-	    sMakeEventID(kEventClassCustom, kPlaybackControlsHandlerStartedEventKind), mEventHandlerBridge.get());
+	registerEventHandlerForEventClassAndKind(sMakeEventID(kEventClassCustom, kPlaybackControlsHandlerStartedEventKind),
+	                                         mEventHandlerBridge.get());
 	mKeyboardFwdRewTimer = new QTimer(this);
 	mKeyboardFwdRewTimer->setInterval(kShuttleTimerMilliseconds);
 	connect(mKeyboardFwdRewTimer, &QTimer::timeout, this, [this] { keyboardFwdRewTimerFired(); });
@@ -110,8 +110,7 @@ QWidget* PlaybackControlsUIHelper::loadView() {
 	ui.setupUi(content);
 	const HVStringsTable& strings = HVStringsTable::get(QStringLiteral("PlaybackControlsUIHelper"));
 	for (QWidget* widget : std::initializer_list<QWidget*>{ui.rewButton, ui.playPauseButton, ui.fwdButton,
-	                                                        ui.loopButton, ui.playbackSliderView,
-	                                                        ui.playbackVolumeView})
+	                                                       ui.loopButton, ui.playbackSliderView, ui.playbackVolumeView})
 		widget->setToolTip(strings.localizedString(widget->toolTip()));
 	mView = content;
 	mRewButton = ui.rewButton;
@@ -233,8 +232,8 @@ void PlaybackControlsUIHelper::setEnabled(bool enabled) {
 }
 
 bool PlaybackControlsUIHelper::isActive() const {
-	return (mState == kStatePreviewAnalysisPaused) || (mState == kStatePreviewAnalysing) ||
-	       (mState == kStatePlaying) || (mState == kStatePreviewPlaying);
+	return (mState == kStatePreviewAnalysisPaused) || (mState == kStatePreviewAnalysing) || (mState == kStatePlaying) ||
+	       (mState == kStatePreviewPlaying);
 }
 
 void PlaybackControlsUIHelper::setCurrentTime(const CTimeInfo& time) {
@@ -506,8 +505,8 @@ void PlaybackControlsUIHelper::keyDown(QKeyEvent& event) {
 	case Qt::Key_Left:
 	case Qt::Key_Right: {
 		bool fwd = event.key() == Qt::Key_Right;
-		HVWindButton* button = fwd ? static_cast<HVWindButton*>(mFwdButton.data())
-		                           : static_cast<HVWindButton*>(mRewButton.data());
+		HVWindButton* button =
+		    fwd ? static_cast<HVWindButton*>(mFwdButton.data()) : static_cast<HVWindButton*>(mRewButton.data());
 		if (mEnableLeftRightArrowKeys && isButtonEnabled(button) && !mButtonFwdRewTimer->isActive()) {
 			performButtonFwdRewAndDoFwd(fwd, true);
 			button->setDown(true);
@@ -536,8 +535,8 @@ void PlaybackControlsUIHelper::keyUp(QKeyEvent& event) {
 		if (event.isAutoRepeat())
 			break;
 		bool fwd = event.key() == Qt::Key_Right;
-		HVWindButton* button = fwd ? static_cast<HVWindButton*>(mFwdButton.data())
-		                           : static_cast<HVWindButton*>(mRewButton.data());
+		HVWindButton* button =
+		    fwd ? static_cast<HVWindButton*>(mFwdButton.data()) : static_cast<HVWindButton*>(mRewButton.data());
 		if (mEnableLeftRightArrowKeys && isButtonEnabled(button) && mButtonFwdRewTimer->isActive()) {
 			performButtonFwdRewAndDoFwd(fwd, false);
 			button->setDown(false);
@@ -552,8 +551,8 @@ void PlaybackControlsUIHelper::keyUp(QKeyEvent& event) {
 
 UInt64 PlaybackControlsUIHelper::handleEvent(CEvent* event) {
 	if (event->getID() == sMakeEventID(kEventClassCustom, kPlaybackControlsHandlerStartedEventKind)) {
-		const void* sender = event->hasParameter(kSenderParameter) ? event->getObjectParameter(kSenderParameter)
-		                                                            : nullptr;
+		const void* sender =
+		    event->hasParameter(kSenderParameter) ? event->getObjectParameter(kSenderParameter) : nullptr;
 		if ((sender != nullptr) && (sender != this) && isActive())
 			pause();
 		return 0;

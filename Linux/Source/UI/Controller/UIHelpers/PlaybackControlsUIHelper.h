@@ -69,8 +69,7 @@ public:
 	// the times of the asset and of the whole analysis.
 	virtual void playbackControlsUIHelperContinuing(PlaybackControlsUIHelper& helper, const CString& phaseString,
 	                                                UInt32 currentAssetIndex, UInt32 totalAssetsCount,
-	                                                const CString& currentAssetName,
-	                                                const CTimeInfo& currentAssetTime,
+	                                                const CString& currentAssetName, const CTimeInfo& currentAssetTime,
 	                                                const CTimeInfo& totalAssetTime,
 	                                                const CTimeInfo& currentOverallTime,
 	                                                const CTimeInfo& totalOverallTime) = 0;

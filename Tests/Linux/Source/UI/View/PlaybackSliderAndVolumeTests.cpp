@@ -75,11 +75,8 @@ struct SSliderClickCase {
 
 TEST_F(PlaybackSliderTest, AClickOffTheKnobJumpsToThePointWithinZeroAndTheTotal) {
 	const SSliderClickCase kCases[] = {
-	    {"middle of the track", 146, "5.00"},
-	    {"left of the track", 40, "0.00"},
-	    {"right of the view", 300, "10.00"},
-	    {"end of the track", 209, "10.00"},
-	    {"a quarter", 83 + 126 / 4, "2.46"},
+	    {"middle of the track", 146, "5.00"}, {"left of the track", 40, "0.00"},   {"right of the view", 300, "10.00"},
+	    {"end of the track", 209, "10.00"},   {"a quarter", 83 + 126 / 4, "2.46"},
 	};
 	for (const SSliderClickCase& c : kCases) {
 		SCOPED_TRACE(c.mName);
@@ -135,11 +132,10 @@ TEST_F(PlaybackSliderTest, ATotalOfZeroPutsTheKnobAndEveryClickAtTheStart) {
 
 TEST_F(PlaybackSliderTest, TheTextIsTheTimeInTheOwnersFormatOrInTheUsersUnits) {
 	mSlider.setCurrentTime(CTimeInfo(65.0f));
-	UInt32 userFlags =
-	    CAudioDisplaySettings::getTimeInfoFlags(CAudioDisplaySettings::getTimeReferenceUnits(), false);
+	UInt32 userFlags = CAudioDisplaySettings::getTimeInfoFlags(CAudioDisplaySettings::getTimeReferenceUnits(), false);
 	auto text = [](const CTimeInfo& time, UInt32 flags) {
-		return QString::fromUtf8(static_cast<const char*>(
-		    time.getTimeAsString(flags).getCString(CString::kEncodingUTF8)));
+		return QString::fromUtf8(
+		    static_cast<const char*>(time.getTimeAsString(flags).getCString(CString::kEncodingUTF8)));
 	};
 	EXPECT_EQ(mSlider.timeText(), text(CTimeInfo(65.0f), userFlags));
 	mSlider.setTimeInfoFlags(CTimeInfo::kFormatCompactHours);
@@ -170,14 +166,10 @@ struct SVolumeCase {
 
 TEST(PlaybackVolume, RatiosAndGainsMapThroughTheDecibelTrack) {
 	const SVolumeCase kCases[] = {
-	    {"muted end", 0.0, -200.0f, "-∞dB"},
-	    {"-60 dB", 0.04, -60.0f, "-60.0dB"},
-	    {"-40 dB", 0.16, -40.0f, "-40.0dB"},
-	    {"-10 dB", 0.52, -10.0f, "-10.0dB"},
-	    {"0 dB", 0.76, 0.0f, "0.0dB"},
-	    {"+10 dB", 1.0, 10.0f, "+10.0dB"},
-	    {"-130 dB", 0.02, -130.0f, "-130.0dB"},
-	    {"+5 dB", 0.88, 5.0f, "+5.0dB"},
+	    {"muted end", 0.0, -200.0f, "-∞dB"},    {"-60 dB", 0.04, -60.0f, "-60.0dB"},
+	    {"-40 dB", 0.16, -40.0f, "-40.0dB"},    {"-10 dB", 0.52, -10.0f, "-10.0dB"},
+	    {"0 dB", 0.76, 0.0f, "0.0dB"},          {"+10 dB", 1.0, 10.0f, "+10.0dB"},
+	    {"-130 dB", 0.02, -130.0f, "-130.0dB"}, {"+5 dB", 0.88, 5.0f, "+5.0dB"},
 	};
 	HVPlaybackVolumeView view;
 	for (const SVolumeCase& c : kCases) {

@@ -50,14 +50,12 @@ std::string sSeconds(const CTimeInfo& time) {
 class SRecordingListener : public PlaybackControlsUIHelperListener {
 public:
 	void playbackControlsUIHelperWillStart(PlaybackControlsUIHelper&) override { mLines.push_back("willStart"); }
-	void playbackControlsUIHelperDidStartOrResume(PlaybackControlsUIHelper&) override {
-		mLines.push_back("didStart");
-	}
+	void playbackControlsUIHelperDidStartOrResume(PlaybackControlsUIHelper&) override { mLines.push_back("didStart"); }
 	void playbackControlsUIHelperPaused(PlaybackControlsUIHelper&) override { mLines.push_back("paused"); }
 	void playbackControlsUIHelperFinished(PlaybackControlsUIHelper&) override { mLines.push_back("finished"); }
-	void playbackControlsUIHelperContinuing(PlaybackControlsUIHelper&, const CString& phase, UInt32 index,
-	                                        UInt32 count, const CString&, const CTimeInfo&, const CTimeInfo&,
-	                                        const CTimeInfo&, const CTimeInfo&) override {
+	void playbackControlsUIHelperContinuing(PlaybackControlsUIHelper&, const CString& phase, UInt32 index, UInt32 count,
+	                                        const CString&, const CTimeInfo&, const CTimeInfo&, const CTimeInfo&,
+	                                        const CTimeInfo&) override {
 		mProgressCount++;
 		mLastPhase = sPlayerUTF8(phase);
 		mLastIndex = index;
@@ -69,8 +67,7 @@ public:
 	}
 	void playbackControlsUIHelperShowSheet(PlaybackControlsUIHelper&) override { mLines.push_back("showSheet"); }
 	void playbackControlsUIHelperHideSheet(PlaybackControlsUIHelper&) override { mLines.push_back("hideSheet"); }
-	void playbackControlsUIHelperPlaybackMediaAssetChangedTo(PlaybackControlsUIHelper&,
-	                                                         CMediaAsset* asset) override {
+	void playbackControlsUIHelperPlaybackMediaAssetChangedTo(PlaybackControlsUIHelper&, CMediaAsset* asset) override {
 		mLines.push_back((asset != nullptr) ? "asset " + sPlayerUTF8(asset->getFileMediaInfoAtIndex(0)->getFilename())
 		                                    : std::string("asset none"));
 	}
@@ -618,7 +615,8 @@ TEST_F(PlaybackControlsTest, TheVolumeControlSetsThePlayersGainAndAnAltClickRese
 		mRecording->clear();
 		c.mListener.mLines.clear();
 		c.key(Qt::Key_Space);
-		return sTurnUntil([&] { return !c.mListener.transport().empty() && c.mListener.transport().back() == "finished"; });
+		return sTurnUntil(
+		    [&] { return !c.mListener.transport().empty() && c.mListener.transport().back() == "finished"; });
 	};
 
 	// Ratio (149 - 83) / 126 = 0.524: -9.84 dB.
