@@ -415,6 +415,10 @@ void PlaybackControlsUIHelper::performButtonFwdRewAndDoFwd(bool doFwd, bool doSt
 		mButtonFwdRewTimer->start();
 		return;
 	}
+	// A shuttle already ended (the assets were replaced while the button was
+	// held) has no play-head move left to finish.
+	if (!mButtonFwdRewTimer->isActive())
+		return;
 	if (now() - mStartTime < kButtonClickSeconds) {
 		bool loaded = (mState >= kStateStopped) && (mState <= kStatePreviewPlaying);
 		if (doFwd) {

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -499,6 +500,25 @@ TEST_F(PlaybackControlsTest, TheHeldForwardButtonSpeedsUpAfterASecondAndAClickPl
 	QTest::mouseRelease(fwd, Qt::LeftButton);
 	EXPECT_EQ(player().getCurrentItemIndex(), 1);
 	EXPECT_EQ(c.mListener.transport(), (Lines{"asset b.wav"}));
+}
+
+TEST_F(PlaybackControlsTest, AssetsReplacedWhileAButtonIsHeldEndTheShuttleAndTheReleaseDoesNothing) {
+	SControlsWindow& c = controls();
+	loadAssets(c, {"a.wav"});
+	QTest::mousePress(helper().fwdButton(), Qt::LeftButton);
+	EXPECT_TRUE(helper().isButtonShuttleRunning());
+	helper().setMediaAssets(CMediaAssetArray());
+	EXPECT_FALSE(helper().isButtonShuttleRunning());
+	EXPECT_FALSE(helper().fwdButton()->isEnabled());
+	// The disabled button takes no release; a release reported all the same
+	// must not finish a play-head move of a player without items (which
+	// fails its internal check).
+	QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), helper().fwdButton()->mapToGlobal(QPointF(5, 5)),
+	                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+	QApplication::sendEvent(helper().fwdButton(), &release);
+	helper().performButtonFwdRewAndDoFwd(true, false);
+	EXPECT_EQ(helper().state(), UInt64(PlaybackControlsUIHelper::kStateNoAssets));
+	EXPECT_EQ(c.mListener.transport(), (Lines{"asset none"}));
 }
 
 TEST_F(PlaybackControlsTest, ARewindClickNearTheStartPlaysThePreviousItemAndLaterReturnsToTheStart) {
