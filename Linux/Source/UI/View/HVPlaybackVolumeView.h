@@ -37,7 +37,7 @@ public:
 	// The knob's ratio along the track for the current gain.
 	Float64 pixelsRatioFromGain() const;
 	// The mapping between linear gains and ratios along the track (0 to 1),
-	// piecewise linear in decibels: -200 to -60 dB over the first 0.04, -60
+	// linear in decibels on each stretch: -200 to -60 dB over the first 0.04, -60
 	// to -40 dB up to 0.16, -40 to -10 dB up to 0.52, -10 to +10 dB up to 1.
 	// Gains below -200 dB give 0, gains of +10 dB and above give 1.
 	static Float64 sPixelsRatioFromGain(Float32 gain);
