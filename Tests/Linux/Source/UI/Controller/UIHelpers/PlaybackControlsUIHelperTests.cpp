@@ -686,7 +686,7 @@ TEST_F(PlaybackControlsTest, TheRangeOperationsMoveThePlayHead) {
 
 // Screenshots of the transport bar: nothing loaded, stopped at 5 s, and
 // playing with the loop on and the volume muted.
-class Screenshots : public PlaybackControlsTest {};
+using ScreenshotsPlaybackControls = PlaybackControlsTest;
 
 // The share of pixels near white in the rectangle of the widget.
 double sWhiteShareIn(const QImage& image, QWidget* widget, QWidget* window, QRect rect) {
@@ -694,7 +694,7 @@ double sWhiteShareIn(const QImage& image, QWidget* widget, QWidget* window, QRec
 	return sShareOfPixelsNear(part, qRgb(255, 255, 255), 60);
 }
 
-TEST_F(Screenshots, TransportBarInItsStates) {
+TEST_F(ScreenshotsPlaybackControls, TransportBarInItsStates) {
 	SControlsWindow& c = controls();
 	QWidget* window = &c.mWindow;
 	QRect textBox(0, 1, 58, 12);
