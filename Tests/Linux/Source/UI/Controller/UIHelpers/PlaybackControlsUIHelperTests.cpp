@@ -337,6 +337,19 @@ TEST_F(PlaybackControlsTest, APreviewThatAnalysesFirstShowsTheSheetAndCanBePause
 	sExpectControls(helper(), PlaybackControlsUIHelper::kStateStopped, kOffersPlay);
 }
 
+TEST_F(PlaybackControlsTest, TheTransportButtonsTakeNoFocusSoSpaceReachesTheControls) {
+	SControlsWindow& c = controls();
+	loadAssets(c, {"a.wav"});
+	for (QWidget* button : std::initializer_list<QWidget*>{helper().rewButton(), helper().playPauseButton(),
+	                                                       helper().fwdButton(), helper().loopButton()})
+		EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+	c.click(helper().loopButton());
+	c.key(Qt::Key_Space);
+	EXPECT_EQ(helper().state(), UInt64(PlaybackControlsUIHelper::kStatePlaying));
+	EXPECT_EQ(helper().loopButton()->loopState(), HVLoopButton::kLoopStateAll) << "Space did not press the loop button";
+	c.key(Qt::Key_Space);
+}
+
 TEST_F(PlaybackControlsTest, TheEndOfTheItemsStopsAndReportsTheEnd) {
 	SControlsWindow& c = controls();
 	makeTone("short.wav", "0.2");
