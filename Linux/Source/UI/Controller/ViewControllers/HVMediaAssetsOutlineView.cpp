@@ -205,6 +205,10 @@ HVMediaAssetsOutlineView::HVMediaAssetsOutlineView(QWidget* parent) : HVOutlineV
 }
 
 HVMediaAssetsOutlineView::~HVMediaAssetsOutlineView() {
+	// The helper and its cells go after the set of them.
+	for (QAbstractItemDelegate* cell : mConnectedCells)
+		disconnect(cell, nullptr, this, nullptr);
+	mConnectedCells.clear();
 	mDataSource->mPreferencesObserver.reset();
 	// The rows are released while the view still answers for its columns.
 	setModel(nullptr);
@@ -670,7 +674,17 @@ QAbstractItemDelegate* HVMediaAssetsOutlineView::outlineViewDataCellForTableColu
 	if ((tableColumn == nullptr) || (mHVMetadataRegistry == nullptr))
 		return nullptr;
 	const CMetadataItem* metadataItem = mHVMetadataRegistry->getItem(tableColumn->metadataItemID());
-	return (metadataItem != nullptr) ? mMetadataUIHelper.dataCellForMetadataItem(*metadataItem) : nullptr;
+	QAbstractItemDelegate* cell =
+	    (metadataItem != nullptr) ? mMetadataUIHelper.dataCellForMetadataItem(*metadataItem) : nullptr;
+	// The view hears only from the delegates it was given: the helper's
+	// cells are connected here, once each, so that their editors commit.
+	if ((cell != nullptr) && !mConnectedCells.contains(cell)) {
+		mConnectedCells.insert(cell);
+		connect(cell, &QAbstractItemDelegate::commitData, this, &HVMediaAssetsOutlineView::commitData);
+		connect(cell, &QAbstractItemDelegate::closeEditor, this, &HVMediaAssetsOutlineView::closeEditor);
+		connect(cell, &QAbstractItemDelegate::destroyed, this, [this, cell] { mConnectedCells.remove(cell); });
+	}
+	return cell;
 }
 
 bool HVMediaAssetsOutlineView::outlineViewShouldTrackCell(HVOutlineView&, QAbstractItemDelegate& cell, int column,
@@ -936,7 +950,7 @@ void HVMediaAssetsOutlineView::setMediaAssetsOpenedAsContainersArray(const CArra
 				QString string = sQString(array.getStringAtIndex(i));
 				named = (string == backslashed) || (string == tabbed);
 			}
-		} else {
+		} else if (array.getElementType() == CArrayX::kElementTypeDictionary) {
 			CDictionaryX reference = asset->getMediaAssetReference();
 			for (UInt32 i = 0; (i < array.getCount()) && !named; i++)
 				named = (array.getDictionaryAtIndex(i) == reference);
@@ -958,6 +972,8 @@ void HVMediaAssetsOutlineView::selectedMediaInfosOutArray(CArrayX& outArray) con
 }
 
 void HVMediaAssetsOutlineView::setSelectedMediaInfosArray(const CArrayX& array) {
+	if (array.getElementType() != CArrayX::kElementTypeDictionary)
+		return;
 	QList<int> rows;
 	for (int row = 0; row < numberOfRows(); row++) {
 		CMetadataValueStorage* mediaInfo = mediaInfoAtRow(row);

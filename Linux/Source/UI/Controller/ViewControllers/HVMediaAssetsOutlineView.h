@@ -50,6 +50,7 @@
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -304,6 +305,8 @@ private:
 	// The metadata columns by logical index less one (the outline column is
 	// logical index 0).
 	std::vector<std::unique_ptr<HVMediaAssetsOutlineViewTableColumn>> mTableColumns;
+	// The helper's cells whose editors the view listens to.
+	QSet<QAbstractItemDelegate*> mConnectedCells;
 	// The cell being edited and the text it offered.
 	QPersistentModelIndex mEditingIndex;
 	std::optional<QString> mEditingOfferedText;
