@@ -103,6 +103,10 @@ public:
 			if (HVMediaAssetsOutlineViewTableColumn* column = mOutlineView.mediaAssetsTableColumn(section))
 				return column->headerTitle();
 		}
+		// A click on a header sorts by its column ascending first (a click
+		// on the column already sorted by reverses the order).
+		if ((orientation == Qt::Horizontal) && (role == Qt::InitialSortOrderRole))
+			return int(Qt::AscendingOrder);
 		return OutlineViewDataSource::headerData(section, orientation, role);
 	}
 	void headerTitlesChanged() {
@@ -183,16 +187,6 @@ HVMediaAssetsOutlineView::HVMediaAssetsOutlineView(QWidget* parent) : HVOutlineV
 	        });
 	connect(columnHeader, &QHeaderView::sectionResized, this,
 	        [this](int column, int, int newSize) { columnResized(column, newSize); });
-	// A click on a header sorts by its column, ascending; a click on the
-	// column already sorted by reverses the order.
-	connect(columnHeader, &QHeaderView::sectionClicked, this, [this](int column) {
-		QString key = identifierOfTableColumn(column);
-		if (key.isEmpty())
-			return;
-		bool ascending = sortDescriptors().isEmpty() || (sortDescriptors().first().mKey != key) ||
-		                 !sortDescriptors().first().mAscending;
-		setSortDescriptors({{key, ascending}});
-	});
 	connect(this, &QTreeView::expanded, this, [this] {
 		if (mListener != nullptr)
 			mListener->hvMediaAssetsOutlineViewContainerOpenedOrClosed(*this);

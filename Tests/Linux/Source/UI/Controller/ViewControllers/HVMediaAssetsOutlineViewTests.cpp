@@ -62,7 +62,8 @@ TEST_F(HVMediaAssetsOutlineViewTest, ColumnsFollowTheDisplayedColumnsPreference)
 		int fileNameColumn = browser.tableColumnForMetadataItemID(kFileNameID);
 		EXPECT_EQ(browser.model()->headerData(fileNameColumn, Qt::Horizontal).toString().toStdString(),
 		          sBrowserUTF8(registry().getItem(kFileNameID)->getName(kMetadataItemNameKindQualified)));
-		EXPECT_EQ(browser.itemAtRow(0).siblingAtColumn(fileNameColumn).data().toString().toStdString(),
+		int row = browser.rowForMediaInfo(assetNamed("a-long.wav"));
+		EXPECT_EQ(browser.itemAtRow(row).siblingAtColumn(fileNameColumn).data().toString().toStdString(),
 		          "a-long.wav");
 		// With options 0 the outline column is hidden and nothing expands.
 		EXPECT_TRUE(browser.header()->isSectionHidden(0));
@@ -127,16 +128,22 @@ TEST_F(HVMediaAssetsOutlineViewTest, TheOutlineColumnStaysFirstAndMovesAreStored
 	          sFourCharsList({kFileNameID, kSampleRateID, kDurationID}));
 	EXPECT_EQ(sFourCharsList(storedColumns()), sFourCharsList({kFileNameID, kSampleRateID, kDurationID}));
 
-	// Dropping a column in the outline column's place, or the outline column
-	// elsewhere, is undone at once.
+	// A column dragged onto the outline column's place lands after it.
 	sDragHeaderSection(browser, 2, 0);
+	EXPECT_EQ(header->logicalIndex(0), 0);
+	Ids afterDrag = {kSampleRateID, kFileNameID, kDurationID};
+	EXPECT_EQ(sFourCharsList(browser.displayedMetadataItemIDs()), sFourCharsList(afterDrag));
+	EXPECT_EQ(sFourCharsList(storedColumns()), sFourCharsList(afterDrag));
+
+	// A column moved into the first place, or the outline column moved out
+	// of it, is moved back at once.
 	header->moveSection(2, 0);
 	EXPECT_EQ(header->logicalIndex(0), 0);
+	EXPECT_EQ(header->visualIndex(browser.tableColumnForMetadataItemID(kFileNameID)), 2);
 	header->moveSection(0, 3);
 	EXPECT_EQ(header->logicalIndex(0), 0);
-	EXPECT_EQ(sFourCharsList(browser.displayedMetadataItemIDs()),
-	          sFourCharsList({kFileNameID, kSampleRateID, kDurationID}));
-	EXPECT_EQ(sFourCharsList(storedColumns()), sFourCharsList({kFileNameID, kSampleRateID, kDurationID}));
+	EXPECT_EQ(sFourCharsList(browser.displayedMetadataItemIDs()), sFourCharsList(afterDrag));
+	EXPECT_EQ(sFourCharsList(storedColumns()), sFourCharsList(afterDrag));
 }
 
 TEST_F(HVMediaAssetsOutlineViewTest, AResizedColumnsWidthIsStoredInTheColumnSettings) {
