@@ -603,12 +603,28 @@ QVariant HVMediaAssetsOutlineView::outlineViewDataSourceObjectValueForOutlineVie
 			return QVariant();
 		return sQString(metadataItem->getValueString(*mediaInfo, false));
 	}
+	QStyledItemDelegate* cell = mMetadataUIHelper.dataCellForMetadataItem(*metadataItem);
+	if (cell == nullptr) {
+		// An item without a text value of its own (the duration) is shown by
+		// the view's plain cell, from its value text, in the look of the
+		// other cells of its row.
+		SMetadataDataCell plainCell;
+		plainCell.mText = sQString(metadataItem->getValueString(*mediaInfo, false));
+		UInt32 options = cellOptionsForMediaInfo(*mediaInfo);
+		plainCell.mFont = QApplication::font();
+		if (options & kMetadataCellOptionSmallFont)
+			plainCell.mFont.setPointSizeF(plainCell.mFont.pointSizeF() * 11.0 / 13.0);
+		plainCell.mFont.setBold((options & kMetadataCellOptionBold) != 0);
+		plainCell.mFont.setItalic((options & kMetadataCellOptionItalic) != 0);
+		plainCell.mTextColor = (options & kMetadataCellOptionGrey) ? QColor(Qt::gray) : QColor(Qt::black);
+		return (role == Qt::EditRole) ? QVariant() : plainCell.dataForRole(role);
+	}
 	CMetadataValueStorageArray one;
 	one.add(mediaInfo);
 	SMetadataDataCell dataCell;
 	mMetadataUIHelper.setupDataCellForMetadataItemMetadataRegistryMetadataValueStoragesForEditingOptions(
-	    mMetadataUIHelper.dataCellForMetadataItem(*metadataItem), dataCell, *metadataItem, *mHVMetadataRegistry, one,
-	    role == Qt::EditRole, cellOptionsForMediaInfo(*mediaInfo));
+	    cell, dataCell, *metadataItem, *mHVMetadataRegistry, one, role == Qt::EditRole,
+	    cellOptionsForMediaInfo(*mediaInfo));
 	return dataCell.dataForRole(role);
 }
 

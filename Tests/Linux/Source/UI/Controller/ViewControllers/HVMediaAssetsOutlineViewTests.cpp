@@ -541,6 +541,12 @@ TEST_F(ScreenshotsMediaAssetsOutlineView, BrowserWithThreeAssetsAndFourColumns) 
 	HVMediaAssetsOutlineView& browser = newBrowser({kFileNameID, kDurationID, kSampleRateID, kChannelsID});
 	browser.setCurrentPlaybackMediaAsset(assetNamed("b-middle.wav"));
 	clickCell(browser, 1, 1);
+	QModelIndex duration = browser.itemAtRow(2).siblingAtColumn(browser.tableColumnForMetadataItemID(kDurationID));
+	// The duration has no text cell of its own: the plain cell shows its
+	// value text.
+	EXPECT_EQ(duration.data().toString().toStdString(),
+	          sBrowserUTF8(registry().getItem(kDurationID)->getValueString(*assetNamed("c-short.wav"), false)));
+	EXPECT_FALSE(duration.data().toString().isEmpty());
 	QImage picture = sWriteScreenshot(*browser.window(), "HVMediaAssetsOutlineView", "threeAssets");
 	ASSERT_FALSE(picture.isNull());
 	// The selected row's highlight is there.

@@ -197,9 +197,9 @@ protected:
 
 	// Three files whose order differs by name, duration and sample rate.
 	void importThreeFiles() {
-		importFiles({{"b-middle.wav", "0.30", "16000", "1"},
-		             {"a-long.wav", "0.50", "8000", "2"},
-		             {"c-short.wav", "0.10", "11025", "1"}});
+		importFiles({{"b-middle.wav", "2.5", "16000", "1"},
+		             {"a-long.wav", "4.5", "8000", "2"},
+		             {"c-short.wav", "1.2", "11025", "1"}});
 	}
 
 	// A browser in a shown window, set up with the columns stored first.
