@@ -8,7 +8,9 @@
 #include "CAudioTrackMediaInfo.h"
 #include "CDictionaryX.h"
 #include "MediaAssetsOutlineViewTestSupport.h"
+#include "CID3TagCommentsMetadataItem.h"
 #include "OutlineViewDataSource.h"
+#include "TextAndButtonCell.h"
 #include "QtTestSupport.h"
 
 #include <QCheckBox>
@@ -360,11 +362,7 @@ protected:
 		return sBrowserUTF8(registry().getItem(kTitleID)->getValueString(*assetNamed(name), false));
 	}
 	Names titles() const { return {title("a-long.wav"), title("b-middle.wav"), title("c-short.wav")}; }
-	// Selects the rows with clicks (Ctrl-clicks after the first).
-	void selectRows(const std::vector<int>& rows) {
-		for (size_t i = 0; i < rows.size(); i++)
-			clickCell(*mBrowser, 1, rows[i], (i == 0) ? Qt::NoModifier : Qt::ControlModifier);
-	}
+	void selectRows(const std::vector<int>& rows) { SMediaAssetsBrowserTest::selectRows(*mBrowser, rows); }
 	// Alt-clicks the title cell of the row, replaces the text with the typed
 	// one (none: leaves it) and presses Return.
 	void editTitle(int row, const char* typed) {
@@ -505,6 +503,72 @@ TEST_F(SEditTest, OnlyEditableItemsOfAssetRowsAreEditedAndADoubleClickFollowsThe
 	EXPECT_EQ(std::vector<std::string>(mRecorder.mReports.end() - 2, mRecorder.mReports.end()),
 	          std::vector<std::string>({"selection", "play"}));
 	EXPECT_FALSE(mBrowser->isEditing());
+}
+
+class SSheetTest : public SMediaAssetsBrowserTest {
+protected:
+	static constexpr OSType kCommentsID = sFourCharCode("COMM");
+
+	void SetUp() override {
+		SMediaAssetsBrowserTest::SetUp();
+		importThreeFiles();
+		ASSERT_NE(viewInfos().getMetadataItemViewInfo(kCommentsID), nullptr);
+		mBrowser = &newBrowser({kFileNameID, kCommentsID});
+		mCommentsColumn = mBrowser->tableColumnForMetadataItemID(kCommentsID);
+	}
+
+	std::string comment(const char* name) const {
+		return sBrowserUTF8(CID3TagCommentsMetadataItem::getComments(*assetNamed(name)).getText());
+	}
+	Names comments() const { return {comment("a-long.wav"), comment("b-middle.wav"), comment("c-short.wav")}; }
+	// Clicks the edit button of the row's comment cell and confirms the sheet
+	// with the typed comment.
+	void editComment(int row, const char* typed) {
+		QModelIndex index = mBrowser->itemAtRow(row).siblingAtColumn(mCommentsColumn);
+		auto* cell = dynamic_cast<TextAndButtonCell*>(mBrowser->itemDelegateForIndex(index));
+		ASSERT_NE(cell, nullptr);
+		QPoint button = cell->imageRectForBounds(mBrowser->visualRect(index)).center();
+		QTest::mouseMove(mBrowser->viewport(), button);
+		QTest::mouseClick(mBrowser->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+		ID3CommentsWindow* sheet = mBrowser->metadataUIHelper().id3CommentsWindow();
+		ASSERT_NE(sheet, nullptr);
+		ASSERT_TRUE(sheet->isSheetOpen());
+		EXPECT_TRUE(mBrowser->isMetadataUIHelperSheetVisible());
+		// The selection does not change under the open sheet.
+		QList<int> selection = mBrowser->selectedRowIndexes();
+		clickCell(*mBrowser, 1, (row + 1) % 3);
+		EXPECT_EQ(mBrowser->selectedRowIndexes(), selection);
+		sheet->commentTextField()->selectAll();
+		QTest::keyClicks(sheet->commentTextField(), typed);
+		QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+		EXPECT_FALSE(sheet->isSheetOpen());
+		EXPECT_FALSE(mBrowser->isMetadataUIHelperSheetVisible());
+	}
+
+	HVMediaAssetsOutlineView* mBrowser = nullptr;
+	int mCommentsColumn = -1;
+};
+
+TEST_F(SSheetTest, ASheetOpenedInARowThatIsNotSelectedEditsThatRowOnly) {
+	// The sheet's edit used to go to the selected rows instead.
+	CPreferences::set(SUInt32Pref("mediaFileBrowserDisplayChangeAllSheet", 1), 0u);
+	selectRows(*mBrowser, {0, 1});
+	editComment(2, "Only here");
+	EXPECT_EQ(comments(), Names({"", "", "Only here"}));
+	EXPECT_EQ(mRecorder.mBroadcasts, std::vector<std::string>({"AsUp c-short.wav"}));
+}
+
+TEST_F(SSheetTest, ASheetConfirmedForSeveralSelectedRowsAsksAndChangesAll) {
+	selectRows(*mBrowser, {0, 2});
+	editComment(2, "Shared");
+	QMessageBox* alert = sShownAlert(*mBrowser->window());
+	ASSERT_NE(alert, nullptr);
+	for (QAbstractButton* button : alert->buttons())
+		if (button->text() == "Change All")
+			QTest::mouseClick(button, Qt::LeftButton);
+	QTest::qWait(0);
+	EXPECT_EQ(comments(), Names({"Shared", "", "Shared"}));
+	EXPECT_EQ(mRecorder.mBroadcasts, std::vector<std::string>({"AsUp a-long.wav c-short.wav"}));
 }
 
 TEST_F(HVMediaAssetsOutlineViewTest, ADragCarriesTheFileNamesOnly) {

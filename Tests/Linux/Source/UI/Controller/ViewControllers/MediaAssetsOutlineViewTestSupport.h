@@ -262,6 +262,12 @@ protected:
 		QTest::mouseClick(browser.viewport(), Qt::LeftButton, modifiers, cellPoint(browser, column, row));
 	}
 
+	// Selects the rows with clicks (Ctrl-clicks after the first).
+	static void selectRows(HVMediaAssetsOutlineView& browser, const std::vector<int>& rows) {
+		for (size_t i = 0; i < rows.size(); i++)
+			clickCell(browser, 1, rows[i], (i == 0) ? Qt::NoModifier : Qt::ControlModifier);
+	}
+
 	std::string mFolder;
 	std::unique_ptr<CMediaAssetLibrary> mLibrary;
 	CMediaAssetArray mAssets;
