@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -569,6 +570,41 @@ TEST_F(SSheetTest, ASheetConfirmedForSeveralSelectedRowsAsksAndChangesAll) {
 	QTest::qWait(0);
 	EXPECT_EQ(comments(), Names({"Shared", "", "Shared"}));
 	EXPECT_EQ(mRecorder.mBroadcasts, std::vector<std::string>({"AsUp a-long.wav c-short.wav"}));
+}
+
+TEST_F(HVMediaAssetsOutlineViewTest, ToolTipsContextualMenuAndRenameFollowTheRows) {
+	importThreeFiles();
+	HVMediaAssetsOutlineView& browser = newBrowser({kFileNameID, kSampleRateID});
+	QModelIndex rate = browser.itemAtRow(0).siblingAtColumn(browser.tableColumnForMetadataItemID(kSampleRateID));
+	EXPECT_EQ(rate.data(Qt::ToolTipRole).toString().toStdString(), "8.000 kHz");
+	EXPECT_FALSE(browser.itemAtRow(0).siblingAtColumn(0).data(Qt::ToolTipRole).isValid());
+	CPreferences::set(SUInt32Pref("mediaFileBrowserDisplayHelp", 1), 0u);
+	EXPECT_FALSE(rate.data(Qt::ToolTipRole).isValid());
+	CPreferences::remove(SUInt32Pref("mediaFileBrowserDisplayHelp", 1));
+
+	// A contextual click on a row that is not selected selects it alone and
+	// gives the owner's menu; below the last row there is none.
+	QMenu menu;
+	browser.setContextualMenu(&menu);
+	selectRows(browser, {0, 1});
+	EXPECT_EQ(browser.menuForPoint(cellPoint(browser, 1, 1)), &menu);
+	EXPECT_EQ(browser.selectedRowIndexes(), QList<int>({0, 1}));
+	EXPECT_EQ(browser.menuForPoint(cellPoint(browser, 1, 2)), &menu);
+	EXPECT_EQ(browser.selectedRowIndexes(), QList<int>({2}));
+	EXPECT_EQ(browser.menuForPoint(QPoint(10, browser.viewport()->height() - 2)), nullptr);
+
+	// Renaming needs one selected asset with its file and a file name column;
+	// it edits that cell (with the file name column made editable).
+	EXPECT_TRUE(browser.isRenameSelectedMediaAssetAvailable());
+	browser.setOptions(HVMediaAssetsOutlineView::kOptionEditFileName);
+	browser.renameSelectedMediaAsset();
+	EXPECT_TRUE(browser.isEditing());
+	QLineEdit* editor = browser.viewport()->findChild<QLineEdit*>();
+	ASSERT_NE(editor, nullptr);
+	EXPECT_EQ(editor->text().toStdString(), "c-short.wav");
+	QTest::keyClick(editor, Qt::Key_Escape);
+	selectRows(browser, {0, 1});
+	EXPECT_FALSE(browser.isRenameSelectedMediaAssetAvailable());
 }
 
 TEST_F(HVMediaAssetsOutlineViewTest, ADragCarriesTheFileNamesOnly) {
