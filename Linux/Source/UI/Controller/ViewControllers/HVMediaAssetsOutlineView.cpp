@@ -181,10 +181,9 @@ HVMediaAssetsOutlineView::HVMediaAssetsOutlineView(QWidget* parent) : HVOutlineV
 	columnHeader->setMinimumSectionSize(kOutlineColumnWidth);
 	columnHeader->setSectionsClickable(true);
 	columnHeader->setSortIndicatorShown(true);
-	connect(columnHeader, &QHeaderView::sectionMoved, this,
-	        [this](int column, int oldVisualIndex, int newVisualIndex) {
-		        columnMoved(column, oldVisualIndex, newVisualIndex);
-	        });
+	connect(columnHeader, &QHeaderView::sectionMoved, this, [this](int column, int oldVisualIndex, int newVisualIndex) {
+		columnMoved(column, oldVisualIndex, newVisualIndex);
+	});
 	connect(columnHeader, &QHeaderView::sectionResized, this,
 	        [this](int column, int, int newSize) { columnResized(column, newSize); });
 	connect(this, &QTreeView::expanded, this, [this] {
@@ -715,7 +714,8 @@ bool HVMediaAssetsOutlineView::outlineViewShouldEditTableColumn(HVOutlineView&, 
 	if (mHandlingBackTab && mWasJustFocused)
 		return false;
 	mWasJustFocused = false;
-	CMetadataValueStorage* mediaInfo = sMediaInfo(mDataSource->outlineViewItemForIndex(item)->outlineViewDataSourceItem());
+	CMetadataValueStorage* mediaInfo =
+	    sMediaInfo(mDataSource->outlineViewItemForIndex(item)->outlineViewDataSourceItem());
 	if ((mediaInfo == nullptr) || (mediaInfo->getTypeID() != kMediaAssetTypeID))
 		return false;
 	return tableColumn->isEditable() ||
@@ -1046,7 +1046,7 @@ void HVMediaAssetsOutlineView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 QItemSelectionModel::SelectionFlags HVMediaAssetsOutlineView::selectionCommand(const QModelIndex& index,
-                                                                                const QEvent* event) const {
+                                                                               const QEvent* event) const {
 	// The selection stays as it is while a value sheet edits it.
 	if (mMetadataUIHelperSheetVisible)
 		return QItemSelectionModel::NoUpdate;

@@ -236,8 +236,8 @@ public:
 	    OutlineViewDataSource& dataSource, const QVariant& value, SOutlineViewDataSourceItem* item,
 	    const QString& tableColumn) override;
 	bool outlineViewDataSourceWriteItemsItemsCountToPasteboard(OutlineViewDataSource& dataSource,
-	                                                           const SOutlineViewDataSourceItem* items, UInt32 itemsCount,
-	                                                           QMimeData& pasteboard) override;
+	                                                           const SOutlineViewDataSourceItem* items,
+	                                                           UInt32 itemsCount, QMimeData& pasteboard) override;
 	void outlineViewDataSourceSortDescriptorsChanged(OutlineViewDataSource& dataSource) override;
 	void
 	outlineViewDataSourceSortOutlineViewDataSourceItemsForOutlineViewDataSourceItemOutlineViewDataSourceItemsCountSortDescriptors(
@@ -248,8 +248,9 @@ public:
 	QWidget* metadataUIHelperParentWindow(MetadataUIHelper& helper) override;
 	void metadataUIHelperShowingSheet(MetadataUIHelper& helper) override;
 	void metadataUIHelperHidingSheet(MetadataUIHelper& helper) override;
-	void metadataUIHelperMetadataEditsPendingForMetadataValueStorages(
-	    MetadataUIHelper& helper, const CMetadataValueStorageArray& storages) override;
+	void
+	metadataUIHelperMetadataEditsPendingForMetadataValueStorages(MetadataUIHelper& helper,
+	                                                             const CMetadataValueStorageArray& storages) override;
 
 protected:
 	QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,

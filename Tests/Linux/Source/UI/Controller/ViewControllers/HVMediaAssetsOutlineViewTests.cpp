@@ -7,11 +7,11 @@
 #include "CArrayX.h"
 #include "CAudioTrackMediaInfo.h"
 #include "CDictionaryX.h"
-#include "MediaAssetsOutlineViewTestSupport.h"
 #include "CID3TagCommentsMetadataItem.h"
+#include "MediaAssetsOutlineViewTestSupport.h"
 #include "OutlineViewDataSource.h"
-#include "TextAndButtonCell.h"
 #include "QtTestSupport.h"
+#include "TextAndButtonCell.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -47,7 +47,8 @@ TEST_F(HVMediaAssetsOutlineViewTest, ColumnsFollowTheDisplayedColumnsPreference)
 	    {"stored order", {kDurationID, kFileNameID, kSampleRateID}, {kDurationID, kFileNameID, kSampleRateID}},
 	    // An item that no longer exists gets no column and leaves the
 	    // preference; an id listed twice gets one column.
-	    {"unknown and repeated ids", {kFileNameID, sFourCharCode("Zzzz"), kChannelsID, kFileNameID},
+	    {"unknown and repeated ids",
+	     {kFileNameID, sFourCharCode("Zzzz"), kChannelsID, kFileNameID},
 	     {kFileNameID, kChannelsID}},
 	};
 	for (const SColumnsCase& testCase : cases) {
@@ -66,8 +67,7 @@ TEST_F(HVMediaAssetsOutlineViewTest, ColumnsFollowTheDisplayedColumnsPreference)
 		EXPECT_EQ(browser.model()->headerData(fileNameColumn, Qt::Horizontal).toString().toStdString(),
 		          sBrowserUTF8(registry().getItem(kFileNameID)->getName(kMetadataItemNameKindQualified)));
 		int row = browser.rowForMediaInfo(assetNamed("a-long.wav"));
-		EXPECT_EQ(browser.itemAtRow(row).siblingAtColumn(fileNameColumn).data().toString().toStdString(),
-		          "a-long.wav");
+		EXPECT_EQ(browser.itemAtRow(row).siblingAtColumn(fileNameColumn).data().toString().toStdString(), "a-long.wav");
 		// With options 0 the outline column is hidden and nothing expands.
 		EXPECT_TRUE(browser.header()->isSectionHidden(0));
 		EXPECT_EQ(browser.header()->visualIndex(0), 0);
@@ -168,8 +168,7 @@ TEST_F(HVMediaAssetsOutlineViewTest, AResizedColumnsWidthIsStoredInTheColumnSett
 	// The stored column settings hold the width.
 	bool found = false;
 	for (const CDictionary& info : CPreferences::getDictionaryArray(SPref("convertColumnSettings"))) {
-		if (CMetadataItemViewInfo::getStoredInteger(info, CMetadataItemViewInfo::kTypeIDKey).getValue(0) !=
-		    kFileNameID)
+		if (CMetadataItemViewInfo::getStoredInteger(info, CMetadataItemViewInfo::kTypeIDKey).getValue(0) != kFileNameID)
 			continue;
 		found = true;
 		EXPECT_EQ(CMetadataItemViewInfo::getStoredInteger(info, CMetadataItemViewInfo::kWidthKey).getValue(0), 160u);
@@ -210,8 +209,8 @@ TEST_F(HVMediaAssetsOutlineViewTest, AHeaderClickSortsAndTheSortComesBackFromThe
 	EXPECT_EQ(sortOrder, 2u);
 
 	// The next window sorts as the preferences say.
-	HVMediaAssetsOutlineView& reopened = newBrowser({}, CPreferences::getUInt32(kSortTypePref),
-	                                                CPreferences::getUInt32(kSortOrderPref));
+	HVMediaAssetsOutlineView& reopened =
+	    newBrowser({}, CPreferences::getUInt32(kSortTypePref), CPreferences::getUInt32(kSortOrderPref));
 	EXPECT_EQ(sFourCharsList(reopened.displayedMetadataItemIDs()),
 	          sFourCharsList({kFileNameID, kDurationID, kSampleRateID}));
 	EXPECT_EQ(rowNames(reopened), Names({"b-middle.wav", "c-short.wav", "a-long.wav"}));
@@ -284,8 +283,8 @@ TEST_F(HVMediaAssetsOutlineViewTest, ExpandedAssetsAndSelectedTracksComeBackFrom
 	twoTracks->addFileMediaInfo(file);
 	mAssets.add(twoTracks);
 
-	HVMediaAssetsOutlineView& browser = newBrowser({kFileNameID, kSampleRateID}, kFileNameID, 1,
-	                                               HVMediaAssetsOutlineView::kOptionShowTracks);
+	HVMediaAssetsOutlineView& browser =
+	    newBrowser({kFileNameID, kSampleRateID}, kFileNameID, 1, HVMediaAssetsOutlineView::kOptionShowTracks);
 	ASSERT_EQ(rowNames(browser).back(), "d-two-tracks.wav");
 	EXPECT_FALSE(browser.model()->hasChildren(browser.itemAtRow(0)));
 	// The user opens the row with its disclosure key and selects the second
@@ -306,8 +305,8 @@ TEST_F(HVMediaAssetsOutlineViewTest, ExpandedAssetsAndSelectedTracksComeBackFrom
 	EXPECT_EQ(selected.getDictionaryAtIndex(0).getUInt32(HVMediaAssetsOutlineView::kMediaInfoTypeIDKey),
 	          sFourCharCode("CAMI"));
 
-	HVMediaAssetsOutlineView& reopened = newBrowser({kFileNameID, kSampleRateID}, kFileNameID, 1,
-	                                                HVMediaAssetsOutlineView::kOptionShowTracks);
+	HVMediaAssetsOutlineView& reopened =
+	    newBrowser({kFileNameID, kSampleRateID}, kFileNameID, 1, HVMediaAssetsOutlineView::kOptionShowTracks);
 	reopened.setMediaAssetsOpenedAsContainersArray(expanded);
 	reopened.setSelectedMediaInfosArray(selected);
 	EXPECT_EQ(reopened.numberOfRows(), 6);
@@ -317,8 +316,8 @@ TEST_F(HVMediaAssetsOutlineViewTest, ExpandedAssetsAndSelectedTracksComeBackFrom
 	// folder names joined by a backslash or by tabs), a tab and the first
 	// file's name.
 	for (const char* separator : {"\\", "\t"}) {
-		HVMediaAssetsOutlineView& older = newBrowser({kFileNameID, kSampleRateID}, kFileNameID, 1,
-		                                             HVMediaAssetsOutlineView::kOptionShowTracks);
+		HVMediaAssetsOutlineView& older =
+		    newBrowser({kFileNameID, kSampleRateID}, kFileNameID, 1, HVMediaAssetsOutlineView::kOptionShowTracks);
 		CArrayX legacy;
 		legacy += CString("elsewhere\tc-short.wav");
 		legacy += mLibrary->getPath(nullptr, false, CString(separator)) + CString("\td-two-tracks.wav");
@@ -400,7 +399,11 @@ struct SChangeAllCase {
 TEST_F(SEditTest, TheChangeAllQuestionSendsTheEditToAllSelectedRowsOrToTheEditedOne) {
 	const SChangeAllCase cases[] = {
 	    {"change all", "Change All", false, {"New", "New", "Title of c-short.wav"}, 1},
-	    {"this one, do not ask again", "Change This One", true, {"New", "Title of b-middle.wav", "Title of c-short.wav"}, 0},
+	    {"this one, do not ask again",
+	     "Change This One",
+	     true,
+	     {"New", "Title of b-middle.wav", "Title of c-short.wav"},
+	     0},
 	};
 	for (const SChangeAllCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
@@ -491,8 +494,7 @@ TEST_F(SEditTest, OnlyEditableItemsOfAssetRowsAreEditedAndADoubleClickFollowsThe
 	HVMediaAssetsOutlineView::setDoubleClickAction(HVMediaAssetsOutlineView::kDoubleClickActionEdit);
 	QTest::mouseDClick(mBrowser->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(*mBrowser, fileNameColumn, 1));
 	EXPECT_FALSE(mBrowser->isEditing());
-	QTest::mouseDClick(mBrowser->viewport(), Qt::LeftButton, Qt::NoModifier,
-	                   cellPoint(*mBrowser, mTitleColumn, 1));
+	QTest::mouseDClick(mBrowser->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(*mBrowser, mTitleColumn, 1));
 	EXPECT_TRUE(mBrowser->isEditing());
 	QTest::keyClick(mBrowser->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
 
@@ -650,8 +652,8 @@ TEST_F(ScreenshotsMediaAssetsOutlineView, BrowserWithThreeAssetsAndFourColumns) 
 	QImage picture = sWriteScreenshot(*browser.window(), "HVMediaAssetsOutlineView", "threeAssets");
 	ASSERT_FALSE(picture.isNull());
 	// The selected row's highlight is there.
-	QRect selectedRow = browser.frameOfCellAtColumnRow(1, 1).translated(browser.viewport()->mapTo(browser.window(),
-	                                                                                                 QPoint(0, 0)));
+	QRect selectedRow =
+	    browser.frameOfCellAtColumnRow(1, 1).translated(browser.viewport()->mapTo(browser.window(), QPoint(0, 0)));
 	QColor highlight = browser.palette().color(QPalette::Active, QPalette::Highlight);
 	EXPECT_GT(sShareOfPixelsNear(picture.copy(selectedRow), highlight.rgb(), 24), 0.3);
 }

@@ -75,8 +75,8 @@ public:
 	UInt64 handleEvent(CEvent* event) override {
 		if (OSType(event->getID() & 0xFFFFFFFF) != CMediaAssetImporter::kFinishedEventKind)
 			return 0;
-		auto* assets =
-		    static_cast<const CMediaAssetArray*>(event->getObjectParameter(CMediaAssetImporter::kImportedAssetsParameter));
+		auto* assets = static_cast<const CMediaAssetArray*>(
+		    event->getObjectParameter(CMediaAssetImporter::kImportedAssetsParameter));
 		for (CMediaAsset* asset : *assets)
 			mAssets.add(asset);
 		mFinished = true;
