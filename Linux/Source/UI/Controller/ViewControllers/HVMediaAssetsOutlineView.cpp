@@ -186,6 +186,12 @@ HVMediaAssetsOutlineView::HVMediaAssetsOutlineView(QWidget* parent) : HVOutlineV
 	});
 	connect(columnHeader, &QHeaderView::sectionResized, this,
 	        [this](int column, int, int newSize) { columnResized(column, newSize); });
+	// The outline column sorts nothing: a click on its header leaves the
+	// sort, and its indicator, where they were.
+	connect(columnHeader, &QHeaderView::sortIndicatorChanged, this, [this](int column) {
+		if (mediaAssetsTableColumn(column) == nullptr)
+			setSortDescriptors(sortDescriptors());
+	});
 	connect(this, &QTreeView::expanded, this, [this] {
 		if (mListener != nullptr)
 			mListener->hvMediaAssetsOutlineViewContainerOpenedOrClosed(*this);

@@ -125,6 +125,12 @@ TEST_F(HVMediaAssetsOutlineViewTest, TheOutlineColumnStaysFirstAndMovesAreStored
 	ASSERT_FALSE(header->isSectionHidden(0));
 	EXPECT_EQ(header->sectionSize(0), HVMediaAssetsOutlineView::kOutlineColumnWidth);
 
+	// A click on the outline column's header sorts nothing.
+	clickHeader(browser, 0);
+	ASSERT_EQ(browser.sortDescriptors().size(), 1);
+	EXPECT_EQ(browser.sortDescriptors().first().mKey.toStdString(), "FlNm");
+	EXPECT_EQ(header->sortIndicatorSection(), browser.tableColumnForMetadataItemID(kFileNameID));
+
 	// The user drags the last column before the second: the order is stored.
 	sDragHeaderSection(browser, 3, 2);
 	EXPECT_EQ(sFourCharsList(browser.displayedMetadataItemIDs()),
