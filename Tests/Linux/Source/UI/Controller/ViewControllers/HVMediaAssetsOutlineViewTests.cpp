@@ -1,0 +1,667 @@
+// The media browser over assets imported from sox-made files: the columns
+// that the preferences give and the rules that keep them (the outline column
+// first), sorting by a header click and back from the preferences, the view
+// state of the session document, in-place editing with the change-all
+// question, and what a drag carries. The user's part is played with real
+// clicks, keys and drags on the browser and on the alert.
+#include "CArrayX.h"
+#include "CAudioTrackMediaInfo.h"
+#include "CDictionaryX.h"
+#include "CID3TagCommentsMetadataItem.h"
+#include "MediaAssetsOutlineViewTestSupport.h"
+#include "OutlineViewDataSource.h"
+#include "QtTestSupport.h"
+#include "TextAndButtonCell.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+using Names = std::vector<std::string>;
+using Ids = std::vector<OSType>;
+
+std::vector<std::string> sFourCharsList(const Ids& ids) {
+	std::vector<std::string> texts;
+	for (OSType id : ids)
+		texts.push_back(sFourChars(id));
+	return texts;
+}
+
+using HVMediaAssetsOutlineViewTest = SMediaAssetsBrowserTest;
+
+struct SColumnsCase {
+	const char* mName;
+	Ids mStored;
+	Ids mShown;
+};
+
+TEST_F(HVMediaAssetsOutlineViewTest, ColumnsFollowTheDisplayedColumnsPreference) {
+	importThreeFiles();
+	const SColumnsCase cases[] = {
+	    {"stored order", {kDurationID, kFileNameID, kSampleRateID}, {kDurationID, kFileNameID, kSampleRateID}},
+	    // An item that no longer exists gets no column and leaves the
+	    // preference; an id listed twice gets one column.
+	    {"unknown and repeated ids",
+	     {kFileNameID, sFourCharCode("Zzzz"), kChannelsID, kFileNameID},
+	     {kFileNameID, kChannelsID}},
+	};
+	for (const SColumnsCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		HVMediaAssetsOutlineView& browser = newBrowser(testCase.mStored);
+		EXPECT_EQ(sFourCharsList(browser.displayedMetadataItemIDs()), sFourCharsList(testCase.mShown));
+		EXPECT_EQ(sFourCharsList(storedColumns()), sFourCharsList(testCase.mShown));
+		// Only the shown view infos are marked shown.
+		for (CMetadataItemViewInfo* viewInfo : viewInfos().getMetadataItemViewInfos()) {
+			OSType id = viewInfo->getMetadataItem().getID();
+			bool shown = std::find(testCase.mShown.begin(), testCase.mShown.end(), id) != testCase.mShown.end();
+			EXPECT_EQ(viewInfo->isDisplayed(), shown) << sFourChars(id);
+		}
+		// The headers are the items' qualified names; the cells their values.
+		int fileNameColumn = browser.tableColumnForMetadataItemID(kFileNameID);
+		EXPECT_EQ(browser.model()->headerData(fileNameColumn, Qt::Horizontal).toString().toStdString(),
+		          sBrowserUTF8(registry().getItem(kFileNameID)->getName(kMetadataItemNameKindQualified)));
+		int row = browser.rowForMediaInfo(assetNamed("a-long.wav"));
+		EXPECT_EQ(browser.itemAtRow(row).siblingAtColumn(fileNameColumn).data().toString().toStdString(), "a-long.wav");
+		// With options 0 the outline column is hidden and nothing expands.
+		EXPECT_TRUE(browser.header()->isSectionHidden(0));
+		EXPECT_EQ(browser.header()->visualIndex(0), 0);
+		EXPECT_FALSE(browser.model()->hasChildren(browser.itemAtRow(0)));
+	}
+}
+
+TEST_F(HVMediaAssetsOutlineViewTest, WithoutAStoredListTheShownViewInfosBecomeTheColumnsAndAreStored) {
+	importThreeFiles();
+	for (CMetadataItemViewInfo* viewInfo : viewInfos().getMetadataItemViewInfos())
+		viewInfo->setDisplayed(false);
+	for (OSType id : {kSampleRateID, kFileNameID})
+		viewInfos().getMetadataItemViewInfo(id)->setDisplayed(true);
+	Ids expected;
+	for (CMetadataItemViewInfo* viewInfo : viewInfos().getMetadataItemViewInfos())
+		if (viewInfo->isDisplayed())
+			expected.push_back(viewInfo->getMetadataItem().getID());
+	ASSERT_EQ(expected.size(), 2u);
+
+	HVMediaAssetsOutlineView& browser = newBrowser({});
+	EXPECT_EQ(sFourCharsList(browser.displayedMetadataItemIDs()), sFourCharsList(expected));
+	EXPECT_EQ(sFourCharsList(storedColumns()), sFourCharsList(expected));
+
+	// The Preferences window shows another column: the columns follow at
+	// once, the new one last, after the notification.
+	viewInfos().getMetadataItemViewInfo(kDurationID)->setDisplayed(true);
+	viewInfos().getMetadataItemViewInfo(kFileNameID)->setDisplayed(false);
+	HVMediaAssetsOutlineView::preferencesWereUpdated();
+	Ids updated = {expected[0] == kFileNameID ? expected[1] : expected[0], kDurationID};
+	EXPECT_EQ(sFourCharsList(browser.displayedMetadataItemIDs()), sFourCharsList(updated));
+	EXPECT_EQ(sFourCharsList(storedColumns()), sFourCharsList(updated));
+}
+
+// Drags the header section at the visual index to the visual index, with the
+// mouse as the user drags it.
+void sDragHeaderSection(HVMediaAssetsOutlineView& browser, int fromVisual, int toVisual) {
+	QHeaderView* header = browser.header();
+	QWidget* viewport = header->viewport();
+	int fromColumn = header->logicalIndex(fromVisual);
+	int toColumn = header->logicalIndex(toVisual);
+	QPoint from(header->sectionViewportPosition(fromColumn) + header->sectionSize(fromColumn) / 2,
+	            header->height() / 2);
+	QPoint to(header->sectionViewportPosition(toColumn) + 4, header->height() / 2);
+	QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+	for (int step = 1; step <= 10; step++)
+		QTest::mouseMove(viewport, from + (to - from) * step / 10);
+	QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+TEST_F(HVMediaAssetsOutlineViewTest, TheOutlineColumnStaysFirstAndMovesAreStored) {
+	importThreeFiles();
+	HVMediaAssetsOutlineView& browser =
+	    newBrowser({kFileNameID, kDurationID, kSampleRateID}, 0, 1, HVMediaAssetsOutlineView::kOptionShowTracks);
+	QHeaderView* header = browser.header();
+	ASSERT_FALSE(header->isSectionHidden(0));
+	EXPECT_EQ(header->sectionSize(0), HVMediaAssetsOutlineView::kOutlineColumnWidth);
+
+	// A click on the outline column's header sorts nothing.
+	clickHeader(browser, 0);
+	ASSERT_EQ(browser.sortDescriptors().size(), 1);
+	EXPECT_EQ(browser.sortDescriptors().first().mKey.toStdString(), "FlNm");
+	EXPECT_EQ(header->sortIndicatorSection(), browser.tableColumnForMetadataItemID(kFileNameID));
+
+	// The user drags the last column before the second: the order is stored.
+	sDragHeaderSection(browser, 3, 2);
+	EXPECT_EQ(sFourCharsList(browser.displayedMetadataItemIDs()),
+	          sFourCharsList({kFileNameID, kSampleRateID, kDurationID}));
+	EXPECT_EQ(sFourCharsList(storedColumns()), sFourCharsList({kFileNameID, kSampleRateID, kDurationID}));
+
+	// A column dragged onto the outline column's place lands after it.
+	sDragHeaderSection(browser, 2, 0);
+	EXPECT_EQ(header->logicalIndex(0), 0);
+	Ids afterDrag = {kSampleRateID, kFileNameID, kDurationID};
+	EXPECT_EQ(sFourCharsList(browser.displayedMetadataItemIDs()), sFourCharsList(afterDrag));
+	EXPECT_EQ(sFourCharsList(storedColumns()), sFourCharsList(afterDrag));
+
+	// A column moved into the first place, or the outline column moved out
+	// of it, is moved back at once.
+	header->moveSection(2, 0);
+	EXPECT_EQ(header->logicalIndex(0), 0);
+	EXPECT_EQ(header->visualIndex(browser.tableColumnForMetadataItemID(kFileNameID)), 2);
+	header->moveSection(0, 3);
+	EXPECT_EQ(header->logicalIndex(0), 0);
+	EXPECT_EQ(sFourCharsList(browser.displayedMetadataItemIDs()), sFourCharsList(afterDrag));
+	EXPECT_EQ(sFourCharsList(storedColumns()), sFourCharsList(afterDrag));
+}
+
+TEST_F(HVMediaAssetsOutlineViewTest, AResizedColumnsWidthIsStoredInTheColumnSettings) {
+	importThreeFiles();
+	HVMediaAssetsOutlineView& browser = newBrowser({kFileNameID, kDurationID});
+	QHeaderView* header = browser.header();
+	int column = browser.tableColumnForMetadataItemID(kFileNameID);
+	ASSERT_EQ(header->sectionSize(column), 100);
+	// The user drags the column's right edge 60 points to the right.
+	QWidget* viewport = header->viewport();
+	QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1, header->height() / 2);
+	QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, edge);
+	for (int step = 1; step <= 6; step++)
+		QTest::mouseMove(viewport, edge + QPoint(10 * step, 0));
+	QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, edge + QPoint(60, 0));
+	EXPECT_EQ(header->sectionSize(column), 160);
+	EXPECT_EQ(viewInfos().getMetadataItemViewInfo(kFileNameID)->getWidth(), 160);
+
+	// The stored column settings hold the width.
+	bool found = false;
+	for (const CDictionary& info : CPreferences::getDictionaryArray(SPref("convertColumnSettings"))) {
+		if (CMetadataItemViewInfo::getStoredInteger(info, CMetadataItemViewInfo::kTypeIDKey).getValue(0) != kFileNameID)
+			continue;
+		found = true;
+		EXPECT_EQ(CMetadataItemViewInfo::getStoredInteger(info, CMetadataItemViewInfo::kWidthKey).getValue(0), 160u);
+	}
+	EXPECT_TRUE(found);
+
+	// A width below the minimum is not kept.
+	header->resizeSection(column, 10);
+	EXPECT_EQ(header->sectionSize(column), HVMediaAssetsOutlineViewTableColumn::kMinimumWidth);
+	EXPECT_EQ(viewInfos().getMetadataItemViewInfo(kFileNameID)->getWidth(),
+	          UInt16(HVMediaAssetsOutlineViewTableColumn::kMinimumWidth));
+}
+
+TEST_F(HVMediaAssetsOutlineViewTest, AHeaderClickSortsAndTheSortComesBackFromThePreferences) {
+	importThreeFiles();
+	HVMediaAssetsOutlineView& browser = newBrowser({kFileNameID, kDurationID, kSampleRateID});
+	// Sorted by the first column, ascending, at set-up; stored at once.
+	EXPECT_EQ(rowNames(browser), Names({"a-long.wav", "b-middle.wav", "c-short.wav"}));
+	EXPECT_EQ(CPreferences::getUInt32(kSortTypePref), kFileNameID);
+	EXPECT_EQ(CPreferences::getUInt32(kSortOrderPref), 1u);
+
+	mRecorder.mReports.clear();
+	clickHeader(browser, browser.tableColumnForMetadataItemID(kDurationID));
+	EXPECT_EQ(rowNames(browser), Names({"c-short.wav", "b-middle.wav", "a-long.wav"}));
+	EXPECT_EQ(CPreferences::getUInt32(kSortTypePref), kDurationID);
+	EXPECT_EQ(CPreferences::getUInt32(kSortOrderPref), 1u);
+	EXPECT_NE(std::find(mRecorder.mReports.begin(), mRecorder.mReports.end(), "sorting"), mRecorder.mReports.end());
+
+	clickHeader(browser, browser.tableColumnForMetadataItemID(kSampleRateID));
+	clickHeader(browser, browser.tableColumnForMetadataItemID(kSampleRateID));
+	EXPECT_EQ(rowNames(browser), Names({"b-middle.wav", "c-short.wav", "a-long.wav"}));
+	EXPECT_EQ(CPreferences::getUInt32(kSortTypePref), kSampleRateID);
+	EXPECT_EQ(CPreferences::getUInt32(kSortOrderPref), 2u);
+	OSType sortType = 0;
+	UInt32 sortOrder = 0;
+	browser.currentOutSortTypeOutSortOrder(sortType, sortOrder);
+	EXPECT_EQ(sortType, kSampleRateID);
+	EXPECT_EQ(sortOrder, 2u);
+
+	// The next window sorts as the preferences say.
+	HVMediaAssetsOutlineView& reopened =
+	    newBrowser({}, CPreferences::getUInt32(kSortTypePref), CPreferences::getUInt32(kSortOrderPref));
+	EXPECT_EQ(sFourCharsList(reopened.displayedMetadataItemIDs()),
+	          sFourCharsList({kFileNameID, kDurationID, kSampleRateID}));
+	EXPECT_EQ(rowNames(reopened), Names({"b-middle.wav", "c-short.wav", "a-long.wav"}));
+	EXPECT_EQ(reopened.header()->sortIndicatorSection(), reopened.tableColumnForMetadataItemID(kSampleRateID));
+	EXPECT_EQ(reopened.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+struct SSortCase {
+	const char* mName;
+	OSType mSortType;
+	UInt32 mSortOrder;
+	Names mRows;
+	OSType mStoredType;
+};
+
+TEST_F(HVMediaAssetsOutlineViewTest, ASortIdOfNoDisplayedColumnSortsByTheFirstColumn) {
+	importThreeFiles();
+	const SSortCase cases[] = {
+	    {"not displayed", kChannelsID, 1, {"c-short.wav", "b-middle.wav", "a-long.wav"}, kDurationID},
+	    {"none given", 0, 2, {"a-long.wav", "b-middle.wav", "c-short.wav"}, kDurationID},
+	    {"displayed", kFileNameID, 2, {"c-short.wav", "b-middle.wav", "a-long.wav"}, kFileNameID},
+	};
+	for (const SSortCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		CPreferences::remove(kSortTypePref);
+		HVMediaAssetsOutlineView& browser =
+		    newBrowser({kDurationID, kFileNameID}, testCase.mSortType, testCase.mSortOrder);
+		EXPECT_EQ(rowNames(browser), testCase.mRows);
+		EXPECT_EQ(CPreferences::getUInt32(kSortTypePref), testCase.mStoredType);
+	}
+}
+
+TEST_F(HVMediaAssetsOutlineViewTest, TheSelectionComesBackFromTheViewStateAndAddsToTheSelection) {
+	importThreeFiles();
+	HVMediaAssetsOutlineView& browser = newBrowser({kFileNameID, kDurationID});
+	clickCell(browser, 1, 0);
+	clickCell(browser, 1, 2, Qt::ControlModifier);
+	EXPECT_EQ(browser.selectedRowIndexes(), QList<int>({0, 2}));
+	CArrayX state;
+	browser.selectedMediaInfosOutArray(state);
+	ASSERT_EQ(state.getCount(), 2u);
+	CDictionaryX first = state.getDictionaryAtIndex(0);
+	EXPECT_EQ(first.getUInt32(HVMediaAssetsOutlineView::kMediaInfoTypeIDKey), sFourCharCode("MeAs"));
+	EXPECT_EQ(first.getDictionary(HVMediaAssetsOutlineView::kMediaInfoDBMediaObject2Key),
+	          assetNamed("a-long.wav")->getMediaAssetReference());
+
+	// Another window over the same assets, sorted otherwise, with one row
+	// already selected.
+	HVMediaAssetsOutlineView& reopened = newBrowser({kDurationID, kFileNameID});
+	EXPECT_EQ(rowNames(reopened), Names({"c-short.wav", "b-middle.wav", "a-long.wav"}));
+	clickCell(reopened, 1, 1);
+	reopened.setSelectedMediaInfosArray(state);
+	EXPECT_EQ(reopened.selectedRowIndexes(), QList<int>({0, 1, 2}));
+	CMediaAssetArray selected = reopened.selectedMediaAssets();
+	EXPECT_EQ(selected.getCount(), 3u);
+}
+
+TEST_F(HVMediaAssetsOutlineViewTest, ExpandedAssetsAndSelectedTracksComeBackFromTheViewState) {
+	importThreeFiles();
+	// An asset of the library whose one file holds two audio tracks, as the
+	// engine builds assets.
+	auto* twoTracks = new CMediaAsset(mLibrary.get());
+	auto* file = new CFileMediaInfo(nullptr);
+	file->setFilename(CString("d-two-tracks.wav"));
+	for (Float32 rate : {8000.0f, 16000.0f}) {
+		CAudioTrackMediaInfo* track = file->newAudioTrackMediaInfo();
+		track->setSampleRate(rate);
+		track->setChannels(CAudioTrackMediaInfo::kChannelsMono);
+	}
+	twoTracks->addFileMediaInfo(file);
+	mAssets.add(twoTracks);
+
+	HVMediaAssetsOutlineView& browser =
+	    newBrowser({kFileNameID, kSampleRateID}, kFileNameID, 1, HVMediaAssetsOutlineView::kOptionShowTracks);
+	ASSERT_EQ(rowNames(browser).back(), "d-two-tracks.wav");
+	EXPECT_FALSE(browser.model()->hasChildren(browser.itemAtRow(0)));
+	// The user opens the row with its disclosure key and selects the second
+	// track.
+	clickCell(browser, 1, 3);
+	QTest::keyClick(&browser, Qt::Key_Right);
+	ASSERT_EQ(browser.numberOfRows(), 6);
+	EXPECT_EQ(browser.itemAtRow(5).siblingAtColumn(2).data().toString().toStdString(), "16.000 kHz");
+	clickCell(browser, 1, 5);
+
+	CArrayX expanded;
+	browser.mediaAssetsOpenedAsContainersOutArray(expanded);
+	ASSERT_EQ(expanded.getCount(), 1u);
+	EXPECT_EQ(expanded.getDictionaryAtIndex(0), twoTracks->getMediaAssetReference());
+	CArrayX selected;
+	browser.selectedMediaInfosOutArray(selected);
+	ASSERT_EQ(selected.getCount(), 1u);
+	EXPECT_EQ(selected.getDictionaryAtIndex(0).getUInt32(HVMediaAssetsOutlineView::kMediaInfoTypeIDKey),
+	          sFourCharCode("CAMI"));
+
+	HVMediaAssetsOutlineView& reopened =
+	    newBrowser({kFileNameID, kSampleRateID}, kFileNameID, 1, HVMediaAssetsOutlineView::kOptionShowTracks);
+	reopened.setMediaAssetsOpenedAsContainersArray(expanded);
+	reopened.setSelectedMediaInfosArray(selected);
+	EXPECT_EQ(reopened.numberOfRows(), 6);
+	EXPECT_EQ(reopened.selectedRowIndexes(), QList<int>({5}));
+
+	// Sessions of older versions name the row by the library's path (its
+	// folder names joined by a backslash or by tabs), a tab and the first
+	// file's name.
+	for (const char* separator : {"\\", "\t"}) {
+		HVMediaAssetsOutlineView& older =
+		    newBrowser({kFileNameID, kSampleRateID}, kFileNameID, 1, HVMediaAssetsOutlineView::kOptionShowTracks);
+		CArrayX legacy;
+		legacy += CString("elsewhere\tc-short.wav");
+		legacy += mLibrary->getPath(nullptr, false, CString(separator)) + CString("\td-two-tracks.wav");
+		older.setMediaAssetsOpenedAsContainersArray(legacy);
+		EXPECT_EQ(older.numberOfRows(), 6);
+	}
+}
+
+// The alert that a sheet shows on the window, once it is there.
+QMessageBox* sShownAlert(QWidget& window) {
+	QMessageBox* alert = nullptr;
+	(void)QTest::qWaitFor(
+	    [&] {
+		    for (QMessageBox* box : window.findChildren<QMessageBox*>())
+			    if (box->isVisible())
+				    alert = box;
+		    return alert != nullptr;
+	    },
+	    2000);
+	return alert;
+}
+
+class SEditTest : public SMediaAssetsBrowserTest {
+protected:
+	void SetUp() override {
+		SMediaAssetsBrowserTest::SetUp();
+		importThreeFiles();
+		const CMetadataItem* title = registry().getItem(kTitleID);
+		ASSERT_NE(title, nullptr);
+		ASSERT_TRUE(title->isEditable());
+		for (const char* name : {"a-long.wav", "b-middle.wav", "c-short.wav"}) {
+			CMetadataValueStorageArray one;
+			one.add(assetNamed(name));
+			title->setValueString(CString((std::string("Title of ") + name).c_str()), one);
+		}
+		mBrowser = &newBrowser({kFileNameID, kTitleID});
+		mTitleColumn = mBrowser->tableColumnForMetadataItemID(kTitleID);
+		mRecorder.mBroadcasts.clear();
+	}
+
+	std::string title(const char* name) const {
+		return sBrowserUTF8(registry().getItem(kTitleID)->getValueString(*assetNamed(name), false));
+	}
+	Names titles() const { return {title("a-long.wav"), title("b-middle.wav"), title("c-short.wav")}; }
+	void selectRows(const std::vector<int>& rows) { SMediaAssetsBrowserTest::selectRows(*mBrowser, rows); }
+	// Alt-clicks the title cell of the row, replaces the text with the typed
+	// one (none: leaves it) and presses Return.
+	void editTitle(int row, const char* typed) {
+		clickCell(*mBrowser, mTitleColumn, row, Qt::AltModifier);
+		QLineEdit* editor = nullptr;
+		(void)QTest::qWaitFor(
+		    [&] {
+			    editor = mBrowser->viewport()->findChild<QLineEdit*>();
+			    return (editor != nullptr) && editor->isVisible();
+		    },
+		    2000);
+		ASSERT_NE(editor, nullptr);
+		if (typed != nullptr) {
+			QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+			QTest::keyClicks(editor, typed);
+		}
+		QTest::keyClick(editor, Qt::Key_Return);
+		// The editor commits once the key is handled.
+		EXPECT_TRUE(QTest::qWaitFor([&] { return !mBrowser->isEditing(); }, 2000));
+	}
+
+	HVMediaAssetsOutlineView* mBrowser = nullptr;
+	int mTitleColumn = -1;
+};
+
+struct SChangeAllCase {
+	const char* mName;
+	const char* mButton;
+	bool mTickSuppression;
+	Names mTitles;
+	UInt32 mPreferenceAfter;
+};
+
+TEST_F(SEditTest, TheChangeAllQuestionSendsTheEditToAllSelectedRowsOrToTheEditedOne) {
+	const SChangeAllCase cases[] = {
+	    {"change all", "Change All", false, {"New", "New", "Title of c-short.wav"}, 1},
+	    {"this one, do not ask again",
+	     "Change This One",
+	     true,
+	     {"New", "Title of b-middle.wav", "Title of c-short.wav"},
+	     0},
+	};
+	for (const SChangeAllCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		CPreferences::remove(SUInt32Pref("mediaFileBrowserDisplayChangeAllSheet", 1));
+		for (const char* name : {"a-long.wav", "b-middle.wav", "c-short.wav"}) {
+			CMetadataValueStorageArray one;
+			one.add(assetNamed(name));
+			registry().getItem(kTitleID)->setValueString(CString((std::string("Title of ") + name).c_str()), one);
+		}
+		mRecorder.mBroadcasts.clear();
+		mRecorder.mReports.clear();
+		selectRows({0, 1});
+		editTitle(0, "New");
+		QMessageBox* alert = sShownAlert(*mBrowser->window());
+		ASSERT_NE(alert, nullptr);
+		// Nothing is written before the answer.
+		EXPECT_EQ(title("a-long.wav"), "Title of a-long.wav");
+		if (testCase.mTickSuppression) {
+			ASSERT_NE(alert->checkBox(), nullptr);
+			QTest::mouseClick(alert->checkBox(), Qt::LeftButton, Qt::NoModifier,
+			                  QPoint(4, alert->checkBox()->height() / 2));
+		}
+		QList<QAbstractButton*> buttons = alert->buttons();
+		ASSERT_EQ(buttons.size(), 2);
+		QAbstractButton* button = nullptr;
+		for (QAbstractButton* candidate : buttons)
+			if (candidate->text() == testCase.mButton)
+				button = candidate;
+		ASSERT_NE(button, nullptr);
+		QTest::mouseClick(button, Qt::LeftButton);
+		QTest::qWait(0);
+		EXPECT_EQ(titles(), testCase.mTitles);
+		EXPECT_EQ(CPreferences::getUInt32(SUInt32Pref("mediaFileBrowserDisplayChangeAllSheet", 1)),
+		          testCase.mPreferenceAfter);
+		// The assets selected when the edit was committed are announced.
+		EXPECT_EQ(mRecorder.mBroadcasts, std::vector<std::string>({"AsUp a-long.wav b-middle.wav"}));
+		EXPECT_NE(std::find(mRecorder.mReports.begin(), mRecorder.mReports.end(), "metadata"),
+		          mRecorder.mReports.end());
+		EXPECT_EQ(mBrowser->itemAtRow(0).siblingAtColumn(mTitleColumn).data().toString().toStdString(), "New");
+	}
+}
+
+TEST_F(SEditTest, WithThePreferenceOffAnEditGoesToAllSelectedRowsWithoutAQuestion) {
+	CPreferences::set(SUInt32Pref("mediaFileBrowserDisplayChangeAllSheet", 1), 0u);
+	selectRows({1, 2});
+	editTitle(2, "Both");
+	QTest::qWait(0);
+	EXPECT_TRUE(mBrowser->window()->findChildren<QMessageBox*>().isEmpty());
+	EXPECT_EQ(titles(), Names({"Title of a-long.wav", "Both", "Both"}));
+	EXPECT_EQ(mRecorder.mBroadcasts, std::vector<std::string>({"AsUp b-middle.wav c-short.wav"}));
+}
+
+TEST_F(SEditTest, AnUnchangedEditWritesNothing) {
+	// Leaving an editor used to write its text into every selected row, so
+	// that the edited row's value replaced the others'.
+	selectRows({0, 1});
+	editTitle(0, nullptr);
+	QTest::qWait(0);
+	EXPECT_TRUE(mBrowser->window()->findChildren<QMessageBox*>().isEmpty());
+	EXPECT_EQ(titles(), Names({"Title of a-long.wav", "Title of b-middle.wav", "Title of c-short.wav"}));
+	EXPECT_TRUE(mRecorder.mBroadcasts.empty());
+	// The listener heard of the editing, but of no change.
+	EXPECT_NE(std::find(mRecorder.mReports.begin(), mRecorder.mReports.end(), "edit"), mRecorder.mReports.end());
+	EXPECT_EQ(std::find(mRecorder.mReports.begin(), mRecorder.mReports.end(), "metadata"), mRecorder.mReports.end());
+}
+
+TEST_F(SEditTest, AnEditInARowThatIsNotSelectedChangesThatRowOnly) {
+	// Such an edit used to go to the selected rows instead.
+	selectRows({0, 1});
+	editTitle(2, "Only");
+	QTest::qWait(0);
+	EXPECT_TRUE(mBrowser->window()->findChildren<QMessageBox*>().isEmpty());
+	EXPECT_EQ(titles(), Names({"Title of a-long.wav", "Title of b-middle.wav", "Only"}));
+	EXPECT_EQ(mRecorder.mBroadcasts, std::vector<std::string>({"AsUp c-short.wav"}));
+	EXPECT_EQ(mBrowser->selectedRowIndexes(), QList<int>({0, 1}));
+}
+
+TEST_F(SEditTest, OnlyEditableItemsOfAssetRowsAreEditedAndADoubleClickFollowsTheAction) {
+	int fileNameColumn = mBrowser->tableColumnForMetadataItemID(kFileNameID);
+	EXPECT_FALSE(mBrowser->outlineViewShouldEditTableColumn(*mBrowser, fileNameColumn, mBrowser->itemAtRow(0)));
+	EXPECT_FALSE(mBrowser->outlineViewShouldEditTableColumn(*mBrowser, 0, mBrowser->itemAtRow(0)));
+	mBrowser->setOptions(HVMediaAssetsOutlineView::kOptionEditFileName);
+	EXPECT_TRUE(mBrowser->outlineViewShouldEditTableColumn(*mBrowser, fileNameColumn, mBrowser->itemAtRow(0)));
+	mBrowser->setOptions(0);
+
+	// Action 2: a double click on a file name edits nothing, on a title
+	// edits it.
+	HVMediaAssetsOutlineView::setDoubleClickAction(HVMediaAssetsOutlineView::kDoubleClickActionEdit);
+	QTest::mouseDClick(mBrowser->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(*mBrowser, fileNameColumn, 1));
+	EXPECT_FALSE(mBrowser->isEditing());
+	QTest::mouseDClick(mBrowser->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(*mBrowser, mTitleColumn, 1));
+	EXPECT_TRUE(mBrowser->isEditing());
+	QTest::keyClick(mBrowser->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
+
+	// Action 1: the selection is played.
+	HVMediaAssetsOutlineView::setDoubleClickAction(HVMediaAssetsOutlineView::kDoubleClickActionPlay);
+	mRecorder.mReports.clear();
+	QTest::mouseDClick(mBrowser->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(*mBrowser, fileNameColumn, 2));
+	ASSERT_GE(mRecorder.mReports.size(), 2u);
+	EXPECT_EQ(std::vector<std::string>(mRecorder.mReports.end() - 2, mRecorder.mReports.end()),
+	          std::vector<std::string>({"selection", "play"}));
+	EXPECT_FALSE(mBrowser->isEditing());
+}
+
+class SSheetTest : public SMediaAssetsBrowserTest {
+protected:
+	static constexpr OSType kCommentsID = sFourCharCode("COMM");
+
+	void SetUp() override {
+		SMediaAssetsBrowserTest::SetUp();
+		importThreeFiles();
+		ASSERT_NE(viewInfos().getMetadataItemViewInfo(kCommentsID), nullptr);
+		mBrowser = &newBrowser({kFileNameID, kCommentsID});
+		mCommentsColumn = mBrowser->tableColumnForMetadataItemID(kCommentsID);
+	}
+
+	std::string comment(const char* name) const {
+		return sBrowserUTF8(CID3TagCommentsMetadataItem::getComments(*assetNamed(name)).getText());
+	}
+	Names comments() const { return {comment("a-long.wav"), comment("b-middle.wav"), comment("c-short.wav")}; }
+	// Clicks the edit button of the row's comment cell and confirms the sheet
+	// with the typed comment.
+	void editComment(int row, const char* typed) {
+		QModelIndex index = mBrowser->itemAtRow(row).siblingAtColumn(mCommentsColumn);
+		auto* cell = dynamic_cast<TextAndButtonCell*>(mBrowser->itemDelegateForIndex(index));
+		ASSERT_NE(cell, nullptr);
+		QPoint button = cell->imageRectForBounds(mBrowser->visualRect(index)).center();
+		QTest::mouseMove(mBrowser->viewport(), button);
+		QTest::mouseClick(mBrowser->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+		ID3CommentsWindow* sheet = mBrowser->metadataUIHelper().id3CommentsWindow();
+		ASSERT_NE(sheet, nullptr);
+		ASSERT_TRUE(sheet->isSheetOpen());
+		EXPECT_TRUE(mBrowser->isMetadataUIHelperSheetVisible());
+		// The selection does not change under the open sheet.
+		QList<int> selection = mBrowser->selectedRowIndexes();
+		clickCell(*mBrowser, 1, (row + 1) % 3);
+		EXPECT_EQ(mBrowser->selectedRowIndexes(), selection);
+		sheet->commentTextField()->selectAll();
+		QTest::keyClicks(sheet->commentTextField(), typed);
+		QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+		EXPECT_FALSE(sheet->isSheetOpen());
+		EXPECT_FALSE(mBrowser->isMetadataUIHelperSheetVisible());
+	}
+
+	HVMediaAssetsOutlineView* mBrowser = nullptr;
+	int mCommentsColumn = -1;
+};
+
+TEST_F(SSheetTest, ASheetOpenedInARowThatIsNotSelectedEditsThatRowOnly) {
+	// The sheet's edit used to go to the selected rows instead.
+	CPreferences::set(SUInt32Pref("mediaFileBrowserDisplayChangeAllSheet", 1), 0u);
+	selectRows(*mBrowser, {0, 1});
+	editComment(2, "Only here");
+	EXPECT_EQ(comments(), Names({"", "", "Only here"}));
+	EXPECT_EQ(mRecorder.mBroadcasts, std::vector<std::string>({"AsUp c-short.wav"}));
+}
+
+TEST_F(SSheetTest, ASheetConfirmedForSeveralSelectedRowsAsksAndChangesAll) {
+	selectRows(*mBrowser, {0, 2});
+	editComment(2, "Shared");
+	QMessageBox* alert = sShownAlert(*mBrowser->window());
+	ASSERT_NE(alert, nullptr);
+	for (QAbstractButton* button : alert->buttons())
+		if (button->text() == "Change All")
+			QTest::mouseClick(button, Qt::LeftButton);
+	QTest::qWait(0);
+	EXPECT_EQ(comments(), Names({"Shared", "", "Shared"}));
+	EXPECT_EQ(mRecorder.mBroadcasts, std::vector<std::string>({"AsUp a-long.wav c-short.wav"}));
+}
+
+TEST_F(HVMediaAssetsOutlineViewTest, ToolTipsContextualMenuAndRenameFollowTheRows) {
+	importThreeFiles();
+	HVMediaAssetsOutlineView& browser = newBrowser({kFileNameID, kSampleRateID});
+	QModelIndex rate = browser.itemAtRow(0).siblingAtColumn(browser.tableColumnForMetadataItemID(kSampleRateID));
+	EXPECT_EQ(rate.data(Qt::ToolTipRole).toString().toStdString(), "8.000 kHz");
+	EXPECT_FALSE(browser.itemAtRow(0).siblingAtColumn(0).data(Qt::ToolTipRole).isValid());
+	CPreferences::set(SUInt32Pref("mediaFileBrowserDisplayHelp", 1), 0u);
+	EXPECT_FALSE(rate.data(Qt::ToolTipRole).isValid());
+	CPreferences::remove(SUInt32Pref("mediaFileBrowserDisplayHelp", 1));
+
+	// A contextual click on a row that is not selected selects it alone and
+	// gives the owner's menu; below the last row there is none.
+	QMenu menu;
+	browser.setContextualMenu(&menu);
+	selectRows(browser, {0, 1});
+	EXPECT_EQ(browser.menuForPoint(cellPoint(browser, 1, 1)), &menu);
+	EXPECT_EQ(browser.selectedRowIndexes(), QList<int>({0, 1}));
+	EXPECT_EQ(browser.menuForPoint(cellPoint(browser, 1, 2)), &menu);
+	EXPECT_EQ(browser.selectedRowIndexes(), QList<int>({2}));
+	EXPECT_EQ(browser.menuForPoint(QPoint(10, browser.viewport()->height() - 2)), nullptr);
+
+	// Renaming needs one selected asset with its file and a file name column;
+	// it edits that cell (with the file name column made editable).
+	EXPECT_TRUE(browser.isRenameSelectedMediaAssetAvailable());
+	browser.setOptions(HVMediaAssetsOutlineView::kOptionEditFileName);
+	browser.renameSelectedMediaAsset();
+	EXPECT_TRUE(browser.isEditing());
+	QLineEdit* editor = browser.viewport()->findChild<QLineEdit*>();
+	ASSERT_NE(editor, nullptr);
+	EXPECT_EQ(editor->text().toStdString(), "c-short.wav");
+	QTest::keyClick(editor, Qt::Key_Escape);
+	selectRows(browser, {0, 1});
+	EXPECT_FALSE(browser.isRenameSelectedMediaAssetAvailable());
+}
+
+TEST_F(HVMediaAssetsOutlineViewTest, ADragCarriesTheFileNamesOnly) {
+	importThreeFiles();
+	HVMediaAssetsOutlineView& browser = newBrowser({kFileNameID});
+	QModelIndexList rows = {browser.itemAtRow(0), browser.itemAtRow(2)};
+	// Options 0: no drag starts.
+	EXPECT_EQ(browser.model()->mimeData(rows), nullptr);
+	EXPECT_FALSE(browser.dragEnabled());
+
+	browser.setOptions(HVMediaAssetsOutlineView::kOptionDragRows);
+	EXPECT_TRUE(browser.dragEnabled());
+	std::unique_ptr<QMimeData> dragged(browser.model()->mimeData(rows));
+	ASSERT_NE(dragged, nullptr);
+	// The drag used to carry the assets' in-process addresses as well.
+	EXPECT_EQ(dragged->formats(), QStringList({"text/uri-list"}));
+	QList<QUrl> urls = dragged->urls();
+	ASSERT_EQ(urls.size(), 2);
+	EXPECT_EQ(urls[0].toLocalFile().toStdString(), mFolder + "/a-long.wav");
+	EXPECT_EQ(urls[1].toLocalFile().toStdString(), mFolder + "/c-short.wav");
+
+	// An asset whose file is gone is not dragged; with none left, no drag.
+	std::filesystem::remove(mFolder + "/a-long.wav");
+	assetNamed("a-long.wav")->updateAvailability();
+	EXPECT_EQ(browser.model()->mimeData({browser.itemAtRow(0)}), nullptr);
+	// Its cells turn grey.
+	EXPECT_NE(browser.itemAtRow(0).siblingAtColumn(1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+}
+
+using ScreenshotsMediaAssetsOutlineView = SMediaAssetsBrowserTest;
+
+TEST_F(ScreenshotsMediaAssetsOutlineView, BrowserWithThreeAssetsAndFourColumns) {
+	importThreeFiles();
+	HVMediaAssetsOutlineView& browser = newBrowser({kFileNameID, kDurationID, kSampleRateID, kChannelsID});
+	browser.setCurrentPlaybackMediaAsset(assetNamed("b-middle.wav"));
+	clickCell(browser, 1, 1);
+	QModelIndex duration = browser.itemAtRow(2).siblingAtColumn(browser.tableColumnForMetadataItemID(kDurationID));
+	// The duration has no text cell of its own: the plain cell shows its
+	// value text.
+	EXPECT_EQ(duration.data().toString().toStdString(),
+	          sBrowserUTF8(registry().getItem(kDurationID)->getValueString(*assetNamed("c-short.wav"), false)));
+	EXPECT_FALSE(duration.data().toString().isEmpty());
+	QImage picture = sWriteScreenshot(*browser.window(), "HVMediaAssetsOutlineView", "threeAssets");
+	ASSERT_FALSE(picture.isNull());
+	// The selected row's highlight is there.
+	QRect selectedRow =
+	    browser.frameOfCellAtColumnRow(1, 1).translated(browser.viewport()->mapTo(browser.window(), QPoint(0, 0)));
+	QColor highlight = browser.palette().color(QPalette::Active, QPalette::Highlight);
+	EXPECT_GT(sShareOfPixelsNear(picture.copy(selectedRow), highlight.rgb(), 24), 0.3);
+}
+
+} // namespace
