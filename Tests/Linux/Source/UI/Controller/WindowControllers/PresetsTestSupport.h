@@ -55,9 +55,11 @@ inline CMediaAssetProcessSettingsPreset* sMakePreset(const std::string& name,
 	return preset;
 }
 
-// Settings that differ from the defaults by their naming option.
+// Settings that write WAVE files (a type the media engine writes, once it is
+// started) with the naming option.
 inline CMediaAssetProcessSettings sSettingsWithNaming(SInt32 namingOption) {
 	CMediaAssetProcessSettings settings;
+	settings.mFileMediaInfo.setFileTypeID(sFourCharCode("WAVE"));
 	settings.mNamingOption = namingOption;
 	return settings;
 }
