@@ -32,55 +32,6 @@
 
 namespace {
 
-// A window holding the helper's widgets as the settings view holds them.
-class SPresetsWindow : public HVWindow, public MediaAssetProcessSettingsPresetsUIHelperListener {
-public:
-	SPresetsWindow() {
-		auto* layout = new QVBoxLayout(contentView());
-		auto* top = new QHBoxLayout;
-		mPresetPopUp = new HVPopUpButton;
-		mPresetActionPopUp = new HVPopUpButton;
-		top->addWidget(mPresetPopUp, 1);
-		top->addWidget(mPresetActionPopUp);
-		layout->addLayout(top);
-		mNamingPopUp = new HVPopUpButton;
-		layout->addWidget(mNamingPopUp);
-		auto* openWith = new QHBoxLayout;
-		mOpenWithCheckBox = new QCheckBox;
-		mOpenWithPopUp = new HVPopUpButton;
-		openWith->addWidget(mOpenWithCheckBox);
-		openWith->addWidget(mOpenWithPopUp, 1);
-		layout->addLayout(openWith);
-		layout->addStretch();
-		resize(460, 180);
-		mHelper.setup(this, mPresetPopUp, mPresetActionPopUp, mNamingPopUp, mOpenWithCheckBox, mOpenWithPopUp);
-		mHelper.setListener(this);
-	}
-
-	void presetsUIHelperDidApplyPreset(MediaAssetProcessSettingsPresetsUIHelper&) override { mAppliedCount++; }
-
-	std::vector<std::string> presetItems() const {
-		std::vector<std::string> titles;
-		for (int index = 0; index < mPresetPopUp->numberOfItems(); index++)
-			titles.push_back(mPresetPopUp->itemAtIndex(index)->text().toStdString());
-		return titles;
-	}
-	std::vector<std::string> updateItems() const {
-		std::vector<std::string> titles;
-		for (QAction* item : mHelper.updatePresetMenu()->actions())
-			titles.push_back(item->text().toStdString());
-		return titles;
-	}
-
-	MediaAssetProcessSettingsPresetsUIHelper mHelper;
-	HVPopUpButton* mPresetPopUp = nullptr;
-	HVPopUpButton* mPresetActionPopUp = nullptr;
-	HVPopUpButton* mNamingPopUp = nullptr;
-	QCheckBox* mOpenWithCheckBox = nullptr;
-	HVPopUpButton* mOpenWithPopUp = nullptr;
-	int mAppliedCount = 0;
-};
-
 // Clicks the button and then, in the menus that open, the items of the
 // titles in turn (a title that opens a submenu, then an item in it).
 void sChooseFromPopUp(QPushButton& button, QStringList titles) {

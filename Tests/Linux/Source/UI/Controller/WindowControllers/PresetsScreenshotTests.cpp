@@ -2,9 +2,11 @@
 // name, and the manage sheet with presets and with none. Run on Qt's
 // offscreen platform with the other tests, and on X11 under Xvfb by the
 // screenshot test; the pictures go to the screenshot folder.
+#include "COpenWithApplicationsRegistry.h"
 #include "HVTableView.h"
 #include "HVTextField.h"
 #include "ManagePresetsWindow.h"
+#include "MediaEngineStartUp.h"
 #include "NewPresetNameWindow.h"
 #include "PresetsTestSupport.h"
 #include "QtTestSupport.h"
@@ -53,6 +55,22 @@ TEST_F(Screenshots, ManagePresetsWindowWithPresetsAndEmpty) {
 	ASSERT_FALSE(empty.isNull());
 	EXPECT_EQ(sheet.tableView()->numberOfRows(), 0);
 	EXPECT_NE(empty, filled);
+}
+
+TEST_F(Screenshots, PresetPopUpsWithAPresetChosen) {
+	sStartMediaEngine();
+	sMakePreset("Audiobook", sSettingsWithNaming(1));
+	sMakePreset("Podcast 64 kbit/s", sSettingsWithNaming(2));
+	CMediaAssetProcessSettings settings = sSettingsWithNaming(2);
+	SPresetsWindow window;
+	window.mHelper.setSettings(&settings);
+	EXPECT_EQ(window.mPresetPopUp->text(), "Podcast 64 kbit/s");
+	EXPECT_EQ(window.mNamingPopUp->text(), "Original file name, extension added");
+	if (COpenWithApplicationsRegistry::getOpenWithApplicationCount() == 0)
+		EXPECT_EQ(window.mOpenWithPopUp->text(), "No application available");
+	QImage picture = sWriteScreenshot(window, "MediaAssetProcessSettingsPresetsUIHelper", "presetChosen");
+	ASSERT_FALSE(picture.isNull()) << "the screenshot could not be written to " << sScreenshotFolder().toStdString();
+	EXPECT_GT(sShareOfPixelsNear(picture, kWindowGrey, 2), 0.3);
 }
 
 } // namespace
