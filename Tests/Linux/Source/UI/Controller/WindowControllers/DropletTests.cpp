@@ -192,6 +192,24 @@ TEST_F(DropletTests, TheSavePanelProposesTheNameAndTheChosenPathIsBuilt) {
 	EXPECT_EQ(sReadFile(mFolder + "/Typed.app/Contents/PkgInfo"), "APPLOVDr");
 }
 
+TEST_F(DropletTests, TheDropletsProgramHandsEachFileAsOneArgumentToTheMainProgram) {
+	makeDroplet(mFolder + "/Runs");
+	// A stand-in main program that writes each argument on a line of its own.
+	const std::string bin = mFolder + "/bin";
+	fs::create_directories(bin);
+	sWriteFile(bin + "/orvalis", "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done\n");
+	::chmod((bin + "/orvalis").c_str(), 0755);
+	std::string output;
+	EXPECT_EQ(sRunTool({"env", "PATH=" + bin + ":/usr/bin:/bin", mFolder + "/Runs.app/Contents/MacOS/Droplet",
+	                    "/music/two words.wav", "/music/$(touch hacked).aif", "-x"},
+	                   "", &output),
+	          0);
+	EXPECT_EQ(output, "--rapid-convert-use-settings\n" + mFolder +
+	                      "/Runs.app/Contents/Resources/data.plist\n--\n/music/two words.wav\n"
+	                      "/music/$(touch hacked).aif\n-x\n");
+	EXPECT_FALSE(fs::exists("hacked"));
+}
+
 TEST_F(DropletTests, TheEndingIsAddedOnceAndCFBundleNameHoldsIt) {
 	struct SCase {
 		const char* mChosen;
