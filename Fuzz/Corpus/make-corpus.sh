@@ -163,6 +163,29 @@ for index, text in enumerate(values):
     with open(os.path.join("ValueText", "value-%02d.txt" % index), "wb") as f:
         f.write(text.encode("utf-8"))
 EOF
+# --- Region names files: tab-separated text with CR, LF and CR LF line ends,
+# blank lines, empty fields, UTF-8 names, a long line and an unfinished one.
+python3 - <<'EOF'
+import os
+os.makedirs("RegionNamesFile", exist_ok=True)
+files = {
+    "plain": "Intro\nVerse\nChorus\n",
+    "mixed-line-ends": "Intro\r\n\r\nVerse\rChorus\n\n\nBridge\r\n",
+    "fields": "1\tIntro\t0:00\n2\tVerse\t0:30\n3\t\t1:00\n4\n",
+    "empty-fields": "\t\t\n\ta\t\nb\t\t\tc\n",
+    "blank-lines": "\n\r\n  \n\t \nA\n \t\nB",
+    "utf8": "\u00c9t\u00e9\t\u00dcber\n\u266b Song\t\u2014\n",
+    "wide": "\t".join("f%d" % i for i in range(40)) + "\n",
+    "many-lines": "".join("Name %d\n" % i for i in range(60)),
+    "no-line-end": "Only",
+    "empty": "",
+}
+for name, text in files.items():
+    with open(os.path.join("RegionNamesFile", name + ".txt"), "wb") as f:
+        f.write(text.encode("utf-8"))
+with open(os.path.join("RegionNamesFile", "bad-utf8.txt"), "wb") as f:
+    f.write(b"A\xff\xfe\tB\n\xc3\n\x00C\n")
+EOF
 # --- Stored media records (plistlib): waveform overviews, fades, loops,
 # markers, regions and display settings, alone and nested as a session
 # document holds them, with damaged variants.

@@ -1,0 +1,17 @@
+#include "OptionWindowHelperResources.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE names a function in the global namespace, so it cannot be
+// called from inside a namespace.
+static void sInitializeResources() {
+	Q_INIT_RESOURCE(OptionWindowHelpers);
+}
+
+void sInitializeOptionWindowHelperResources() {
+	static bool sInitialized = false;
+	if (sInitialized)
+		return;
+	sInitialized = true;
+	sInitializeResources();
+}
