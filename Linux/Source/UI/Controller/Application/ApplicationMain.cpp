@@ -12,6 +12,7 @@
 #include "OVAppDelegate.h"
 #include "PictureEncoder.h"
 #include "PlatformAudioCodecRegistrations.h"
+#include "PresetsUIServices.h"
 #include "ProgramStartUp.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ int sApplicationMain(int argc, char** argv) {
 	QApplication::setApplicationDisplayName(sQString(shared->getName()));
 	sRegisterView();
 	sRegisterPictureEncoder();
+	sRegisterPresetsUIServices();
 	CQtClipboardProvider::install();
 
 	// The launch, in its fixed order (OVAppDelegate). The registry and the
