@@ -66,8 +66,9 @@ TEST_F(Screenshots, PresetPopUpsWithAPresetChosen) {
 	window.mHelper.setSettings(&settings);
 	EXPECT_EQ(window.mPresetPopUp->text(), "Podcast 64 kbit/s");
 	EXPECT_EQ(window.mNamingPopUp->text(), "Original file name, extension added");
-	if (COpenWithApplicationsRegistry::getOpenWithApplicationCount() == 0)
+	if (COpenWithApplicationsRegistry::getOpenWithApplicationCount() == 0) {
 		EXPECT_EQ(window.mOpenWithPopUp->text(), "No application available");
+	}
 	QImage picture = sWriteScreenshot(window, "MediaAssetProcessSettingsPresetsUIHelper", "presetChosen");
 	ASSERT_FALSE(picture.isNull()) << "the screenshot could not be written to " << sScreenshotFolder().toStdString();
 	EXPECT_GT(sShareOfPixelsNear(picture, kWindowGrey, 2), 0.3);
