@@ -167,17 +167,12 @@ protected:
 		mDataSource->addTableColumn("kind", "Kind");
 		mDataSource->setOutlineView(&mView);
 		mView.resize(400, 300);
-		// The owner's part: a click on a column header sorts by it, a second
-		// click reverses the order.
+		// A click on a column header sorts by it; a second click reverses
+		// the order.
 		mView.header()->setSectionsClickable(true);
+		mView.header()->setSortIndicatorShown(true);
 		mView.setSelectionMode(QAbstractItemView::ExtendedSelection);
 		mView.setSelectionBehavior(QAbstractItemView::SelectRows);
-		QObject::connect(mView.header(), &QHeaderView::sectionClicked, [this](int column) {
-			QString key = mView.identifierOfTableColumn(column);
-			bool ascending = mView.sortDescriptors().isEmpty() || (mView.sortDescriptors().first().mKey != key) ||
-			                 !mView.sortDescriptors().first().mAscending;
-			mView.setSortDescriptors({{key, ascending}});
-		});
 		mView.show();
 		ASSERT_TRUE(QTest::qWaitForWindowExposed(&mView));
 	}

@@ -59,7 +59,10 @@ public:
 
 // A list of metadata items over a list of objects, as the program's metadata
 // lists are: column "name" and column "value", the value cells the helper's.
-class SMetadataList : public HVOutlineView, public OutlineViewDataSourceDelegate, public MetadataUIHelperListener {
+class SMetadataList : public HVOutlineView,
+                      public HVOutlineViewDelegate,
+                      public OutlineViewDataSourceDelegate,
+                      public MetadataUIHelperListener {
 public:
 	SMetadataList() {
 		mItems.push_back(std::make_unique<CID3TagAttachedPictureMetadataItem>(sFourCharCode("APIC")));
@@ -71,6 +74,7 @@ public:
 		    kTitleItemID, "Title", "Title (test)", kMetadataItemFlagHasStringValue | kMetadataItemFlagEditable));
 		mItems.push_back(std::make_unique<SOpaqueItem>());
 		mHelper.setListener(this);
+		setDelegate(this);
 		mDataSource.setDelegate(this);
 		mDataSource.addTableColumn("name", "Item");
 		mDataSource.addTableColumn("value", "Value");
@@ -110,13 +114,9 @@ public:
 	}
 
 	// The value column's cell is the helper's cell of the row's item.
-	QAbstractItemDelegate* itemDelegateForIndex(const QModelIndex& index) const override {
-		if (index.column() == 1) {
-			QStyledItemDelegate* cell = mHelper.dataCellForMetadataItem(*rowItem(index));
-			if (cell != nullptr)
-				return cell;
-		}
-		return HVOutlineView::itemDelegateForIndex(index);
+	QAbstractItemDelegate* outlineViewDataCellForTableColumn(HVOutlineView&, int column,
+	                                                         const QModelIndex& item) override {
+		return (column == 1) ? mHelper.dataCellForMetadataItem(*rowItem(item)) : nullptr;
 	}
 
 	bool outlineViewDataSourceIsOutlineViewDataSourceItemAContainer(OutlineViewDataSource&,
@@ -157,7 +157,7 @@ public:
 		helper.applyMetadataEditsToMetadataValueStorages(mTarget.getCount() > 0 ? mTarget : storages);
 	}
 
-	mutable MetadataUIHelper mHelper;
+	MetadataUIHelper mHelper;
 	OutlineViewDataSource mDataSource;
 	CMetadataRegistry mRegistry;
 	std::vector<std::unique_ptr<CMetadataItem>> mItems;
