@@ -55,6 +55,9 @@ void MediaInfoMediaAssetsGeneralPaneView::updateWithMediaAssetInfosArrayHVMetada
 		const CFolderX& folder = library->getLocation();
 		mUi->libraryTextField->setText(mShowMediaAssetLibrary ? sQString(library->getPath(nullptr, true, CString("/")))
 		                                                      : sQString(folder.getName()));
+		// The control's new component buttons show with it only when it is
+		// shown after they were made.
+		mUi->libraryPathControl->hide();
 		mUi->libraryPathControl->setURL(QUrl::fromLocalFile(sQString(folder.getPath())));
 		mUi->libraryPathControl->show();
 		mUi->libraryPathTextField->hide();

@@ -89,11 +89,13 @@ MediaInfoMediaAssetsMetadataPaneView::MediaInfoMediaAssetsMetadataPaneView(QWidg
 	table.setDelegate(this);
 	table.setSelectionMode(QAbstractItemView::NoSelection);
 	table.verticalHeader()->setVisible(false);
+	table.verticalHeader()->setDefaultSectionSize(20);
+	table.setWordWrap(false);
 	table.horizontalHeader()->setStretchLastSection(true);
 	// A click on a column header sorts by that column.
 	table.horizontalHeader()->setSectionsClickable(true);
 	table.horizontalHeader()->setSortIndicatorShown(true);
-	table.setColumnWidth(kMetadataColumn, 150);
+	table.setColumnWidth(kMetadataColumn, 200);
 	table.setAllowsOptionClickEdit(true);
 	table.setSortDescriptors({SSortDescriptor{kMetadataColumnIdentifier, true}});
 	table.setSortDescriptorsChangedProc([this](const QList<SSortDescriptor>&) { tableViewSortDescriptorsDidChange(); });

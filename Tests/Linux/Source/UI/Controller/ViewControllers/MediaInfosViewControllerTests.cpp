@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -163,6 +164,11 @@ TEST_F(MediaInfosViewControllerTest, GeneralPaneShowsCommonValuesAndThePlacehold
 	EXPECT_FALSE(general().showMediaAssetLibrary());
 	EXPECT_EQ(general().libraryTextField()->text(), "Media");
 	EXPECT_TRUE(general().libraryPathControl()->isVisible());
+	ASSERT_FALSE(general().libraryPathControl()->pathComponentButtons().empty());
+	QToolButton* last = general().libraryPathControl()->pathComponentButtons().back();
+	EXPECT_EQ(last->text(), "Media");
+	EXPECT_TRUE(last->isVisible());
+	EXPECT_GT(last->width(), 10) << general().libraryPathControl()->width();
 	EXPECT_FALSE(general().libraryPathTextField()->isVisible());
 	EXPECT_EQ(general().libraryTitleTextField()->text(), "Folder:");
 }
