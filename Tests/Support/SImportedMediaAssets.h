@@ -65,6 +65,7 @@ public:
 	void make(const SSoxFile& file) {
 		ASSERT_TRUE(sHasTool("sox")) << "the interface tests make their audio files with sox";
 		std::string path = mFolder + "/" + file.mName;
+		std::filesystem::create_directories(std::filesystem::path(path).parent_path());
 		int status =
 		    sRunTool({"sox", "-n", "-r", std::to_string(file.mSampleRate), "-b", std::to_string(file.mBitDepth), "-c",
 		              std::to_string(file.mChannels), path, "synth", std::to_string(file.mSeconds), "sine", "440"},

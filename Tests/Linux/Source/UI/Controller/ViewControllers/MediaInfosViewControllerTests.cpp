@@ -173,6 +173,22 @@ TEST_F(MediaInfosViewControllerTest, GeneralPaneShowsCommonValuesAndThePlacehold
 	EXPECT_EQ(general().libraryTitleTextField()->text(), "Folder:");
 }
 
+TEST_F(MediaInfosViewControllerTest, WithoutTheFolderOptionTheLibraryShowsByItsNames) {
+	SImportedMediaAssets nested;
+	nested.make({"Sub/d.wav", 1, 8000, 16, 0.05, ""});
+	nested.import();
+	mController->setupWithHVMetadataRegistryMetadataFamiliesDisplayOptions(
+	    mRegistry, mRegistry->getFamilies(kMetadataFamilyKindTag, kMetadataRegistryFlagSortByName), 0);
+	CMediaAsset* asset = nested.assets()[0];
+	mController->setMediaInfos(CMediaInfoArray(asset, false));
+	EXPECT_TRUE(general().showMediaAssetLibrary());
+	EXPECT_EQ(general().libraryTitleTextField()->text(), "Library:");
+	EXPECT_EQ(general().libraryTextField()->text(),
+	          sQString(asset->getMediaAssetLibrary()->getPath(nullptr, true, CString("/"))));
+	EXPECT_TRUE(general().libraryTextField()->text().endsWith("Sub"))
+	    << general().libraryTextField()->text().toStdString();
+}
+
 TEST_F(MediaInfosViewControllerTest, AssetsOfNoCommonLibraryShowThePlaceholderInsteadOfThePath) {
 	CMediaAsset loose(static_cast<CMediaAssetLibrary*>(nullptr));
 	CMediaInfoArray infos(mMedia.asset("a.wav"), false);
