@@ -4,7 +4,6 @@
 #include "CEventHandler.h"
 #include "CHVMetadataRegistry.h"
 #include "CMediaAsset.h"
-#include "CellHitTest.h"
 #include "MediaInfoView.h"
 #include "OptionWindowSupport.h"
 #include "TextAndButtonCell.h"
@@ -236,17 +235,13 @@ QAbstractItemDelegate* MediaInfoMediaAssetsMetadataPaneView::tableViewDataCellFo
 	return cell;
 }
 
-bool MediaInfoMediaAssetsMetadataPaneView::tableViewShouldTrackCell(HVTableView& tableView, QAbstractItemDelegate& cell,
-                                                                    int column, int row) {
-	auto* buttonCell = dynamic_cast<TextAndButtonCell*>(&cell);
-	if (buttonCell == nullptr)
-		return false; // Rows are never selected.
-	std::optional<QPoint> mouse = tableView.mouseLocation();
-	if (!mouse.has_value())
-		return false;
-	QModelIndex index = tableView.model()->index(row, column);
-	UInt32 hit = buttonCell->hitTest(*mouse, tableView.frameOfCellAtColumnRow(column, row), index);
-	return (hit & kCellHitTrackableArea) != 0;
+bool MediaInfoMediaAssetsMetadataPaneView::tableViewShouldTrackCell(HVTableView&, QAbstractItemDelegate& cell, int,
+                                                                    int) {
+	// Rows are never selected, so only a text-and-button cell tracks, and
+	// only on its button: the cell's own press handling hit-tests the press
+	// itself and takes nothing but a press on the button (the trackable
+	// area).
+	return dynamic_cast<TextAndButtonCell*>(&cell) != nullptr;
 }
 
 QWidget* MediaInfoMediaAssetsMetadataPaneView::metadataUIHelperParentWindow(MetadataUIHelper&) {

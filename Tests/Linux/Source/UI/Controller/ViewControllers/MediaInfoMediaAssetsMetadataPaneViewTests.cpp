@@ -2,9 +2,11 @@
 // assets: the family's items and their common values, editing a value with
 // a double-click and the keyboard, the media-assets-updated broadcast, and
 // the sort by name or by value.
+#include "ID3CommentsWindow.h"
 #include "MediaInfoMediaAssetsMetadataPaneView.h"
 #include "MediaInfosViewTestSupport.h"
 #include "OptionWindowSupport.h"
+#include "TextAndButtonCell.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -112,6 +114,35 @@ TEST_F(MediaInfoMediaAssetsMetadataPaneViewTest, ACommitOfTheOfferedTextChangesN
 	EXPECT_EQ(value(kTitleItemID, "c.wav"), "Gamma");
 	EXPECT_TRUE(mRecorder.mBroadcasts.empty());
 	EXPECT_EQ(shownValue(kTitleItemID), sQString(CMetadataRegistry::mMultipleValuesPlaceholder));
+}
+
+TEST_F(MediaInfoMediaAssetsMetadataPaneViewTest, AValueSheetConfirmedFromACellButtonWritesEveryAsset) {
+	constexpr OSType kCommentsItemID = sFourCharCode("COMM");
+	showInPane({"a.wav", "c.wav"});
+	QModelIndex index = valueIndex(kCommentsItemID);
+	table().scrollTo(index);
+	// The header fits its stretched column to the viewport once the layout
+	// has settled.
+	QCoreApplication::processEvents();
+	auto* cell = dynamic_cast<TextAndButtonCell*>(table().itemDelegateForIndex(index));
+	ASSERT_NE(cell, nullptr);
+	QPoint button = cell->imageRectForBounds(table().visualRect(index)).center();
+	QTest::mouseMove(table().viewport(), button);
+	QTest::mouseClick(table().viewport(), Qt::LeftButton, Qt::NoModifier, button);
+	ID3CommentsWindow* sheet = pane().metadataUIHelper().id3CommentsWindow();
+	ASSERT_NE(sheet, nullptr) << "no sheet after a click at " << button.x() << "," << button.y();
+	ASSERT_TRUE(sheet->isSheetOpen());
+	QTest::keyClicks(sheet->commentTextField(), "note");
+	QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+	EXPECT_FALSE(sheet->isSheetOpen());
+	// The sheet announces its writing and the pane its edit, both for the
+	// two assets.
+	ASSERT_FALSE(mRecorder.mBroadcasts.empty());
+	for (const std::string& broadcast : mRecorder.mBroadcasts)
+		EXPECT_EQ(broadcast, "a.wav c.wav");
+	for (const char* name : {"a.wav", "c.wav"})
+		EXPECT_NE(value(kCommentsItemID, name).find("note"), std::string::npos) << name;
+	EXPECT_NE(shownValue(kCommentsItemID).toStdString().find("note"), std::string::npos);
 }
 
 TEST_F(MediaInfoMediaAssetsMetadataPaneViewTest, TheItemNameColumnIsNeverEdited) {
