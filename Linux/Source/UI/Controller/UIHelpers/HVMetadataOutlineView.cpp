@@ -1,5 +1,6 @@
 #include "HVMetadataOutlineView.h"
 
+#include "CArrayCFImplementation.h"
 #include "CMediaAsset.h"
 #include "CMetadataItem.h"
 #include "CMetadataRegistry.h"
@@ -63,6 +64,9 @@ HVMetadataOutlineView::HVMetadataOutlineView(QWidget* parent) : HVOutlineView(pa
 	setDelegate(this);
 	// Rows are never selected.
 	setSelectionMode(QAbstractItemView::NoSelection);
+	// A click on a column header sorts by that column.
+	columnHeader().setSectionsClickable(true);
+	columnHeader().setSortIndicatorShown(true);
 	setSortDescriptors({{kMetadataColumn, true}});
 	columnHeader().setStretchLastSection(true);
 	setColumnWidth(0, 200);
@@ -74,6 +78,9 @@ HVMetadataOutlineView::~HVMetadataOutlineView() {
 	mDataSource->setDelegate(nullptr);
 	setDelegate(nullptr);
 	mMetadataUIHelper->setListener(nullptr);
+	// Gone before the outline view part of this object, which it follows.
+	delete mDataSource;
+	mDataSource = nullptr;
 }
 
 void HVMetadataOutlineView::setMetadataSource(CMetadataSource* metadataSource) {
@@ -343,7 +350,17 @@ QAbstractItemDelegate* HVMetadataOutlineView::outlineViewDataCellForTableColumn(
 	const CMetadataItem* metadataItem = metadataItemOfIndex(item.siblingAtColumn(0));
 	if ((metadataItem == nullptr) || (mapEntryOfItem(*metadataItem) != 0))
 		return nullptr;
-	return mMetadataUIHelper->dataCellForMetadataItem(*metadataItem);
+	QAbstractItemDelegate* cell = mMetadataUIHelper->dataCellForMetadataItem(*metadataItem);
+	// The view hears the edits of its own delegates only: the helper's cells
+	// are connected on first use, so that their editors store what is typed.
+	if ((cell != nullptr) && !mConnectedCells.contains(cell)) {
+		mConnectedCells.append(cell);
+		QObject::connect(cell, &QAbstractItemDelegate::commitData, this,
+		                 [this](QWidget* editor) { commitData(editor); });
+		QObject::connect(cell, &QAbstractItemDelegate::closeEditor, this,
+		                 [this](QWidget* editor, QAbstractItemDelegate::EndEditHint hint) { closeEditor(editor, hint); });
+	}
+	return cell;
 }
 
 bool HVMetadataOutlineView::outlineViewShouldTrackCell(HVOutlineView&, QAbstractItemDelegate& cell, int,
@@ -525,16 +542,14 @@ CDictionaryX HVMetadataOutlineView::UISettings() const {
 		settings.set(mSortKeyKey, MetadataValueSheet::sCString(descriptors.first().mKey));
 		settings.set(mSortOrderKey, descriptors.first().mAscending);
 	}
-	CArrayX expanded;
-	std::vector<CNumber> numbers;
+	CArrayX expanded(new CArrayCFImplementation(0), CArrayX::kElementTypeNumber);
 	for (int row = 0; row < numberOfRows(); row++) {
 		QModelIndex index = indexOfRow(row);
 		SOutlineViewDataSourceItem* record = recordOfIndex(index);
 		if ((sKindOfRecord(record) == kRowKindCategory) && isExpanded(index))
-			numbers.emplace_back(UInt32(static_cast<const SMetadataFamily*>(record->mItemUserData)->mFamilyID));
+			expanded.getImplementation()->addNumber(
+			    CNumber(UInt32(static_cast<const SMetadataFamily*>(record->mItemUserData)->mFamilyID)));
 	}
-	for (const CNumber& number : numbers)
-		expanded.add(number.getCFNumberRef());
 	settings.set(mExpandedCategoryIDsKey, expanded);
 	return settings;
 }

@@ -191,4 +191,5 @@ private:
 	const CMetadataItem* mSelectedMetadataItem = nullptr;
 	OutlineViewItem* mEditingItem = nullptr;
 	QMenu* mContextualMenu = nullptr;
+	QList<QAbstractItemDelegate*> mConnectedCells;
 };
