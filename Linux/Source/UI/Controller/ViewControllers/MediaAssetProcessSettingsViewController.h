@@ -31,7 +31,13 @@
 #include "MediaFileFormatUIHelper.h"
 #include "PlatformDefinitions.h"
 
+// The format chooser's accessors hand out its controls, so their classes
+// must be known.
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 
 #include <functional>
 #include <memory>
@@ -48,11 +54,7 @@ class HVPopUpButton;
 class HVSplitView;
 class MediaAssetProcessSettingsViewController;
 class QCheckBox;
-class QComboBox;
-class QFileDialog;
 class QGroupBox;
-class QLabel;
-class QPushButton;
 class QTabWidget;
 class RadioMatrix;
 class ValueSlider;
