@@ -90,8 +90,8 @@ void HVMetadataOutlineView::setMetadataSource(CMetadataSource* metadataSource) {
 	if (mMetadataRegistry != nullptr) {
 		CMetadataFamilyArray families = mMetadataRegistry->getFamilies(kMetadataFamilyKindTag, 0);
 		for (const SMetadataFamily* family : families)
-			records.push_back({reinterpret_cast<void*>(uintptr_t(kRowKindCategory)),
-			                   const_cast<SMetadataFamily*>(family), nullptr});
+			records.push_back(
+			    {reinterpret_cast<void*>(uintptr_t(kRowKindCategory)), const_cast<SMetadataFamily*>(family), nullptr});
 		if (const CMetadataItem* finderComment = mMetadataRegistry->getItem(kFinderCommentItemID))
 			records.push_back({reinterpret_cast<void*>(uintptr_t(kRowKindMetadataItem)),
 			                   const_cast<CMetadataItem*>(finderComment), nullptr});
@@ -143,7 +143,8 @@ QString HVMetadataOutlineView::valueStringForMetadataItem(const CMetadataItem& i
 	if (entry == kExcludeDuringExportEntry)
 		return localizedString("excludeDuringExportValue");
 	const CMetadataItem* source = (mMetadataRegistry != nullptr) ? mMetadataRegistry->getItem(entry) : nullptr;
-	const SMetadataFamily* family = (mMetadataRegistry != nullptr) ? mMetadataRegistry->getFamilyOfItem(entry) : nullptr;
+	const SMetadataFamily* family =
+	    (mMetadataRegistry != nullptr) ? mMetadataRegistry->getFamilyOfItem(entry) : nullptr;
 	QString familyName = (family != nullptr) ? sQ(family->mName) : QString();
 	QString itemName = (source != nullptr) ? sQ(source->getName(1)) : sQ(CString(entry));
 	return localizedString("sourceFormat").arg(familyName, itemName);
@@ -284,7 +285,7 @@ bool HVMetadataOutlineView::implementsOptionalOperation(EOptionalOperation opera
 }
 
 void HVMetadataOutlineView::outlineViewDataSourceReleaseOutlineViewDataSourceItem(OutlineViewDataSource&,
-                                                                                    SOutlineViewDataSourceItem* item) {
+                                                                                  SOutlineViewDataSourceItem* item) {
 	if ((mSelectedItem != nullptr) && (item == mSelectedItem->outlineViewDataSourceItem())) {
 		mSelectedItem = nullptr;
 		mSelectedMetadataItem = nullptr;
@@ -295,8 +296,7 @@ void HVMetadataOutlineView::outlineViewDataSourceReleaseOutlineViewDataSourceIte
 
 void HVMetadataOutlineView::outlineViewDataSourceSetObjectValueForOutlineViewDataSourceItemTableColumn(
     OutlineViewDataSource&, const QVariant& value, SOutlineViewDataSourceItem* item, const QString& tableColumn) {
-	if ((tableColumn != kValueColumn) || (sKindOfRecord(item) != kRowKindMetadataItem) ||
-	    (mMetadataSource == nullptr))
+	if ((tableColumn != kValueColumn) || (sKindOfRecord(item) != kRowKindMetadataItem) || (mMetadataSource == nullptr))
 		return;
 	// The item's own conversion decides what is stored; storing drops the
 	// item's map entry.
@@ -357,8 +357,9 @@ QAbstractItemDelegate* HVMetadataOutlineView::outlineViewDataCellForTableColumn(
 		mConnectedCells.append(cell);
 		QObject::connect(cell, &QAbstractItemDelegate::commitData, this,
 		                 [this](QWidget* editor) { commitData(editor); });
-		QObject::connect(cell, &QAbstractItemDelegate::closeEditor, this,
-		                 [this](QWidget* editor, QAbstractItemDelegate::EndEditHint hint) { closeEditor(editor, hint); });
+		QObject::connect(
+		    cell, &QAbstractItemDelegate::closeEditor, this,
+		    [this](QWidget* editor, QAbstractItemDelegate::EndEditHint hint) { closeEditor(editor, hint); });
 	}
 	return cell;
 }
@@ -448,16 +449,15 @@ QMenu* HVMetadataOutlineView::menuForTableColumn(int column, const QModelIndex& 
 	                 [this]() { cmMenuUseAssetValue(); });
 	QObject::connect(mContextualMenu->addAction(localizedString("useSpecifiedValue")), &QAction::triggered, this,
 	                 [this]() { cmMenuUseSpecifiedValue(); });
-	QObject::connect(mContextualMenu->addAction(localizedString("excludeDuringExportTitle")), &QAction::triggered,
-	                 this, [this]() { cmMenuExcludeDuringExport(); });
+	QObject::connect(mContextualMenu->addAction(localizedString("excludeDuringExportTitle")), &QAction::triggered, this,
+	                 [this]() { cmMenuExcludeDuringExport(); });
 	mContextualMenu->addSeparator();
 
 	CMetadataFamilyArray families =
 	    mMetadataRegistry->getFamilies(UInt32(mMetadataItemsCategories), kMetadataRegistryFlagSortByName);
 	for (const SMetadataFamily* family : families) {
 		CMetadataItemArray candidates = mMetadataRegistry->getItemsOfFamily(
-		    family->mFamilyID,
-		    kMetadataRegistryFlagWithStringValueOrCustomEditor | kMetadataRegistryFlagSortByName, 0);
+		    family->mFamilyID, kMetadataRegistryFlagWithStringValueOrCustomEditor | kMetadataRegistryFlagSortByName, 0);
 		QMenu* submenu = nullptr;
 		for (const CMetadataItem* candidate : candidates) {
 			if (candidate->getID() == metadataItem->getID())

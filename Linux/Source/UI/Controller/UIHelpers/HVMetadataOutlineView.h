@@ -150,7 +150,8 @@ public:
 	void outlineViewDataSourceSortDescriptorsChanged(OutlineViewDataSource& dataSource) override;
 	void outlineViewDataSourceReleaseOutlineViewDataSourceItem(OutlineViewDataSource& dataSource,
 	                                                           SOutlineViewDataSourceItem* item) override;
-	int outlineViewDataSourceCompareOutlineViewDataSourceItemToOutlineViewDataSourceItemOldDescriptorsArrayNewDescriptorsArray(
+	int
+	outlineViewDataSourceCompareOutlineViewDataSourceItemToOutlineViewDataSourceItemOldDescriptorsArrayNewDescriptorsArray(
 	    OutlineViewDataSource& dataSource, SOutlineViewDataSourceItem* item1, SOutlineViewDataSourceItem* item2,
 	    const QList<SSortDescriptor>& oldDescriptors, const QList<SSortDescriptor>& newDescriptors) override;
 
@@ -158,8 +159,9 @@ public:
 	QWidget* metadataUIHelperParentWindow(MetadataUIHelper& helper) override;
 	void metadataUIHelperShowingSheet(MetadataUIHelper& helper) override;
 	void metadataUIHelperHidingSheet(MetadataUIHelper& helper) override;
-	void metadataUIHelperMetadataEditsPendingForMetadataValueStorages(MetadataUIHelper& helper,
-	                                                                  const CMetadataValueStorageArray& storages) override;
+	void
+	metadataUIHelperMetadataEditsPendingForMetadataValueStorages(MetadataUIHelper& helper,
+	                                                             const CMetadataValueStorageArray& storages) override;
 
 protected:
 	void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -185,10 +185,10 @@ void MediaAssetProcessSettingsViewController::loadView() {
 	onChoose(c.mGeneralProOpenWithPopUpButton, &MediaAssetProcessSettingsViewController::generalProSettingChanged);
 
 	// "portion"
-	c.mPortionExportSelectionMatrix = matrix(
-	    {ui.portionExportEntireContentRadioButton, ui.portionExportSpecifiedPortionRadioButton,
-	     ui.portionExportRegionsRadioButton, ui.portionExportLoopsRadioButton},
-	    [this]() { portionSettingChanged(); });
+	c.mPortionExportSelectionMatrix =
+	    matrix({ui.portionExportEntireContentRadioButton, ui.portionExportSpecifiedPortionRadioButton,
+	            ui.portionExportRegionsRadioButton, ui.portionExportLoopsRadioButton},
+	           [this]() { portionSettingChanged(); });
 	c.mPortionNamingOptionPopUpButton = ui.portionNamingOptionPopUpButton;
 	c.mPortionLimitFilenameLengthCheckBox = ui.portionLimitFilenameLengthCheckBox;
 	c.mPortionExportSpecifiedPortionSettingsButton = ui.portionExportSpecifiedPortionSettingsButton;
@@ -321,8 +321,7 @@ void MediaAssetProcessSettingsViewController::loadView() {
 	                                         mEventHandlerBridge.get());
 
 	// The tab changes of the set-up above are not the user's.
-	QObject::connect(c.mMainTabView, &QTabWidget::currentChanged, this,
-	                 [this](int) { tellListener(kItemViewState); });
+	QObject::connect(c.mMainTabView, &QTabWidget::currentChanged, this, [this](int) { tellListener(kItemViewState); });
 }
 
 void MediaAssetProcessSettingsViewController::removeTab(const QString& identifier) {

@@ -10,8 +10,8 @@
 #include "CMetadataSource.h"
 #include "CNumber.h"
 #include "CStringMetadataItem.h"
-#include "HVMetadataOutlineView.h"
 #include "HVContentView.h"
+#include "HVMetadataOutlineView.h"
 #include "HVWindow.h"
 #include "QtTestSupport.h"
 #include "UIHelpersTestSupport.h"
@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <string>
@@ -66,18 +67,19 @@ protected:
 		// Read-only: shown with its text, never copied from an asset.
 		mMetadataRegistry.addMetadataItem(
 		    kID3FamilyID, CStringMetadataItem(kID3CodeID, "Code", "ID3 Code",
-		                                    kMetadataItemFlagHasStringValue | kMetadataItemFlagReadOnly));
-		mMetadataRegistry.addMetadataItem(
-		    kVorbisFamilyID, CStringMetadataItem(kVorbisTitleID, "TITLE", "Vorbis TITLE", kTextFlags));
-		mMetadataRegistry.addMetadataItem(
-		    kVorbisFamilyID, CStringMetadataItem(kVorbisAlbumID, "ALBUM", "Vorbis ALBUM", kTextFlags));
+		                                      kMetadataItemFlagHasStringValue | kMetadataItemFlagReadOnly));
+		mMetadataRegistry.addMetadataItem(kVorbisFamilyID,
+		                                  CStringMetadataItem(kVorbisTitleID, "TITLE", "Vorbis TITLE", kTextFlags));
+		mMetadataRegistry.addMetadataItem(kVorbisFamilyID,
+		                                  CStringMetadataItem(kVorbisAlbumID, "ALBUM", "Vorbis ALBUM", kTextFlags));
 		mMetadataRegistry.addMetadataItem(
 		    kFileFamilyID, CStringMetadataItem(kFinderCommentID, "Comment", "Finder Comment", kTextFlags));
 		mMetadataRegistry.addEquivalentMetadataItems(kID3TitleID, kVorbisTitleID);
 
 		mWindow = std::make_unique<HVWindow>();
-		mView = new HVMetadataOutlineView(mWindow->contentView());
-		mView->setGeometry(0, 0, 520, 300);
+		mView = new HVMetadataOutlineView;
+		auto* layout = new QVBoxLayout(mWindow->contentView());
+		layout->addWidget(mView);
 		mWindow->resize(520, 300);
 		mView->setListener(&mListener);
 		mView->setMetadataRegistry(&mMetadataRegistry);

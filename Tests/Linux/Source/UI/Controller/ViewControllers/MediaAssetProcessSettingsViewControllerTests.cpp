@@ -87,7 +87,9 @@ TEST_F(ProcessSettingsViewControlsTest, EachShownControlWritesItsFieldAndSendsIt
 		     EXPECT_FALSE(c.mGeneralRetainOriginalFolderStructureCheckBox->isEnabled());
 		     EXPECT_EQ(c.mGeneralRetainOriginalFolderStructureCheckBox->isChecked(), s.mRetainStructure);
 	     }},
-	    {"retain structure", [&](Test& t) { sClickButton(c(t).mGeneralRetainOriginalFolderStructureCheckBox); }, {1},
+	    {"retain structure",
+	     [&](Test& t) { sClickButton(c(t).mGeneralRetainOriginalFolderStructureCheckBox); },
+	     {1},
 	     [](const CMediaAssetProcessSettings& s, const Controller::SControls&) { EXPECT_TRUE(s.mRetainStructure); }},
 	    {"the third naming item stores naming option 3",
 	     [&](Test& t) {
@@ -95,7 +97,9 @@ TEST_F(ProcessSettingsViewControlsTest, EachShownControlWritesItsFieldAndSendsIt
 	     },
 	     {1},
 	     [](const CMediaAssetProcessSettings& s, const Controller::SControls&) { EXPECT_EQ(s.mNamingOption, 3); }},
-	    {"limit file-name length", [&](Test& t) { sClickButton(c(t).mGeneralLimitFilenameLengthCheckBox); }, {1},
+	    {"limit file-name length",
+	     [&](Test& t) { sClickButton(c(t).mGeneralLimitFilenameLengthCheckBox); },
+	     {1},
 	     [](const CMediaAssetProcessSettings& s, const Controller::SControls&) {
 		     EXPECT_TRUE(s.mLimitFilenameLength);
 	     }},
@@ -105,7 +109,9 @@ TEST_F(ProcessSettingsViewControlsTest, EachShownControlWritesItsFieldAndSendsIt
 	     [](const CMediaAssetProcessSettings& s, const Controller::SControls&) {
 		     EXPECT_EQ(s.mSplitAudioFileOption, 0);
 	     }},
-	    {"normalise turns on and enables its box", [&](Test& t) { sClickButton(c(t).mAudioNormalizeCheckBox); }, {1},
+	    {"normalise turns on and enables its box",
+	     [&](Test& t) { sClickButton(c(t).mAudioNormalizeCheckBox); },
+	     {1},
 	     [](const CMediaAssetProcessSettings& s, const Controller::SControls& c) {
 		     EXPECT_TRUE(s.mNormalizeEnabled);
 		     EXPECT_TRUE(c.mAudioNormalizeBox->isEnabled());
@@ -138,11 +144,10 @@ TEST_F(ProcessSettingsViewControlsTest, EachShownControlWritesItsFieldAndSendsIt
 		     sClickButton(c(t).mMetadataProduceMetadataCheckBox);
 	     },
 	     {1, 1},
-	     [](const CMediaAssetProcessSettings& s, const Controller::SControls&) {
-		     EXPECT_EQ(s.mMetadataOptions, 3u);
-	     }},
+	     [](const CMediaAssetProcessSettings& s, const Controller::SControls&) { EXPECT_EQ(s.mMetadataOptions, 3u); }},
 	    {"a tab click changes only the view state",
-	     [&](Test& t) { static_cast<ProcessSettingsViewControlsTest&>(t).selectTab("metadata"); }, {0},
+	     [&](Test& t) { static_cast<ProcessSettingsViewControlsTest&>(t).selectTab("metadata"); },
+	     {0},
 	     [](const CMediaAssetProcessSettings& s, const Controller::SControls&) {
 		     EXPECT_TRUE(s == CMediaAssetProcessSettings());
 	     }},
@@ -292,8 +297,7 @@ TEST_F(ProcessSettingsViewTest, TheViewStateHoldsTheTabTheChooserAndTheOutline) 
 	SInt32 tab = 0;
 	state.getValue(Controller::mTabSelectedKey, tab, SInt32(0));
 	EXPECT_EQ(tab, 2);
-	EXPECT_EQ(sQ(state.getDictionary(Controller::mMetadataOutlineViewKey).getString(CString("sortKey"))),
-	          "metadata");
+	EXPECT_EQ(sQ(state.getDictionary(Controller::mMetadataOutlineViewKey).getString(CString("sortKey"))), "metadata");
 
 	// Without "tabSelected" the tab stays; with 1 the first tab is selected.
 	mController->setUISettings(CDictionaryX());
@@ -365,15 +369,22 @@ TEST_F(ProcessSettingsViewTest, TheTakenOutTabsControlsWriteTheirFields) {
 	const std::vector<SCase> cases = {
 	    {"generalPro's source row",
 	     [&] { sClickButton(static_cast<QAbstractButton*>(controls().mGeneralProDestinationMatrix->buttonAtRow(0))); },
-	     {1}, [&] { EXPECT_EQ(mSettings->mDestFolderOption, 0); }},
+	     {1},
+	     [&] { EXPECT_EQ(mSettings->mDestFolderOption, 0); }},
 	    {"portion's regions row",
 	     [&] { sClickButton(static_cast<QAbstractButton*>(controls().mPortionExportSelectionMatrix->buttonAtRow(2))); },
-	     {1}, [&] { EXPECT_EQ(mSettings->mExportPortionOption, 2); }},
+	     {1},
+	     [&] { EXPECT_EQ(mSettings->mExportPortionOption, 2); }},
 	    {"portion's naming pop-up",
-	     [&] { EXPECT_TRUE(sChoosePopUpItem(*controls().mPortionNamingOptionPopUpButton, "Original file name, extension added")); },
-	     {1}, [&] { EXPECT_EQ(mSettings->mNamingOption, 2); }},
+	     [&] {
+		     EXPECT_TRUE(
+		         sChoosePopUpItem(*controls().mPortionNamingOptionPopUpButton, "Original file name, extension added"));
+	     },
+	     {1},
+	     [&] { EXPECT_EQ(mSettings->mNamingOption, 2); }},
 	    {"audioPro's dithering pop-up",
-	     [&] { EXPECT_TRUE(sChoosePopUpItem(*controls().mAudioProDitheringPopUpButton, "POW-r 2")); }, {1},
+	     [&] { EXPECT_TRUE(sChoosePopUpItem(*controls().mAudioProDitheringPopUpButton, "POW-r 2")); },
+	     {1},
 	     [&] { EXPECT_EQ(mSettings->mDitheringOption, CMediaAssetProcessSettings::kDitheringPOWr2); }},
 	    {"audioPro's retain video and force sample rate",
 	     [&] {
@@ -386,12 +397,14 @@ TEST_F(ProcessSettingsViewTest, TheTakenOutTabsControlsWriteTheirFields) {
 		     EXPECT_TRUE(mSettings->mForceSampleRateEnabled);
 	     }},
 	    {"plugins' keep-tails check box sends nothing",
-	     [&] { sClickButton(controls().mPluginsExtendAudioToKeepTailsCheckBox); }, {},
+	     [&] { sClickButton(controls().mPluginsExtendAudioToKeepTailsCheckBox); },
+	     {},
 	     [&] {
 		     EXPECT_EQ(mSettings->mExtendAudioForTails, controls().mPluginsExtendAudioToKeepTailsCheckBox->isChecked());
 	     }},
 	    {"plugins' clear button empties the pipeline and sends nothing",
-	     [&] { sClickButton(controls().mPluginsClearPipelineButton); }, {},
+	     [&] { sClickButton(controls().mPluginsClearPipelineButton); },
+	     {},
 	     [&] { EXPECT_EQ(mSettings->mAudioPipeline.getCount(), 0u); }},
 	};
 	for (const char* tab : {"generalPro", "portion", "audioPro", "plugins"})
