@@ -7,6 +7,7 @@
 #include "CEventBroadcastRegistry.h"
 #include "CMediaAsset.h"
 #include "CMediaAssetArray.h"
+#include "CMediaAssetProcessSettingsPreset.h"
 #include "CMediaFileRegistry.h"
 #include "CNamingOptionsRegistry.h"
 #include "COpenWithApplicationsRegistry.h"
@@ -417,6 +418,40 @@ TEST_F(ProcessSettingsViewTest, TheTakenOutTabsControlsWriteTheirFields) {
 		EXPECT_EQ(mRecorder.mItems, testCase.mItems);
 		testCase.mCheck();
 	}
+}
+
+TEST_F(ProcessSettingsViewTest, ChoosingAPresetShowsItsSettingsAndSendsItems1Then2) {
+	// A preset of a writable destination type, which the user chooses first.
+	auto* fileTypes = child<QComboBox>("audioFileTypePopUpButton");
+	ASSERT_NE(fileTypes, nullptr);
+	sChooseComboItem(*fileTypes, 1);
+	ASSERT_NE(mSettings->mFileMediaInfo.getFileTypeID(), OSType(0));
+	CMediaAssetProcessSettings presetSettings = *mSettings;
+	presetSettings.mNormalizeEnabled = true;
+	presetSettings.mNamingOption = 2;
+	presetSettings.mMetadataSource.setString(sFourCharCode("FlFC"), CString("From the preset"));
+	CMediaAssetProcessSettingsPreset* preset = CMediaAssetProcessSettingsPreset::createPreset();
+	preset->setName(CString("Loud"));
+	preset->setSettings(presetSettings);
+	mController->presetsUIHelper().reloadPresetPopUpButton();
+	mController->updateUI();
+	mRecorder.mItems.clear();
+
+	EXPECT_TRUE(sChoosePopUpItem(*controls().mMainPresetPopUpButton, "Loud"));
+	EXPECT_TRUE(*mSettings == presetSettings);
+	EXPECT_EQ(mRecorder.mItems, (std::vector<UInt32>{1, 2}));
+	EXPECT_TRUE(controls().mAudioNormalizeCheckBox->isChecked());
+	EXPECT_EQ(controls().mGeneralNamingOptionPopUpButton->indexOfSelectedItem(), 1);
+	EXPECT_EQ(controls().mMainPresetPopUpButton->selectedItem()->text(), "Loud");
+	HVMetadataOutlineView& outline = *controls().mMetadataMetadataOutlineView;
+	int row = outline.rowOfMetadataItem(sFourCharCode("FlFC"));
+	ASSERT_GE(row, 0);
+	EXPECT_EQ(outline.indexOfRow(row).siblingAtColumn(1).data().toString(), "From the preset");
+
+	// Editing a control afterwards falls back to no preset.
+	sClickButton(controls().mAudioNormalizeCheckBox);
+	EXPECT_EQ(controls().mMainPresetPopUpButton->indexOfSelectedItem(), 0);
+	CMediaAssetProcessSettingsPreset::removePresetAtIndex(0);
 }
 
 using ScreenshotsMediaAssetProcessSettingsViewController = SProcessSettingsViewTest;
