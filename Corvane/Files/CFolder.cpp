@@ -1,6 +1,7 @@
 #include "CFolder.h"
 
 #include "CErrors.h"
+#include "CFilesystem.h"
 #include "CLogFile.h"
 #include "TReferenceCountable.h"
 
@@ -70,4 +71,8 @@ void CFolder::setFilesystemPath(const CFilesystemPath& filesystemPath) {
 void CFolder::registerErrorDescriptions() {
 	sRegisterErrorDescription(kFolderDoesNotExistError, CString("Folder Does Not Exist"));
 	sRegisterErrorDescription(kFolderAlreadyExistsError, CString("Folder Already Exists"));
+}
+
+const CFolder& CFolder::getUserLogsFolder() {
+	return CFilesystem::getUserLogsFolder();
 }

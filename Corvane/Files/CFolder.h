@@ -43,6 +43,9 @@ public:
 	// True only for an existing folder (following links).
 	bool doesExist() const;
 
+	// The user's Logs folder, as CFilesystem::getUserLogsFolder gives it.
+	static const CFolder& getUserLogsFolder();
+
 	// Registers the 'Fold' error texts; called at start-up.
 	static void registerErrorDescriptions();
 

@@ -116,6 +116,8 @@ public:
 	// (no blending, no premultiplying). A rectangle not inside the bitmap is
 	// ignored.
 	void fillPixels(const SRect& rect, const CColor& color);
+	// The same, under the name the interface's drawing code uses.
+	void fillRect(const SRect& rect, const CColor& color) { fillPixels(rect, color); }
 
 private:
 	CBitmapInternals* mInternals;

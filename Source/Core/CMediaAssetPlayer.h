@@ -130,6 +130,10 @@ public:
 	void skipUnplayableItem();
 	// kClipAnswerUseMaximum, kClipAnswerKeepLevel or kClipAnswerCancel.
 	void answerNormalizeWillClip(UInt32 answer);
+	// The same three under the names the interface's alerts use.
+	void continueAfterCantFindFile() { continueAfterMissingFile(); }
+	void continueAfterCantPlayAsset() { skipUnplayableItem(); }
+	void respondToNormalizeWillClipAlert(UInt32 answer) { answerNormalizeWillClip(answer); }
 
 	// The step state and current item (for the playback controls and tests).
 	UInt32 getState() const;

@@ -50,6 +50,7 @@ public:
 	static void removePresetAtIndex(UInt32 index);
 	// The first preset whose name equals the text (case-sensitive), or null.
 	static CMediaAssetProcessSettingsPreset* findPresetByName(const CString& name);
+	static CMediaAssetProcessSettingsPreset* getPresetWithName(const CString& name) { return findPresetByName(name); }
 
 	// The list's order: by name, presets of equal names in the order they
 	// were made (or loaded).

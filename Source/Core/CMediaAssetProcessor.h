@@ -139,6 +139,9 @@ public:
 	void respondToFormatNotSupported(UInt32 answer);
 	// Any answer other than keeping or lowering the level stops the run.
 	void respondToNormalizeWillClip(UInt32 answer);
+	// The same two under the names the interface's alerts use.
+	void respondToIdenticalDestinationsAlert(UInt32 answer) { respondToFilesAreIdentical(answer); }
+	void respondToNormalizeWillClipAlert(UInt32 answer) { respondToNormalizeWillClip(answer); }
 
 private:
 	friend class CMediaAssetProcessorInternals;

@@ -25,3 +25,7 @@
 // an item that is not registered fails the internal check. Later calls do
 // nothing.
 void registerMediaInfoMetadataFamilies();
+// The same, under the name the application's launch uses.
+inline void sRegisterMediaInfoMetadata() {
+	registerMediaInfoMetadataFamilies();
+}

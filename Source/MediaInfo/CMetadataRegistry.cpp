@@ -56,6 +56,23 @@ public:
 
 const CString CMetadataRegistry::mMultipleValuesPlaceholder("<MULTIPLE VALUES PLACEHOLDER>");
 
+namespace {
+
+CString& sMultipleValuesPlaceholder() {
+	static CString sPlaceholder(CMetadataRegistry::mMultipleValuesPlaceholder);
+	return sPlaceholder;
+}
+
+} // namespace
+
+const CString& CMetadataRegistry::getMultipleValuesPlaceholder() {
+	return sMultipleValuesPlaceholder();
+}
+
+void CMetadataRegistry::setMultipleValuesPlaceholder(const CString& placeholder) {
+	sMultipleValuesPlaceholder() = placeholder;
+}
+
 CMetadataRegistry::CMetadataRegistry() : mInternals(new CMetadataRegistryInternals) {}
 
 CMetadataRegistry::~CMetadataRegistry() {
@@ -226,7 +243,7 @@ CString CMetadataRegistry::getValueStringForProviders(const CMetadataItem& item,
 	CString text = item.getValueString(*providers.getAt(0), forEditing);
 	for (UInt32 i = 1; i < providers.getCount(); i++)
 		if (item.getValueString(*providers.getAt(i), forEditing) != text)
-			return forEditing ? text : mMultipleValuesPlaceholder;
+			return forEditing ? text : getMultipleValuesPlaceholder();
 	return text;
 }
 

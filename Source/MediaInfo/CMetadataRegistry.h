@@ -129,7 +129,7 @@ public:
 
 	// The item's text common to all providers: empty without providers; when
 	// two providers differ, the first provider's text for editing, else
-	// mMultipleValuesPlaceholder.
+	// getMultipleValuesPlaceholder().
 	CString getValueStringForProviders(const CMetadataItem& item, const CMetadataValueProviderArray& providers,
 	                                   bool forEditing) const;
 
@@ -147,8 +147,13 @@ public:
 
 	enum : UInt32 { kFilterModeAll = 1 };
 
-	// Shown for a value that differs among several selected providers.
+	// What getMultipleValuesPlaceholder answers until the application sets
+	// its own text at launch.
 	static const CString mMultipleValuesPlaceholder;
+	// Shown for a value that differs among several selected providers;
+	// process-wide, main thread.
+	static const CString& getMultipleValuesPlaceholder();
+	static void setMultipleValuesPlaceholder(const CString& placeholder);
 
 protected:
 	// This registry's own tables, without any layering of a subclass.

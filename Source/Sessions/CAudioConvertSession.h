@@ -135,6 +135,7 @@ public:
 	void resumeBackgroundAnalysis();
 	// Makes the analyzer dormant.
 	void pauseBackgroundAnalysis();
+	void suspendBackgroundAnalysis() { pauseBackgroundAnalysis(); }
 
 	// The engines, for the window and for tests.
 	CMediaAssetImporter& getMediaAssetImporter();

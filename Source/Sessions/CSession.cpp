@@ -89,3 +89,7 @@ const CDictionaryX& CSession::getDocumentState() const {
 void CSession::setDocumentState(const CDictionaryX& documentState) {
 	mInternals->mDocumentState.addFrom(documentState);
 }
+
+void CSession::setViewState(const CDictionaryX& viewState) {
+	mInternals->mDocumentState = viewState;
+}

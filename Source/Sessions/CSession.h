@@ -36,6 +36,8 @@ public:
 	// events the subclass forwards.
 	virtual void setListener(CEventHandler* listener);
 	CEventHandler* getListener() const;
+	// The same as setListener.
+	void setEventTarget(CEventHandler* eventTarget) { setListener(eventTarget); }
 
 	// Reads the document from the file. Error values as the subclass says.
 	[[nodiscard]] virtual UInt64 readFromFile() = 0;
@@ -48,6 +50,10 @@ public:
 	// The file's name when it exists, else "Untitled." and the default
 	// extension.
 	CString getFileName() const;
+	// The names the interface uses for the three above.
+	CString getName() const { return getDisplayName(); }
+	CString getSaveName() const { return getFileName(); }
+	CString getFileExtension() const { return getDefaultFileExtension(); }
 
 	bool needsSave() const;
 	// Stores the flag; with a listener, sends it 'Ses1' (unforced).
@@ -65,6 +71,11 @@ public:
 	// replace those of the same name, and keys that the window does not know
 	// (kept from a document of a newer version) stay and are saved again.
 	void setDocumentState(const CDictionaryX& documentState);
+	// The window's view of the extra keys: read back as they are; set as a
+	// whole, so that keys the window did not hand in are gone (a document the
+	// window saves holds its own keys only).
+	const CDictionaryX& getViewState() const { return getDocumentState(); }
+	void setViewState(const CDictionaryX& viewState);
 
 private:
 	CSessionInternals* mInternals;

@@ -9,17 +9,25 @@
 #include "MP4MetadataItems.h"
 #include "MediaInfoMetadataFamilies.h"
 
-void sStartMediaEngine() {
-	static bool sStarted = false;
-	if (sStarted)
+void sRegisterMediaEngine() {
+	static bool sRegistered = false;
+	if (sRegistered)
 		return;
-	sStarted = true;
+	sRegistered = true;
 	sRegisterCorvane();
 	sRegisterLegacyCore();
 	sRegisterAudioCodecs();
 	sRegisterID3MetadataItems();
 	sRegisterMPEG4MetadataItems();
 	sRegisterMediaFileTypes();
+}
+
+void sStartMediaEngine() {
+	static bool sStarted = false;
+	if (sStarted)
+		return;
+	sStarted = true;
+	sRegisterMediaEngine();
 	CMediaFileRegistry::startUp();
 	registerMediaInfoMetadataFamilies();
 }

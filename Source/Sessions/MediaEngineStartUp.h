@@ -11,3 +11,9 @@
 //
 // Once per process; later calls do nothing. Main thread.
 void sStartMediaEngine();
+
+// The first share alone: what registers before the program's entry point
+// (error texts, codecs, the ID3 and MPEG 4 families, the queued file types),
+// for a program that runs the file registry's start-up and the
+// media-information families later in its own launch. Once per process.
+void sRegisterMediaEngine();

@@ -1,5 +1,6 @@
 // Listing, copying, replacing, the trash and the special folders.
 #include "CFilesystem.h"
+#include "CFolder.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +310,8 @@ TEST(CFilesystem, SpecialFoldersAreKeptAndFollowTheDesktop) {
 	EXPECT_EQ(sText(CFilesystem::getUserMusicFolder().getFilesystemPath()), music);
 	EXPECT_EQ(sText(CFilesystem::getUserHomeFolder().getFilesystemPath()), std::getenv("HOME"));
 	EXPECT_EQ(sText(CFilesystem::getUserLogsFolder().getFilesystemPath()),
+	          std::string(std::getenv("XDG_STATE_HOME")) + "/Orvalis/Logs");
+	EXPECT_EQ(sText(CFolder::getUserLogsFolder().getFilesystemPath()),
 	          std::string(std::getenv("XDG_STATE_HOME")) + "/Orvalis/Logs");
 	EXPECT_EQ(sText(CFilesystem::getUserAudioPresetsFolder().getFilesystemPath()),
 	          std::string(std::getenv("XDG_DATA_HOME")) + "/Audio/Presets");

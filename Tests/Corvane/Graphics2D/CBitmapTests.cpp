@@ -385,6 +385,11 @@ TEST(CBitmap, ClearCountsRowsFromTheBottomAndFillFromTheTop) {
 	filled.fillPixels({0, 0, 2, 1}, white);
 	for (SInt32 y = 0; y < 4; y++)
 		EXPECT_EQ(rowIsSet(filled, y), y == 0) << "row " << y;
+	// fillRect is the same fill.
+	CBitmap filledRect({2, 4}, PixelFormat::RGBA8888);
+	filledRect.fillRect({0, 0, 2, 1}, white);
+	for (SInt32 y = 0; y < 4; y++)
+		EXPECT_EQ(rowIsSet(filledRect, y), y == 0) << "row " << y;
 
 	// A rectangle in the middle: clear (1, 1, 1, 2) on 4 rows clears rows 1
 	// and 2 counted from the top, column 1 only.

@@ -64,6 +64,8 @@ TEST_F(CMediaAssetProcessSettingsPresetTest, StoredPresetsLoadSortedAndAreFoundB
 	EXPECT_EQ(CMediaAssetProcessSettingsPreset::findPresetByName(CString("aiff")), nullptr);
 	EXPECT_EQ(CMediaAssetProcessSettingsPreset::findPresetByName(CString("WAVE 24")),
 	          CMediaAssetProcessSettingsPreset::getPresetAtIndex(3));
+	EXPECT_EQ(CMediaAssetProcessSettingsPreset::getPresetWithName(CString("AIFF")), aiff);
+	EXPECT_EQ(CMediaAssetProcessSettingsPreset::getPresetWithName(CString("aiff")), nullptr);
 }
 
 TEST_F(CMediaAssetProcessSettingsPresetTest, CreatedPresetsAreStoredAndKeptInOrder) {

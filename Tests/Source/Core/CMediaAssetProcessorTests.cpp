@@ -710,6 +710,10 @@ TEST_F(CMediaAssetProcessorTest, AnAnswerAfterTheRunWasStoppedChangesNothing) {
 	     [](CMediaAssetProcessor& processor, const CFolderX&) {
 		     processor.respondToFilesAreIdentical(CMediaAssetProcessor::kAnswerContinue);
 	     }},
+	    {"continue with shared paths, as the alert answers",
+	     [](CMediaAssetProcessor& processor, const CFolderX&) {
+		     processor.respondToIdenticalDestinationsAlert(CMediaAssetProcessor::kAnswerContinue);
+	     }},
 	    {"accept the format",
 	     [](CMediaAssetProcessor& processor, const CFolderX&) {
 		     processor.respondToFormatNotSupported(CMediaAssetProcessor::kAnswerContinue);
@@ -721,6 +725,10 @@ TEST_F(CMediaAssetProcessorTest, AnAnswerAfterTheRunWasStoppedChangesNothing) {
 	    {"use the clip-free level",
 	     [](CMediaAssetProcessor& processor, const CFolderX&) {
 		     processor.respondToNormalizeWillClip(CMediaAssetProcessor::kClipAnswerUseClipFreeLevel);
+	     }},
+	    {"use the clip-free level, as the alert answers",
+	     [](CMediaAssetProcessor& processor, const CFolderX&) {
+		     processor.respondToNormalizeWillClipAlert(CMediaAssetProcessor::kClipAnswerUseClipFreeLevel);
 	     }},
 	};
 	addSource("a.wav", "1", "0.1");

@@ -213,6 +213,12 @@ TEST_F(MediaInfoMetadataFamilies, ASecondRegistrationAddsNoLinks) {
 	EXPECT_EQ(sLinksOf("TYER").size(), 6u);
 }
 
+TEST_F(MediaInfoMetadataFamilies, TheLaunchsRegistrationIsTheSameOne) {
+	sRegisterMediaInfoMetadata();
+	EXPECT_EQ(sLinksOf("TPE1").size(), 6u);
+	EXPECT_EQ(sLinksOf("TYER").size(), 6u);
+}
+
 // Values of a provider as the file writers receive them: a resolver over an
 // empty source that falls back to the provider and follows the registry's
 // links.

@@ -73,6 +73,7 @@ public:
 // answer is scripted, answered on a later turn of the main loop.
 class CScriptedPlayerUI {
 public:
+	// It answers as the player's alerts do, by the names they use.
 	CScriptedPlayerUI() {
 		mInfo.mUserData = this;
 		mInfo.mSetMovieProc = [](void* userData, SPlayerMovie* movie) {
@@ -82,13 +83,13 @@ public:
 			auto* ui = static_cast<CScriptedPlayerUI*>(userData);
 			ui->mQuestions.push_back("cantFindFile " + sPlayerUTF8(name));
 			if (ui->mAnswerQuestions)
-				Platform::MainLoop::post([&player] { player.continueAfterMissingFile(); });
+				Platform::MainLoop::post([&player] { player.continueAfterCantFindFile(); });
 		};
 		mInfo.mShowCantPlayAssetProc = [](void* userData, CMediaAssetPlayer& player, const CString& names) {
 			auto* ui = static_cast<CScriptedPlayerUI*>(userData);
 			ui->mQuestions.push_back("cantPlayAsset " + sPlayerUTF8(names));
 			if (ui->mAnswerQuestions)
-				Platform::MainLoop::post([&player] { player.skipUnplayableItem(); });
+				Platform::MainLoop::post([&player] { player.continueAfterCantPlayAsset(); });
 		};
 		mInfo.mShowNormalizeWillClipProc = [](void* userData, CMediaAssetPlayer& player, const CString& current,
 		                                      const CString& maximum) {
@@ -96,7 +97,7 @@ public:
 			ui->mQuestions.push_back("normalizeWillClip " + sPlayerUTF8(current) + " " + sPlayerUTF8(maximum));
 			UInt32 answer = ui->mClipAnswer;
 			if (ui->mAnswerQuestions)
-				Platform::MainLoop::post([&player, answer] { player.answerNormalizeWillClip(answer); });
+				Platform::MainLoop::post([&player, answer] { player.respondToNormalizeWillClipAlert(answer); });
 		};
 	}
 

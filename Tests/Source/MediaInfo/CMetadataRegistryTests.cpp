@@ -378,6 +378,14 @@ TEST_F(CMetadataRegistryTest, TheCommonTextOfSeveralProviders) {
 	EXPECT_EQ(mRegistry.getValueStringForProviders(*mRegistry.getItem(kYear), providers, false),
 	          CMetadataRegistry::mMultipleValuesPlaceholder);
 	EXPECT_EQ(mRegistry.getValueStringForProviders(*mRegistry.getItem(kYear), providers, true), CString("0"));
+
+	// The application replaces the placeholder at launch.
+	CMetadataRegistry::setMultipleValuesPlaceholder(CString("<multiple values>"));
+	EXPECT_EQ(mRegistry.getValueStringForProviders(*mRegistry.getItem(kYear), providers, false),
+	          CString("<multiple values>"));
+	EXPECT_EQ(mRegistry.getValueStringForProviders(*mRegistry.getItem(kYear), providers, true), CString("0"));
+	CMetadataRegistry::setMultipleValuesPlaceholder(CMetadataRegistry::mMultipleValuesPlaceholder);
+	EXPECT_EQ(CMetadataRegistry::getMultipleValuesPlaceholder(), CString("<MULTIPLE VALUES PLACEHOLDER>"));
 }
 
 TEST_F(CMetadataRegistryTest, SearchConditionsSelectProviders) {

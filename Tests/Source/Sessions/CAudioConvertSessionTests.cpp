@@ -181,6 +181,47 @@ TEST_F(CAudioConvertSessionTest, KeysOfAPlistlibDocumentThatTheSessionDoesNotKno
 	                "[\"DBMediaObjectConvertSettings\", \"futureFeature\", \"libraries\", \"windowFrame\"]\n");
 }
 
+TEST_F(CAudioConvertSessionTest, ASetViewStateReplacesTheKeysAWindowSavesWithItsOwn) {
+	sPython("doc = {'libraries': [], 'DBMediaObjectConvertSettings': {},\n"
+	        "       'futureFeature': {'level': 3}, 'windowFrame': 'old'}\n"
+	        "with open(sys.argv[1], 'wb') as f: plistlib.dump(doc, f, fmt=plistlib.FMT_BINARY)",
+	        documentPath());
+	CAudioConvertSession session(sFileAt(documentPath()));
+	ASSERT_EQ(session.readFromFile(), 0u);
+	EXPECT_TRUE(session.getViewState().containsKey(CString("futureFeature")));
+	EXPECT_EQ(session.getViewState().getString(CString("windowFrame")), CString("old"));
+
+	CDictionaryX viewState;
+	viewState.set(CString("windowFrame"), CString("10 20 300 400"));
+	session.setViewState(viewState);
+	EXPECT_FALSE(session.getViewState().containsKey(CString("futureFeature")));
+	ASSERT_EQ(session.writeToFile(), 0u);
+
+	std::string root = sPython("with open(sys.argv[1], 'rb') as f: root = plistlib.load(f)\n"
+	                           "print(root['windowFrame'])\n"
+	                           "print(json.dumps(sorted(root)))",
+	                           documentPath());
+	EXPECT_EQ(root, "10 20 300 400\n[\"DBMediaObjectConvertSettings\", \"libraries\", \"windowFrame\"]\n");
+}
+
+TEST_F(CAudioConvertSessionTest, TheInterfacesNamesOfTheDocumentNamesAnswerAsTheSessionsOwn) {
+	CAudioConvertSession untitled;
+	CAudioConvertSession::setSessionFileExtension(CString("ovcf"));
+	EXPECT_EQ(untitled.getName(), CString("Untitled"));
+	EXPECT_EQ(untitled.getSaveName(), CString("Untitled.ovcf"));
+	EXPECT_EQ(untitled.getFileExtension(), CString("ovcf"));
+
+	sWriteFile(documentPath(), "");
+	CAudioConvertSession named(sFileAt(documentPath()));
+	EXPECT_EQ(named.getName(), named.getDisplayName());
+	EXPECT_EQ(named.getSaveName(), named.getFileName());
+
+	SFakeWindow window;
+	named.setEventTarget(&window);
+	EXPECT_EQ(named.getListener(), &window);
+	named.setEventTarget(nullptr);
+}
+
 // A document that could not be read used to count as read: the session stayed
 // bound to it, empty, and the next save replaced the user's document with
 // an empty one.

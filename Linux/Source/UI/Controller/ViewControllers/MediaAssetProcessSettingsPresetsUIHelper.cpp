@@ -174,8 +174,8 @@ void MediaAssetProcessSettingsPresetsUIHelper::reloadPresetPopUpButton() {
 			continue;
 		// The item stands for the preset at that index of the list, which
 		// stays so until the list changes and the pop-up is reloaded.
-		addEnabledItemWithTitleTargetActionKeyEquivalentRepresentedObject(
-		    menu, sQString(preset->getName()), this, "mainSelectPreset", "", QVariant(int(index)));
+		addEnabledItemWithTitleTargetActionKeyEquivalentRepresentedObject(menu, sQString(preset->getName()), this,
+		                                                                  "mainSelectPreset", "", QVariant(int(index)));
 	}
 	mMainPresetPopUpButton->selectItemAtIndex(0);
 }
@@ -238,7 +238,7 @@ QWidget* MediaAssetProcessSettingsPresetsUIHelper::window() const {
 	return (mView != nullptr) ? mView->window() : nullptr;
 }
 
-void MediaAssetProcessSettingsPresetsUIHelper::mainCreatePreset() {
+void MediaAssetProcessSettingsPresetsUIHelper::mainCreatePreset(QAction*) {
 	if (!sServices().mBeginNewPresetNameSheet)
 		return;
 	QPointer<MediaAssetProcessSettingsPresetsUIHelper> helper(this);
@@ -270,7 +270,8 @@ void MediaAssetProcessSettingsPresetsUIHelper::mainUpdatePreset(QAction* item) {
 	    "updatePresetButtonTitles", QString(), replacements, window(), [helper, index](SInt32 response, bool) {
 		    if ((helper == nullptr) || (response != kAlertFirstButtonReturn) || (helper->mSettings == nullptr))
 			    return;
-		    CMediaAssetProcessSettingsPreset* chosen = CMediaAssetProcessSettingsPreset::getPresetAtIndex(UInt32(index));
+		    CMediaAssetProcessSettingsPreset* chosen =
+		        CMediaAssetProcessSettingsPreset::getPresetAtIndex(UInt32(index));
 		    if (chosen == nullptr)
 			    return;
 		    chosen->setSettings(*helper->mSettings);
@@ -279,7 +280,7 @@ void MediaAssetProcessSettingsPresetsUIHelper::mainUpdatePreset(QAction* item) {
 	    });
 }
 
-void MediaAssetProcessSettingsPresetsUIHelper::mainManagePresets() {
+void MediaAssetProcessSettingsPresetsUIHelper::mainManagePresets(QAction*) {
 	if (!sServices().mBeginManagePresetsSheet)
 		return;
 	QPointer<MediaAssetProcessSettingsPresetsUIHelper> helper(this);
@@ -291,7 +292,7 @@ void MediaAssetProcessSettingsPresetsUIHelper::mainManagePresets() {
 	});
 }
 
-void MediaAssetProcessSettingsPresetsUIHelper::mainCreateDroplet() {
+void MediaAssetProcessSettingsPresetsUIHelper::mainCreateDroplet(QAction*) {
 	if (sServices().mMakeDroplet && (mSettings != nullptr))
 		sServices().mMakeDroplet(*mSettings, window());
 }
@@ -337,7 +338,8 @@ void MediaAssetProcessSettingsPresetsUIHelper::reloadOpenWithApplicationPopUpBut
 
 void MediaAssetProcessSettingsPresetsUIHelper::updateOpenWithApplicationSelection() {
 	if ((mOpenWithApplicationPopUpButton == nullptr) || (mSettings == nullptr) ||
-	    (mSettings->mOpenWithApp == nullptr) || !COpenWithApplicationsRegistry::applicationExists(*mSettings->mOpenWithApp))
+	    (mSettings->mOpenWithApp == nullptr) ||
+	    !COpenWithApplicationsRegistry::applicationExists(*mSettings->mOpenWithApp))
 		return;
 	CString name = mSettings->mOpenWithApp->getName();
 	UInt32 count = COpenWithApplicationsRegistry::getOpenWithApplicationCount();

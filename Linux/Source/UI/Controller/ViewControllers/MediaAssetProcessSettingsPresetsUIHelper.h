@@ -114,10 +114,10 @@ public:
 
 	// The actions of the pop-ups' items (each takes the chosen item).
 	Q_INVOKABLE void mainSelectPreset(QAction* item);
-	Q_INVOKABLE void mainCreatePreset();
+	Q_INVOKABLE void mainCreatePreset(QAction* item = nullptr);
 	Q_INVOKABLE void mainUpdatePreset(QAction* item);
-	Q_INVOKABLE void mainManagePresets();
-	Q_INVOKABLE void mainCreateDroplet();
+	Q_INVOKABLE void mainManagePresets(QAction* item = nullptr);
+	Q_INVOKABLE void mainCreateDroplet(QAction* item = nullptr);
 
 private:
 	QWidget* window() const;

@@ -88,6 +88,9 @@ ManagePresetsWindow::ManagePresetsWindow(QWidget* parent) : PresetsSheet(parent)
 	mTableView->verticalHeader()->hide();
 	mTableView->horizontalHeader()->setStretchLastSection(true);
 	mTableView->setShowGrid(false);
+	// One line per preset, a long name cut at its end.
+	mTableView->setWordWrap(false);
+	mTableView->setTextElideMode(Qt::ElideRight);
 	mTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
 	mTableView->setSelectionMode(QAbstractItemView::SingleSelection);
 	// The cell comes from the delegate; the view's own delegate would draw

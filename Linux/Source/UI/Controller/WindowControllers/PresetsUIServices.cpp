@@ -6,16 +6,33 @@
 #include "MediaAssetProcessSettingsPresetsUIHelper.h"
 #include "NewPresetNameWindow.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+
+// The sheet, made on first use; it goes when the program's event loop ends,
+// before the application object, as every widget must.
+template <typename Sheet>
+Sheet& sSharedSheet(QPointer<Sheet>& sheet) {
+	if (sheet == nullptr) {
+		sheet = new Sheet;
+		QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, sheet.data(),
+		                 &QObject::deleteLater);
+	}
+	return *sheet;
+}
+
+} // namespace
+
 NewPresetNameWindow& sSharedNewPresetNameWindow() {
-	// Kept until exit: the program's windows outlive every view that shows
-	// them.
-	static auto* sWindow = new NewPresetNameWindow;
-	return *sWindow;
+	static QPointer<NewPresetNameWindow> sWindow;
+	return sSharedSheet(sWindow);
 }
 
 ManagePresetsWindow& sSharedManagePresetsWindow() {
-	static auto* sWindow = new ManagePresetsWindow;
-	return *sWindow;
+	static QPointer<ManagePresetsWindow> sWindow;
+	return sSharedSheet(sWindow);
 }
 
 void sRegisterPresetsUIServices() {

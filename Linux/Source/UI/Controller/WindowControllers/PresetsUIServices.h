@@ -4,8 +4,9 @@
 // sRegisterPresetsUIServices once at start-up, before the first settings view
 // is made.
 //
-// Both sheets are made on first use and kept until exit, shared by every
-// settings view (a sheet shows on one window at a time). Main thread only.
+// Both sheets are made on first use and kept until the program's event loop
+// ends, shared by every settings view (a sheet shows on one window at a
+// time). Main thread only.
 #pragma once
 
 class ManagePresetsWindow;

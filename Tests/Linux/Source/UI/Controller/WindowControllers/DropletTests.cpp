@@ -11,9 +11,13 @@
 #include "SRecordedLog.h"
 #include "TestSupport.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <cstdlib>
 #include <filesystem>
@@ -154,6 +158,56 @@ TEST_F(DropletTests, TheFolderHoldsTheLayoutWithBinaryPropertyListsThatPlistlibR
 	EXPECT_TRUE(CMediaAssetProcessSettings(data.getDictionary(CString("settings"))) == mSettings);
 	EXPECT_TRUE(SRecordedLog::shared().mErrors.empty());
 	EXPECT_TRUE(SRecordedLog::shared().mWarnings.empty());
+}
+
+TEST_F(DropletTests, TheSavePanelProposesTheNameAndTheChosenPathIsBuilt) {
+	std::string proposed;
+	bool accepted = false;
+	auto* timer = new QTimer;
+	timer->setInterval(10);
+	QObject::connect(timer, &QTimer::timeout, [&, timer] {
+		auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+		if (panel == nullptr)
+			return;
+		timer->stop();
+		timer->deleteLater();
+		auto* nameField = panel->findChild<QLineEdit*>("fileNameEdit");
+		ASSERT_NE(nameField, nullptr);
+		proposed = nameField->text().toStdString();
+		// Set rather than typed: typing opens the field's completion list.
+		nameField->setText(QString::fromStdString(mFolder + "/Typed"));
+		auto* buttons = panel->findChild<QDialogButtonBox*>("buttonBox");
+		ASSERT_NE(buttons, nullptr);
+		QPushButton* create = buttons->button(QDialogButtonBox::Save);
+		ASSERT_NE(create, nullptr);
+		EXPECT_EQ(create->text(), "Create");
+		accepted = true;
+		QTest::mouseClick(create, Qt::LeftButton);
+	});
+	timer->start();
+	Droplet::makeDropletWithSettings(mSettings, nullptr);
+	EXPECT_TRUE(accepted);
+	EXPECT_EQ(proposed, "untitled");
+	EXPECT_EQ(sEntries(mFolder), (std::vector<std::string>{"Typed.app"}));
+	EXPECT_EQ(sReadFile(mFolder + "/Typed.app/Contents/PkgInfo"), "APPLOVDr");
+}
+
+TEST_F(DropletTests, TheDropletsProgramHandsEachFileAsOneArgumentToTheMainProgram) {
+	makeDroplet(mFolder + "/Runs");
+	// A stand-in main program that writes each argument on a line of its own.
+	const std::string bin = mFolder + "/bin";
+	fs::create_directories(bin);
+	sWriteFile(bin + "/orvalis", "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done\n");
+	::chmod((bin + "/orvalis").c_str(), 0755);
+	std::string output;
+	EXPECT_EQ(sRunTool({"env", "PATH=" + bin + ":/usr/bin:/bin", mFolder + "/Runs.app/Contents/MacOS/Droplet",
+	                    "/music/two words.wav", "/music/$(touch hacked).aif", "-x"},
+	                   "", &output),
+	          0);
+	EXPECT_EQ(output, "--rapid-convert-use-settings\n" + mFolder +
+	                      "/Runs.app/Contents/Resources/data.plist\n--\n/music/two words.wav\n"
+	                      "/music/$(touch hacked).aif\n-x\n");
+	EXPECT_FALSE(fs::exists("hacked"));
 }
 
 TEST_F(DropletTests, TheEndingIsAddedOnceAndCFBundleNameHoldsIt) {

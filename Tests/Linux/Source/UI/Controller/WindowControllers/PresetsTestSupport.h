@@ -9,15 +9,22 @@
 #include "CColorRegistry.h"
 #include "CMediaAssetProcessSettingsPreset.h"
 #include "CPreferencesX.h"
+#include "HVContentView.h"
+#include "HVPopUpButton.h"
 #include "HVWindow.h"
+#include "MediaAssetProcessSettingsPresetsUIHelper.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <string>
 #include <vector>
@@ -55,9 +62,11 @@ inline CMediaAssetProcessSettingsPreset* sMakePreset(const std::string& name,
 	return preset;
 }
 
-// Settings that differ from the defaults by their naming option.
+// Settings that write WAVE files (a type the media engine writes, once it is
+// started) with the naming option.
 inline CMediaAssetProcessSettings sSettingsWithNaming(SInt32 namingOption) {
 	CMediaAssetProcessSettings settings;
+	settings.mFileMediaInfo.setFileTypeID(sFourCharCode("WAVE"));
 	settings.mNamingOption = namingOption;
 	return settings;
 }
@@ -83,6 +92,57 @@ inline void sAnswerNextAlert(const QString& buttonTitle, bool* answered) {
 	});
 	timer->start();
 }
+
+// A window holding the helper's widgets as the settings view holds them.
+class SPresetsWindow : public HVWindow, public MediaAssetProcessSettingsPresetsUIHelperListener {
+public:
+	SPresetsWindow() {
+		auto* layout = new QVBoxLayout(contentView());
+		auto* top = new QHBoxLayout;
+		mPresetPopUp = new HVPopUpButton;
+		mPresetActionPopUp = new HVPopUpButton;
+		top->addWidget(mPresetPopUp, 1);
+		top->addWidget(mPresetActionPopUp);
+		layout->addLayout(top);
+		mNamingPopUp = new HVPopUpButton;
+		layout->addWidget(mNamingPopUp);
+		auto* openWith = new QHBoxLayout;
+		mOpenWithCheckBox = new QCheckBox;
+		mOpenWithPopUp = new HVPopUpButton;
+		openWith->addWidget(mOpenWithCheckBox);
+		openWith->addWidget(mOpenWithPopUp, 1);
+		layout->addLayout(openWith);
+		layout->addStretch();
+		// As an interface file would size it.
+		contentView()->resize(460, 180);
+		awakeFromInterfaceFile();
+		mHelper.setup(this, mPresetPopUp, mPresetActionPopUp, mNamingPopUp, mOpenWithCheckBox, mOpenWithPopUp);
+		mHelper.setListener(this);
+	}
+
+	void presetsUIHelperDidApplyPreset(MediaAssetProcessSettingsPresetsUIHelper&) override { mAppliedCount++; }
+
+	std::vector<std::string> presetItems() const {
+		std::vector<std::string> titles;
+		for (int index = 0; index < mPresetPopUp->numberOfItems(); index++)
+			titles.push_back(mPresetPopUp->itemAtIndex(index)->text().toStdString());
+		return titles;
+	}
+	std::vector<std::string> updateItems() const {
+		std::vector<std::string> titles;
+		for (QAction* item : mHelper.updatePresetMenu()->actions())
+			titles.push_back(item->text().toStdString());
+		return titles;
+	}
+
+	MediaAssetProcessSettingsPresetsUIHelper mHelper;
+	HVPopUpButton* mPresetPopUp = nullptr;
+	HVPopUpButton* mPresetActionPopUp = nullptr;
+	HVPopUpButton* mNamingPopUp = nullptr;
+	QCheckBox* mOpenWithCheckBox = nullptr;
+	HVPopUpButton* mOpenWithPopUp = nullptr;
+	int mAppliedCount = 0;
+};
 
 class SPresetsTest : public testing::Test {
 protected:

@@ -1,0 +1,450 @@
+#include "HVAppDelegate.h"
+
+#include "AlertAdditions.h"
+#include "ApplicationResources.h"
+#include "Bundle.h"
+#include "CApplication.h"
+#include "CColorRegistry.h"
+#include "CEvent.h"
+#include "CEventBroadcastRegistry.h"
+#include "CEventHandlerBridge.h"
+#include "CEventReceiver.h"
+#include "CLogFile.h"
+#include "CMacOSApplication.h"
+#include "CMetadataRegistry.h"
+#include "CRecentItemsRegistry.h"
+#include "CThreadX.h"
+#include "CURLX.h"
+#include "HVPanel.h"
+#include "HVStringsTable.h"
+#include "HVWindow.h"
+#include "LogWindowController.h"
+#include "SplashScreenWindowController.h"
+#include "TextDisplayWindowController.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const QString kStringsTable = QStringLiteral("HVAppDelegate");
+
+QString sQString(const CString& text) {
+	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
+}
+
+// Forwards the broadcasts to the delegate while it lives.
+class SAppDelegateEventReceiver : public CEventReceiver {
+public:
+	explicit SAppDelegateEventReceiver(HVAppDelegate* delegate) : mDelegate(delegate) {}
+
+	UInt64 handleEvent(CEvent* event) override { return mDelegate->handleEvent(event); }
+
+private:
+	HVAppDelegate* mDelegate;
+};
+
+} // namespace
+
+const SUInt32Pref HVAppDelegate::kLicenseAgreementViewedPref("licenseAgreementVersion4.5.1Viewed", 0);
+const SUInt32Pref HVAppDelegate::kReadMeViewedPref("readMeVersion4.5.1Viewed", 0);
+
+struct HVAppDelegateInternals {
+	// A request arrived before start-up completed: the splash screen has no
+	// minimum time.
+	bool mMinimizeSplashScreenDelay = false;
+	// A quit is being reviewed.
+	bool mApplicationShouldTerminate = false;
+	bool mApplicationStartupComplete = false;
+
+	std::shared_ptr<SAppDelegateEventReceiver> mReceiver;
+	std::unique_ptr<CEventHandlerBridge> mEventHandlerBridge;
+
+	// Owned; the raw list in creation order is what callers see.
+	std::vector<std::unique_ptr<SessionWindowController>> mSessionWindowControllers;
+	std::vector<SessionWindowController*> mSessionWindowControllerList;
+	bool mExitUponCompletionOfRapidConvert = true;
+	std::vector<std::unique_ptr<QObject>> mRapidConvertWindowControllers;
+
+	// The held requests: the latest of each kind.
+	bool mHasOpenFilesRequest = false;
+	QStringList mOpenFilesURLsArray;
+	UInt32 mOpenFilesModifierFlags = 0;
+	bool mHasInitiateProcessingRequest = false;
+	SInt32 mInitiateProcessingFilesAction = 0;
+	CString mInitiateProcessingParameterString;
+	CData mInitiateProcessingParameterData;
+	QStringList mInitiateProcessingURLsArray;
+
+	std::unique_ptr<LogWindowController> mLogWindowController;
+
+	void updateList() {
+		mSessionWindowControllerList.clear();
+		for (const auto& controller : mSessionWindowControllers)
+			mSessionWindowControllerList.push_back(controller.get());
+	}
+};
+
+HVAppDelegate::HVAppDelegate() : mInternals(new HVAppDelegateInternals) {
+	sRegisterApplicationResources();
+}
+
+HVAppDelegate::~HVAppDelegate() {
+	if (mInternals->mEventHandlerBridge != nullptr)
+		unregisterEventHandler(mInternals->mEventHandlerBridge.get());
+	mInternals->mReceiver.reset();
+	mInternals->mEventHandlerBridge.reset();
+	// The windows before the log window, which may still receive reports.
+	mInternals->mSessionWindowControllers.clear();
+	mInternals->mSessionWindowControllerList.clear();
+	mInternals->mRapidConvertWindowControllers.clear();
+	mInternals->mLogWindowController.reset();
+	delete mInternals;
+}
+
+void HVAppDelegate::applicationWillFinishLaunching() {
+	installInitiateProcessingHandler();
+}
+
+void HVAppDelegate::finishLaunchingWithColorRegistry(CColorRegistry& colorRegistry) {
+	(void)CMacOSApplication::getApplication();
+
+	mInternals->mReceiver = std::make_shared<SAppDelegateEventReceiver>(this);
+	mInternals->mEventHandlerBridge = std::make_unique<CEventHandlerBridge>(mInternals->mReceiver);
+	mInternals->mSessionWindowControllers.clear();
+	mInternals->updateList();
+	mInternals->mExitUponCompletionOfRapidConvert = true;
+	mInternals->mRapidConvertWindowControllers.clear();
+
+	// Where the program is, for programs outside it that start it (the
+	// droplets); skipped when the program does not run from its bundle.
+	Platform::Ref<const Platform::Bundle> bundle = Platform::Bundle::getMainBundle();
+	if (bundle) {
+		CString path(bundle->getPath().c_str(), SInt32(bundle->getPath().size()), CString::kEncodingUTF8);
+		CURLX folder(path, true, 0);
+		sLogMessage(CString("Writing out app location as ") + path);
+		CData bookmark = folder.getFilesystemBookmarkData();
+		if (bookmark.getLength() > 0)
+			(void)CPreferences::set(kLocationURLBookmarkDataPref, bookmark);
+	}
+
+	CMetadataRegistry::setMultipleValuesPlaceholder(CString("<multiple values>"));
+
+	HVPanel::setColorRegistry(&colorRegistry);
+	HVWindow::setColorRegistry(&colorRegistry);
+
+	mInternals->mLogWindowController = std::make_unique<LogWindowController>();
+	if (QMenuBar* menuBar = mainMenuBar(); menuBar != nullptr)
+		(void)mInternals->mLogWindowController->setupMenuItemWithTitle(
+		    QStringLiteral("<LOGWINDOW>"),
+		    HVStringsTable::get(kStringsTable).localizedString(QStringLiteral("logWindowMenuItemMenuTitle")), *menuBar);
+
+	registerServicesProvider();
+	updateOpenRecentSessionsMenu();
+
+	registerEventHandlerForEventClassAndKind(sMakeEventID(kEventClassCustom, kRecentItemsChangedEventKind),
+	                                         mInternals->mEventHandlerBridge.get());
+}
+
+bool HVAppDelegate::applicationStartupIsComplete() const {
+	return mInternals->mApplicationStartupComplete;
+}
+
+void HVAppDelegate::setApplicationStartupIsComplete(bool complete) {
+	mInternals->mApplicationStartupComplete = complete;
+}
+
+bool HVAppDelegate::applicationShouldOpenUntitledFile() const {
+	return mInternals->mApplicationStartupComplete;
+}
+
+bool HVAppDelegate::applicationOpenUntitledFile() {
+	if (!mInternals->mApplicationStartupComplete)
+		return false;
+	(void)createAudioConvertWindowControllerWithFileOrNil(nullptr);
+	return true;
+}
+
+Float64 HVAppDelegate::splashScreenMinimumDisplayTime() const {
+	return mInternals->mMinimizeSplashScreenDelay ? 0.0 : kSplashScreenMinimumDisplayTime;
+}
+
+void HVAppDelegate::showSplashScreenWithActions(const std::vector<CThreadX*>& actions) {
+	std::unique_ptr<SplashScreenWindowController> splash =
+	    SplashScreenWindowController::splashScreenWindowControllerWithWindowNibName(
+	        QStringLiteral("SplashScreenWindow"));
+	splash->setMinimumDisplayTime(splashScreenMinimumDisplayTime());
+	CApplication* application = CApplication::getApplication();
+	if (application != nullptr)
+		splash->setCopyrightText(sQString(application->getCopyright()));
+	splash->setVersionText(sQString(CApplication::getVersionString().mText));
+	for (CThreadX* action : actions)
+		splash->addAction(action);
+	// Both return at once when there is nothing to wait for.
+	splash->show();
+	splash->runModal();
+}
+
+void HVAppDelegate::showLicenseAgreement() {
+	if (CPreferences::getUInt32(kLicenseAgreementViewedPref) != 0)
+		return;
+	sLogMessage(CString("User has not viewed license agreement."));
+	UInt64 button = showTextDisplayWindow(QStringLiteral("LicenseAgreementWindow"), CString("LicenseAgreement.html"));
+	if (button == TextDisplayWindowController::kClickedButtonDecline) {
+		sLogMessage(CString("User said no to license."));
+		exitProcess(0);
+		return;
+	}
+	sLogMessage(CString("User said ok to license."));
+	(void)CPreferences::set(kLicenseAgreementViewedPref, 1);
+}
+
+void HVAppDelegate::showReadme() {
+	if (CPreferences::getUInt32(kReadMeViewedPref) != 0)
+		return;
+	sLogMessage(CString("User has not viewed ReadMe."));
+	(void)showTextDisplayWindow(QStringLiteral("ReadmeWindow"), CString("ReadMe.html"));
+	(void)CPreferences::set(kReadMeViewedPref, 1);
+}
+
+void HVAppDelegate::openFiles(const QStringList& paths, UInt32 modifierFlags) {
+	if (mInternals->mApplicationStartupComplete) {
+		performOpenFiles(paths, modifierFlags);
+		return;
+	}
+	mInternals->mMinimizeSplashScreenDelay = true;
+	mInternals->mHasOpenFilesRequest = true;
+	mInternals->mOpenFilesURLsArray = paths;
+	mInternals->mOpenFilesModifierFlags = modifierFlags;
+}
+
+void HVAppDelegate::initiateProcessing(SInt32 action, const CString& parameterString, const CData& parameterData,
+                                       const QStringList& paths) {
+	if (mInternals->mApplicationStartupComplete) {
+		performInitiateProcessing(action, parameterString, parameterData, paths);
+		return;
+	}
+	mInternals->mMinimizeSplashScreenDelay = true;
+	mInternals->mHasInitiateProcessingRequest = true;
+	mInternals->mInitiateProcessingFilesAction = action;
+	mInternals->mInitiateProcessingParameterString = parameterString;
+	mInternals->mInitiateProcessingParameterData = parameterData;
+	mInternals->mInitiateProcessingURLsArray = paths;
+}
+
+bool HVAppDelegate::handlePendingActions() {
+	// One request per call; with both held, the open-files request. The
+	// other stays held, and a later request of its kind replaces it.
+	if (mInternals->mHasOpenFilesRequest) {
+		QStringList paths = mInternals->mOpenFilesURLsArray;
+		mInternals->mHasOpenFilesRequest = false;
+		mInternals->mOpenFilesURLsArray.clear();
+		performOpenFiles(paths, mInternals->mOpenFilesModifierFlags);
+		return true;
+	}
+	if (mInternals->mHasInitiateProcessingRequest) {
+		QStringList paths = mInternals->mInitiateProcessingURLsArray;
+		CString parameterString = mInternals->mInitiateProcessingParameterString;
+		CData parameterData = mInternals->mInitiateProcessingParameterData;
+		mInternals->mHasInitiateProcessingRequest = false;
+		mInternals->mInitiateProcessingURLsArray.clear();
+		mInternals->mInitiateProcessingParameterString = CString();
+		mInternals->mInitiateProcessingParameterData = CData();
+		performInitiateProcessing(mInternals->mInitiateProcessingFilesAction, parameterString, parameterData, paths);
+		return true;
+	}
+	return false;
+}
+
+bool HVAppDelegate::hasPendingActions() const {
+	return mInternals->mHasOpenFilesRequest || mInternals->mHasInitiateProcessingRequest;
+}
+
+UInt64 HVAppDelegate::handleEvent(CEvent* event) {
+	if ((event != nullptr) && (event->getID() == sMakeEventID(kEventClassCustom, kRecentItemsChangedEventKind))) {
+		updateOpenRecentSessionsMenu();
+		return 0;
+	}
+	return kEventNotHandledError;
+}
+
+const std::vector<SessionWindowController*>& HVAppDelegate::sessionWindowControllers() const {
+	return mInternals->mSessionWindowControllerList;
+}
+
+SessionWindowController*
+HVAppDelegate::addSessionWindowController(std::unique_ptr<SessionWindowController> controller) {
+	if (controller == nullptr)
+		return nullptr;
+	controller->setDelegate(this);
+	mInternals->mExitUponCompletionOfRapidConvert = false;
+	mInternals->mSessionWindowControllers.push_back(std::move(controller));
+	mInternals->updateList();
+	return mInternals->mSessionWindowControllers.back().get();
+}
+
+void HVAppDelegate::addRapidConvertWindowController(std::unique_ptr<QObject> controller) {
+	if (controller != nullptr)
+		mInternals->mRapidConvertWindowControllers.push_back(std::move(controller));
+}
+
+std::size_t HVAppDelegate::rapidConvertWindowControllerCount() const {
+	return mInternals->mRapidConvertWindowControllers.size();
+}
+
+bool HVAppDelegate::exitUponCompletionOfRapidConvert() const {
+	return mInternals->mExitUponCompletionOfRapidConvert;
+}
+
+void HVAppDelegate::audioRapidConvertWindowControllerFinished(QObject* controller) {
+	auto& controllers = mInternals->mRapidConvertWindowControllers;
+	auto found = std::find_if(controllers.begin(), controllers.end(),
+	                          [controller](const std::unique_ptr<QObject>& held) { return held.get() == controller; });
+	if (found != controllers.end()) {
+		// It is still on the call stack that reports its end.
+		found->release()->deleteLater();
+		controllers.erase(found);
+	}
+	if (mInternals->mExitUponCompletionOfRapidConvert && controllers.empty())
+		QTimer::singleShot(0, this, [this]() { requestTermination(); });
+}
+
+void HVAppDelegate::requestTermination() {
+	switch (applicationShouldTerminate()) {
+	case kTerminateNow:
+		finishTermination();
+		break;
+	case kTerminateLater:
+	case kTerminateCancel:
+		break;
+	}
+}
+
+HVAppDelegate::ETerminateReply HVAppDelegate::applicationShouldTerminate() {
+	mInternals->mApplicationShouldTerminate = true;
+	UInt32 count = 0;
+	for (SessionWindowController* controller : mInternals->mSessionWindowControllerList) {
+		if (controller->needToSaveSession())
+			count++;
+	}
+	if (count == 0)
+		return kTerminateNow;
+	// The review runs from the event loop, not from inside this question,
+	// and also while a modal window runs.
+	QTimer::singleShot(0, this, [this, count]() { applicationShouldTerminateTimerProc(count); });
+	return kTerminateLater;
+}
+
+void HVAppDelegate::applicationShouldTerminateTimerProc(UInt32 count) {
+	if (count == 1) {
+		applicationShouldTerminateProcessNextItem();
+		return;
+	}
+	if (count < 1)
+		return;
+	SInt32 answer = showAppModalAlertStyleAndReturnButtonClickedIndexWithStringsTable(
+	    kAlertStyleInformational, kStringsTable, QStringLiteral("applicationShouldTerminateMessageText"),
+	    QStringLiteral("applicationShouldTerminateInfoText"), QStringLiteral("applicationShouldTerminateButtonTitles"),
+	    QString(), {{QStringLiteral("<SESSIONCOUNT>"), QString::number(count)}});
+	switch (answer) {
+	case 0:
+		applicationShouldTerminateProcessNextItem();
+		break;
+	case 1:
+		mInternals->mApplicationShouldTerminate = false;
+		replyToApplicationShouldTerminate(false);
+		break;
+	case 2:
+		replyToApplicationShouldTerminate(true);
+		break;
+	default:
+		break;
+	}
+}
+
+void HVAppDelegate::applicationShouldTerminateProcessNextItem() {
+	if (mInternals->mSessionWindowControllerList.empty()) {
+		replyToApplicationShouldTerminate(true);
+		return;
+	}
+	// Every window closes, in list order, through its own close, which asks
+	// to save where needed and ends in exactly one of the two delegate calls.
+	mInternals->mSessionWindowControllerList.front()->closeWindow();
+}
+
+void HVAppDelegate::replyToApplicationShouldTerminate(bool shouldTerminate) {
+	if (shouldTerminate) {
+		finishTermination();
+		return;
+	}
+	mInternals->mApplicationShouldTerminate = false;
+}
+
+bool HVAppDelegate::applicationShouldTerminateIsPending() const {
+	return mInternals->mApplicationShouldTerminate;
+}
+
+void HVAppDelegate::sessionWindowControllerAdjustWindowOriginIfNecessary(SessionWindowController&) {}
+
+void HVAppDelegate::sessionWindowControllerClose(SessionWindowController& controller) {
+	auto& controllers = mInternals->mSessionWindowControllers;
+	auto found = std::find_if(
+	    controllers.begin(), controllers.end(),
+	    [&controller](const std::unique_ptr<SessionWindowController>& held) { return held.get() == &controller; });
+	if (found != controllers.end()) {
+		// It is still on the call stack that closes it.
+		found->release()->deleteLater();
+		controllers.erase(found);
+		mInternals->updateList();
+	}
+	if (mInternals->mApplicationShouldTerminate)
+		applicationShouldTerminateProcessNextItem();
+}
+
+void HVAppDelegate::sessionWindowControllerCancelledClose(SessionWindowController&) {
+	if (!mInternals->mApplicationShouldTerminate)
+		return;
+	mInternals->mApplicationShouldTerminate = false;
+	replyToApplicationShouldTerminate(false);
+}
+
+LogWindowController* HVAppDelegate::logWindowController() const {
+	return mInternals->mLogWindowController.get();
+}
+
+void HVAppDelegate::installInitiateProcessingHandler() {}
+
+void HVAppDelegate::performOpenFiles(const QStringList&, UInt32) {}
+
+void HVAppDelegate::performInitiateProcessing(SInt32, const CString&, const CData&, const QStringList&) {}
+
+SessionWindowController* HVAppDelegate::createAudioConvertWindowControllerWithFileOrNil(const CFileX*) {
+	return nullptr;
+}
+
+QMenuBar* HVAppDelegate::mainMenuBar() {
+	return nullptr;
+}
+
+void HVAppDelegate::registerServicesProvider() {}
+
+void HVAppDelegate::updateOpenRecentSessionsMenu() {}
+
+UInt64 HVAppDelegate::showTextDisplayWindow(const QString& interfaceFileName, const CString& resourceName) {
+	CApplication* application = CApplication::getApplication();
+	QString path =
+	    (application != nullptr) ? sQString(application->getResourceFile(resourceName).getPath()) : QString();
+	return TextDisplayWindowController::showTextDisplayWindowControllerWithWindowNibName(interfaceFileName, path);
+}
+
+void HVAppDelegate::exitProcess(int status) {
+	std::exit(status);
+}
+
+void HVAppDelegate::finishTermination() {
+	QCoreApplication::quit();
+}

@@ -1,0 +1,66 @@
+#include "OVAppDelegate.h"
+
+#include "CAudioConvertSession.h"
+#include "CColor.h"
+#include "CColorRegistry.h"
+#include "CLogFile.h"
+#include "CMediaFileRegistry.h"
+#include "CPreferences.h"
+#include "CRecentItemsRegistry.h"
+#include "HVWindow.h"
+#include "HVWindowController.h"
+#include "MediaInfoMetadataFamilies.h"
+#include "ProgramStartUp.h"
+
+OVAppDelegate::OVAppDelegate(CColorRegistry& colorRegistry) : mColorRegistry(colorRegistry) {}
+
+OVAppDelegate::~OVAppDelegate() = default;
+
+CColorRegistry& OVAppDelegate::colorRegistry() const {
+	return mColorRegistry;
+}
+
+HVWindowController* OVAppDelegate::aboutWindowController() const {
+	return mAboutWindowController.get();
+}
+
+void OVAppDelegate::applicationDidFinishLaunching() {
+	// The entry point has made the default log by now.
+	startCrashReporter(sGetStartUpLogFilePath().getString());
+
+	mColorRegistry.setColor(HVWindow::kBackgroundColorGroupID, HVWindow::kBackgroundColorID,
+	                        CColor(false, 0.5656f, 0.5656f, 0.5656f, 1.0f));
+	finishLaunchingWithColorRegistry(mColorRegistry);
+	CAudioConvertSession::setSessionFileExtension(CString("ovcf"));
+	CPreferences::setFallbackApplicationID(CString(kLegacyApplicationID));
+	CRecentItemsRegistry::addCategory(kRecentDocumentsCategory, CString::mEmpty);
+	showLicenseAgreement();
+
+	startUpMediaFileRegistry();
+	registerMediaInfoMetadata();
+	showSplashScreenWithActions({});
+	setupCheckForUpdateWithApplicationName(CString(kUpdateApplicationName));
+	startupInstallFinderContextualMenuPlugin();
+	mAboutWindowController = createAboutWindowController();
+	setApplicationStartupIsComplete(true);
+	if (!handlePendingActions())
+		(void)createAudioConvertWindowControllerWithFileOrNil(nullptr);
+}
+
+void OVAppDelegate::startCrashReporter(const CString&) {}
+
+void OVAppDelegate::startUpMediaFileRegistry() {
+	CMediaFileRegistry::startUp();
+}
+
+void OVAppDelegate::registerMediaInfoMetadata() {
+	registerMediaInfoMetadataFamilies();
+}
+
+void OVAppDelegate::setupCheckForUpdateWithApplicationName(const CString&) {}
+
+void OVAppDelegate::startupInstallFinderContextualMenuPlugin() {}
+
+std::unique_ptr<HVWindowController> OVAppDelegate::createAboutWindowController() {
+	return nullptr;
+}

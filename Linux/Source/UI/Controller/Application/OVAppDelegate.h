@@ -1,0 +1,63 @@
+// OVAppDelegate: the product's application delegate. It runs the launch in its
+// fixed order: the crash reporter, the window background colour, the base
+// share of the launch (HVAppDelegate::finishLaunchingWithColorRegistry), the
+// session document extension "ovcf", the legacy preferences domain, the
+// recent-documents category, the end-user agreement, the media file
+// registry's start-up, the media-information metadata (after every other
+// family), the splash screen, the update check, the contextual-menu item,
+// the About window; then start-up is complete and the held request is
+// performed, or a new empty convert session window opens.
+//
+// Main thread only.
+#pragma once
+
+#include "HVAppDelegate.h"
+#include "PlatformDefinitions.h"
+
+class CColorRegistry;
+class HVWindowController;
+class QWidget;
+
+class OVAppDelegate : public HVAppDelegate {
+	Q_OBJECT
+
+public:
+	// The identifier under which an earlier edition of the program kept its
+	// preferences; a preference that the program's own domain lacks is read
+	// from there.
+	static constexpr const char* kLegacyApplicationID = "org.orvalis.OrvalisLegacy";
+	// The category of the recent session documents.
+	static constexpr OSType kRecentDocumentsCategory = sFourCharCode("Docs");
+	// The application name the update check sends.
+	static constexpr const char* kUpdateApplicationName = "Orvalis_macOS";
+
+	// The colour registry is the program's one registry; it must outlive the
+	// delegate.
+	explicit OVAppDelegate(CColorRegistry& colorRegistry);
+	~OVAppDelegate() override;
+
+	// The launch, as above.
+	virtual void applicationDidFinishLaunching();
+
+	CColorRegistry& colorRegistry() const;
+	// The About window's controller once the launch made it; null before.
+	HVWindowController* aboutWindowController() const;
+
+protected:
+	// Hooks of the launch (the defaults of those that later parts of the
+	// program fill do nothing).
+	// Starts the crash reporter with the default log file attached.
+	virtual void startCrashReporter(const CString& logFilePath);
+	// Runs the file registry's queued registrations and logs its tables.
+	virtual void startUpMediaFileRegistry();
+	// Registers the families and items of media information and assets.
+	virtual void registerMediaInfoMetadata();
+	virtual void setupCheckForUpdateWithApplicationName(const CString& applicationName);
+	virtual void startupInstallFinderContextualMenuPlugin();
+	// The About window's controller; null while the program has none.
+	virtual std::unique_ptr<HVWindowController> createAboutWindowController();
+
+private:
+	CColorRegistry& mColorRegistry;
+	std::unique_ptr<HVWindowController> mAboutWindowController;
+};

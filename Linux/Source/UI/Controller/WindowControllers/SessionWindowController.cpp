@@ -1,0 +1,441 @@
+#include "SessionWindowController.h"
+
+#include "AlertAdditions.h"
+#include "CErrors.h"
+#include "CEvent.h"
+#include "CEventHandlerBridge.h"
+#include "CEventReceiver.h"
+#include "CFileX.h"
+#include "CSession.h"
+#include "CURLX.h"
+#include "HVStringsTable.h"
+#include "HVWindow.h"
+#include "SessionWindowResources.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString kStringsTable = QStringLiteral("SessionWindow");
+// The largest coordinate or size taken from the frame preferences.
+constexpr Float32 kMaximumFrameValue = 100000.0f;
+// The answers of the save question, in the order of its buttons.
+constexpr SInt32 kSaveAnswer = kAlertFirstButtonReturn;
+constexpr SInt32 kCancelAnswer = kAlertFirstButtonReturn + 1;
+constexpr SInt32 kDontSaveAnswer = kAlertFirstButtonReturn + 2;
+
+QString sQString(const CString& text) {
+	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
+}
+
+CString sCString(const QString& text) {
+	QByteArray bytes = text.toUtf8();
+	return CString(bytes.constData(), SInt32(bytes.size()), CString::kEncodingUTF8);
+}
+
+CFileX sFileAtPath(const QString& path) {
+	return CFileX(CURLX(sCString(path), false, 0));
+}
+
+// The action a menu item sends, as the menu additions keep it.
+QByteArray sItemAction(const QAction& item) {
+	return item.property("orvalisAction").toByteArray();
+}
+
+// Forwards the session's events to the controller while it lives.
+class SSessionWindowEventReceiver : public CEventReceiver {
+public:
+	explicit SSessionWindowEventReceiver(SessionWindowController* controller) : mController(controller) {}
+
+	UInt64 handleEvent(CEvent* event) override { return mController->handleEvent(event); }
+
+private:
+	SessionWindowController* mController;
+};
+
+} // namespace
+
+const QByteArray SessionWindowController::kCloseWindowAction("closeWindow");
+const QByteArray SessionWindowController::kSaveSessionAction("saveSession");
+const QByteArray SessionWindowController::kSaveSessionAsAction("saveSessionAs");
+
+struct SessionWindowControllerInternals {
+	std::shared_ptr<SSessionWindowEventReceiver> mReceiver;
+	std::unique_ptr<CEventHandlerBridge> mEventHandlerBridge;
+	std::unique_ptr<CSession> mSession;
+	SessionWindowControllerDelegate* mDelegate = nullptr;
+
+	SFloat32Pref mWindowXPref{nullptr, 0.0f};
+	SFloat32Pref mWindowYPref{nullptr, 0.0f};
+	SFloat32Pref mWindowWidthPref{nullptr, 0.0f};
+	SFloat32Pref mWindowHeightPref{nullptr, 0.0f};
+
+	// Set once showWindow has placed the window: only moves and resizes
+	// after that are the user's and get stored.
+	bool mFrameRestored = false;
+	// Set by doClose, so that its own close passes the close box's question.
+	bool mIsClosing = false;
+	// The save question or its save panel is up; its answer ends the close.
+	bool mIsAskingToSave = false;
+};
+
+SessionWindowController::SessionWindowController(HVWindow* window, CSession* session,
+                                                 UInt64& outReadSessionFromFileError, const SFloat32Pref& windowXPref,
+                                                 const SFloat32Pref& windowYPref, const SFloat32Pref& windowWidthPref,
+                                                 const SFloat32Pref& windowHeightPref)
+    : HVWindowController(window), mInternals(new SessionWindowControllerInternals) {
+	sRegisterSessionWindowResources();
+	mInternals->mReceiver = std::make_shared<SSessionWindowEventReceiver>(this);
+	mInternals->mEventHandlerBridge = std::make_unique<CEventHandlerBridge>(mInternals->mReceiver);
+	mInternals->mSession.reset(session);
+	if (session != nullptr)
+		session->setListener(mInternals->mEventHandlerBridge.get());
+
+	outReadSessionFromFileError = 0;
+	if ((session != nullptr) && session->getFile().exists())
+		outReadSessionFromFileError = session->readFromFile();
+
+	mInternals->mWindowXPref = windowXPref;
+	mInternals->mWindowYPref = windowYPref;
+	mInternals->mWindowWidthPref = windowWidthPref;
+	mInternals->mWindowHeightPref = windowHeightPref;
+
+	if (window != nullptr)
+		window->installEventFilter(this);
+	updateWindowTitle();
+}
+
+SessionWindowController::~SessionWindowController() {
+	if (window() != nullptr)
+		window()->removeEventFilter(this);
+	// The bridge first: the session may send while it is torn down, and the
+	// controller no longer answers then.
+	mInternals->mReceiver.reset();
+	if (mInternals->mSession != nullptr)
+		mInternals->mSession->setListener(nullptr);
+	mInternals->mEventHandlerBridge.reset();
+	mInternals->mSession.reset();
+	delete mInternals;
+}
+
+CEventHandlerBridge* SessionWindowController::eventHandlerBridge() const {
+	return mInternals->mEventHandlerBridge.get();
+}
+
+CSession* SessionWindowController::session() const {
+	return mInternals->mSession.get();
+}
+
+SessionWindowControllerDelegate* SessionWindowController::delegate() const {
+	return mInternals->mDelegate;
+}
+
+void SessionWindowController::setDelegate(SessionWindowControllerDelegate* delegate) {
+	mInternals->mDelegate = delegate;
+}
+
+QRect SessionWindowController::restoredFrame(const QRect& interfaceFrame, const QList<QRect>& screenFrames) const {
+	QRect frame = interfaceFrame;
+
+	// A stored value that is no number, or beyond any desktop (the file may
+	// have been edited), counts as unset.
+	auto usable = [](Float32 value) { return std::isfinite(value) && (std::fabs(value) <= kMaximumFrameValue); };
+
+	Float32 x = CPreferences::getFloat32(mInternals->mWindowXPref);
+	if (usable(x))
+		frame.moveLeft(int(std::lround(x)));
+	Float32 y = CPreferences::getFloat32(mInternals->mWindowYPref);
+	if (usable(y))
+		frame.moveTop(int(std::lround(y)));
+
+	// Never smaller than the interface file makes the window.
+	Float32 width = CPreferences::getFloat32(mInternals->mWindowWidthPref);
+	if (usable(width) && (width >= Float32(frame.width())))
+		frame.setWidth(int(std::lround(width)));
+	Float32 height = CPreferences::getFloat32(mInternals->mWindowHeightPref);
+	if (usable(height) && (height >= Float32(frame.height())))
+		frame.setHeight(int(std::lround(height)));
+
+	// The y value counts from the top edge of the screen that holds the
+	// point; this holds for the interface file's y too. On no screen it is
+	// used as it is.
+	for (const QRect& screenFrame : screenFrames) {
+		if (screenFrame.contains(frame.topLeft())) {
+			frame.moveTop(screenFrame.top() + frame.top());
+			break;
+		}
+	}
+	return frame;
+}
+
+void SessionWindowController::showWindow() {
+	HVWindow* theWindow = window();
+	if (theWindow != nullptr) {
+		QList<QRect> screenFrames;
+		for (QScreen* screen : QGuiApplication::screens())
+			screenFrames.append(screen->geometry());
+		theWindow->setGeometry(restoredFrame(theWindow->geometry(), screenFrames));
+	}
+	if (mInternals->mDelegate != nullptr)
+		mInternals->mDelegate->sessionWindowControllerAdjustWindowOriginIfNecessary(*this);
+	finalizeSubviewSetup();
+	mInternals->mFrameRestored = true;
+	if (theWindow != nullptr) {
+		theWindow->show();
+		theWindow->raise();
+		theWindow->activateWindow();
+	}
+}
+
+void SessionWindowController::windowDidResize() {
+	QRect frame = window()->geometry();
+	(void)CPreferences::set(mInternals->mWindowWidthPref, Float32(frame.width()));
+	(void)CPreferences::set(mInternals->mWindowHeightPref, Float32(frame.height()));
+}
+
+void SessionWindowController::windowDidMove() {
+	QRect frame = window()->geometry();
+	QScreen* screen = window()->screen();
+	int screenTop = (screen != nullptr) ? screen->geometry().top() : 0;
+	(void)CPreferences::set(mInternals->mWindowXPref, Float32(frame.left()));
+	(void)CPreferences::set(mInternals->mWindowYPref, Float32(frame.top() - screenTop));
+}
+
+bool SessionWindowController::eventFilter(QObject* watched, QEvent* event) {
+	if ((watched != window()) || (window() == nullptr))
+		return HVWindowController::eventFilter(watched, event);
+	switch (event->type()) {
+	case QEvent::Close:
+		if (mInternals->mIsClosing)
+			break;
+		// The close box asks as the close menu item does; only doClose
+		// closes the window, on the next turn of the event loop, since a
+		// window cannot be closed from inside its own close.
+		event->ignore();
+		QMetaObject::invokeMethod(this, &SessionWindowController::closeWindow, Qt::QueuedConnection);
+		return true;
+	case QEvent::Move:
+		if (mInternals->mFrameRestored)
+			windowDidMove();
+		break;
+	case QEvent::Resize:
+		if (mInternals->mFrameRestored)
+			windowDidResize();
+		break;
+	default:
+		break;
+	}
+	return HVWindowController::eventFilter(watched, event);
+}
+
+void SessionWindowController::updateWindowTitle() {
+	HVWindow* theWindow = window();
+	CSession* theSession = session();
+	if ((theWindow == nullptr) || (theSession == nullptr))
+		return;
+	// "[*]" is where the edited mark shows.
+	theWindow->setWindowTitle(sQString(theSession->getDisplayName()) + QStringLiteral("[*]"));
+	const CFileX& file = theSession->getFile();
+	theWindow->setWindowFilePath(file.exists() ? sQString(file.getPath()) : QString());
+}
+
+UInt64 SessionWindowController::handleEvent(CEvent* event) {
+	if ((event != nullptr) &&
+	    (event->getID() == sMakeEventID(kEventClassCustom, CSession::kNeedsSaveChangedEventKind))) {
+		UInt64 needsSave =
+		    event->getParameter(CSession::kNeedsSaveParameter, kEventParameterTypeUInt32, sizeof(UInt32));
+		if (window() != nullptr)
+			window()->setWindowModified(needsSave == 1);
+		return 0;
+	}
+	return kEventNotHandledError;
+}
+
+bool SessionWindowController::needToSaveSession() {
+	return (session() != nullptr) && session()->needsSave();
+}
+
+std::optional<bool> SessionWindowController::validateMenuItem(QAction* item) {
+	if (item == nullptr)
+		return false;
+	QByteArray action = sItemAction(*item);
+	// Only the actions the controller has: invokable methods of its class.
+	bool responds = !action.isEmpty() && ((metaObject()->indexOfMethod(action + "()") >= 0) ||
+	                                      (metaObject()->indexOfMethod(action + "(QAction*)") >= 0));
+	if (!responds)
+		return false;
+	return isActionEnabled(action, item);
+}
+
+bool SessionWindowController::isActionEnabled(const QByteArray& action, QAction* menuItem) {
+	if (action == kCloseWindowAction) {
+		if (menuItem != nullptr)
+			menuItem->setText(
+			    HVStringsTable::get(kStringsTable).localizedString(QStringLiteral("closeWindowMenuItemTitle")));
+		return true;
+	}
+	if (action == kSaveSessionAction)
+		return (session() != nullptr) && session()->needsSave();
+	if (action == kSaveSessionAsAction)
+		return true;
+	return false;
+}
+
+void SessionWindowController::updateMenuItem(QAction* menuItem, int) {
+	if (menuItem != nullptr)
+		menuItem->setEnabled(false);
+}
+
+void SessionWindowController::updateMenu(QMenu*, int) {}
+
+QFileDialog* SessionWindowController::savePanel() {
+	auto* panel = new QFileDialog(window());
+	panel->setAcceptMode(QFileDialog::AcceptSave);
+	panel->setFileMode(QFileDialog::AnyFile);
+	// The program's own panel, the same on every desktop (and drivable by
+	// tests), with its "new folder" button.
+	panel->setOption(QFileDialog::DontUseNativeDialog, true);
+	panel->setOption(QFileDialog::ShowDirsOnly, false);
+	panel->setOption(QFileDialog::ReadOnly, false);
+	if (session() != nullptr)
+		panel->selectFile(sQString(session()->getFileName()));
+	return panel;
+}
+
+void SessionWindowController::saveSession() {
+	if ((session() != nullptr) && session()->getFile().exists())
+		(void)saveAndReturnSuccess();
+	else
+		saveSessionAs();
+}
+
+void SessionWindowController::saveSessionAs() {
+	if (session() == nullptr)
+		return;
+	QFileDialog* panel = savePanel();
+	panel->setWindowModality(Qt::WindowModal);
+	QPointer<SessionWindowController> self(this);
+	QObject::connect(panel, &QFileDialog::finished, this, [self, panel](int result) {
+		panel->deleteLater();
+		if ((self == nullptr) || (result != QDialog::Accepted) || panel->selectedFiles().isEmpty())
+			return;
+		QString path = panel->selectedFiles().first();
+		if (QFileInfo(path).suffix().isEmpty())
+			path += QStringLiteral(".") + sQString(self->session()->getDefaultFileExtension());
+		self->session()->setFile(sFileAtPath(path));
+		if (self->saveAndReturnSuccess())
+			self->updateWindowTitle();
+	});
+	panel->open();
+}
+
+void SessionWindowController::closeWindow() {
+	// A close asked again while the question is up (the close box, or a quit
+	// reviewing the windows) waits for the answer already asked for, which
+	// ends in exactly one of the delegate's two calls.
+	if (mInternals->mIsAskingToSave)
+		return;
+	pauseActivity();
+	if (!needToSaveSession()) {
+		doClose();
+		return;
+	}
+
+	QList<SAlertTextReplacement> replacements{{QStringLiteral("<SESSIONNAME>"), sQString(session()->getDisplayName())}};
+	QPointer<SessionWindowController> self(this);
+	mInternals->mIsAskingToSave = true;
+	showWindowModalAlertStyleWithStringsTable(
+	    kAlertStyleWarning, kStringsTable, QStringLiteral("askSaveChangesMessageText"),
+	    QStringLiteral("askSaveChangesInfoText"), QStringLiteral("askSaveChangesButtonTitles"), QString(), replacements,
+	    window(), [self](SInt32 response, bool) {
+		    if (self != nullptr)
+			    self->answerSaveChangesQuestion(response);
+	    });
+}
+
+void SessionWindowController::answerSaveChangesQuestion(SInt32 response) {
+	// The save panel keeps the question open until it is answered.
+	mInternals->mIsAskingToSave = (response == kSaveAnswer) && !session()->getFile().exists();
+	switch (response) {
+	case kSaveAnswer:
+		if (session()->getFile().exists())
+			closeAfterSave(saveAndReturnSuccess());
+		else
+			saveThroughPanelAndClose();
+		break;
+	case kCancelAnswer:
+		if (mInternals->mDelegate != nullptr)
+			mInternals->mDelegate->sessionWindowControllerCancelledClose(*this);
+		resumeActivity();
+		break;
+	case kDontSaveAnswer:
+		doClose();
+		break;
+	default:
+		break;
+	}
+}
+
+void SessionWindowController::saveThroughPanelAndClose() {
+	QFileDialog* panel = savePanel();
+	panel->setWindowModality(Qt::WindowModal);
+	QPointer<SessionWindowController> self(this);
+	QObject::connect(panel, &QFileDialog::finished, this, [self, panel](int result) {
+		panel->deleteLater();
+		if (self == nullptr)
+			return;
+		self->mInternals->mIsAskingToSave = false;
+		if ((result != QDialog::Accepted) || panel->selectedFiles().isEmpty()) {
+			if (self->mInternals->mDelegate != nullptr)
+				self->mInternals->mDelegate->sessionWindowControllerCancelledClose(*self);
+			self->resumeActivity();
+			return;
+		}
+		// The name as typed: the close question adds no extension.
+		self->session()->setFile(sFileAtPath(panel->selectedFiles().first()));
+		self->closeAfterSave(self->saveAndReturnSuccess());
+	});
+	panel->open();
+}
+
+void SessionWindowController::closeAfterSave(bool success) {
+	if (success) {
+		doClose();
+		return;
+	}
+	// The window stays open with its work paused and the session unsaved;
+	// the writer has reported why, and this says what became of the close.
+	CReportWarningMessage(CString("The session \"") + session()->getDisplayName() +
+	                          CString("\" could not be saved; its window stays open"),
+	                      CString("closing the session window"));
+	if (mInternals->mDelegate != nullptr)
+		mInternals->mDelegate->sessionWindowControllerCancelledClose(*this);
+}
+
+void SessionWindowController::doClose() {
+	mInternals->mIsClosing = true;
+	if (window() != nullptr)
+		window()->close();
+	mInternals->mIsClosing = false;
+	if (mInternals->mDelegate != nullptr)
+		mInternals->mDelegate->sessionWindowControllerClose(*this);
+}
+
+bool SessionWindowController::saveAndReturnSuccess() {
+	return false;
+}
+
+void SessionWindowController::finalizeSubviewSetup() {}
+
+void SessionWindowController::pauseActivity() {}
+
+void SessionWindowController::resumeActivity() {}
