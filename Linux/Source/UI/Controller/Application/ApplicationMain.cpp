@@ -13,6 +13,7 @@
 #include "PictureEncoder.h"
 #include "PlatformAudioCodecRegistrations.h"
 #include "PresetsUIServices.h"
+#include "ProcessSettingsOptionWindows.h"
 #include "ProgramStartUp.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ int sApplicationMain(int argc, char** argv) {
 	sRegisterView();
 	sRegisterPictureEncoder();
 	sRegisterPresetsUIServices();
+	sRegisterProcessSettingsOptionWindows();
 	CQtClipboardProvider::install();
 
 	// The launch, in its fixed order (OVAppDelegate). The registry and the
