@@ -1,10 +1,11 @@
 // ForceSampleRateSettingsWindow: the option window that chooses the forced
 // sample rate and where it applies: before the sample-rate conversion to the
 // output format (pre-SRC, row 0) or after it (post-SRC, row 1). Each option
-// has its own rate chooser over a format of its own (AIFF, uncompressed, one
-// audio track) that the window keeps from its first set-up until it is
-// destroyed; only the track's sample rate matters. A rate is a rate in Hz or
-// one of the relative pull-down and pull-up codes -1 to -4.
+// has its own file format chooser, showing only its sample rate control,
+// over a format of its own (AIFF, uncompressed, one audio track) that the
+// window keeps from its first set-up until it is destroyed; only the track's
+// sample rate matters. A rate is a rate in Hz or one of the chooser's
+// relative pull-down and pull-up codes -1 to -4.
 #pragma once
 
 #include "OptionWindow.h"
@@ -13,7 +14,7 @@
 
 class CFileMediaInfo;
 class ForceSampleRateSettingsWindowInternals;
-class QComboBox;
+class MediaFileFormatUIHelper;
 class RadioMatrix;
 
 class ForceSampleRateSettingsWindow : public OptionWindow {
@@ -30,8 +31,10 @@ public:
 	QAbstractButton* okButton() const override;
 	QAbstractButton* cancelButton() const override;
 	RadioMatrix* matrix() const;
-	QComboBox* preSRCSampleRatePopUpButton() const;
-	QComboBox* postSRCSampleRatePopUpButton() const;
+	// The two format choosers; each drives only a sample rate pop-up and the
+	// text beside it.
+	MediaFileFormatUIHelper* preSRCFileFormatUIHelper() const;
+	MediaFileFormatUIHelper* postSRCFileFormatUIHelper() const;
 	// The formats the choosers edit; null before the first set-up.
 	CFileMediaInfo* preSRCFileMediaInfo() const;
 	CFileMediaInfo* postSRCFileMediaInfo() const;

@@ -6,16 +6,25 @@
 #include "CMediaAssetProcessSettings.h"
 #include "ExtendAudioToKeepTailsSettingsWindow.h"
 #include "ForceSampleRateSettingsWindow.h"
+#include "MediaFileFormatUIHelper.h"
 #include "NormalizeSettingsWindow.h"
 #include "OptionWindowSupport.h"
 #include "RadioButtonGroup.h"
 #include "RadioMatrix.h"
+#include "SettingsWindowTestSupport.h"
 #include "ValueSlider.h"
 
-#include <QComboBox>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,73 +105,173 @@ TEST_F(NormalizeSettingsWindowTest, AStoredMethodOutsideTheRowsShowsTheNearestRo
 	EXPECT_EQ(settings.mNormalizeSettings.mMethod, CNormalizeSettings::kMethodPeak);
 }
 
-using ForceSampleRateSettingsWindowTest = SOptionWindowTest;
+// The choosers offer what the registered AIFF writer offers, so the media
+// engine is started once.
+class ForceSampleRateSettingsWindowTest : public SOptionWindowTest {
+protected:
+	static void SetUpTestSuite() { sStartSettingsWindowsEngine(); }
+};
 
-// Chooses the item after the current one, as the arrow key does.
-int sChooseNextRate(QComboBox* popUp) {
-	popUp->setFocus();
-	QTest::keyClick(popUp, Qt::Key_Down);
-	return popUp->currentData().toInt();
+const QString kPullSource = QStringLiteral("Pull Up/Down Source");
+
+QPushButton* sRateButton(const ForceSampleRateSettingsWindow& window, bool post) {
+	return (post ? window.postSRCFileFormatUIHelper() : window.preSRCFileFormatUIHelper())->sampleRatePopUpButton();
+}
+
+QLabel* sRateText(const ForceSampleRateSettingsWindow& window, bool post) {
+	return (post ? window.postSRCFileFormatUIHelper() : window.preSRCFileFormatUIHelper())->sampleRateTextField();
+}
+
+// Clicks the chooser's sample rate button, which opens its menu, then clicks
+// the items along the path of titles (a submenu's title opens it).
+void sChooseRate(QPushButton* button, const std::vector<QString>& path) {
+	ASSERT_NE(button, nullptr);
+	bool found = true;
+	QTimer::singleShot(0, [&]() {
+		QMenu* menu = button->menu();
+		for (const QString& title : path) {
+			QAction* item = nullptr;
+			for (QAction* candidate : menu->actions())
+				if (!candidate->isSeparator() && (candidate->text() == title))
+					item = candidate;
+			if (item == nullptr) {
+				found = false;
+				break;
+			}
+			QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+			if (item->menu() != nullptr) {
+				QMenu* submenu = item->menu();
+				if (!submenu->isVisible())
+					submenu->popup(menu->mapToGlobal(menu->actionGeometry(item).topRight()));
+				menu = submenu;
+			}
+		}
+		for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
+		     popup = QApplication::activePopupWidget())
+			popup->close();
+	});
+	QTest::mouseClick(button, Qt::LeftButton);
+	EXPECT_TRUE(found) << "no menu item along the path";
 }
 
 TEST_F(ForceSampleRateSettingsWindowTest, TheRateOfTheChosenOptionIsCollected) {
 	struct SCase {
+		const char* mName;
 		int mRow;
-		bool mPostRate;
+		std::vector<QString> mPreChoice;
+		std::vector<QString> mPostChoice;
+		Float32 mCollected;
 	};
-	for (const SCase& c : {SCase{0, false}, SCase{1, true}}) {
-		SCOPED_TRACE(c.mRow);
+	const SCase cases[] = {
+	    {"pre", 0, {"96.000 kHz"}, {"22.050 kHz"}, 96000.0f},
+	    {"post", 1, {"96.000 kHz"}, {"22.050 kHz"}, 22050.0f},
+	    // A rate chosen in the post chooser while the pre row stays selected
+	    // is not what the pre option forces.
+	    {"post changed, pre row", 0, {}, {"22.050 kHz"}, 48000.0f},
+	    {"post pulled rate", 1, {}, {"Pull Up/Down 44.1/48 kHz", "47.952 kHz"}, 47952.0f},
+	    {"pre relative code", 0, {kPullSource, "Source + 0.1% (× 1.001)"}, {"8.000 kHz"}, -4.0f},
+	};
+	for (const SCase& c : cases) {
+		SCOPED_TRACE(c.mName);
 		CMediaAssetProcessSettings settings;
+		settings.mForceSampleRateOption = 1 - c.mRow;
 		settings.mForceSampleRateSampleRate = 48000.0f;
 		OptionWindowController controller(new ForceSampleRateSettingsWindow);
-		int preRate = 0;
-		int postRate = 0;
 		sWhenShown<ForceSampleRateSettingsWindow>([&](ForceSampleRateSettingsWindow& window) {
-			EXPECT_EQ(window.preSRCSampleRatePopUpButton()->currentData().toInt(), 48000);
-			EXPECT_EQ(window.postSRCSampleRatePopUpButton()->currentData().toInt(), 48000);
-			preRate = sChooseNextRate(window.preSRCSampleRatePopUpButton());
-			postRate = sChooseNextRate(window.postSRCSampleRatePopUpButton());
-			postRate = sChooseNextRate(window.postSRCSampleRatePopUpButton());
+			EXPECT_EQ(sRateButton(window, false)->text().toStdString(), "48.000 kHz");
+			EXPECT_EQ(sRateButton(window, true)->text().toStdString(), "48.000 kHz");
+			if (!c.mPreChoice.empty())
+				sChooseRate(sRateButton(window, false), c.mPreChoice);
+			if (!c.mPostChoice.empty())
+				sChooseRate(sRateButton(window, true), c.mPostChoice);
 			sClick(window.matrix()->buttonAtRow(c.mRow));
 			sClick(window.okButton());
 		});
 		EXPECT_EQ(controller.runWithSettings(settings), 0);
-		EXPECT_NE(preRate, postRate);
 		EXPECT_EQ(settings.mForceSampleRateOption, c.mRow);
-		EXPECT_EQ(settings.mForceSampleRateSampleRate, Float32(c.mPostRate ? postRate : preRate));
+		EXPECT_EQ(settings.mForceSampleRateSampleRate, c.mCollected);
 	}
 }
 
-TEST_F(ForceSampleRateSettingsWindowTest, ARelativePullCodeIsShownByBothAndCollectedUnchanged) {
-	CMediaAssetProcessSettings settings;
-	settings.mForceSampleRateOption = 1;
-	settings.mForceSampleRateSampleRate = -2.0f;
-	ForceSampleRateSettingsWindow window;
-	window.setupUIWithSettings(settings);
-	EXPECT_EQ(window.preSRCSampleRatePopUpButton()->currentData().toInt(), -2);
-	EXPECT_EQ(window.postSRCSampleRatePopUpButton()->currentData().toInt(), -2);
-	EXPECT_EQ(window.matrix()->selectedRow(), 1);
-	ASSERT_NE(window.postSRCFileMediaInfo(), nullptr);
-	EXPECT_EQ(window.postSRCFileMediaInfo()->getFileTypeID(), sFourCharCode("AIFF"));
-	EXPECT_EQ(window.postSRCFileMediaInfo()->getAudioTrackMediaInfoAtIndex(0)->getCodecTypeID(), sFourCharCode("NONE"));
-	settings.mForceSampleRateSampleRate = 0.0f;
-	window.collectUIToSettings(settings);
-	EXPECT_EQ(settings.mForceSampleRateSampleRate, -2.0f);
+TEST_F(ForceSampleRateSettingsWindowTest, AStoredPullRateIsShownByBothAndCollectedUnchanged) {
+	struct SCase {
+		Float32 mRate;
+		const char* mButtonText;
+		const char* mText;
+	};
+	const SCase cases[] = {
+	    {-1.0f, "Pull Up/Down Source", "Source adjusted"},    {-2.0f, "Pull Up/Down Source", "Source adjusted"},
+	    {-3.0f, "Pull Up/Down Source", "Source adjusted"},    {-4.0f, "Pull Up/Down Source", "Source adjusted"},
+	    {44056.0f, "Pull Up/Down 44.1/48 kHz", "44.056 kHz"},
+	};
+	for (const SCase& c : cases) {
+		for (int row : {0, 1}) {
+			SCOPED_TRACE(testing::Message() << c.mRate << " row " << row);
+			CMediaAssetProcessSettings settings;
+			settings.mForceSampleRateOption = row;
+			settings.mForceSampleRateSampleRate = c.mRate;
+			OptionWindowController controller(new ForceSampleRateSettingsWindow);
+			sWhenShown<ForceSampleRateSettingsWindow>([&](ForceSampleRateSettingsWindow& window) {
+				EXPECT_EQ(window.matrix()->selectedRow(), row);
+				for (bool post : {false, true}) {
+					EXPECT_EQ(sRateButton(window, post)->text().toStdString(), c.mButtonText);
+					EXPECT_EQ(sRateText(window, post)->text().toStdString(), c.mText);
+					MediaFileFormatUIHelper* chooser =
+					    post ? window.postSRCFileFormatUIHelper() : window.preSRCFileFormatUIHelper();
+					// The selected item is the submenu holding the stored rate's item.
+					QAction* selected = chooser->sampleRateSelectedItem();
+					ASSERT_NE(selected, nullptr);
+					ASSERT_NE(selected->menu(), nullptr);
+					const QList<QAction*> items = selected->menu()->actions();
+					EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](QAction* item) {
+						return item->data().isValid() && (item->data().toInt() == int(c.mRate));
+					}));
+				}
+				sClick(window.okButton());
+			});
+			EXPECT_EQ(controller.runWithSettings(settings), 0);
+			EXPECT_EQ(settings.mForceSampleRateOption, row);
+			EXPECT_EQ(settings.mForceSampleRateSampleRate, c.mRate);
+		}
+	}
 }
 
-TEST_F(ForceSampleRateSettingsWindowTest, EachSetUpStartsBothFromTheStoredRate) {
+TEST_F(ForceSampleRateSettingsWindowTest, CancelWritesNothing) {
+	CMediaAssetProcessSettings settings;
+	settings.mForceSampleRateOption = 0;
+	settings.mForceSampleRateSampleRate = 44100.0f;
+	OptionWindowController controller(new ForceSampleRateSettingsWindow);
+	sWhenShown<ForceSampleRateSettingsWindow>([&](ForceSampleRateSettingsWindow& window) {
+		sChooseRate(sRateButton(window, false), {"96.000 kHz"});
+		sChooseRate(sRateButton(window, true), {"22.050 kHz"});
+		EXPECT_EQ(window.preSRCFileMediaInfo()->getAudioTrackMediaInfoAtIndex(0)->getSampleRate(false), 96000.0f);
+		sClick(window.matrix()->buttonAtRow(1));
+		sClick(window.cancelButton());
+	});
+	EXPECT_EQ(controller.runWithSettings(settings), 1);
+	EXPECT_EQ(settings.mForceSampleRateOption, 0);
+	EXPECT_EQ(settings.mForceSampleRateSampleRate, 44100.0f);
+}
+
+TEST_F(ForceSampleRateSettingsWindowTest, EachSetUpStartsBothFromTheStoredRateInTheKeptFormats) {
 	CMediaAssetProcessSettings settings;
 	settings.mForceSampleRateSampleRate = 44056.0f;
 	ForceSampleRateSettingsWindow window;
 	window.setupUIWithSettings(settings);
+	window.show();
 	CFileMediaInfo* pre = window.preSRCFileMediaInfo();
-	(void)sChooseNextRate(window.preSRCSampleRatePopUpButton());
+	ASSERT_NE(pre, nullptr);
+	EXPECT_EQ(pre->getFileTypeID(), sFourCharCode("AIFF"));
+	EXPECT_EQ(pre->getAudioTrackMediaInfoAtIndex(0)->getCodecTypeID(), sFourCharCode("NONE"));
+	sChooseRate(sRateButton(window, false), {"8.000 kHz"});
+	EXPECT_EQ(pre->getAudioTrackMediaInfoAtIndex(0)->getSampleRate(false), 8000.0f);
 	settings.mForceSampleRateSampleRate = 96000.0f;
 	window.setupUIWithSettings(settings);
 	// The same formats, kept since the first set-up.
 	EXPECT_EQ(window.preSRCFileMediaInfo(), pre);
 	EXPECT_EQ(pre->getAudioTrackMediaInfoAtIndex(0)->getSampleRate(false), 96000.0f);
-	EXPECT_EQ(window.preSRCSampleRatePopUpButton()->currentData().toInt(), 96000);
+	EXPECT_EQ(sRateButton(window, false)->text().toStdString(), "96.000 kHz");
+	EXPECT_EQ(sRateButton(window, true)->text().toStdString(), "96.000 kHz");
 }
 
 using ExtendAudioToKeepTailsSettingsWindowTest = SOptionWindowTest;

@@ -14,6 +14,7 @@
 #include "NormalizeSettingsWindow.h"
 #include "QtTestSupport.h"
 #include "RadioMatrix.h"
+#include "SettingsWindowTestSupport.h"
 
 #include <QColor>
 #include <QLayout>
@@ -82,11 +83,17 @@ TEST_F(ScreenshotsOptionWindows, NormalizeSettingsWindow) {
 }
 
 TEST_F(ScreenshotsOptionWindows, ForceSampleRateSettingsWindow) {
+	// The choosers offer the rates of the registered AIFF writer.
+	sStartSettingsWindowsEngine();
 	CMediaAssetProcessSettings settings = sSettings();
 	settings.mForceSampleRateSampleRate = -2.0f;
 	ForceSampleRateSettingsWindow window;
 	window.setupUIWithSettings(settings);
 	sShoot(window, "ForceSampleRateSettingsWindow", "pulledDown");
+	settings.mForceSampleRateOption = 1;
+	settings.mForceSampleRateSampleRate = 44056.0f;
+	window.setupUIWithSettings(settings);
+	sShoot(window, "ForceSampleRateSettingsWindow", "postPulledRate");
 }
 
 TEST_F(ScreenshotsOptionWindows, ExtendAudioToKeepTailsSettingsWindow) {
