@@ -14,7 +14,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,14 +31,52 @@ std::unique_ptr<CFileMediaInfo> sNewRateFormat() {
 	return format;
 }
 
+// The texts of the menu's items and of its submenus' items; the submenus'
+// own titles go to the titles.
+void sAddItemTexts(const QMenu& menu, QStringList& texts, QStringList& submenuTitles) {
+	for (const QAction* item : menu.actions()) {
+		if (item->isSeparator())
+			continue;
+		if (item->menu() != nullptr) {
+			submenuTitles.append(item->text());
+			sAddItemTexts(*item->menu(), texts, submenuTitles);
+		} else
+			texts.append(item->text());
+	}
+}
+
 // Gives the format the stored rate and has the chooser show it: a rate must
 // be chosen (no unchanged bit depth, rate or channels), and the pull-up and
-// pull-down choices are offered.
+// pull-down choices are offered. The rate button and the text beside it are
+// then made wide enough for any item, so that choosing one never moves or
+// cuts the controls.
 void sSetUpChooser(MediaFileFormatUIHelper& chooser, std::unique_ptr<CFileMediaInfo>& format, Float32 sampleRate) {
 	if (format == nullptr)
 		format = sNewRateFormat();
 	format->getAudioTrackMediaInfoAtIndex(0)->setSampleRate(sampleRate);
 	chooser.setupWithFileMediaInfo(format.get(), false, false, true, false);
+
+	QPushButton* button = chooser.sampleRatePopUpButton();
+	QLabel* textField = chooser.sampleRateTextField();
+	if ((button == nullptr) || (button->menu() == nullptr) || (textField == nullptr))
+		return;
+	// The button shows a rate item or the title of the submenu holding the
+	// chosen item; the text beside it a rate or the relative code's text.
+	QStringList texts;
+	QStringList submenuTitles;
+	sAddItemTexts(*button->menu(), texts, submenuTitles);
+	const QString shown = button->text();
+	int buttonWidth = 0;
+	for (const QString& text : texts + submenuTitles) {
+		button->setText(text);
+		buttonWidth = std::max(buttonWidth, button->sizeHint().width());
+	}
+	button->setText(shown);
+	button->setMinimumWidth(buttonWidth);
+	int textWidth = textField->fontMetrics().horizontalAdvance(textField->text());
+	for (const QString& text : texts)
+		textWidth = std::max(textWidth, textField->fontMetrics().horizontalAdvance(text));
+	textField->setMinimumWidth(textWidth);
 }
 
 } // namespace
@@ -68,10 +109,6 @@ ForceSampleRateSettingsWindow::ForceSampleRateSettingsWindow(QWidget* parent)
 	mInternals->mPostSRCFileFormatUIHelper = new MediaFileFormatUIHelper(this);
 	mInternals->mPostSRCFileFormatUIHelper->setSampleRatePopUpButton(ui.postSRCSampleRatePopUpButton);
 	mInternals->mPostSRCFileFormatUIHelper->setSampleRateTextField(ui.postSRCSampleRateTextField);
-	// Wide enough for the longest pull-up and pull-down texts.
-	for (QWidget* field :
-	     {static_cast<QWidget*>(ui.preSRCSampleRateTextField), static_cast<QWidget*>(ui.postSRCSampleRateTextField)})
-		field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("Source adjusted 000")));
 	sFitToLayout(*contentView());
 	awakeFromInterfaceFile();
 }
@@ -86,6 +123,8 @@ void ForceSampleRateSettingsWindow::setupUIWithSettings(CMediaAssetProcessSettin
 	              settings.mForceSampleRateSampleRate);
 	sSetUpChooser(*internals.mPostSRCFileFormatUIHelper, internals.mPostSRCFileMediaInfo,
 	              settings.mForceSampleRateSampleRate);
+	sFitToLayout(*contentView());
+	resize(size().expandedTo(sizeHint()));
 }
 
 void ForceSampleRateSettingsWindow::collectUIToSettings(CMediaAssetProcessSettings& settings) {
