@@ -8,7 +8,12 @@
 #include <cstring>
 #include <string>
 
-const SStringPref CrashReporterSupport::kEndpointPref("crashReporterEndpoint", CString::mEmpty);
+// Built on first use: a text preference holds a CString, which must not be
+// made before the text library during static initialisation.
+const SStringPref& CrashReporterSupport::endpointPref() {
+	static const SStringPref sPref("crashReporterEndpoint", CString::mEmpty);
+	return sPref;
+}
 
 namespace {
 

@@ -19,7 +19,7 @@
 class CrashReporterSupport {
 public:
 	// Where reports may be sent ("https://host/path"); empty: none.
-	static const SStringPref kEndpointPref;
+	static const SStringPref& endpointPref();
 
 	// Installs the handlers (again: the later paths win). Everything a report
 	// needs is prepared here, so the handler only formats numbers and writes.

@@ -51,7 +51,7 @@ void OVAppDelegate::applicationDidFinishLaunching() {
 }
 
 void OVAppDelegate::startCrashReporter(const CString& logFilePath) {
-	CrashReporterSupport::setupWithDSN(CPreferences::getString(CrashReporterSupport::kEndpointPref), logFilePath);
+	CrashReporterSupport::setupWithDSN(CPreferences::getString(CrashReporterSupport::endpointPref()), logFilePath);
 }
 
 void OVAppDelegate::startUpMediaFileRegistry() {

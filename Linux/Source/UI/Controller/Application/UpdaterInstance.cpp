@@ -15,7 +15,12 @@
 #include <cstdio>
 #include <ctime>
 
-const SStringPref UpdaterInstance::kFeedEndpointPref("updateFeedEndpoint", CString::mEmpty);
+// Built on first use: a text preference holds a CString, which must not be
+// made before the text library during static initialisation.
+const SStringPref& UpdaterInstance::feedEndpointPref() {
+	static const SStringPref sPref("updateFeedEndpoint", CString::mEmpty);
+	return sPref;
+}
 const SUInt32Pref UpdaterInstance::kSendsSystemProfilePref("updateSendsSystemProfile", 0);
 const SUInt32Pref UpdaterInstance::kAutomaticallyChecksPref("updateAutomaticallyChecks", 0);
 const SFloat64Pref UpdaterInstance::kUpdateCheckIntervalPref("updateCheckInterval", 86400.0);
@@ -91,7 +96,7 @@ bool UpdaterInstance::sendsSystemProfile() const {
 }
 
 QString UpdaterInstance::feedURL() const {
-	QString endpoint = sQString(CPreferences::getString(kFeedEndpointPref)).trimmed();
+	QString endpoint = sQString(CPreferences::getString(feedEndpointPref())).trimmed();
 	if (endpoint.isEmpty())
 		return QString();
 	return QString::fromStdString(
@@ -99,7 +104,7 @@ QString UpdaterInstance::feedURL() const {
 }
 
 QString UpdaterInstance::feedRequestURL() const {
-	QString endpoint = sQString(CPreferences::getString(kFeedEndpointPref)).trimmed();
+	QString endpoint = sQString(CPreferences::getString(feedEndpointPref())).trimmed();
 	if (endpoint.isEmpty())
 		return QString();
 	return QString::fromStdString(
@@ -123,7 +128,7 @@ void UpdaterInstance::updaterDidFindValidUpdate(Platform::UpdateFeedItem& item) 
 }
 
 bool UpdaterInstance::start() {
-	QString endpoint = sQString(CPreferences::getString(kFeedEndpointPref)).trimmed();
+	QString endpoint = sQString(CPreferences::getString(feedEndpointPref())).trimmed();
 	QString reason;
 	if (endpoint.isEmpty())
 		reason = QStringLiteral("no update feed endpoint is configured");

@@ -28,7 +28,7 @@ class UpdaterInstance : public QObject {
 public:
 	// The update endpoint's scheme, host and optional path ("https://host");
 	// empty: not configured.
-	static const SStringPref kFeedEndpointPref;
+	static const SStringPref& feedEndpointPref();
 	// 1 when the user agreed to send the system profile (version and build).
 	static const SUInt32Pref kSendsSystemProfilePref;
 	// The updater's own settings: automatic checks (1 on), their interval in

@@ -16,9 +16,20 @@
 #include <QLabel>
 #include <QUrl>
 
-const SStringPref AboutWindowController::kSupportEmailAddressPref("aboutSupportEmailAddress", CString::mEmpty);
-const SStringPref AboutWindowController::kWebSiteNamePref("aboutWebSiteName", CString::mEmpty);
-const SStringPref AboutWindowController::kWebSiteAddressPref("aboutWebSiteAddress", CString::mEmpty);
+// Built on first use: a text preference holds a CString, which must not be
+// made before the text library during static initialisation.
+const SStringPref& AboutWindowController::supportEmailAddressPref() {
+	static const SStringPref sPref("aboutSupportEmailAddress", CString::mEmpty);
+	return sPref;
+}
+const SStringPref& AboutWindowController::webSiteNamePref() {
+	static const SStringPref sPref("aboutWebSiteName", CString::mEmpty);
+	return sPref;
+}
+const SStringPref& AboutWindowController::webSiteAddressPref() {
+	static const SStringPref sPref("aboutWebSiteAddress", CString::mEmpty);
+	return sPref;
+}
 
 namespace {
 
@@ -67,15 +78,15 @@ QString AboutWindowController::lameLibraryVersion() {
 void AboutWindowController::windowDidLoad() {
 	mAppVersionTextField->setText(sFormatted("appVersionStringFormat", sQString(CApplication::getVersionString())));
 
-	QString email = sQString(CPreferences::getString(kSupportEmailAddressPref));
+	QString email = sQString(CPreferences::getString(supportEmailAddressPref()));
 	mEmailLinkText->setTextLinkURL(email, email.isEmpty() ? QUrl() : QUrl(QStringLiteral("mailto:") + email));
 
 	// Only web addresses are links: a configured "file:" or other scheme
 	// would open something on this computer instead of the maker's site.
-	QUrl webAddress(sQString(CPreferences::getString(kWebSiteAddressPref)));
+	QUrl webAddress(sQString(CPreferences::getString(webSiteAddressPref())));
 	bool isWebAddress =
 	    (webAddress.scheme() == QLatin1String("http")) || (webAddress.scheme() == QLatin1String("https"));
-	QString webName = sQString(CPreferences::getString(kWebSiteNamePref));
+	QString webName = sQString(CPreferences::getString(webSiteNamePref()));
 	if (webName.isEmpty() && isWebAddress)
 		webName = webAddress.toString();
 	mWebLinkText->setTextLinkURL(isWebAddress ? webName : QString(), isWebAddress ? webAddress : QUrl());

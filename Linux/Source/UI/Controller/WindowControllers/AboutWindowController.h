@@ -21,9 +21,9 @@ public:
 	// The support e-mail address ("support@example.org", opened as a
 	// "mailto:" address), the web site's name as shown and its http or https
 	// address. Empty by default.
-	static const SStringPref kSupportEmailAddressPref;
-	static const SStringPref kWebSiteNamePref;
-	static const SStringPref kWebSiteAddressPref;
+	static const SStringPref& supportEmailAddressPref();
+	static const SStringPref& webSiteNamePref();
+	static const SStringPref& webSiteAddressPref();
 
 	// Builds the window from its interface file (hidden) and fills it
 	// (windowDidLoad).
