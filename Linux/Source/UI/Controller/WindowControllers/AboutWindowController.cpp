@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QUrl>
 
 // Built on first use: a text preference holds a CString, which must not be
@@ -62,6 +63,10 @@ AboutWindowController::AboutWindowController() : HVWindowController(new HVWindow
 	window()->setWindowTitle(strings.localizedString(QStringLiteral("windowTitle")));
 	ui.productNameTextField->setText(strings.localizedString(ui.productNameTextField->text()));
 	window()->awakeFromInterfaceFile();
+	// The links place their text when it is set, so the controls get their
+	// final widths first.
+	if (QLayout* layout = window()->contentView()->layout())
+		layout->activate();
 	windowDidLoad();
 }
 
