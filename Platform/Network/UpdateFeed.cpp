@@ -64,19 +64,19 @@ std::string sPercentEncoded(const std::string& text) {
 int compareUpdateVersions(const std::string& first, const std::string& second) {
 	std::size_t firstPosition = 0;
 	std::size_t secondPosition = 0;
-	auto nextPiece = [](const std::string& text, std::size_t& position) {
+	auto nextComponent = [](const std::string& text, std::size_t& position) {
 		if (position >= text.size())
 			return std::string();
 		std::size_t dot = text.find('.', position);
-		std::string piece = text.substr(position, (dot == std::string::npos) ? std::string::npos : dot - position);
+		std::string component = text.substr(position, (dot == std::string::npos) ? std::string::npos : dot - position);
 		position = (dot == std::string::npos) ? text.size() : dot + 1;
-		return piece;
+		return component;
 	};
 	while ((firstPosition < first.size()) || (secondPosition < second.size())) {
-		std::string a = nextPiece(first, firstPosition);
-		std::string b = nextPiece(second, secondPosition);
-		auto isNumber = [](const std::string& piece) {
-			for (char c : piece) {
+		std::string a = nextComponent(first, firstPosition);
+		std::string b = nextComponent(second, secondPosition);
+		auto isNumber = [](const std::string& component) {
+			for (char c : component) {
 				if (!std::isdigit(static_cast<unsigned char>(c)))
 					return false;
 			}

@@ -50,8 +50,8 @@ struct UpdateCheckResult {
 	std::string mErrorText;
 };
 
-// Compares two dotted versions piece by piece: pieces of digits as numbers,
-// others as text; a missing piece counts as 0 ("1.2" equals "1.2.0").
+// Compares two dotted versions component by component: components of digits as numbers,
+// others as text; a missing component counts as 0 ("1.2" equals "1.2.0").
 // Negative, 0 or positive.
 int compareUpdateVersions(const std::string& first, const std::string& second);
 

@@ -28,7 +28,7 @@ const SVersionCase kVersionCases[] = {
     {"1.2b", "1.2a", 1}, {"", "0.0.1", -1},  {"3", "2.99.99", 1},    {"10.0", "9.9.9", 1},
 };
 
-TEST(UpdateFeedVersions, CompareNumbersPieceByPiece) {
+TEST(UpdateFeedVersions, CompareComponentByComponent) {
 	for (const SVersionCase& testCase : kVersionCases) {
 		SCOPED_TRACE(std::string(testCase.mFirst) + " vs " + testCase.mSecond);
 		EXPECT_EQ(compareUpdateVersions(testCase.mFirst, testCase.mSecond), testCase.mOrder);
