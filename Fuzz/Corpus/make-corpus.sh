@@ -1324,4 +1324,42 @@ def deep(tree):
 write("deep-unknown-key", variant(deep))
 EOF
 
+# --- Update feeds: the feed the update check reads (xml.dom writes them).
+python3 - <<'EOF'
+import os
+from xml.dom import minidom
+
+def feed(items, root="rss"):
+    document = minidom.Document()
+    rss = document.appendChild(document.createElement(root))
+    rss.setAttribute("version", "2.0")
+    channel = rss.appendChild(document.createElement("channel"))
+    title = channel.appendChild(document.createElement("title"))
+    title.appendChild(document.createTextNode("Orvalis"))
+    for fields in items:
+        item = channel.appendChild(document.createElement("item"))
+        for name, value in fields:
+            element = item.appendChild(document.createElement(name))
+            element.appendChild(document.createTextNode(value))
+    return document.toxml(encoding="utf-8")
+
+seeds = {
+    "newer.xml": feed([[("title", "Orvalis 0.1.0"), ("version", "100"), ("shortVersionString", "0.1.0")],
+                       [("title", "Orvalis 2.5.1"), ("version", "251"), ("shortVersionString", "2.5.1"),
+                        ("releaseNotesLink", "https://updates.test/notes?version=2.5.1")]]),
+    "same.xml": feed([[("version", "100"), ("shortVersionString", "0.1.0")]]),
+    "empty.xml": feed([]),
+    "only-build.xml": feed([[("version", "3.0")]]),
+    "odd-versions.xml": feed([[("shortVersionString", "1.2b")], [("shortVersionString", "01.002.0003")],
+                              [("shortVersionString", "..")], [("shortVersionString", "1." + "9" * 40)]]),
+    "file-notes.xml": feed([[("version", "4"), ("releaseNotesLink", "file:///etc/passwd")]]),
+    "other-root.xml": feed([[("version", "1")]], root="feed"),
+}
+folder = "UpdateFeed"
+os.makedirs(folder, exist_ok=True)
+for name, data in seeds.items():
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+EOF
+
 echo "make-corpus: seeds written"

@@ -1,5 +1,7 @@
 #include "OVAppDelegate.h"
 
+#include "AboutWindowController.h"
+#include "AppDelegateCheckForUpdate.h"
 #include "CAudioConvertSession.h"
 #include "CColor.h"
 #include "CColorRegistry.h"
@@ -7,6 +9,7 @@
 #include "CMediaFileRegistry.h"
 #include "CPreferences.h"
 #include "CRecentItemsRegistry.h"
+#include "CrashReporterSupport.h"
 #include "HVWindow.h"
 #include "HVWindowController.h"
 #include "MediaInfoMetadataFamilies.h"
@@ -47,7 +50,9 @@ void OVAppDelegate::applicationDidFinishLaunching() {
 		(void)createAudioConvertWindowControllerWithFileOrNil(nullptr);
 }
 
-void OVAppDelegate::startCrashReporter(const CString&) {}
+void OVAppDelegate::startCrashReporter(const CString& logFilePath) {
+	CrashReporterSupport::setupWithDSN(CPreferences::getString(CrashReporterSupport::endpointPref()), logFilePath);
+}
 
 void OVAppDelegate::startUpMediaFileRegistry() {
 	CMediaFileRegistry::startUp();
@@ -57,10 +62,12 @@ void OVAppDelegate::registerMediaInfoMetadata() {
 	registerMediaInfoMetadataFamilies();
 }
 
-void OVAppDelegate::setupCheckForUpdateWithApplicationName(const CString&) {}
+void OVAppDelegate::setupCheckForUpdateWithApplicationName(const CString& applicationName) {
+	::setupCheckForUpdateWithApplicationName(applicationName);
+}
 
 void OVAppDelegate::startupInstallFinderContextualMenuPlugin() {}
 
 std::unique_ptr<HVWindowController> OVAppDelegate::createAboutWindowController() {
-	return nullptr;
+	return std::make_unique<AboutWindowController>();
 }

@@ -46,7 +46,8 @@ public:
 protected:
 	// Hooks of the launch (the defaults of those that later parts of the
 	// program fill do nothing).
-	// Starts the crash reporter with the default log file attached.
+	// Starts the crash reporter (CrashReporterSupport) with the report
+	// address of its preference and the default log file named in reports.
 	virtual void startCrashReporter(const CString& logFilePath);
 	// Runs the file registry's queued registrations and logs its tables.
 	virtual void startUpMediaFileRegistry();
@@ -54,7 +55,7 @@ protected:
 	virtual void registerMediaInfoMetadata();
 	virtual void setupCheckForUpdateWithApplicationName(const CString& applicationName);
 	virtual void startupInstallFinderContextualMenuPlugin();
-	// The About window's controller; null while the program has none.
+	// The About window's controller (AboutWindowController).
 	virtual std::unique_ptr<HVWindowController> createAboutWindowController();
 
 private:

@@ -1,0 +1,314 @@
+// The update check against the feed server on 127.0.0.1: the address and the
+// parameters it asks with, with and without the system profile; the alert of
+// a newer version (whose release notes open on request, named with the
+// running version), of being up to date and of a failed check, each answered
+// by clicking its button; automatic checks; and the menu item of automatic
+// checks.
+#include "AppDelegateCheckForUpdate.h"
+#include "CPreferences.h"
+#include "CString.h"
+#include "HVWorkspace.h"
+#include "QtTestSupport.h"
+#include "TestSupport.h"
+#include "UpdaterInstance.h"
+
+#include "../../../../../Platform/Network/STestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+// What an application-modal alert showed, and the button clicked.
+struct SShownAlert {
+	bool mShown = false;
+	QString mMessage;
+	QString mInformation;
+	QStringList mButtons;
+};
+
+// Runs the action; the first alert it opens is answered by a click on the
+// button titled buttonTitle.
+SShownAlert sAnswerAlert(const QString& buttonTitle, const std::function<void()>& action) {
+	SShownAlert shown;
+	QTimer timer;
+	timer.setInterval(10);
+	QObject::connect(&timer, &QTimer::timeout, [&]() {
+		auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+		if ((alert == nullptr) || shown.mShown)
+			return;
+		shown.mShown = true;
+		shown.mMessage = alert->text();
+		shown.mInformation = alert->informativeText();
+		QAbstractButton* target = nullptr;
+		for (QAbstractButton* button : alert->buttons()) {
+			shown.mButtons.append(button->text());
+			if (button->text() == buttonTitle)
+				target = button;
+		}
+		timer.stop();
+		if (target != nullptr)
+			QTest::mouseClick(target, Qt::LeftButton);
+		else
+			alert->reject();
+	});
+	timer.start();
+	action();
+	timer.stop();
+	return shown;
+}
+
+// A loopback port nobody listens on.
+int sClosedPort() {
+	int fd = socket(AF_INET, SOCK_STREAM, 0);
+	sockaddr_in address{};
+	address.sin_family = AF_INET;
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+	socklen_t length = sizeof(address);
+	getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+	close(fd);
+	return ntohs(address.sin_port);
+}
+
+class SOpenedURLs {
+public:
+	SOpenedURLs() {
+		mPrevious = HVWorkspace::setOpenURLProc([this](const QUrl& url) -> UInt64 {
+			mOpened.push_back(url);
+			return 0;
+		});
+	}
+	~SOpenedURLs() { HVWorkspace::setOpenURLProc(mPrevious); }
+
+	std::vector<QUrl> mOpened;
+
+private:
+	HVWorkspace::OpenURLProc mPrevious;
+};
+
+class SUpdaterTest : public testing::Test {
+protected:
+	void SetUp() override {
+		unsetenv("http_proxy");
+		unsetenv("HTTP_PROXY");
+		unsetenv("all_proxy");
+		ASSERT_NE(mServer.getPort(), 0) << "the feed server did not start (needs python3)";
+	}
+	void TearDown() override {
+		(void)CPreferences::set(UpdaterInstance::feedEndpointPref(), CString::mEmpty);
+		(void)CPreferences::set(UpdaterInstance::kSendsSystemProfilePref, UInt32(0));
+		(void)CPreferences::set(UpdaterInstance::kAutomaticallyChecksPref, UInt32(0));
+		(void)CPreferences::set(UpdaterInstance::kLastCheckTimePref, Float64(0.0));
+	}
+
+	void setEndpoint(const std::string& address) {
+		(void)CPreferences::set(UpdaterInstance::feedEndpointPref(), CString(address.c_str()));
+	}
+	std::string requests() const { return (access(mRecordPath.c_str(), F_OK) == 0) ? sReadFile(mRecordPath) : ""; }
+
+	std::string mRecordPath = sFreshTestFolder() + "/requests.txt";
+	STestServer mServer{"update_feed_server.py", {mRecordPath}};
+};
+
+struct SRequestCase {
+	const char* mName;
+	bool mSendsSystemProfile;
+	const char* mRequest;
+};
+
+void PrintTo(const SRequestCase& testCase, std::ostream* stream) {
+	*stream << testCase.mName;
+}
+
+const SRequestCase kRequestCases[] = {
+    {"WithoutTheSystemProfile", false, "/same/updates?application=Orvalis_macOS\n"},
+    {"WithTheSystemProfile", true,
+     "/same/updates?application=Orvalis_macOS&applicationVersion=0.1.0&applicationBuild=42%20b\n"},
+};
+
+class UpdaterFeedRequest : public SUpdaterTest, public testing::WithParamInterface<SRequestCase> {};
+
+TEST_P(UpdaterFeedRequest, AsksTheConfiguredFeedWithTheAgreedParameters) {
+	const SRequestCase& testCase = GetParam();
+	setEndpoint(mServer.getURL("/same"));
+	(void)CPreferences::set(UpdaterInstance::kSendsSystemProfilePref, UInt32(testCase.mSendsSystemProfile ? 1 : 0));
+	UpdaterInstance updater(CString("Orvalis_macOS"), QStringLiteral("0.1.0"), QStringLiteral("42 b"));
+	EXPECT_EQ(updater.feedURL(), QString::fromStdString(mServer.getURL("/same/updates?application=Orvalis_macOS")));
+	SShownAlert shown = sAnswerAlert(QStringLiteral("OK"), [&]() { updater.checkForUpdates(); });
+	EXPECT_TRUE(shown.mShown);
+	EXPECT_EQ(requests(), testCase.mRequest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, UpdaterFeedRequest, testing::ValuesIn(kRequestCases),
+                         [](const testing::TestParamInfo<SRequestCase>& info) { return info.param.mName; });
+
+TEST_F(SUpdaterTest, TheFeedParametersAreTheVersionAndBuildOnlyWhileTheProfileIsSent) {
+	UpdaterInstance updater(CString("Orvalis_macOS"), QStringLiteral("0.1.0"), QStringLiteral("42"));
+	EXPECT_TRUE(updater.feedParametersSendingSystemProfile(false).empty());
+	std::vector<Platform::UpdateFeedParameter> parameters = updater.feedParametersSendingSystemProfile(true);
+	ASSERT_EQ(parameters.size(), 2u);
+	EXPECT_EQ(parameters[0].mKey, "applicationVersion");
+	EXPECT_EQ(parameters[0].mDisplayKey, "Application Version");
+	EXPECT_EQ(parameters[0].mValue, "0.1.0");
+	EXPECT_EQ(parameters[0].mDisplayValue, "0.1.0");
+	EXPECT_EQ(parameters[1].mKey, "applicationBuild");
+	EXPECT_EQ(parameters[1].mDisplayKey, "Application Build");
+	EXPECT_EQ(parameters[1].mValue, "42");
+	EXPECT_EQ(parameters[1].mDisplayValue, "42");
+}
+
+struct SCheckCase {
+	const char* mName;
+	const char* mBase; // "" for a closed port
+	const char* mButton;
+	const char* mMessage;
+	const char* mInformationPart;
+	const char* mOpened; // "" when nothing opens
+};
+
+void PrintTo(const SCheckCase& testCase, std::ostream* stream) {
+	*stream << testCase.mName;
+}
+
+const SCheckCase kCheckCases[] = {
+    {"NewerVersionReleaseNotes", "/newer", "Show Release Notes", "A new version of Orvalis is available.",
+     "Orvalis 2.5.1 is available; you have 0.1.0.", "https://updates.test/notes?version=2.5.1&fromVersion=0.1.0"},
+    {"NewerVersionLater", "/newer", "Later", "A new version of Orvalis is available.", "2.5.1", ""},
+    {"UpToDate", "/same", "OK", "You’re up to date.", "Orvalis 0.1.0 is the newest version available.", ""},
+    {"NoItems", "/empty", "OK", "You’re up to date.", "0.1.0", ""},
+    {"NetworkError", "", "OK", "The update check failed.", "The update information could not be read: ", ""},
+    {"NotAFeed", "/broken", "OK", "The update check failed.", "the update feed cannot be read", ""},
+    {"NoFeedThere", "/gone", "OK", "The update check failed.", "404", ""},
+};
+
+class UpdaterCheck : public SUpdaterTest, public testing::WithParamInterface<SCheckCase> {};
+
+TEST_P(UpdaterCheck, TellsTheUserWhatTheFeedSaysAndNeverDownloads) {
+	const SCheckCase& testCase = GetParam();
+	setEndpoint((*testCase.mBase == 0) ? "http://127.0.0.1:" + std::to_string(sClosedPort())
+	                                   : mServer.getURL(testCase.mBase));
+	SOpenedURLs opened;
+	UpdaterInstance updater(CString("Orvalis_macOS"), QStringLiteral("0.1.0"), QStringLiteral("100"));
+	SShownAlert shown = sAnswerAlert(QString::fromUtf8(testCase.mButton), [&]() { updater.checkForUpdates(); });
+	ASSERT_TRUE(shown.mShown);
+	EXPECT_TRUE(shown.mButtons.contains(QString::fromUtf8(testCase.mButton))) << shown.mButtons.join(",").toStdString();
+	EXPECT_EQ(shown.mMessage, QString::fromUtf8(testCase.mMessage));
+	EXPECT_TRUE(shown.mInformation.contains(QString::fromUtf8(testCase.mInformationPart)))
+	    << shown.mInformation.toStdString();
+	if (*testCase.mOpened == 0)
+		EXPECT_TRUE(opened.mOpened.empty());
+	else
+		EXPECT_EQ(opened.mOpened, (std::vector<QUrl>{QUrl(QString::fromUtf8(testCase.mOpened))}));
+	// Only the feed was asked for: nothing it names was fetched.
+	if (*testCase.mBase != 0)
+		EXPECT_EQ(requests(), std::string(testCase.mBase) + "/updates?application=Orvalis_macOS\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, UpdaterCheck, testing::ValuesIn(kCheckCases),
+                         [](const testing::TestParamInfo<SCheckCase>& info) { return info.param.mName; });
+
+TEST_F(SUpdaterTest, WithoutAConfiguredEndpointNothingIsAskedAndTheUserIsTold) {
+	UpdaterInstance updater(CString("Orvalis_macOS"), QStringLiteral("0.1.0"), QStringLiteral("100"));
+	EXPECT_TRUE(updater.feedURL().isEmpty());
+	EXPECT_FALSE(updater.start());
+	SShownAlert shown = sAnswerAlert(QStringLiteral("OK"), [&]() { updater.checkForUpdates(); });
+	EXPECT_EQ(shown.mMessage, QStringLiteral("No update address is set."));
+	EXPECT_EQ(requests(), "");
+}
+
+TEST_F(SUpdaterTest, AnEndpointThatIsNotAWebAddressDoesNotStart) {
+	setEndpoint("file:///etc");
+	UpdaterInstance updater(CString("Orvalis_macOS"), QStringLiteral("0.1.0"), QStringLiteral("100"));
+	EXPECT_FALSE(updater.start());
+}
+
+TEST_F(SUpdaterTest, AutomaticChecksRunWhenDueAndSpeakOnlyOfANewerVersion) {
+	setEndpoint(mServer.getURL("/same"));
+	UpdaterInstance updater(CString("Orvalis_macOS"), QStringLiteral("0.1.0"), QStringLiteral("100"));
+	updater.setAutomaticallyChecksForUpdates(true);
+	updater.setUpdateCheckInterval(3600.0);
+	EXPECT_EQ(updater.updateCheckInterval(), 3600.0);
+
+	// Due (never checked): asked, up to date, no alert.
+	SShownAlert shown = sAnswerAlert(QStringLiteral("OK"), [&]() { EXPECT_TRUE(updater.start()); });
+	EXPECT_FALSE(shown.mShown);
+	EXPECT_EQ(requests(), "/same/updates?application=Orvalis_macOS\n");
+	EXPECT_EQ(updater.lastResult().mKind, Platform::UpdateCheckResult::Kind::kUpToDate);
+
+	// Checked a moment ago: not due.
+	EXPECT_TRUE(updater.start());
+	EXPECT_EQ(requests(), "/same/updates?application=Orvalis_macOS\n");
+
+	// Due again, and a newer version is listed: the alert shows.
+	(void)CPreferences::set(UpdaterInstance::kLastCheckTimePref, Float64(std::time(nullptr) - 7200));
+	setEndpoint(mServer.getURL("/newer"));
+	shown = sAnswerAlert(QStringLiteral("Later"), [&]() { EXPECT_TRUE(updater.start()); });
+	EXPECT_EQ(shown.mMessage, QStringLiteral("A new version of Orvalis is available."));
+}
+
+TEST_F(SUpdaterTest, TheAutomaticCheckItemFollowsTheUpdatersSetting) {
+	QMenuBar menuBar;
+	QMenu* applicationMenu = menuBar.addMenu(QStringLiteral("Orvalis"));
+	QAction* automatic = applicationMenu->addAction(QStringLiteral("Check for Updates Automatically"));
+	automatic->setObjectName(QStringLiteral("automaticallyCheckForUpdates"));
+	menuBar.addMenu(QStringLiteral("File"));
+
+	setupCheckForUpdateWithApplicationName(CString("Orvalis_macOS"));
+	ASSERT_NE(sharedUpdaterInstance(), nullptr);
+	EXPECT_EQ(sharedUpdaterInstance()->applicationName(), QStringLiteral("Orvalis_macOS"));
+	updateCheckForUpdateMenuItems(menuBar);
+	EXPECT_TRUE(automatic->isCheckable());
+	EXPECT_FALSE(automatic->isChecked());
+
+	automaticallyCheckForUpdates();
+	EXPECT_EQ(CPreferences::getUInt32(UpdaterInstance::kAutomaticallyChecksPref), 1u);
+	updateCheckForUpdateMenuItems(menuBar);
+	EXPECT_TRUE(automatic->isChecked());
+
+	automaticallyCheckForUpdates();
+	updateCheckForUpdateMenuItems(menuBar);
+	EXPECT_FALSE(automatic->isChecked());
+
+	// With no endpoint the user's check says so.
+	SShownAlert shown = sAnswerAlert(QStringLiteral("OK"), []() { doCheckForUpdate(); });
+	EXPECT_EQ(shown.mMessage, QStringLiteral("No update address is set."));
+}
+
+using ScreenshotsUpdateAlert = SUpdaterTest;
+
+TEST_F(ScreenshotsUpdateAlert, TheNewerVersionAlertNamesBothVersions) {
+	Platform::UpdateFeedItem item;
+	item.mShortVersion = "2.5.1";
+	item.mVersion = "251";
+	item.mReleaseNotesURL = "https://updates.test/notes?version=2.5.1&fromVersion=0.1.0";
+	QMessageBox alert;
+	UpdaterInstance::setupUpdateAvailableAlert(alert, item, QStringLiteral("0.1.0"));
+	EXPECT_EQ(alert.buttons().size(), 2);
+	QImage image = sWriteScreenshot(alert, "UpdaterInstance", "updateAvailable");
+	ASSERT_FALSE(image.isNull()) << "the screenshot could not be written to " << sScreenshotFolder().toStdString();
+	EXPECT_TRUE(alert.informativeText().contains(QStringLiteral("2.5.1")));
+	EXPECT_TRUE(alert.informativeText().contains(QStringLiteral("0.1.0")));
+	// Texts and buttons on a plain background: neither blank nor one colour.
+	EXPECT_LT(sShareOfPixelsNear(image, image.pixel(2, 2), 8), 0.98);
+}
+
+} // namespace
