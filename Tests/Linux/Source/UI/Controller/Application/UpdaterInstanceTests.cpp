@@ -219,8 +219,9 @@ TEST_P(UpdaterCheck, TellsTheUserWhatTheFeedSaysAndNeverDownloads) {
 	else
 		EXPECT_EQ(opened.mOpened, (std::vector<QUrl>{QUrl(QString::fromUtf8(testCase.mOpened))}));
 	// Only the feed was asked for: nothing it names was fetched.
-	if (*testCase.mBase != 0)
+	if (*testCase.mBase != 0) {
 		EXPECT_EQ(requests(), std::string(testCase.mBase) + "/updates?application=Orvalis_macOS\n");
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, UpdaterCheck, testing::ValuesIn(kCheckCases),

@@ -15,11 +15,11 @@
 
 namespace {
 
-using Screenshots = SPresetsTest;
+using ScreenshotsPresets = SPresetsTest;
 
 const QRgb kWindowGrey = QColor::fromRgbF(0.5656f, 0.5656f, 0.5656f).rgb();
 
-TEST_F(Screenshots, NewPresetNameWindowEmptyAndWithAName) {
+TEST_F(ScreenshotsPresets, NewPresetNameWindowEmptyAndWithAName) {
 	NewPresetNameWindow sheet;
 	sheet.reset();
 	EXPECT_EQ(sheet.windowTitle(), "New Preset");
@@ -36,7 +36,7 @@ TEST_F(Screenshots, NewPresetNameWindowEmptyAndWithAName) {
 	EXPECT_NE(named, empty);
 }
 
-TEST_F(Screenshots, ManagePresetsWindowWithPresetsAndEmpty) {
+TEST_F(ScreenshotsPresets, ManagePresetsWindowWithPresetsAndEmpty) {
 	sMakePreset("Audiobook", sSettingsWithNaming(1));
 	sMakePreset("Podcast 64 kbit/s", sSettingsWithNaming(2));
 	sMakePreset("A preset with a name far too long to fit in its row of the table", sSettingsWithNaming(3));
@@ -57,7 +57,7 @@ TEST_F(Screenshots, ManagePresetsWindowWithPresetsAndEmpty) {
 	EXPECT_NE(empty, filled);
 }
 
-TEST_F(Screenshots, PresetPopUpsWithAPresetChosen) {
+TEST_F(ScreenshotsPresets, PresetPopUpsWithAPresetChosen) {
 	sStartMediaEngine();
 	sMakePreset("Audiobook", sSettingsWithNaming(1));
 	sMakePreset("Podcast 64 kbit/s", sSettingsWithNaming(2));
