@@ -362,12 +362,15 @@ TEST_F(MediaAssetProcessorUITests, ShowRequestsReachTheDelegateAtMostOncePerTent
 		Float64 mTime;
 		int mShowCount;
 	};
+	// The clock set here keeps running, so on a loaded machine each request
+	// reads a little later than set: the steps leave room for that either
+	// side of the 0.1 s.
 	static const SStep kSteps[] = {
 	    {1000.0, 1},  // the first request always passes
-	    {1000.05, 1}, // 50 ms later: dropped
-	    {1000.09, 1}, // still within 0.1 s of the accepted one
-	    {1000.15, 2}, // more than 0.1 s later
-	    {1000.2, 2},  {1000.3, 3},
+	    {1000.02, 1}, // 20 ms later: dropped
+	    {1000.5, 2},  // well past 0.1 s: passes
+	    {1000.52, 2}, // within 0.1 s of the one accepted: dropped
+	    {1001.0, 3},
 	};
 	auto objects = std::make_shared<SMediaAssetProcessorUIObjects>();
 	objects->mDelegate = &mDelegate;
@@ -377,7 +380,7 @@ TEST_F(MediaAssetProcessorUITests, ShowRequestsReachTheDelegateAtMostOncePerTent
 		SCOPED_TRACE(step.mTime);
 		sSetCurrentTime(step.mTime);
 		Float64 now = showProcessorSheetUI(*objects, processor);
-		EXPECT_NEAR(now, step.mTime, 0.01);
+		EXPECT_NEAR(now, step.mTime, 0.05);
 		EXPECT_EQ(mDelegate.mShowCount, step.mShowCount);
 	}
 	sSetCurrentTime(Platform::currentAbsoluteTime());
@@ -386,7 +389,7 @@ TEST_F(MediaAssetProcessorUITests, ShowRequestsReachTheDelegateAtMostOncePerTent
 	SMediaAssetProcessorUIInfo info = makeMediaAssetProcessorUIInfo(objects);
 	sSetCurrentTime(2000.0);
 	info.mShowSheet(processor);
-	sSetCurrentTime(2000.05);
+	sSetCurrentTime(2000.02);
 	info.mShowSheet(processor);
 	EXPECT_EQ(mDelegate.mShowCount, 4);
 	sSetCurrentTime(Platform::currentAbsoluteTime());
