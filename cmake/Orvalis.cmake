@@ -39,6 +39,16 @@ function(orvalis_link_group)
   endforeach()
 endfunction()
 
+# How test sources are compiled: without optimisation, and without the
+# sanitizers' instrumentation or debug information of their own. The code
+# under test keeps both (every library is built with them, and the test
+# programs link the sanitizers' run-time), while the test sources, which are
+# nearly half of the build, compile in about two thirds of the time.
+set(ORVALIS_TEST_SOURCE_OPTIONS -O0)
+if(ORVALIS_SANITIZE)
+  list(APPEND ORVALIS_TEST_SOURCE_OPTIONS -fno-sanitize=all -g0)
+endif()
+
 # One test program per folder of Tests/, linking a test support library (which
 # links the layers below the folder).
 #
@@ -71,10 +81,10 @@ function(orvalis_tests dir)
   # precompiled test headers are not: widget tests take theirs from the
   # widget test support library, other tests that link Qt go without.
   if(ARG_SUPPORT MATCHES "^OrvalisQt")
-    target_compile_options(test_${name} PRIVATE -O0)
+    target_compile_options(test_${name} PRIVATE ${ORVALIS_TEST_SOURCE_OPTIONS})
     target_precompile_headers(test_${name} REUSE_FROM OrvalisQtTestSupport)
   elseif("${ARG_SUPPORT};${ARG_DEPENDS}" MATCHES "Qt")
-    target_compile_options(test_${name} PRIVATE -O0)
+    target_compile_options(test_${name} PRIVATE ${ORVALIS_TEST_SOURCE_OPTIONS})
   else()
     orvalis_test_sources(test_${name})
   endif()
@@ -108,7 +118,7 @@ endfunction()
 # precompiled test headers of the support library (the first test target to
 # ask builds them).
 function(orvalis_test_sources target)
-  target_compile_options(${target} PRIVATE -O0)
+  target_compile_options(${target} PRIVATE ${ORVALIS_TEST_SOURCE_OPTIONS})
   if(TARGET OrvalisTestSupport AND NOT target STREQUAL "OrvalisTestSupport")
     target_precompile_headers(${target} REUSE_FROM OrvalisTestSupport)
   endif()
