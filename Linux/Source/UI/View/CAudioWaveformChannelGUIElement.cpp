@@ -1,4 +1,5 @@
 #include "CAudioWaveformChannelGUIElement.h"
+#include "QtStrings.h"
 
 #include "BitmapImage.h"
 #include "CAudioDisplaySettings.h"
@@ -88,10 +89,6 @@ const QFont& sLabelFont() {
 		return font;
 	}();
 	return sFont;
-}
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(static_cast<const char*>(text.getCString(CString::kEncodingUTF8)));
 }
 
 void sStrokeLine(QPainter& painter, const QColor& color, QPointF from, QPointF to, Float64 width = 1.0) {

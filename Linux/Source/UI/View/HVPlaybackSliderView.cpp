@@ -1,4 +1,5 @@
 #include "HVPlaybackSliderView.h"
+#include "QtStrings.h"
 
 #include "CAudioDisplaySettings.h"
 #include "CString.h"
@@ -10,14 +11,6 @@
 #include <algorithm>
 
 using Geometry = SPlaybackControlGeometry;
-
-namespace {
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(static_cast<const char*>(text.getCString(CString::kEncodingUTF8)));
-}
-
-} // namespace
 
 HVPlaybackSliderView::HVPlaybackSliderView(QWidget* parent)
     : QWidget(parent), mBGImage(Geometry::sPicture(QStringLiteral("PlayControlBG"))),

@@ -1,4 +1,5 @@
 #include "HVPlaybackVolumeView.h"
+#include "QtStrings.h"
 
 #include "CAudioTrackMediaInfo.h"
 #include "CString.h"
@@ -15,10 +16,6 @@ namespace {
 
 // Levels are decibels against a full scale of 1.0.
 constexpr Float32 kFullScale = 1.0f;
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(static_cast<const char*>(text.getCString(CString::kEncodingUTF8)));
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "ApplicationMain.h"
+#include "QtStrings.h"
 
 #include "CApplication.h"
 #include "CColorRegistry.h"
@@ -27,10 +28,6 @@ namespace {
 bool sIsSet(const char* name) {
 	const char* value = std::getenv(name);
 	return (value != nullptr) && (*value != 0);
-}
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
 }
 
 } // namespace

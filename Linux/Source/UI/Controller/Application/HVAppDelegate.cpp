@@ -1,4 +1,5 @@
 #include "HVAppDelegate.h"
+#include "QtStrings.h"
 
 #include "AlertAdditions.h"
 #include "ApplicationResources.h"
@@ -32,10 +33,6 @@
 namespace {
 
 const QString kStringsTable = QStringLiteral("HVAppDelegate");
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
-}
 
 // Forwards the broadcasts to the delegate while it lives.
 class SAppDelegateEventReceiver : public CEventReceiver {

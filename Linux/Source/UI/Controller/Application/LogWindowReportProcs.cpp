@@ -1,4 +1,5 @@
 #include "LogWindowReportProcs.h"
+#include "QtStrings.h"
 
 #include "CApplication.h"
 #include "CFileX.h"
@@ -15,10 +16,6 @@
 namespace {
 
 enum class EReportKind { kWarning, kError };
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
-}
 
 // Mode 0: a blocking alert with the program's picture, or the standard one
 // when the picture is not among the resources.

@@ -1,4 +1,5 @@
 #include "UpdaterInstance.h"
+#include "QtStrings.h"
 
 #include "AlertAdditions.h"
 #include "ApplicationResources.h"
@@ -29,14 +30,6 @@ const SFloat64Pref UpdaterInstance::kLastCheckTimePref("updateLastCheckTime", 0.
 namespace {
 
 const QString kStringsTable = QStringLiteral("UpdaterInstance");
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
-}
-
-CString sCString(const QString& text) {
-	return CString(text.toUtf8().constData(), -1, CString::kEncodingUTF8);
-}
 
 QString sMainBundleText(std::u16string_view key) {
 	Platform::Ref<const Platform::Bundle> bundle = Platform::Bundle::getMainBundle();

@@ -1,4 +1,5 @@
 #include "MediaAssetPlayerAnalysisProgressWindow.h"
+#include "QtStrings.h"
 
 #include "CString.h"
 #include "CTimeInfo.h"
@@ -10,14 +11,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-
-namespace {
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
-}
-
-} // namespace
 
 MediaAssetPlayerAnalysisProgressWindow::MediaAssetPlayerAnalysisProgressWindow(QWidget* parent)
     : HVWindow(parent), mUi(std::make_unique<Ui::MediaAssetPlayerAnalysisProgressWindow>()) {

@@ -1,4 +1,5 @@
 #include "MediaAssetPlayerUI.h"
+#include "QtStrings.h"
 
 #include "AlertAdditions.h"
 #include "CApplication.h"
@@ -12,10 +13,6 @@
 namespace {
 
 const QString kStringsTable = QStringLiteral("MediaAssetPlayerUI");
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
-}
 
 SMediaAssetPlayerUIObjects& sObjects(void* userData) {
 	return *static_cast<SMediaAssetPlayerUIObjects*>(userData);

@@ -1,4 +1,5 @@
 #include "MediaAssetProcessorFormatNotSupportedWindow.h"
+#include "QtStrings.h"
 
 #include "CAudioCodecRegistry.h"
 #include "CAudioTrackMediaInfo.h"
@@ -12,14 +13,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
-}
-
-} // namespace
 
 MediaAssetProcessorFormatNotSupportedWindow::MediaAssetProcessorFormatNotSupportedWindow(QWidget* parent)
     : QDialog(parent), mUi(std::make_unique<Ui::MediaAssetProcessorFormatNotSupportedWindow>()),

@@ -1,4 +1,5 @@
 #include "MediaAssetProcessorProgressWindow.h"
+#include "QtStrings.h"
 
 #include "CEvent.h"
 #include "CString.h"
@@ -24,10 +25,6 @@ constexpr OSType kItemDurationParameter = sFourCharCode("Pro9");
 constexpr OSType kItemPositionParameter = sFourCharCode("Pro3");
 constexpr OSType kTotalDurationParameter = sFourCharCode("ProB");
 constexpr OSType kTotalPositionParameter = sFourCharCode("Pro4");
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
-}
 
 UInt32 sUInt32Parameter(const CEvent& event, OSType key) {
 	if (event.getParameterSize(key) != sizeof(UInt32))

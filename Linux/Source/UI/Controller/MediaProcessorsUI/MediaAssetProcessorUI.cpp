@@ -1,4 +1,5 @@
 #include "MediaAssetProcessorUI.h"
+#include "QtStrings.h"
 
 #include "AlertAdditions.h"
 #include "CFolderX.h"
@@ -20,10 +21,6 @@ const QString kStringsTable = QStringLiteral("MediaAssetProcessorUI");
 
 // The sheet is not asked for more often than this.
 constexpr Float64 kShowSheetInterval = 0.1;
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
-}
 
 // Hides the progress sheet, then shows the alert of the stem with the
 // placeholders replaced in order; the completion gets the tag and the state

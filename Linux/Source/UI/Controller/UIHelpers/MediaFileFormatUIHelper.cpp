@@ -1,4 +1,5 @@
 #include "MediaFileFormatUIHelper.h"
+#include "QtStrings.h"
 
 #include "CAudioCodecEncodingSettings.h"
 #include "CAudioTrackMediaInfo.h"
@@ -39,10 +40,6 @@ const QString kStringsTable = QStringLiteral("MediaFileFormatUIHelper");
 
 QString sLocalized(const char* key) {
 	return HVStringsTable::get(kStringsTable).localizedString(QString::fromUtf8(key));
-}
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
 }
 
 // A rate shown with units: kHz with three decimals.

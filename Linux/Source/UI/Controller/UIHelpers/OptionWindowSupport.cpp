@@ -1,4 +1,5 @@
 #include "OptionWindowSupport.h"
+#include "QtStrings.h"
 
 #include "CAudioDisplaySettings.h"
 #include "CAudioTrackMediaInfo.h"
@@ -38,15 +39,6 @@ void sSetEnabled(QWidget* widget, bool enabled) {
 }
 
 } // namespace
-
-QString sQString(const CString& string) {
-	return QString::fromUtf8(static_cast<const char*>(string.getCString(CString::kEncodingUTF8)));
-}
-
-CString sCString(const QString& string) {
-	QByteArray bytes = string.toUtf8();
-	return bytes.isEmpty() ? CString() : CString(bytes.constData(), SInt32(bytes.size()), CString::kEncodingUTF8);
-}
 
 STimeContext STimeContext::forFileMediaInfo(const CFileMediaInfo& fileMediaInfo) {
 	STimeContext context;

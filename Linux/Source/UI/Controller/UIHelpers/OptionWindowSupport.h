@@ -8,6 +8,7 @@
 #include "CString.h"
 #include "CTimeInfo.h"
 #include "PlatformDefinitions.h"
+#include "QtStrings.h"
 
 #include <QPointer>
 #include <QString>
@@ -20,9 +21,6 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 class ValueSlider;
-
-QString sQString(const CString& string);
-CString sCString(const QString& string);
 
 // How the times of a window are written and read: at the sample rate of the
 // output format, in the text format of the user's time reference units.

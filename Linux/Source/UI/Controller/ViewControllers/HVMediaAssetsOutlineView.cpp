@@ -1,4 +1,5 @@
 #include "HVMediaAssetsOutlineView.h"
+#include "QtStrings.h"
 
 #include "AlertAdditions.h"
 #include "CArchiveDocument.h"
@@ -45,14 +46,6 @@ constexpr OSType kFileNameItemID = sFourCharCode("FlNm");
 constexpr OSType kMediaAssetTypeID = sFourCharCode("MeAs");
 constexpr OSType kAudioTrackTypeID = sFourCharCode("CAMI");
 constexpr OSType kVideoTrackTypeID = sFourCharCode("CVMI");
-
-QString sQString(const CString& string) {
-	return MetadataValueSheet::sQString(string);
-}
-
-CString sCString(const QString& string) {
-	return MetadataValueSheet::sCString(string);
-}
 
 CMetadataValueStorage* sMediaInfo(const SOutlineViewDataSourceItem* record) {
 	return (record != nullptr) ? static_cast<CMetadataValueStorage*>(record->mItem) : nullptr;

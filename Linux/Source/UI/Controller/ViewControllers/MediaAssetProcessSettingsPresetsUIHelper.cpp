@@ -1,4 +1,5 @@
 #include "MediaAssetProcessSettingsPresetsUIHelper.h"
+#include "QtStrings.h"
 
 #include "AlertAdditions.h"
 #include "CFolderX.h"
@@ -49,15 +50,6 @@ SPresetsUIHelperServices& sServices() {
 
 QString sLocalized(const char* key) {
 	return HVStringsTable::get(MediaAssetProcessSettingsPresetsUIHelper::kStringsTable).localizedString(key);
-}
-
-QString sQString(const CString& string) {
-	return QString::fromUtf8(static_cast<const char*>(string.getCString(CString::kEncodingUTF8)));
-}
-
-CString sCString(const QString& string) {
-	QByteArray bytes = string.toUtf8();
-	return CString(bytes.constData(), SInt32(bytes.size()), CString::kEncodingUTF8);
 }
 
 // An application's title: the last component of its name, from which every

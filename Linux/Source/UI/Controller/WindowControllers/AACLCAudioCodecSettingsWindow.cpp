@@ -1,4 +1,5 @@
 #include "AACLCAudioCodecSettingsWindow.h"
+#include "QtStrings.h"
 
 #include "CAACLCAudioCodecEncodingSettings.h"
 #include "CAudioTrackMediaInfo.h"
@@ -10,10 +11,6 @@
 namespace {
 
 const QString kClassName = QStringLiteral("AACLCAudioCodecSettingsWindow");
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
-}
 
 } // namespace
 

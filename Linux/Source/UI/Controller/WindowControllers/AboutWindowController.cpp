@@ -1,4 +1,5 @@
 #include "AboutWindowController.h"
+#include "QtStrings.h"
 
 #include "CApplication.h"
 #include "CString.h"
@@ -36,10 +37,6 @@ namespace {
 
 const HVStringsTable& sStrings() {
 	return HVStringsTable::get(QStringLiteral("AboutWindow"));
-}
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
 }
 
 QString sFormatted(const char* formatKey, const QString& value) {

@@ -1,4 +1,5 @@
 #include "AudioCodecSettingsDialogs.h"
+#include "QtStrings.h"
 
 #include "AACAppleLosslessEncodingSettings.h"
 #include "AACLCAudioCodecSettingsWindow.h"
@@ -32,10 +33,6 @@
 namespace {
 
 constexpr OSType kCodecIDAACLowComplexity = sFourCharCode("mp4a");
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
-}
 
 // Runs the window modally; after OK, collect reads its controls. The
 // controller takes the window over and deletes it before returning.

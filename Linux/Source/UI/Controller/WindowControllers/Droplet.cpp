@@ -1,4 +1,5 @@
 #include "Droplet.h"
+#include "QtStrings.h"
 
 #include "AlertAdditions.h"
 #include "CApplication.h"
@@ -46,15 +47,6 @@ QString& sResourceFolder() {
 Droplet::SavePanelProc& sSavePanelProc() {
 	static Droplet::SavePanelProc sProc;
 	return sProc;
-}
-
-QString sQString(const CString& string) {
-	return QString::fromUtf8(static_cast<const char*>(string.getCString(CString::kEncodingUTF8)));
-}
-
-CString sCString(const QString& string) {
-	QByteArray bytes = string.toUtf8();
-	return CString(bytes.constData(), SInt32(bytes.size()), CString::kEncodingUTF8);
 }
 
 // Runs one step of the build with warning alerts silenced, so the layers

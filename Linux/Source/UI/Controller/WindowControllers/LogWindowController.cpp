@@ -1,4 +1,5 @@
 #include "LogWindowController.h"
+#include "QtStrings.h"
 
 #include "CString.h"
 #include "HVContentView.h"
@@ -21,10 +22,6 @@ LogWindowController* sSharedLogWindowController = nullptr;
 
 const HVStringsTable& sStrings() {
 	return HVStringsTable::get(QStringLiteral("LogWindowController"));
-}
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
 }
 
 void sAddLine(const char* prefixKey, const CString& message) {

@@ -1,4 +1,5 @@
 #include "ManagePresetsWindow.h"
+#include "QtStrings.h"
 
 #include "CMediaAssetProcessSettingsPreset.h"
 #include "HVContentView.h"
@@ -16,10 +17,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString sQString(const CString& string) {
-	return QString::fromUtf8(static_cast<const char*>(string.getCString(CString::kEncodingUTF8)));
-}
 
 // The preset list as one column of names. The list is the one store: the
 // model keeps nothing, so every row shows what the list holds at that index.

@@ -1,4 +1,5 @@
 #include "SessionWindowController.h"
+#include "QtStrings.h"
 
 #include "AlertAdditions.h"
 #include "CErrors.h"
@@ -32,15 +33,6 @@ constexpr Float32 kMaximumFrameValue = 100000.0f;
 constexpr SInt32 kSaveAnswer = kAlertFirstButtonReturn;
 constexpr SInt32 kCancelAnswer = kAlertFirstButtonReturn + 1;
 constexpr SInt32 kDontSaveAnswer = kAlertFirstButtonReturn + 2;
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
-}
-
-CString sCString(const QString& text) {
-	QByteArray bytes = text.toUtf8();
-	return CString(bytes.constData(), SInt32(bytes.size()), CString::kEncodingUTF8);
-}
 
 CFileX sFileAtPath(const QString& path) {
 	return CFileX(CURLX(sCString(path), false, 0));

@@ -1,4 +1,5 @@
 #include "SettingsDialogRunners.h"
+#include "QtStrings.h"
 
 #include "AIFFMediaFileSettingsWindow.h"
 #include "AUMediaFileSettingsWindow.h"
@@ -48,14 +49,6 @@ static void sInitializeMediaFileSettingsWindowsResources() {
 }
 
 namespace {
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
-}
-
-CString sCString(const QString& text) {
-	return CString(text.toUtf8().constData());
-}
 
 // Selects the pop-up item at a stored index; an index the pop-up does not
 // have leaves the interface file's selection.

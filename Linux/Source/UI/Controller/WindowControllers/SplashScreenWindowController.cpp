@@ -1,4 +1,5 @@
 #include "SplashScreenWindowController.h"
+#include "QtStrings.h"
 
 #include "CEvent.h"
 #include "CEventHandlerBridge.h"
@@ -32,10 +33,6 @@ public:
 private:
 	SplashScreenWindowController* mController;
 };
-
-QString sQString(const CString& text) {
-	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
-}
 
 // The progress bar counts in thousandths of a task, so that a task's
 // fraction shows between two whole tasks.
