@@ -419,6 +419,10 @@ void HVAppDelegate::performOpenFiles(const QStringList&, UInt32) {}
 
 void HVAppDelegate::performInitiateProcessing(SInt32, const CString&, const CData&, const QStringList&) {}
 
+void HVAppDelegate::performAction(UInt64, const QStringList&, const CString&, const CData&, SessionWindowController*) {}
+
+void HVAppDelegate::performRapidConvert(UInt64, const QStringList&, const QStringList&, const CString&, const CData&) {}
+
 SessionWindowController* HVAppDelegate::createAudioConvertWindowControllerWithFileOrNil(const CFileX*) {
 	return nullptr;
 }

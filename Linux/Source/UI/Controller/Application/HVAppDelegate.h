@@ -149,6 +149,16 @@ protected:
 	virtual void installInitiateProcessingHandler();
 	// Performs an open-files or processing request.
 	virtual void performOpenFiles(const QStringList& paths, UInt32 modifierFlags);
+	// Performs one request by its action code (0 open session documents
+	// only, 1 import into a new convert session, 2 import into an existing
+	// one, 3 to 6 rapid convert) on the files and folders of the paths; the
+	// import goes to audioConvertWindowController when one is given.
+	virtual void performAction(UInt64 action, const QStringList& paths, const CString& parameterString,
+	                           const CData& parameterData, SessionWindowController* audioConvertWindowController);
+	// Starts a rapid convert (actions 3 to 6) on the sorted folders and
+	// files, with the settings the action names.
+	virtual void performRapidConvert(UInt64 action, const QStringList& folderPaths, const QStringList& filePaths,
+	                                 const CString& parameterString, const CData& parameterData);
 	virtual void performInitiateProcessing(SInt32 action, const CString& parameterString, const CData& parameterData,
 	                                       const QStringList& paths);
 	// Opens a convert session window on the document, or an empty one
