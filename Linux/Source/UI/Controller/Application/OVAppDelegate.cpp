@@ -71,3 +71,10 @@ void OVAppDelegate::startupInstallFinderContextualMenuPlugin() {}
 std::unique_ptr<HVWindowController> OVAppDelegate::createAboutWindowController() {
 	return std::make_unique<AboutWindowController>();
 }
+
+void OVAppDelegate::showAboutWindow() {
+	if (auto* about = dynamic_cast<AboutWindowController*>(mAboutWindowController.get()); about != nullptr)
+		about->showWindow();
+}
+
+void OVAppDelegate::showPreferencesWindow() {}

@@ -43,6 +43,11 @@ public:
 	// The About window's controller once the launch made it; null before.
 	HVWindowController* aboutWindowController() const;
 
+	// Menu actions of the product: the About window, and the Preferences
+	// window run as the application's modal window.
+	virtual void showAboutWindow();
+	virtual void showPreferencesWindow();
+
 protected:
 	// Hooks of the launch (the defaults of those that later parts of the
 	// program fill do nothing).
