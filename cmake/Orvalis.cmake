@@ -49,6 +49,19 @@ if(ORVALIS_SANITIZE)
   list(APPEND ORVALIS_TEST_SOURCE_OPTIONS -fno-sanitize=all -g0)
 endif()
 
+# Sources compiled several to a unit share the parsing of their headers and
+# the instantiation of their templates (the test framework's and Qt's above
+# all), which is most of what a test source or an interface source costs:
+# batches of eight take about half the time of their sources one by one,
+# while a two-core machine still has batches to run side by side. Each test
+# source keeps its names in a namespace of its own, and file-local names of
+# the interface's sources differ between the sources of a folder.
+function(orvalis_unity_build target)
+  if(ORVALIS_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # One test program per folder of Tests/, linking a test support library (which
 # links the layers below the folder).
 #
@@ -77,6 +90,7 @@ function(orvalis_tests dir)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_SUPPORT} ${ARG_DEPENDS})
+  orvalis_unity_build(test_${name})
   # Qt compiles its users as position-independent code, which the engine's
   # precompiled test headers are not: widget tests take theirs from the
   # widget test support library, other tests that link Qt go without.
@@ -137,6 +151,7 @@ function(orvalis_ui_library dir)
     file(GLOB resources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc")
     target_sources(${name} PRIVATE ${resources})
     set_target_properties(${name} PROPERTIES AUTOUIC ON AUTORCC ON AUTOMOC ON)
+    orvalis_unity_build(${name})
   endif()
 endfunction()
 

@@ -13,6 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace BenchDriverTests {
+
 namespace {
 
 const std::string kDriver = ORVALIS_BENCH_DRIVER;
@@ -409,3 +412,4 @@ TEST_F(BenchDriverTest, EachRefusalIsOneLineNamingTheFileAndTheReason) {
 }
 
 } // namespace
+} // namespace BenchDriverTests

@@ -5,6 +5,7 @@
 #include "CErrors.h"
 #include "CLogFile.h"
 #include "CString.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +43,6 @@ private:
 
 	std::vector<std::string> mEntries;
 };
-
-inline std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
 
 // Makes the folder the current one for its lifetime: a relative path a test
 // lets slip through then lands in the test's folder, not in the source tree.

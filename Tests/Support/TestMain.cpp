@@ -69,6 +69,16 @@ int main(int argc, char** argv) {
 		setenv(name, path.c_str(), 1);
 	}
 	setenv("TZ", "UTC", 0);
+	// Tests judge with the tools that scripts/install-deps installs from the
+	// distribution: the system's folders come first on the PATH, so that a
+	// user's version-manager shims (shell scripts that take a second or two
+	// per start, and may lead to another version without the same modules)
+	// do not stand in for them.
+	const char* path = getenv("PATH");
+	std::string systemFirst = "/usr/bin:/bin";
+	if (path != nullptr && *path != '\0')
+		systemFirst += std::string(":") + path;
+	setenv("PATH", systemFirst.c_str(), 1);
 
 	sRegisterCorvane();
 #if defined(ORVALIS_TEST_LEGACY_CORE)

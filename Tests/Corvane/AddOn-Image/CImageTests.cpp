@@ -16,6 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CImageTests {
+
 namespace {
 
 std::string sFixture(const std::string& name) {
@@ -458,3 +461,4 @@ TEST(CImageTests, DamagedPicturesNeverCrash) {
 	close(standardOutput);
 	close(standardError);
 }
+} // namespace CImageTests

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <sys/xattr.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFileCommentTests {
+
 namespace {
 
 class CFileCommentTests : public CFileTestFolder {
@@ -112,3 +115,4 @@ TEST_F(CFileCommentTests, MissingFileHasNoCommentAndCannotTakeOne) {
 	EXPECT_EQ(missing.setComment(CString("x")), sMakePOSIXError(ENOENT));
 	expectReport(sMakePOSIXError(ENOENT), "setting comment", "    File: " + path("missing"));
 }
+} // namespace CFileCommentTests

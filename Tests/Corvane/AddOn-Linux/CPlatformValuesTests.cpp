@@ -5,6 +5,9 @@
 #include <functional>
 #include <limits>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CPlatformValuesTests {
+
 namespace {
 
 using Platform::Ref;
@@ -202,3 +205,4 @@ TEST(CPlatformValues, URLsAreMadeFromThePOSIXText) {
 }
 
 } // namespace
+} // namespace CPlatformValuesTests

@@ -15,6 +15,9 @@
 #include <unistd.h>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CThreadTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -386,3 +389,4 @@ TEST(CCondition, HandsOffValuesBetweenThreads) {
 	ASSERT_TRUE(sWaitFor([&] { return handOff.mFinished == 2; }));
 	EXPECT_EQ(handOff.mSum, long(kHandOffs) * (kHandOffs + 1) / 2);
 }
+} // namespace CThreadTests

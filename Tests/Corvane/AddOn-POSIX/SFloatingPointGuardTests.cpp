@@ -8,6 +8,9 @@
 #include <csignal>
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace SFloatingPointGuardTests {
+
 namespace {
 
 // Runs the computation under a guard; true when it faulted.
@@ -140,3 +143,4 @@ TEST(SFloatingPointGuard, OtherSignalsAreIgnored) {
 		EXPECT_FALSE(guard->mHasPreviousAction);
 	}
 }
+} // namespace SFloatingPointGuardTests

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace GraphicsTests {
+
 namespace {
 
 // Some Qt drawing code expects an application object; it runs offscreen.
@@ -262,3 +265,4 @@ TEST(CCoreGraphicsRenderer, MatchesThePlatformPainterWithinAntialiasing) {
 	EXPECT_LE(largest, 32);
 	EXPECT_LT(total / (kWidth * kHeight), 1.0);
 }
+} // namespace GraphicsTests

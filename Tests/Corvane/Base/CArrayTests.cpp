@@ -3,6 +3,7 @@
 #include "CArray.h"
 #include "CString.h"
 #include "InternalCheck.h"
+#include "STextTestSupport.h"
 #include "TArray.h"
 #include "TILockingArray.h"
 
@@ -14,6 +15,9 @@
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CArrayTests {
 
 namespace {
 
@@ -38,10 +42,6 @@ protected:
 
 	int mItems[64] = {};
 };
-
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
-}
 
 std::vector<std::string> sStrings(const TArray<CString>& array) {
 	std::vector<std::string> strings;
@@ -478,3 +478,4 @@ TEST(TILockingArray, ConcurrentAddsRemovesAndWalks) {
 	}
 	EXPECT_EQ(CCounted::sLive.load(), 0);
 }
+} // namespace CArrayTests

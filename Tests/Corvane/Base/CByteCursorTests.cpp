@@ -8,6 +8,9 @@
 #include <functional>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CByteCursorTests {
+
 namespace {
 
 using Bytes = std::vector<UInt8>;
@@ -518,3 +521,4 @@ TEST(CByteWriterFailureTests, RoundTripsThroughTheCursor) {
 	EXPECT_TRUE(cursor.isAtEnd());
 	EXPECT_FALSE(cursor.hasFailed());
 }
+} // namespace CByteCursorTests

@@ -3,6 +3,7 @@
 #include "CData.h"
 #include "CString.h"
 #include "InternalCheck.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,13 @@
 #include <functional>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CDataTests {
+
 namespace {
 
 std::string sString(const CData& data) {
 	return std::string(reinterpret_cast<const char*>(data.getBytes()), data.getLength());
-}
-
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
 }
 
 CData sData(const std::string& bytes) {
@@ -172,3 +172,4 @@ TEST(CData, Base64Decoding) {
 	EXPECT_EQ(sUTF8(sData("ab").getBase64String()), "YWI=");
 	EXPECT_EQ(sUTF8(CData().getBase64String()), "");
 }
+} // namespace CDataTests

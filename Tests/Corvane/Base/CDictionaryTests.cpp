@@ -4,6 +4,7 @@
 #include "CDictionary.h"
 #include "CSet.h"
 #include "InternalCheck.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CDictionaryTests {
 
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
-}
+namespace {
 
 std::vector<std::string> sKeysInIterationOrder(const CDictionary& dictionary) {
 	std::vector<std::string> keys;
@@ -402,3 +402,4 @@ TEST(TDictionaryX, BorrowsItsObjects) {
 	EXPECT_EQ(copy.get("third"), nullptr);
 	EXPECT_FALSE(copy.equals(dictionary));
 }
+} // namespace CDictionaryTests

@@ -2,6 +2,7 @@
 #include "CErrors.h"
 #include "CLogFile.h"
 #include "CString.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,10 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CErrorsTests {
 
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(CErrors, FallbackDescriptions) {
 	struct SCase {
@@ -147,3 +145,4 @@ TEST(CErrors, InternalCheckReturnsToTheFallbackWhenTheHandlerReturns) {
 	std::size_t frame = output.find("test_Corvane_Base", entry);
 	EXPECT_NE(frame, std::string::npos) << output;
 }
+} // namespace CErrorsTests

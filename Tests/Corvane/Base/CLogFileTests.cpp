@@ -16,6 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CLogFileTests {
+
 namespace {
 
 std::string sLogUTF8(const CString& text) {
@@ -227,3 +230,4 @@ TEST(CLogFile, DefaultLogTakesEntriesInsteadOfStandardOutput) {
 TEST(CLogFile, FailingLogWriteIsReportedOnStandardError) {
 	EXPECT_EXIT(sFailingLogWriteGoesToStandardError(sLogTestPath("full.log")), testing::ExitedWithCode(0), "");
 }
+} // namespace CLogFileTests

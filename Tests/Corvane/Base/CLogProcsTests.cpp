@@ -3,17 +3,17 @@
 #include "CLogFile.h"
 #include "CString.h"
 #include "SDateTime.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CLogProcsTests {
 
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
-}
+namespace {
 
 std::string sStampNow() {
 	return sUTF8(SDateTime(sGetCurrentTime()).getString(2, 1));
@@ -174,3 +174,4 @@ TEST(CLogProcs, ReceiveStampSpaceAndTextInRegistrationOrder) {
 		}
 	}
 }
+} // namespace CLogProcsTests

@@ -2,17 +2,17 @@
 // and the shared standard centre.
 #include "CDictionary.h"
 #include "CNotificationCenter.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CNotificationCenterTests {
 
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
-}
+namespace {
 
 // Each observer appends "<observer>:<name>:<sender>:<info value>" to the log.
 struct SObserver;
@@ -163,3 +163,4 @@ TEST(CNotificationCenter, StandardCentreDelivers) {
 	CNotificationCenter::mStandard.postNotification("colorRegistryColorChangedNotification", nullptr, info);
 	EXPECT_EQ(sCalls, 3);
 }
+} // namespace CNotificationCenterTests

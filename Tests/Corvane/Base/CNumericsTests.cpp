@@ -5,6 +5,9 @@
 
 #include <set>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CNumericsTests {
+
 TEST(CNumerics, NextPowerOfTwo) {
 	const struct {
 		UInt16 mValue;
@@ -64,3 +67,4 @@ TEST(CNumerics, CompareUInt32) {
 	EXPECT_EQ(compareUInt32(0, 0xFFFFFFFFu), -1);
 	EXPECT_EQ(compareUInt32(0xFFFFFFFFu, 0), 1);
 }
+} // namespace CNumericsTests

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CParcellerTests {
+
 namespace {
 
 constexpr UInt64 kSourceError = sMakeError(sFourCharCode("Test"), SInt32(7));
@@ -114,3 +117,4 @@ TEST(CTextParcellerFailureTests, ReadErrorGivesEmptyTextAndTheSourceError) {
 	EXPECT_EQ(parceller.readLine(error), CString::mEmpty);
 	EXPECT_EQ(error, kSourceError);
 }
+} // namespace CParcellerTests

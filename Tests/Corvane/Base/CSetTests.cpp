@@ -4,6 +4,7 @@
 #include "CDictionary.h"
 #include "CSet.h"
 #include "InternalCheck.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CSetTests {
 
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
-}
+namespace {
 
 // A hashable that counts live instances, to see what an owning set deletes.
 class CCountedKey : public CHashable {
@@ -160,3 +160,4 @@ TEST(CBits, StorageFiguresAndGrowth) {
 	copy.set(5);
 	EXPECT_TRUE(bits.get(5));
 }
+} // namespace CSetTests

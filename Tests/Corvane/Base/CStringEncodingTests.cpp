@@ -1,12 +1,16 @@
 // Text conversion in every encoding, judged by uconv and iconv.
 #include "CData.h"
 #include "CString.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CStringEncodingTests {
 
 namespace {
 
@@ -17,10 +21,6 @@ std::string sBytes(const CString& text, CString::Encoding encoding) {
 
 CString sDecode(const std::string& bytes, CString::Encoding encoding) {
 	return CString(CData(bytes.data(), UInt32(bytes.size())), encoding);
-}
-
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
 }
 
 std::string sConvert(const std::vector<std::string>& command, const std::string& input) {
@@ -213,3 +213,4 @@ TEST(CStringEncoding, CopyIntoByteBufferNeverCutsACharacter) {
 	CString note("a\xF0\x9F\x8E\xB5");
 	EXPECT_EQ(note.get(buffer, 4, false), 1u);
 }
+} // namespace CStringEncodingTests

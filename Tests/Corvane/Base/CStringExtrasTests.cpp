@@ -1,18 +1,16 @@
 // Byte-count and currency texts, parsing, e-mail plausibility and splitting.
 #include "CString.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CStringExtrasTests {
 
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(CStringExtras, ByteCountTexts) {
 	struct SCase {
@@ -109,3 +107,4 @@ TEST(CStringExtras, ComponentsOutsideQuotes) {
 	EXPECT_EQ(split("\"a,b\"", ""), (std::vector<std::string>{"a,b"}));
 	EXPECT_EQ(split("a<>b<>", "<>"), (std::vector<std::string>{"a", "b"}));
 }
+} // namespace CStringExtrasTests

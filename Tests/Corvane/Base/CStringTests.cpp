@@ -2,6 +2,7 @@
 #include "CData.h"
 #include "CString.h"
 #include "InternalCheck.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CStringTests {
 
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
-}
+namespace {
 
 const char* const kPrecomposed = "\xC3\xA9"; // e with acute, one character
 const char* const kDecomposed = "e\xCC\x81"; // e followed by the combining acute
@@ -252,3 +252,4 @@ TEST(CString, SharedConstants) {
 	EXPECT_EQ(sUTF8(CString::mPlatformNewline), "\n");
 	EXPECT_EQ(sUTF8(CString::mPeriod), ".");
 }
+} // namespace CStringTests

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CSystemTests {
+
 namespace {
 
 volatile sig_atomic_t sTrapCount = 0;
@@ -76,3 +79,4 @@ TEST(CSystem, InterruptSelfUnderATracerStopsThereAndContinues) {
 	// strace saw the signal, that is, a debugger would have stopped there.
 	EXPECT_NE(sReadFile(trace).find("SIGTRAP"), std::string::npos);
 }
+} // namespace CSystemTests

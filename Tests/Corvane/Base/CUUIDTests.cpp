@@ -5,6 +5,7 @@
 #include "CURL.h"
 #include "CUUID.h"
 #include "InternalCheck.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,10 @@
 #include <csignal>
 #include <string>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CUUIDTests {
 
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
-}
+namespace {
 
 std::string sHex(const CUUID::SBytes& bytes) {
 	std::string hex;
@@ -122,3 +122,4 @@ TEST(CURL, KeepsItsText) {
 	CURL copy(url);
 	EXPECT_EQ(sUTF8(copy.getString()), "https://example.org/a b");
 }
+} // namespace CUUIDTests

@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CWorkItemQueueTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -262,3 +265,4 @@ TEST(CWorkItemQueue, SharedQueueRunsItemsOnAOneProcessorMachine) {
 	EXPECT_EQ(status, 0) << output;
 	EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }
+} // namespace CWorkItemQueueTests

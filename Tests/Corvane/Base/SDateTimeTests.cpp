@@ -2,6 +2,7 @@
 // SDateTime, checked against date(1) in several time zones.
 #include "CString.h"
 #include "SDateTime.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,13 @@
 #include <thread>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace SDateTimeTests {
+
 namespace {
 
 // Seconds from 1970 to 2001.
 constexpr SInt64 kUnixTimeOf2001 = 978307200;
-
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
-}
 
 // Sets TZ for one test and puts the previous value back.
 class CTimeZoneScope {
@@ -432,3 +432,4 @@ TEST(SDateTime, StampsFromManyThreadsAtOnce) {
 		thread.join();
 	EXPECT_EQ(wrong, 0);
 }
+} // namespace SDateTimeTests

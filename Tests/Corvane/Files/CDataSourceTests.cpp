@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CDataSourceTests {
+
 namespace {
 
 class CDataSourceTests : public CFileTestFolder {
@@ -111,3 +114,4 @@ TEST_F(CDataSourceTests, MissingFilesGiveErrorValues) {
 	CMappedFileDataSource empty(file("empty"));
 	EXPECT_EQ(empty.readData(byte.data(), 0), sMakePOSIXError(EINVAL));
 }
+} // namespace CDataSourceTests

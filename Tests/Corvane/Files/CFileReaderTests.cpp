@@ -10,6 +10,9 @@
 #include <thread>
 #include <unistd.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFileReaderTests {
+
 namespace {
 
 class CFileReaderTests : public CFileTestFolder {
@@ -244,3 +247,4 @@ TEST_F(CFileReaderTests, MapMadeFromAReaderAnOffsetAndACount) {
 	EXPECT_EQ(none.getByteCount(), 0u);
 	expectReport(kFileIsNotOpenError, "mapping data", "    File: " + path("f"));
 }
+} // namespace CFileReaderTests

@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFileTests {
+
 namespace {
 
 class CFileTests : public CFileTestFolder {};
@@ -229,3 +232,4 @@ TEST_F(CFileTests, HandlesCompareAndHashByPath) {
 	EXPECT_EQ(folder("d").compareName(folder("d")), 0);
 	EXPECT_GT(folder("b").compareName(folder("a")), 0);
 }
+} // namespace CFileTests

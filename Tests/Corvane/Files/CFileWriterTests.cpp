@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <sys/resource.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFileWriterTests {
+
 namespace {
 
 class CFileWriterTests : public CFileTestFolder {};
@@ -193,3 +196,4 @@ TEST_F(CFileWriterTests, WritesThatStopShortAreErrors) {
 	            "");
 	EXPECT_EXIT(sWriteBeyondSizeLimit(path("buffered"), true, sMakePOSIXError(EFBIG)), testing::ExitedWithCode(0), "");
 }
+} // namespace CFileWriterTests

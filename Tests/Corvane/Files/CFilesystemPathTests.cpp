@@ -1,9 +1,13 @@
 #include "CFilesystemPath.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFilesystemPathTests {
 
 namespace {
 
@@ -44,10 +48,6 @@ std::string sInStyle(const std::string& posixText, CFilesystemPath::Style style)
 		if (c == '/')
 			c = separator;
 	return text;
-}
-
-std::string sUTF8(const CString& string) {
-	return string.getCString().getChars();
 }
 
 TEST(CFilesystemPath, DerivesComponentsNameExtensionAndParentInEveryStyle) {
@@ -166,3 +166,4 @@ TEST(CFilesystemPath, SafeNameReplacesEveryUnsafeUnit) {
 }
 
 } // namespace
+} // namespace CFilesystemPathTests

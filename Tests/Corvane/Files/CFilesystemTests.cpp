@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFilesystemTests {
+
 namespace {
 
 std::string sFolderPath(const std::string& name) {
@@ -325,3 +328,4 @@ TEST(CFilesystem, OpeningWithAMissingApplicationReports) {
 	EXPECT_EQ(error, sMakePOSIXError(ENOENT));
 	EXPECT_NE(output.find("when opening files with"), std::string::npos) << output;
 }
+} // namespace CFilesystemTests

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CBitmapTests {
+
 namespace {
 
 using PixelFormat = CBitmap::PixelFormat;
@@ -463,3 +466,4 @@ TEST(CBitmap, RectanglesNotInsideTheBitmap) {
 	CBitmap bitmap({4, 4}, PixelFormat::RGBA8888);
 	EXPECT_EXIT(bitmap.clearPixels({3, 0, 2, 1}), testing::KilledBySignal(SIGABRT), "");
 }
+} // namespace CBitmapTests

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <limits>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CColorTests {
+
 namespace {
 
 constexpr Float32 kTolerance = 1e-5f;
@@ -240,3 +243,4 @@ TEST(CColor, DictionaryItemsThatAreNotNumbersReadAsZeroWithAWarning) {
 	    << catcher.getWarnings();
 	EXPECT_NE(catcher.getWarnings().find("\"a\""), std::string::npos);
 }
+} // namespace CColorTests

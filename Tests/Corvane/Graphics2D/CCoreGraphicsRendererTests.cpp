@@ -8,6 +8,9 @@
 #include <cmath>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CCoreGraphicsRendererTests {
+
 namespace {
 
 using PixelFormat = CBitmap::PixelFormat;
@@ -194,3 +197,4 @@ TEST(CCoreGraphicsRenderer, StrokeLinesChecksItsArguments) {
 	renderer.strokeLine({2.0, 2.0}, {2.0, 2.0}, true, 3.0);
 	EXPECT_EQ(sAlphaSum(bitmap), 0.0);
 }
+} // namespace CCoreGraphicsRendererTests

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace T2DPathTests {
+
 namespace {
 
 // The elements a walk hands to the procs, as readable text.
@@ -171,3 +174,4 @@ TEST(C2DPath, BaseWalkStepsFourBytesAtATime) {
 	plain.iterate(true);
 	EXPECT_EQ(plain.getElementData(), path.getElementData());
 }
+} // namespace T2DPathTests

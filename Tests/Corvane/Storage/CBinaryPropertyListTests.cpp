@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CBinaryPropertyListTests {
+
 namespace {
 
 // Every warning and error entry since the test began.
@@ -556,3 +559,4 @@ TEST(CBinaryPropertyListTests, TruncatedAndBitFlippedListsAreHandledCleanly) {
 			sWalk(dictionary, 0);
 		}
 }
+} // namespace CBinaryPropertyListTests

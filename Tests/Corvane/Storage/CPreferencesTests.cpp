@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CPreferencesTests {
+
 namespace {
 
 const SUInt32Pref kUInt32Pref("testUInt32", 11);
@@ -329,3 +332,4 @@ TEST_F(CPreferencesTest, FailedSynchronisationIsReportedAndRetried) {
 }
 
 } // namespace
+} // namespace CPreferencesTests

@@ -2,6 +2,7 @@
 #include "CEvent.h"
 #include "CLogFile.h"
 #include "CMacOSApplication.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,12 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CApplicationTests {
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
-}
 
 // Writes a property list made by python3's plistlib from a Python literal.
 void sWritePropertyList(const std::string& path, const std::string& pythonValue) {
@@ -314,3 +314,4 @@ TEST(CApplication, ReadsTheMainBundleOfTheRunningProgram) {
 		EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 	}
 }
+} // namespace CApplicationTests

@@ -1,5 +1,6 @@
 #include "CLogFile.h"
 #include "CMacOSApplication.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMacOSApplicationTests {
 
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
-}
+namespace {
 
 // Error entries, recorded while a test listens.
 std::vector<std::string>* sErrors = nullptr;
@@ -178,3 +178,4 @@ TEST(CMacOSApplication, BundleLoadingWithoutAMainBundleReportsIt) {
 		    << errors.mErrors[0];
 	}
 }
+} // namespace CMacOSApplicationTests

@@ -18,6 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAtomTests {
+
 namespace {
 
 constexpr OSType kMoov = sFourCharCode("moov");
@@ -658,3 +661,4 @@ TEST_F(CAtomFileTests, TruncatedAndBitFlippedFilesAreHandledCleanly) {
 		readAll(damaged);
 	}
 }
+} // namespace CAtomTests

@@ -9,6 +9,9 @@
 #include <memory>
 #include <new>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CEventBroadcastRegistryTests {
+
 namespace {
 
 UInt64 sID(const char (&kind)[5]) {
@@ -144,3 +147,4 @@ TEST(CEventBroadcastRegistry, PostedBroadcastsReachLiveHandlersOnTheMainThread) 
 	EXPECT_EQ(stays.mDeliveries[0].mSender, &sender);
 	EXPECT_FALSE(goneCalled);
 }
+} // namespace CEventBroadcastRegistryTests

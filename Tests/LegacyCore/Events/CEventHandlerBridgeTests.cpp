@@ -8,6 +8,9 @@
 
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CEventHandlerBridgeTests {
+
 namespace {
 
 class SReceiver : public CEventReceiver {
@@ -61,3 +64,4 @@ TEST(CEventHandlerBridge, KeepsTheObjectAliveDuringTheCall) {
 	EXPECT_EQ(droppingBridge.handleEvent(&event), 0u);
 	EXPECT_TRUE(droppingWeak.expired());
 }
+} // namespace CEventHandlerBridgeTests

@@ -5,6 +5,7 @@
 #include "CString.h"
 #include "MainLoop.h"
 #include "SRecordingHandler.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,12 @@
 #include <new>
 #include <thread>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CEventTests {
+
 namespace {
 
 constexpr UInt32 kKey = sFourCharCode("Key1");
-
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
 
 bool sMentions(const std::vector<std::string>& entries, const std::string& text) {
 	for (const std::string& entry : entries)
@@ -282,3 +282,4 @@ TEST(CEventHandler, SerialsAreUniqueAndOnlyLiveHandlersHaveOne) {
 	EXPECT_EQ(CEventHandler::getLiveSerial(address), 0u);
 	EXPECT_EQ(CEventHandler::getLiveSerial(nullptr), 0u);
 }
+} // namespace CEventTests

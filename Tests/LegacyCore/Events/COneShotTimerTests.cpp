@@ -10,6 +10,9 @@
 #include <limits>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace COneShotTimerTests {
+
 using Platform::MainLoop;
 
 namespace {
@@ -152,3 +155,4 @@ TEST(COneShotTimer, ProcMayDeleteItsOwnTimer) {
 	EXPECT_EQ(state.mCalls, 1);
 	EXPECT_EQ(state.mTimer, nullptr);
 }
+} // namespace COneShotTimerTests

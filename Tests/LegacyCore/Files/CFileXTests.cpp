@@ -13,6 +13,9 @@
 #include <thread>
 #include <unistd.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFileXTests {
+
 namespace {
 
 class CFileXTests : public SLegacyFileTest {
@@ -750,3 +753,4 @@ TEST_F(CFileXTests, ErrorTextsAreRegistered) {
 	for (const SCase& c : kCases)
 		EXPECT_EQ(sUTF8(sGetErrorDescription(c.mError)), c.mText);
 }
+} // namespace CFileXTests

@@ -10,6 +10,9 @@
 #include <optional>
 #include <unistd.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFolderXTests {
+
 namespace {
 
 class CFolderXTests : public SLegacyFileTest {
@@ -320,3 +323,4 @@ TEST_F(CFolderXTests, IconsComeFromTheIconThemes) {
 	}
 	EXPECT_TRUE(entries().empty()) << entries()[0];
 }
+} // namespace CFolderXTests

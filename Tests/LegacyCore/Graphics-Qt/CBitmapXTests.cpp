@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CBitmapXTests {
+
 namespace {
 
 using PixelFormat = CBitmap::PixelFormat;
@@ -358,3 +361,4 @@ TEST(CBitmapXTests, DrawingInAConvertedFormatKeepsEveryOtherWrite) {
 	}
 	EXPECT_EQ(std::vector<UInt8>(std::begin(borrowed), std::end(borrowed)), (std::vector<UInt8>{255, 0, 0, 255}));
 }
+} // namespace CBitmapXTests

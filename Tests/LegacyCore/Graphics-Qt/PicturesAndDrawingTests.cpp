@@ -20,6 +20,9 @@
 #include <string>
 #include <unistd.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace PicturesAndDrawingTests {
+
 namespace {
 
 void sEnsureApplication() {
@@ -386,3 +389,4 @@ TEST(DrawingHelperTests, MissingContextsAndShortPointListsDrawNothing) {
 	EXPECT_EQ(sFailedCheckCount, 4);
 	EXPECT_EQ(sMaxDifference(canvas, sCanvas(4, 4)), 0);
 }
+} // namespace PicturesAndDrawingTests

@@ -10,6 +10,9 @@
 #include <string>
 #include <unistd.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CImageXTests {
+
 namespace {
 
 std::string sFixture(const std::string& name) {
@@ -172,3 +175,4 @@ TEST(CImageXTests, FormatTables) {
 	EXPECT_EQ(CImageX::getMIMETypeForImageFormat(CImageX::kFormatPNG), CString("image/png"));
 	EXPECT_EQ(CImageX::getMIMETypeForImageFormat(CImageX::kFormatDetect), CString::mEmpty);
 }
+} // namespace CImageXTests

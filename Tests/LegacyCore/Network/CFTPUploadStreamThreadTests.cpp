@@ -17,6 +17,9 @@
 
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFTPUploadStreamThreadTests {
+
 namespace {
 
 constexpr UInt32 kOptions = CThreadX::kOptionReport | CThreadX::kOptionStartNow;
@@ -152,3 +155,4 @@ TEST_F(CFTPUploadStreamThreadTest, ARefusedLoginIsReportedWithoutTheCredentials)
 }
 
 } // namespace
+} // namespace CFTPUploadStreamThreadTests

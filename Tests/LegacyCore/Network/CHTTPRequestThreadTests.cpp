@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CHTTPRequestThreadTests {
+
 namespace {
 
 constexpr UInt32 kOptions = CThreadX::kOptionReport | CThreadX::kOptionStartNow;
@@ -366,3 +369,4 @@ TEST_F(CHTTPRequestThreadTest, StoppingAStalledDownloadEndsItWithoutAFailure) {
 }
 
 } // namespace
+} // namespace CHTTPRequestThreadTests

@@ -21,6 +21,9 @@
 #include <string>
 #include <thread>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ClipboardTests {
+
 namespace {
 
 std::string sBytes(const CData& data) {
@@ -138,3 +141,4 @@ TEST(Clipboard, OffTheMainThreadFailsWithAClearError) {
 }
 
 } // namespace
+} // namespace ClipboardTests

@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CClipboardTests {
+
 namespace {
 
 std::string sBytes(const CData& data) {
@@ -112,3 +115,4 @@ TEST_F(CClipboardTest, ProviderFailuresAreReportedAndReturned) {
 }
 
 } // namespace
+} // namespace CClipboardTests

@@ -9,6 +9,7 @@
 #include "CPreferences.h"
 #include "CRecentItemsItem.h"
 #include "CRecentItemsRegistry.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,14 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CRecentItemsRegistryTests {
+
 namespace {
 
 constexpr OSType kDocs = sFourCharCode("Docs");
 constexpr OSType kOther = sFourCharCode("Othr");
 const SPref kRecentItemsPref("recentItems");
-
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString());
-}
 
 // A file that exists, in the test's own folder.
 CFileX sMakeFile(const std::string& name) {
@@ -259,3 +259,4 @@ TEST(CRecentItemsRegistry, DamagedPreferenceReadsAsEmpty) {
 		CRecentItemsRegistry::addItem(kDocs, sMakeFile("file" + std::to_string(i)));
 	EXPECT_EQ(CRecentItemsRegistry::getItemCount(kDocs), 10u);
 }
+} // namespace CRecentItemsRegistryTests

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CArchiveDamageTests {
+
 namespace {
 
 std::string sBigEndian(UInt64 value, size_t count) {
@@ -254,3 +257,4 @@ TEST(CArchiveDamageTests, TruncatedAndBitFlippedArchivesAreRefusedCleanly) {
 	EXPECT_GT(opened, 0u);
 	EXPECT_LT(opened, variants.size());
 }
+} // namespace CArchiveDamageTests

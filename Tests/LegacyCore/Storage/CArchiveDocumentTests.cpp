@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CArchiveDocumentTests {
+
 TEST(CArchiveDocumentTests, InMemoryDocumentKeepsItsRootAndMakesNewContainers) {
 	CArchiveDocument document;
 	CDictionaryX* root = document.getRoot();
@@ -74,3 +77,4 @@ TEST(CArchiveDocumentTests, RootArchiveDocumentLendsItsRootOnly) {
 	EXPECT_EQ(document.getRootDictionaryX().getImplementation()->getKind(), CDictionaryCFImplementation::kKind);
 	EXPECT_EQ(document.getRootArrayX().getImplementation()->getKind(), CArrayCFImplementation::kKind);
 }
+} // namespace CArchiveDocumentTests

@@ -19,6 +19,9 @@
 #include <sys/resource.h>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CArchiveTests {
+
 namespace {
 
 // Trailer fields by their offset from the end of a file.
@@ -721,3 +724,4 @@ TEST(CArchiveTests, SharedTextsAreBoundedByWhatTheyUnfoldTo) {
 	ASSERT_EQ(modestReader.open(), 0u);
 	EXPECT_EQ(modestReader.getRootDictionary().getString("k999").getLength(), 1000u);
 }
+} // namespace CArchiveTests

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CArrayXTests {
+
 namespace {
 
 CArrayX sMakeStrings(std::initializer_list<const char*> texts) {
@@ -384,3 +387,4 @@ TEST(CArrayX, AddFromItself) {
 	ASSERT_EQ(strings.getCount(), 2u);
 	EXPECT_EQ(strings.getItemAt(0), strings.getItemAt(1));
 }
+} // namespace CArrayXTests

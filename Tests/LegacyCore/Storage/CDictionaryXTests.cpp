@@ -6,6 +6,9 @@
 
 #include <limits>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CDictionaryXTests {
+
 namespace {
 
 const CString kKey("key");
@@ -330,3 +333,4 @@ TEST(CDictionaryX, SharedEmptyDictionary) {
 	EXPECT_EQ(CDictionaryX::mEmpty.getCount(), 0u);
 	EXPECT_NE(CDictionaryX::mEmpty.getCFDictionaryRef(), nullptr);
 }
+} // namespace CDictionaryXTests

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <limits>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CNumberTests {
+
 namespace {
 
 struct SReadCase {
@@ -137,3 +140,4 @@ TEST(CNumber, EmptyNumberFailsTheCheckAndReadsZero) {
 	EXPECT_EQ(empty.getUInt32(), 0u);
 	EXPECT_EQ(catcher.getCheckCount(), 3);
 }
+} // namespace CNumberTests

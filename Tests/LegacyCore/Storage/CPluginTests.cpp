@@ -13,6 +13,9 @@
 
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CPluginTests {
+
 namespace {
 
 const CString kGainKey("gain");
@@ -305,3 +308,4 @@ TEST(CPluginPreset, WithoutAFileTheInternalCheckFails) {
 	EXPECT_EQ(&preset.getTopFolder(), &CFolderX::getDesktopFolder());
 	EXPECT_EQ(catcher.getCheckCount(), 2);
 }
+} // namespace CPluginTests

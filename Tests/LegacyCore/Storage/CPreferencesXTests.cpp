@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CPreferencesXTests {
+
 namespace {
 
 const SPref kArrayPref("namingOptionsFactoryItems");
@@ -199,3 +202,4 @@ TEST_F(CPreferencesXTest, StoredValueOfAnotherTypeReadsEmpty) {
 	EXPECT_EQ(mixed.getStringAtIndex(1), CString());
 	EXPECT_EQ(catcher.getCheckCount(), 0);
 }
+} // namespace CPreferencesXTests

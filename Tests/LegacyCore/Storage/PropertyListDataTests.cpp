@@ -8,6 +8,9 @@
 
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace PropertyListDataTests {
+
 namespace {
 
 // Writes one dictionary with plistlib in the format and prints it as Base64.
@@ -148,3 +151,4 @@ TEST(PropertyListData, XMLEntitiesAndExternalReferencesAreNotExpanded) {
 	CDictionaryX dictionary(CData(plain.data(), UInt32(plain.size())));
 	EXPECT_EQ(dictionary.getString(CString("k")), CString("a & b \xE2\x98\xBA"));
 }
+} // namespace PropertyListDataTests

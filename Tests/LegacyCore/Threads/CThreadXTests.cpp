@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CThreadXTests {
+
 using Platform::MainLoop;
 
 namespace {
@@ -419,3 +422,4 @@ TEST(CThreadX, HandlesNoEventItselfAndKeepsItsSettings) {
 	EXPECT_EQ(custom.getObjectParameter(kThreadParameter), &task);
 	EXPECT_TRUE(target.mDeliveries.empty());
 }
+} // namespace CThreadXTests

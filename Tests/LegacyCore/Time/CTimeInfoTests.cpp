@@ -6,17 +6,17 @@
 #include "CDictionaryX.h"
 #include "CErrors.h"
 #include "CLogFile.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CTimeInfoTests {
 
-std::string sUTF8(const CString& text) {
-	return std::string(text.getCString(CString::kEncodingUTF8));
-}
+namespace {
 
 // A value for a table row: seconds, or a sample or frame count at a rate.
 struct SValue {
@@ -549,3 +549,4 @@ TEST(CTimeInfo, OlderDictionaryForm) {
 	EXPECT_EQ(empty.getSecondCount(), 0.0f);
 	EXPECT_EQ(empty.getAsDictionaryX().getUInt8(CString("usingType")), 2);
 }
+} // namespace CTimeInfoTests

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CURLXTests {
+
 namespace {
 
 class CURLXTests : public SLegacyFileTest {};
@@ -344,3 +347,4 @@ TEST_F(CURLXTests, UnresolvableReferencesGiveTheRootAndAnError) {
 TEST_F(CURLXTests, NoURLTextIsRegistered) {
 	EXPECT_EQ(sUTF8(sGetErrorDescription(kURLNoURLError)), "No URL");
 }
+} // namespace CURLXTests

@@ -10,6 +10,9 @@
 
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CXMLNodeTests {
+
 namespace {
 
 CData sData(const std::string& bytes) {
@@ -178,3 +181,4 @@ TEST(CXMLNodeDeathTest, MisusedHandlesStopAtTheInternalCheck) {
 }
 
 } // namespace
+} // namespace CXMLNodeTests

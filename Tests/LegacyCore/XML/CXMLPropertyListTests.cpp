@@ -14,6 +14,9 @@
 #include <ostream>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CXMLPropertyListTests {
+
 namespace {
 
 CData sData(const std::string& bytes) {
@@ -215,3 +218,4 @@ TEST(CXMLPropertyList, PercentEscapesRoundTrip) {
 }
 
 } // namespace
+} // namespace CXMLPropertyListTests

@@ -17,6 +17,9 @@
 #include <vector>
 
 namespace Platform {
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AudioConverterEncodeTests {
 namespace {
 
 // Hands interleaved PCM to the converter in runs of the given frame counts
@@ -699,4 +702,6 @@ TEST(AudioConverterEncodeTest, AnOutputBufferTooSmallForAPacketIsRefused) {
 }
 
 } // namespace
+} // namespace AudioConverterEncodeTests
+
 } // namespace Platform

@@ -13,6 +13,9 @@
 #include <vector>
 
 namespace Platform {
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AudioConverterTests {
 namespace {
 
 // Hands a stream's packets to the converter, a few at a time.
@@ -733,4 +736,6 @@ TEST(AudioConverterTest, ABufferTooSmallForAFrameGetsNothing) {
 }
 
 } // namespace
+} // namespace AudioConverterTests
+
 } // namespace Platform

@@ -20,6 +20,9 @@
 #include <vector>
 
 namespace Platform {
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace LinearPCMConverterTests {
 namespace {
 
 struct SKind {
@@ -585,4 +588,6 @@ TEST(LinearPCMConverterTest, BadBuffersGiveStatuses) {
 }
 
 } // namespace
+} // namespace LinearPCMConverterTests
+
 } // namespace Platform

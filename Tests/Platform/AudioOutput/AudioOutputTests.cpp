@@ -15,6 +15,9 @@
 #include <vector>
 
 namespace Platform {
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AudioOutputTests {
 namespace {
 
 AudioStreamDescription sFloatFormat(std::uint32_t channels, bool nonInterleaved) {
@@ -365,4 +368,6 @@ TEST_F(AudioOutputTests, DestroyingAnOutputWaitsForThePullInProgress) {
 }
 
 } // namespace
+} // namespace AudioOutputTests
+
 } // namespace Platform

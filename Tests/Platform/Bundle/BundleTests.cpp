@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace BundleTests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -183,3 +186,4 @@ TEST(Bundle, LooksUpSymbolsOfItsExecutable) {
 	EXPECT_FALSE(made->getExecutablePath().has_value());
 	EXPECT_EQ(made->getFunctionPointer("cos"), nullptr);
 }
+} // namespace BundleTests

@@ -16,6 +16,9 @@
 #include <string>
 
 namespace Platform {
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace HTTPRequestTests {
 namespace {
 
 std::string sPattern(std::size_t count) {
@@ -239,4 +242,6 @@ TEST(FTPUpload, UploadsTheWholeBodyInBursts) {
 }
 
 } // namespace
+} // namespace HTTPRequestTests
+
 } // namespace Platform

@@ -15,6 +15,9 @@
 #include <string>
 
 namespace Platform {
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace UpdateFeedTests {
 namespace {
 
 struct SVersionCase {
@@ -176,4 +179,6 @@ TEST_F(UpdateFeedCheck, ErrorsSayWhatWentWrong) {
 }
 
 } // namespace
+} // namespace UpdateFeedTests
+
 } // namespace Platform

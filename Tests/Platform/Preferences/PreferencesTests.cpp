@@ -10,6 +10,9 @@
 #include <string>
 
 namespace Platform {
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace PreferencesTests {
 namespace {
 
 class PreferencesTest : public testing::Test {
@@ -88,4 +91,6 @@ TEST_F(PreferencesTest, ValuesThatAPropertyListCannotHoldAreRefused) {
 }
 
 } // namespace
+} // namespace PreferencesTests
+
 } // namespace Platform

@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MainLoopTests {
+
 using Platform::MainLoop;
 using Platform::Timer;
 
@@ -219,3 +222,4 @@ TEST(MainLoop, QuitEndsRunFromAnotherThread) {
 	quitter.join();
 	EXPECT_TRUE(posted);
 }
+} // namespace MainLoopTests

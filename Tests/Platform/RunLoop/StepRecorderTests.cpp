@@ -9,6 +9,9 @@
 
 #include <limits>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace StepRecorderTests {
+
 using Platform::MainLoop;
 using Platform::StepRecorder;
 using Platform::Timer;
@@ -89,3 +92,4 @@ TEST_F(StepRecorderTest, CountsEveryTimerProcAndPostedProcTheLoopRuns) {
 }
 
 } // namespace
+} // namespace StepRecorderTests

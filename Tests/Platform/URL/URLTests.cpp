@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace URLTests {
+
 using namespace Platform;
 
 namespace {
@@ -318,3 +321,4 @@ TEST(URLTests, BookmarkDataFailures) {
 		EXPECT_EQ(error, kBookmarkDataCorruptError);
 	}
 }
+} // namespace URLTests

@@ -9,6 +9,9 @@
 #include <vector>
 
 namespace Platform {
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace PropertyListTests {
 namespace {
 
 Ref<const Text> sKey(const char16_t* units) {
@@ -413,5 +416,7 @@ TEST(PropertyList, SharedValuesAreWeighedByWhatTheyExpandTo) {
 	EXPECT_FALSE(readPropertyList(large.data(), large.size(), PropertyListMutability::kImmutable, nullptr, &error));
 	EXPECT_NE(error.find("too many objects"), std::string::npos) << error;
 }
+
+} // namespace PropertyListTests
 
 } // namespace Platform

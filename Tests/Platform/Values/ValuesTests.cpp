@@ -7,6 +7,9 @@
 #include <string>
 
 namespace Platform {
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ValuesTests {
 namespace {
 
 struct SIntegerCase {
@@ -276,4 +279,6 @@ TEST(Values, KindsAndTypedViews) {
 }
 
 } // namespace
+} // namespace ValuesTests
+
 } // namespace Platform

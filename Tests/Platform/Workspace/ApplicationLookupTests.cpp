@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ApplicationLookupTests {
+
 namespace {
 
 const std::string kEntry = "[Desktop Entry]\nType=Application\nName=Test\nExec=true %U\n";
@@ -74,3 +77,4 @@ TEST(ApplicationLookup, FindsDesktopEntriesByIdAndPath) {
 	          shared1 + "/applications/org.orvalis.Player.desktop");
 	unsetenv("XDG_DATA_DIRS");
 }
+} // namespace ApplicationLookupTests

@@ -12,6 +12,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace WorkspaceTests {
+
 namespace {
 
 std::string sFolder(const std::string& name) {
@@ -181,3 +184,4 @@ TEST(Workspace, OpeningAURLWithoutAnApplicationGivesTheReason) {
 	EXPECT_FALSE(reason.empty());
 	EXPECT_EQ(Platform::Workspace::openURLWithDefaultApplication("nosuchscheme-orvalis://page"), ENOTSUP);
 }
+} // namespace WorkspaceTests

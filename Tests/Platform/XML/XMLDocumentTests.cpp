@@ -18,6 +18,9 @@
 #include <vector>
 
 namespace Platform {
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace XMLDocumentTests {
 namespace {
 
 Ref<XMLDocument> sParse(const std::string& text, std::string* error = nullptr) {
@@ -181,4 +184,6 @@ TEST(XMLDocument, NodesOfAnotherDocumentAreRefused) {
 }
 
 } // namespace
+} // namespace XMLDocumentTests
+
 } // namespace Platform

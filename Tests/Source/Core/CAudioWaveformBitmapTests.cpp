@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAudioWaveformBitmapTests {
+
 namespace {
 
 const CColor kWaveColor(false, 0.0f, 0.0f, 0.52f, 1.0f);
@@ -429,3 +432,4 @@ TEST_F(CAudioWaveformBitmapFileTest, PictureOfAnAnalysedFileMatchesTheReference)
 	EXPECT_LE(different, 160u * 48u / 100u) << different << " pixels differ from the reference";
 	EXPECT_EQ(sColumns(bitmap).find('?'), std::string::npos) << "every column is one run";
 }
+} // namespace CAudioWaveformBitmapTests

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAutoRegionSettingsTests {
+
 namespace {
 
 class CAutoRegionSettingsTest : public SSettingsTest {};
@@ -168,3 +171,4 @@ TEST_F(CAutoRegionSettingsTest, TrimSettingsHaveDefaultsBothFormsAndEquality) {
 	EXPECT_EQ(settings.mPostRollDur.getSampleRate(), 22050.0f);
 	EXPECT_TRUE(CTrimSettings(sDictionaryFromPlistBody("<key>fadeInDuration</key><dict/>")) == defaults);
 }
+} // namespace CAutoRegionSettingsTests

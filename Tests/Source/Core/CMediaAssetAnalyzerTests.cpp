@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <limits>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaAssetAnalyzerTests {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -380,3 +383,4 @@ TEST_F(CMediaAssetAnalyzerTest, AStepLeavesTheQuietFlagAsItFoundIt) {
 	analyze(CMediaAssetArray(asset("a.wav"), false));
 	EXPECT_FALSE(getSuppressWarningAlerts());
 }
+} // namespace CMediaAssetAnalyzerTests

@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <chrono>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaAssetImporterTests {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -466,3 +469,4 @@ TEST(CMediaAssetImporterOrder, FolderOrderIsAStrictOrder) {
 	EXPECT_TRUE(before("/p/a/x", "/p/aa"));
 	EXPECT_TRUE(before("/p", "/q"));
 }
+} // namespace CMediaAssetImporterTests

@@ -18,10 +18,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <sys/stat.h>
 #include <functional>
 #include <map>
 #include <ostream>
+#include <sys/stat.h>
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaAssetPlayerTests {
 
 namespace {
 
@@ -491,3 +494,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, CMediaAssetPlayerRemovalTests, testing::ValuesIn
                          });
 
 } // namespace
+} // namespace CMediaAssetPlayerTests

@@ -8,6 +8,9 @@
 #include "Preferences.h"
 #include "SSettingsTestSupport.h"
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaAssetProcessSettingsPresetTests {
+
 namespace {
 
 class CMediaAssetProcessSettingsPresetTest : public SSettingsTest {};
@@ -134,3 +137,4 @@ TEST_F(CMediaAssetProcessSettingsPresetTest, PresetsOfEqualNamesKeepTheOrderThey
 	EXPECT_EQ(CMediaAssetProcessSettingsPreset::getPresetAtIndex(2), second);
 	EXPECT_EQ(CMediaAssetProcessSettingsPreset::findPresetByName(CString("Same")), first);
 }
+} // namespace CMediaAssetProcessSettingsPresetTests

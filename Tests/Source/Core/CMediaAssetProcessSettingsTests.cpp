@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaAssetProcessSettingsTests {
+
 namespace {
 
 constexpr OSType kGainFamily = sFourCharCode("HaLv");
@@ -300,6 +303,10 @@ TEST_F(CMediaAssetProcessSettingsTest, SettingsInASessionArchiveReadBackEqual) {
 	CArchive archive(bytes);
 	ASSERT_EQ(archive.open(), 0u);
 	CMediaAssetProcessSettings read(archive.getRootDictionary().getDictionary(CString("DBMediaObjectConvertSettings")));
+	// A record that names no application reads back with the first
+	// registered one, and an earlier test of the program may have registered
+	// one (this comparison used to fail when it ran after such a test).
+	settings.mOpenWithApp = COpenWithApplicationsRegistry::getOpenWithApplicationAtIndex(0);
 	EXPECT_TRUE(read == settings);
 	EXPECT_EQ(read.mAudioPipeline.getCount(), 2u);
 }
@@ -640,3 +647,4 @@ TEST_F(CMediaAssetProcessSettingsTest, DescriptionsOfEveryKind) {
 	sUninstallApplication("org.orvalis.Player.desktop");
 	EXPECT_EQ(sUTF8(filled.getDescription(4)), "No open with application");
 }
+} // namespace CMediaAssetProcessSettingsTests

@@ -22,14 +22,15 @@
 #include "CMediaFileRegistry.h"
 #include "CMediaFileTypes.h"
 #include "COggMediaFile.h"
-#include "CSD2MediaFile.h"
 #include "CPreferences.h"
+#include "CSD2MediaFile.h"
 #include "CString.h"
 #include "CURLX.h"
 #include "CVorbisAudioCodec.h"
 #include "CWAVEMediaFile.h"
 #include "ID3MetadataItems.h"
 #include "MainLoop.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,9 @@
 #include <sys/stat.h>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaAssetProcessorChannelsTests {
+
 namespace {
 
 void sStartEngine() {
@@ -54,10 +58,6 @@ void sStartEngine() {
 		return true;
 	}();
 	(void)sStarted;
-}
-
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
 }
 
 // The errors logged during a run, whole.
@@ -358,3 +358,4 @@ TEST_F(CMediaAssetProcessorChannelsTest, ASoundDesignerIIOutputKeepsItsResourceF
 		EXPECT_NE(report.find("Channels    : 6"), std::string::npos) << report;
 	}
 }
+} // namespace CMediaAssetProcessorChannelsTests

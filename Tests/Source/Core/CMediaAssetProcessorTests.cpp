@@ -27,6 +27,7 @@
 #include "ID3MetadataItems.h"
 #include "MainLoop.h"
 #include "PlatformAudioCodecRegistrations.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,11 +42,10 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaAssetProcessorTests {
 
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
+namespace {
 
 void sStartEngine() {
 	static bool sStarted = [] {
@@ -1479,3 +1479,4 @@ TEST_F(CMediaAssetProcessorTest, TheClippingAnswerKeepsTheLevelOrLowersItToTheCl
 }
 
 } // namespace
+} // namespace CMediaAssetProcessorTests

@@ -10,6 +10,9 @@
 #include "CPreferencesX.h"
 #include "SSettingsTestSupport.h"
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CNamingOptionsRegistryTests {
+
 namespace {
 
 constexpr OSType kTitle = sFourCharCode("TIT2");
@@ -182,3 +185,4 @@ TEST_F(CNamingOptionsRegistryTest, SpacesAreReplacedWhenDisallowed) {
 	CNamingOptionsRegistry::setDisallowSpacesInFilenames(2);
 	EXPECT_FALSE(CNamingOptionsRegistry::getDisallowSpacesInFilenames());
 }
+} // namespace CNamingOptionsRegistryTests

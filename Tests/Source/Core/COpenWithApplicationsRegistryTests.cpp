@@ -14,6 +14,9 @@
 
 #include <filesystem>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace COpenWithApplicationsRegistryTests {
+
 namespace {
 
 class COpenWithApplicationsRegistryTest : public SSettingsTest {};
@@ -153,3 +156,4 @@ TEST_F(COpenWithApplicationsRegistryTest, OnlyInstalledApplicationsExist) {
 	EXPECT_FALSE(
 	    COpenWithApplicationsRegistry::applicationExists(CFolderX(CURLX(static_cast<const Platform::URL*>(nullptr)))));
 }
+} // namespace COpenWithApplicationsRegistryTests

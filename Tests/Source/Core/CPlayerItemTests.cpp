@@ -15,6 +15,9 @@
 
 #include <dirent.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CPlayerItemTests {
+
 namespace {
 
 std::vector<std::string>& sLogLines() {
@@ -247,3 +250,4 @@ TEST_F(CPlayerItemTests, LearningTheEncodersFormatLeavesNoFile) {
 }
 
 } // namespace
+} // namespace CPlayerItemTests

@@ -33,6 +33,7 @@
 #include "ID3MetadataItems.h"
 #include "PlatformAudioCodecRegistrations.h"
 #include "SRecordedLog.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,14 +47,13 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CProcessingServicesTests {
+
 namespace {
 
 // The log lines, warnings and errors written since a test began.
 using SServicesLog = SRecordedLog;
-
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
 
 CFileX sFileAt(const std::string& path) {
 	return CFileX(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX));
@@ -789,3 +789,4 @@ TEST_F(CProcessingServicesTest, AnalysingWithoutAChainIsRefused) {
 }
 
 } // namespace
+} // namespace CProcessingServicesTests

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CQuicktimeMoviePlayerOutputUnitTests {
+
 namespace {
 
 std::vector<std::string>& sMovieLogLines() {
@@ -78,3 +81,4 @@ TEST(CQuicktimeMoviePlayerOutputUnitTests, LogsOnlyItsOwnLine) {
 }
 
 } // namespace
+} // namespace CQuicktimeMoviePlayerOutputUnitTests

@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace FileIdentificationTests {
+
 namespace {
 
 class FileIdentificationTest : public SImportTest {
@@ -253,3 +256,4 @@ TEST_F(FileIdentificationTest, TellsAFileItMayNotReadOnceWithTheReason) {
 	    << warnings[0];
 	EXPECT_TRUE(SImportLog::shared().mErrors.empty());
 }
+} // namespace FileIdentificationTests

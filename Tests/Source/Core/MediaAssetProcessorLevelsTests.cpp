@@ -7,6 +7,9 @@
 #include <cmath>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaAssetProcessorLevelsTests {
+
 namespace {
 
 struct SLevelsCase {
@@ -125,3 +128,4 @@ TEST(MediaAssetProcessorLevels, GainsStayFinite) {
 }
 
 } // namespace
+} // namespace MediaAssetProcessorLevelsTests

@@ -20,6 +20,7 @@
 #include "CSplitAudioFileExtensionSet.h"
 #include "CURLX.h"
 #include "MediaAssetProcessorNaming.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaAssetProcessorNamingTests {
 
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
+namespace {
 
 std::vector<std::string>& sErrors() {
 	static std::vector<std::string>* sList = [] {
@@ -313,3 +313,4 @@ TEST_F(MediaAssetProcessorNamingTest, NamesStayWholeCharactersInsideTheFolderAnd
 }
 
 } // namespace
+} // namespace MediaAssetProcessorNamingTests

@@ -28,6 +28,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaInfoMetadataEndToEndTests {
+
 namespace {
 
 using MediaInfoMetadataEndToEnd = SMediaInfoMetadataTest;
@@ -267,3 +270,4 @@ TEST_F(MediaInfoMetadataEndToEnd, TheWAVEOutputCarriesTheINFOFieldsOfTheFLACComm
 }
 
 } // namespace
+} // namespace MediaInfoMetadataEndToEndTests

@@ -43,6 +43,9 @@
 #include <typeinfo>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaInfoMetadataFamiliesTests {
+
 namespace {
 
 using MediaInfoMetadataFamilies = SMediaInfoMetadataTest;
@@ -441,3 +444,4 @@ TEST_F(MediaInfoMetadataFamilies, TagItemsWithATextOrAnEditorGetAColumnUnderThei
 }
 
 } // namespace
+} // namespace MediaInfoMetadataFamiliesTests

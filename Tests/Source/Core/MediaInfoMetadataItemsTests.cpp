@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaInfoMetadataItemsTests {
+
 namespace {
 
 // Providers of every kind that a test hands to the items, kept alive for the
@@ -603,3 +606,4 @@ TEST_F(MediaInfoMetadataItems, SortingByFilenameOrdersByTheText) {
 }
 
 } // namespace
+} // namespace MediaInfoMetadataItemsTests

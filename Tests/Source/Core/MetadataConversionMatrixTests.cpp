@@ -36,6 +36,9 @@
 #include <sys/stat.h>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MetadataConversionMatrixTests {
+
 namespace {
 
 // The fields every tagged source carries, by the key ffprobe shows them
@@ -283,3 +286,4 @@ TEST_F(MetadataConversionMatrix, WithMetadataOffTheEncoderTagStillNamesTheProgra
 }
 
 } // namespace
+} // namespace MetadataConversionMatrixTests

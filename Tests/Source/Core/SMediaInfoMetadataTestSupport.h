@@ -23,6 +23,7 @@
 #include "MediaInfoMetadataFamilies.h"
 #include "PlatformAudioCodecRegistrations.h"
 #include "Preferences.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +55,6 @@ private:
 		    sWithoutTimeStamp(text.getCString(CString::kEncodingUTF8).getChars()));
 	}
 };
-
-inline std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
 
 // The stored column preference the start-up finds: 'FlNm' hidden at width
 // 300, 'FIda' shown with no width stored, written by plistlib as a hand-made

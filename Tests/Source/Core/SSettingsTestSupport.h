@@ -19,6 +19,7 @@
 #include "ID3MetadataItems.h"
 #include "PlatformAudioCodecRegistrations.h"
 #include "SRecordedLog.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 #include "Workspace.h"
 
@@ -59,10 +60,6 @@ public:
 		SSettingsLog::shared().mErrors.clear();
 	}
 };
-
-inline std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
 
 // An installed application: a desktop entry of the id in the per-user
 // applications folder, whose program exists. Returns the entry's path.

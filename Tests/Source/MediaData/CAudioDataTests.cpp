@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAudioDataTests {
+
 namespace {
 
 std::vector<UInt8> sBytes(const CAudioData& audioData, UInt32 count) {
@@ -506,3 +509,4 @@ TEST(SAudioPacketsInfo, RunsExpandIntoOneLocationPerPacket) {
 	}
 	EXPECT_EQ(sGetAudioPacketLocationInfos(TPtrArray<SAudioPacketsInfo*>()).getCount(), 0u);
 }
+} // namespace CAudioDataTests

@@ -15,6 +15,9 @@
 #include <utility>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AACAppleLosslessEncodingSettingsTests {
+
 namespace {
 
 std::string sText(const CString& text) {
@@ -340,3 +343,4 @@ TEST_F(AACBitRateMenusTest, ModesAbove3AreEmptyAndRecommendedIsOnePerRecordClass
 }
 
 } // namespace
+} // namespace AACAppleLosslessEncodingSettingsTests

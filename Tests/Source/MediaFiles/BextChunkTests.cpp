@@ -11,6 +11,9 @@
 
 #include <cmath>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace BextChunkTests {
+
 namespace {
 
 constexpr OSType kSampleRateItemID = sFourCharCode("ARte");
@@ -238,3 +241,4 @@ TEST_F(BextChunk, LatinOneTextsReadAsLatinOne) {
 }
 
 } // namespace
+} // namespace BextChunkTests

@@ -19,6 +19,9 @@
 
 #include <cmath>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAIFFMediaFileTests {
+
 namespace {
 
 constexpr OSType kAIFF = CAIFFMediaFile::kFileTypeAIFF;
@@ -552,3 +555,4 @@ TEST_F(CAIFFMediaFileTest, RegistersItsTypes) {
 }
 
 } // namespace
+} // namespace CAIFFMediaFileTests

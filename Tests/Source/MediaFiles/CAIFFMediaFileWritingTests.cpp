@@ -22,6 +22,9 @@
 #include <cmath>
 #include <cstring>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAIFFMediaFileWritingTests {
+
 namespace {
 
 constexpr OSType kAIFF = CAIFFMediaFile::kFileTypeAIFF;
@@ -713,3 +716,4 @@ TEST_F(CAIFFWritingTest, SettingsKeepTheirChoicesWithinAByte) {
 }
 
 } // namespace
+} // namespace CAIFFMediaFileWritingTests

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAMR_NBMediaFileTests {
+
 namespace {
 
 constexpr OSType kAMR = CAMR_NBMediaFile::kFileType;
@@ -157,3 +160,4 @@ TEST_F(CNameOnlyTypeTest, AMRSettingsRecordReadsBothVersions) {
 }
 
 } // namespace
+} // namespace CAMR_NBMediaFileTests

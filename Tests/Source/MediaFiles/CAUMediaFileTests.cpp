@@ -20,6 +20,9 @@
 #include <cmath>
 #include <cstring>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAUMediaFileTests {
+
 namespace {
 
 constexpr OSType kAU = CAUMediaFile::kFileType;
@@ -441,3 +444,4 @@ TEST_F(CAUMediaFileTest, SettingsDialogStoresTheCompleteRecord) {
 }
 
 } // namespace
+} // namespace CAUMediaFileTests

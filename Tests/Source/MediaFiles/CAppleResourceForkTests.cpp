@@ -15,6 +15,9 @@
 
 #include <sys/stat.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAppleResourceForkTests {
+
 namespace {
 
 constexpr OSType kSTR = sFourCharCode("STR ");
@@ -477,3 +480,4 @@ TEST_F(CAppleResourceForkTest, ResourceDataPastTwentyFourBitOffsetsIsRefused) {
 }
 
 } // namespace
+} // namespace CAppleResourceForkTests

@@ -10,6 +10,9 @@
 
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAudioCodecEncodingSettingsTests {
+
 namespace {
 
 std::vector<UInt32> sBits(const CAudioCodecEncodingSettings& settings) {
@@ -274,3 +277,4 @@ TEST_F(CAudioCodecEncodingSettingsTest, SetupProcsFillTheirCodecsOnly) {
 		EXPECT_EQ(text, CString(testCase.mBitsText));
 	}
 }
+} // namespace CAudioCodecEncodingSettingsTests

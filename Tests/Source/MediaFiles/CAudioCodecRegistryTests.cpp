@@ -11,11 +11,15 @@
 #include "CUncompressedAudioCodec.h"
 #include "PlatformAudioCodecRegistrations.h"
 #include "SCodecTestSupport.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAudioCodecRegistryTests {
 
 namespace {
 
@@ -56,10 +60,6 @@ void sSetupTwoBits(CAudioCodecEncodingSettings& settings) {
 int gOnRegisterCount = 0;
 void sCountOnRegister() {
 	gOnRegisterCount++;
-}
-
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
 }
 
 } // namespace
@@ -226,3 +226,4 @@ TEST_F(CAudioCodecRegistryTest, WAVEFormatCodecIdsAreMsAndTheTag) {
 	EXPECT_EQ(CAudioCodecRegistry::getWAVEFormatCodecID(0x0055), 0x6D730055u);
 	EXPECT_EQ(CDVIIntelIMAADPCMAudioCodec::kCodecID, 0x6D730011u);
 }
+} // namespace CAudioCodecRegistryTests

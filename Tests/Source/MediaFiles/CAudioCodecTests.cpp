@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAudioCodecTests {
+
 namespace {
 
 // Records what the base hands to the encoding hooks.
@@ -186,3 +189,4 @@ TEST_F(CAudioCodecTest, CallbackStreamReportsFailedCallbacks) {
 	EXPECT_NE(std::ferror(stream), 0);
 	std::fclose(stream);
 }
+} // namespace CAudioCodecTests

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CDVIIntelIMAADPCMAudioCodecTests {
+
 namespace {
 
 std::unique_ptr<CDVIIntelIMAADPCMAudioCodec> sDecoder(SMemoryCodecStream& stream, UInt16 channels,
@@ -642,3 +645,4 @@ TEST_F(CDVIIntelIMAADPCMAudioCodecTest, BlocksDeliverTheFramesTheFormatChunkCoun
 	ASSERT_EQ(theirs.size(), size_t(5) * 497);
 	EXPECT_EQ(ours, theirs);
 }
+} // namespace CDVIIntelIMAADPCMAudioCodecTests

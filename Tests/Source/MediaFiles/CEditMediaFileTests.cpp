@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CEditMediaFileTests {
+
 namespace {
 
 // A file of one track of the channels at 48000 Hz.
@@ -492,3 +495,4 @@ TEST(CEditMediaFile, RateChangesKeepTheSamplesAndChannelsAreFixedOnceWritten) {
 	EXPECT_EQ(file->getDecodingAudioTrackMediaInfos(1).getCount(), 0u);
 	EXPECT_EQ(catcher.getCheckCount(), 3);
 }
+} // namespace CEditMediaFileTests

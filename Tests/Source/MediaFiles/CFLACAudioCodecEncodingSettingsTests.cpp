@@ -6,6 +6,9 @@
 
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFLACAudioCodecEncodingSettingsTests {
+
 namespace {
 
 CData sData(const std::string& bytes) {
@@ -119,3 +122,4 @@ TEST(CFLACAudioCodecEncodingSettings, PresetsOutsideTheRangeChangeNothing) {
 }
 
 } // namespace
+} // namespace CFLACAudioCodecEncodingSettingsTests

@@ -11,6 +11,7 @@
 #include "EncoderNameAndVersion.h"
 #include "SCodecTestSupport.h"
 #include "SFLACTestSupport.h"
+#include "STextTestSupport.h"
 
 #include <FLAC/metadata.h>
 #include <gtest/gtest.h>
@@ -23,14 +24,13 @@
 #include <tuple>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFLACAudioCodecTests {
+
 namespace {
 
 constexpr OSType kFLAC = sFourCharCode("FLAC");
 constexpr UInt64 kEnd = CAudioCodec::kEndOfDataError;
-
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
 
 // Memory behind the callbacks, with the metadata an encoder asks for.
 class SFLACMemoryStream : public SMemoryCodecStream {
@@ -734,3 +734,4 @@ TEST_F(CFLACAudioCodecFailureTest, WriteFailuresAreReturned) {
 }
 
 } // namespace
+} // namespace CFLACAudioCodecTests

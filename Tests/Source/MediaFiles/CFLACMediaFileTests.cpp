@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFLACMediaFileTests {
+
 namespace {
 
 constexpr OSType kFLAC = sFourCharCode("FLAC");
@@ -484,3 +487,4 @@ TEST_F(CFLACMediaFileTest, AbandonedOutputIsRemoved) {
 }
 
 } // namespace
+} // namespace CFLACMediaFileTests

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CLAMEAudioCodecEncodingSettingsTests {
+
 namespace {
 
 CData sData(const std::vector<UInt8>& bytes) {
@@ -127,3 +130,4 @@ TEST(CLAMEAudioCodecEncodingSettingsTest, SettingsProcStoresTheNewestForm) {
 	runLAMEAudioCodecUI(info, CAudioCodecEncodingSettings::kSettingsUIModeDialog);
 	EXPECT_EQ(track.getCodecSettings(), kDefaults.getData());
 }
+} // namespace CLAMEAudioCodecEncodingSettingsTests

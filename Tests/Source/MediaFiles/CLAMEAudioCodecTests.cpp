@@ -11,6 +11,7 @@
 #include "CMediaInfoBitrateInfo.h"
 #include "PlatformAudioCodecRegistrations.h"
 #include "SCodecTestSupport.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CLAMEAudioCodecTests {
 
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
+namespace {
 
 // Two different tones, left and right (or the left alone for mono).
 std::vector<SInt16> sTone(UInt32 frameCount, UInt32 channelCount, Float32 sampleRate) {
@@ -558,3 +558,4 @@ TEST_F(CLAMEAudioCodecTest, ToolsDecodeWhatWeWriteWithItsExactLength) {
 		          size_t(testCase.mFrameCount) * testCase.mChannels * 2);
 	}
 }
+} // namespace CLAMEAudioCodecTests

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMP3MediaFileTests {
+
 namespace {
 
 constexpr OSType kCodecIDMP3CBR =
@@ -465,3 +468,4 @@ TEST_F(CMP3MediaFileTest, FileSettingsWriteVersion3AndRefuseUnsafeExtensions) {
 	runMP3MediaFileUI(uiInfo, CAudioCodecEncodingSettings::kSettingsUIModeNone);
 	EXPECT_EQ(info.getFileSettings(), CMP3MediaFileSettings().getData());
 }
+} // namespace CMP3MediaFileTests

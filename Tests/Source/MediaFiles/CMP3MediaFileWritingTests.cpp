@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMP3MediaFileWritingTests {
+
 namespace {
 
 constexpr OSType kCodecIDMP3CBR =
@@ -244,3 +247,4 @@ TEST_F(CMP3WritingTest, FailedAndAbandonedOutputsLeaveNoFile) {
 	}
 	EXPECT_FALSE(sMP3File(badFile).exists());
 }
+} // namespace CMP3MediaFileWritingTests

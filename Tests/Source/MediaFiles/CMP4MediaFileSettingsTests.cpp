@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMP4MediaFileSettingsTests {
+
 namespace {
 
 CData sData(const std::string& bytes) {
@@ -113,3 +116,4 @@ TEST(CMP4MediaFileSettings, SettingsProcStoresTheCompleteRecord) {
 	runMP4MediaFileUI(SMediaFileSettingsUIInfo{&destination}, 2);
 	EXPECT_EQ(sBytes(destination.getFileSettings()), std::string("\2\0", 2) + sLE32(0));
 }
+} // namespace CMP4MediaFileSettingsTests

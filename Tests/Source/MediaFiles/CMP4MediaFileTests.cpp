@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMP4MediaFileTests {
+
 namespace {
 
 class CMP4ReadingTest : public SMediaFileTest {
@@ -652,3 +655,4 @@ TEST_F(CMP4ReadingTest, OnlySoundTracksWithTablesAreTaken) {
 	EXPECT_EQ(tracks[1].mPacketLocations[0].mByteOffset, kMP4TestMediaDataStart + 100);
 	EXPECT_FALSE(tracks[0].mMagicCookie == tracks[1].mMagicCookie);
 }
+} // namespace CMP4MediaFileTests

@@ -26,6 +26,9 @@
 #include <unistd.h>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMP4MediaFileWritingTests {
+
 namespace {
 
 class CMP4WritingTest : public SMediaFileTest {
@@ -631,3 +634,4 @@ TEST_P(CMP4CompletionInParts, WritesTheSameFileAsCompletionAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CMP4CompletionInParts, testing::ValuesIn(kPartsCases),
                          [](const testing::TestParamInfo<SPartsCase>& info) { return std::string(info.param.mName); });
+} // namespace CMP4MediaFileWritingTests

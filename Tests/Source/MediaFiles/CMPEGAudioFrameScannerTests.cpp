@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMPEGAudioFrameScannerTests {
+
 namespace {
 
 SMPEGAudioFrameScannerCallbacks sCallbacks(SMemoryCodecStream& stream) {
@@ -565,3 +568,4 @@ TEST_F(MPEGScannerTest, CallbackErrorsAreReturnedUnchanged) {
 }
 
 } // namespace
+} // namespace CMPEGAudioFrameScannerTests

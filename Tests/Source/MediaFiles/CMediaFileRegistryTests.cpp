@@ -34,6 +34,9 @@
 #include <utility>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaFileRegistryTests {
+
 namespace {
 
 struct STestReadType {
@@ -749,3 +752,4 @@ TEST_F(CMediaFileRegistryTest, SuffixesStoredInLowerCaseStillMatch) {
 	std::filesystem::remove_all(std::filesystem::path(Platform::Preferences::getDomainFilePath(u"")).parent_path());
 	CSplitAudioFileRegistry::load();
 }
+} // namespace CMediaFileRegistryTests

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaFileTests {
+
 namespace {
 
 const OSType kTestCodecID = sFourCharCode("tMF1");
@@ -363,3 +366,4 @@ TEST_F(CMediaFileTest, AnOutputAbandonedInATemporaryModeIsRemoved) {
 	}
 	EXPECT_FALSE(std::filesystem::exists(path));
 }
+} // namespace CMediaFileTests

@@ -17,6 +17,9 @@
 #include <filesystem>
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace COggMediaFileTests {
+
 namespace {
 
 constexpr OSType kOgg = COggMediaFile::kFileType;
@@ -162,7 +165,8 @@ TEST_P(COggMediaFileIdentifyTest, IdentifiesWithTrackAndComments) {
 	EXPECT_EQ(const_cast<CAudioTrackMediaInfo&>(track).getDuration().getSampleCount(), testCase.mSampleCount);
 	EXPECT_GT(track.getBitRate(), 0u);
 	for (const auto& [itemID, value] : testCase.mComments)
-		EXPECT_EQ(sOggUTF8(file.mFileMediaInfo.getString(itemID)), value) << sOggUTF8(CString(itemID, true, CString::kOSType));
+		EXPECT_EQ(sOggUTF8(file.mFileMediaInfo.getString(itemID)), value)
+		    << sOggUTF8(CString(itemID, true, CString::kOSType));
 	EXPECT_EQ(warnings(), std::vector<std::string>());
 	// The file is closed again.
 	EXPECT_FALSE(file.mFile.isOpen());
@@ -464,3 +468,4 @@ TEST_F(COggMediaFileTest, SettingsChooseTheExtension) {
 		EXPECT_EQ(stored.mCustomExtension, read.mCustomExtension);
 	}
 }
+} // namespace COggMediaFileTests

@@ -29,6 +29,9 @@
 #include <cstdlib>
 #include <cstring>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CSD2MediaFileTests {
+
 namespace {
 
 constexpr OSType kSD2 = CSD2MediaFile::kFileType;
@@ -610,3 +613,4 @@ TEST_F(CSD2MediaFileTest, SettingsRecordReadsBothVersions) {
 }
 
 } // namespace
+} // namespace CSD2MediaFileTests

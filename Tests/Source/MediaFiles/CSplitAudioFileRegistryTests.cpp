@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CSplitAudioFileRegistryTests {
+
 namespace {
 
 // Stores the property-list value written as XML under the preference (as a
@@ -298,3 +301,4 @@ TEST_F(CSplitAudioFileRegistryTest, SavedSetsReadBackAndAsPlistlibSeesThem) {
 	EXPECT_EQ(sListText(), "0001:M* | 0002:L,R* | 0006:1,2,3,LFE,5,6");
 	EXPECT_TRUE(warnings().empty());
 }
+} // namespace CSplitAudioFileRegistryTests

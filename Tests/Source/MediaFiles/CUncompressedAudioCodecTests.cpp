@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CUncompressedAudioCodecTests {
+
 namespace {
 
 std::unique_ptr<CUncompressedAudioCodec> sDecoder(SMemoryCodecStream& stream, UInt8 bits, UInt16 channels,
@@ -336,3 +339,4 @@ TEST_F(CUncompressedAudioCodecTest, EncodeWritesTheBytesUnchanged) {
 	stream.mWriteError = sMakePOSIXError(28);
 	EXPECT_EQ(codec.encode(buffer, duration), sMakePOSIXError(28));
 }
+} // namespace CUncompressedAudioCodecTests

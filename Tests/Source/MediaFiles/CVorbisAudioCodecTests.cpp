@@ -10,6 +10,9 @@
 
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CVorbisAudioCodecTests {
+
 namespace {
 
 constexpr OSType kVorbisCodecID = sFourCharCode("Vorb");
@@ -820,3 +823,4 @@ TEST_F(CVorbisAudioCodecTest, EncoderErrorsStopEncodingAndAreKept) {
 		EXPECT_TRUE(encoder.mTarget.mBytes.empty());
 	}
 }
+} // namespace CVorbisAudioCodecTests

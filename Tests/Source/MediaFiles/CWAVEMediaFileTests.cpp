@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CWAVEMediaFileTests {
+
 namespace {
 
 constexpr OSType kWAVE = CWAVEMediaFile::kFileTypeWAVE;
@@ -488,3 +491,4 @@ TEST_F(CWAVEMediaFileTest, RegistersItsTypesAndTheINFOFamily) {
 }
 
 } // namespace
+} // namespace CWAVEMediaFileTests

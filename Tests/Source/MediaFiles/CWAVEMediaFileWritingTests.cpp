@@ -34,6 +34,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CWAVEMediaFileWritingTests {
+
 namespace {
 
 constexpr OSType kWAVE = CWAVEMediaFile::kFileTypeWAVE;
@@ -1111,3 +1114,4 @@ TEST_F(CWAVEWritingTest, SettingsKeepTheirChoicesWithinAByte) {
 }
 
 } // namespace
+} // namespace CWAVEMediaFileWritingTests

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ChunkLengthsTests {
+
 namespace {
 
 constexpr UInt64 kMax = 0xFFFFFFFF;
@@ -53,3 +56,4 @@ INSTANTIATE_TEST_SUITE_P(Edges, OuterChunkLength,
                          [](const testing::TestParamInfo<SOuterCase>& info) { return std::string(info.param.mName); });
 
 } // namespace
+} // namespace ChunkLengthsTests

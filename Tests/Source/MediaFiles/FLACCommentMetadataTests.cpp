@@ -4,6 +4,7 @@
 #include "CMetadataRegistry.h"
 #include "CStringMetadataItem.h"
 #include "FLACCommentMetadata.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,10 @@
 #include <span>
 #include <string>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace FLACCommentMetadataTests {
 
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
+namespace {
 
 // The code of four characters given at run time.
 OSType sCode(const char* text) {
@@ -124,3 +124,4 @@ INSTANTIATE_TEST_SUITE_P(Comments, FLACCommentReading, testing::ValuesIn(kCommen
                          [](const testing::TestParamInfo<SCommentCase>& info) { return info.param.mName; });
 
 } // namespace
+} // namespace FLACCommentMetadataTests

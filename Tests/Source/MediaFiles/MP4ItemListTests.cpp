@@ -19,6 +19,9 @@
 #include <utility>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MP4ItemListTests {
+
 namespace {
 
 class CMP4ItemListTest : public SMediaFileTest {
@@ -420,3 +423,4 @@ TEST_F(CMP4ItemListTest, ReferencedCoverIsReadFromTheSourceFile) {
 	ASSERT_EQ(items.size(), 1u);
 	EXPECT_EQ(items[0].mType, sMP4SignType("too"));
 }
+} // namespace MP4ItemListTests

@@ -28,6 +28,9 @@
 
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaFileSettingsUITests {
+
 namespace {
 
 constexpr UInt32 kModeStore = CAudioCodecEncodingSettings::kSettingsUIModeStore;
@@ -228,3 +231,4 @@ TEST_F(MediaFileSettingsDialogs, AnEmptyProcRemovesTheDialog) {
 }
 
 } // namespace
+} // namespace MediaFileSettingsUITests

@@ -18,6 +18,9 @@
 #include <memory>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ProductionChunksTests {
+
 namespace {
 
 CTimeInfo sSamples(UInt64 count, Float32 rate) {
@@ -284,3 +287,4 @@ TEST(ProductionChunks, RegionListWithAWrongCountIsNotRead) {
 }
 
 } // namespace
+} // namespace ProductionChunksTests

@@ -10,6 +10,7 @@
 #include "CByteWriter.h"
 #include "CErrors.h"
 #include "CLogFile.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +149,6 @@ private:
 	static void sAddWarning(const CString& text, void* userData) {
 		static_cast<SCodecLog*>(userData)->mWarnings.push_back(sUTF8(text));
 	}
-	static std::string sUTF8(const CString& text) { return text.getCString(CString::kEncodingUTF8).getChars(); }
 };
 
 // A test whose own work must leave no warning in the log.

@@ -7,6 +7,9 @@
 
 #include <ostream>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace SMediaFileExtensionTests {
+
 namespace {
 
 struct SExtensionCase {
@@ -63,3 +66,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, SMediaFileExtensionTest, testing::ValuesIn(kExte
                          [](const testing::TestParamInfo<SExtensionCase>& info) {
 	                         return std::string(info.param.mName);
                          });
+} // namespace SMediaFileExtensionTests

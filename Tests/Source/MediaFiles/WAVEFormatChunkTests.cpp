@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace WAVEFormatChunkTests {
+
 namespace {
 
 constexpr UInt16 kExtensible = 0xFFFE;
@@ -160,3 +163,4 @@ TEST(WAVEFormatChunkBody, ChannelMasksBothWays) {
 }
 
 } // namespace
+} // namespace WAVEFormatChunkTests

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace WAVEInfoMetadataTests {
+
 namespace {
 
 std::string sSubchunk(const std::string& id, const std::string& text) {
@@ -127,3 +130,4 @@ TEST_F(WAVEInfoMetadata, SubchunkPastTheListEndsTheWalk) {
 }
 
 } // namespace
+} // namespace WAVEInfoMetadataTests

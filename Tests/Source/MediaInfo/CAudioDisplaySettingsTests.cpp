@@ -7,17 +7,17 @@
 #include "CAudioDisplaySettings.h"
 
 #include "CTimeInfo.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAudioDisplaySettingsTests {
 
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
+namespace {
 
 // Runs the body in a fresh process; it passes when the body returns true.
 #define EXPECT_IN_FRESH_PROCESS(body) EXPECT_EXIT(std::exit((body) ? 0 : 1), testing::ExitedWithCode(0), "")
@@ -159,3 +159,4 @@ TEST(CAudioDisplaySettings, DictionaryFormRoundTrips) {
 	assigned = reread;
 	EXPECT_EQ(assigned.getDictionary(), info);
 }
+} // namespace CAudioDisplaySettingsTests

@@ -16,6 +16,9 @@
 #include <memory>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAudioTrackMediaInfoTests {
+
 namespace {
 
 constexpr OSType kCodecSettingsItemID = sFourCharCode("Cdec");
@@ -774,3 +777,4 @@ TEST(CAudioTrackMediaInfoPCMFormat, UncompressedFormatsMatchByTheirSampleLayout)
 		EXPECT_EQ(b.hasSamePCMFormat(a), testCase.mExpected);
 	}
 }
+} // namespace CAudioTrackMediaInfoTests

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAudioWaveformOverviewTests {
+
 namespace {
 
 // Warnings logged since the last call of sTakeWarnings.
@@ -493,3 +496,4 @@ TEST(CAudioWaveformOverview, AssignmentCopiesThePendingBlock) {
 	EXPECT_EQ(copy.getData().getLength(), 8u);
 	EXPECT_EQ(source.getData().getLength(), 6u);
 }
+} // namespace CAudioWaveformOverviewTests

@@ -11,6 +11,9 @@
 #include <memory>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFileMediaInfoTests {
+
 namespace {
 
 class CFileMediaInfoTest : public SMetadataTest {};
@@ -358,3 +361,4 @@ TEST_F(CFileMediaInfoTest, EveryPartTakesPartInTheComparison) {
 	other = file;
 	EXPECT_TRUE(other.isEqual(file));
 }
+} // namespace CFileMediaInfoTests

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CHVMetadataRegistryTests {
+
 namespace {
 
 constexpr UInt32 kShown = kMetadataItemFlagHasStringValue | kMetadataItemFlagEditable;
@@ -201,3 +204,4 @@ TEST_F(CHVMetadataRegistryTest, ItemsSortByTheirCommonValueWithEmptyTextsLast) {
 		EXPECT_TRUE((sorted[4] == kEmpty) || (sorted[4] == kMissing));
 	}
 }
+} // namespace CHVMetadataRegistryTests

@@ -6,6 +6,7 @@
 #include "CID3TagUserDefinedText.h"
 #include "CID3TagUserDefinedURL.h"
 #include "SID3EncodedString.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CID3TagFrameValuesTests {
 
 namespace {
 
@@ -42,10 +46,6 @@ Bytes sJoin(std::initializer_list<Bytes> parts) {
 
 Bytes sText(const std::string& text) {
 	return Bytes(text.begin(), text.end());
-}
-
-std::string sUTF8(const CString& text) {
-	return text.getCString().getChars();
 }
 
 const Bytes kPNGBytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -588,3 +588,4 @@ TEST(ID3FrameValues, MutagenReadsTheBodiesWeBuild) {
 }
 
 } // namespace
+} // namespace CID3TagFrameValuesTests

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaAssetArrayTests {
+
 namespace {
 
 class CMediaAssetArrayTest : public SMediaAssetTest {};
@@ -123,3 +126,4 @@ TEST_F(CMediaAssetArrayTest, ChangedAssetsAreBroadcastWithTheSender) {
 	// The array was borrowed: both assets are still the library's.
 	EXPECT_EQ(library.getMediaAssetCount(), 2u);
 }
+} // namespace CMediaAssetArrayTests

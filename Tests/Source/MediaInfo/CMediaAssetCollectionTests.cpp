@@ -7,6 +7,9 @@
 
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaAssetCollectionTests {
+
 namespace {
 
 class CMediaAssetCollectionTest : public SMediaAssetTest {};
@@ -226,3 +229,4 @@ TEST_F(CMediaAssetCollectionTest, AssignmentTakesOverTheOthersAssetsAndValues) {
 	EXPECT_EQ(sUTF8(collection.getString(kCommentItemID)), "Library");
 	delete library;
 }
+} // namespace CMediaAssetCollectionTests

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaAssetLibraryTests {
+
 namespace {
 
 class CMediaAssetLibraryTest : public SMediaAssetTest {
@@ -612,3 +615,4 @@ TEST_F(CMediaAssetLibraryTest, DamagedStoredFormsReadAsEmptyWithWarnings) {
 	EXPECT_GE(warnings().size(), 4u);
 	EXPECT_TRUE(errors().empty()) << errors().front();
 }
+} // namespace CMediaAssetLibraryTests

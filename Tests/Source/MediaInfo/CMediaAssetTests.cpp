@@ -11,6 +11,9 @@
 #include <string>
 #include <sys/stat.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaAssetTests {
+
 namespace {
 
 class CMediaAssetTest : public SMediaAssetTest {};
@@ -347,3 +350,4 @@ TEST_F(CMediaAssetTest, TheReferenceNamesTheLibraryPathAndTheID) {
 	EXPECT_EQ(detached.getMediaAssetReference().getCount(), 0u);
 	delete root;
 }
+} // namespace CMediaAssetTests

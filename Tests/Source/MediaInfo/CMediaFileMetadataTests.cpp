@@ -6,6 +6,7 @@
 #include "CArchiveDocument.h"
 #include "CLogFile.h"
 #include "CMediaFileMetadata.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaFileMetadataTests {
 
 namespace {
 
@@ -32,10 +36,6 @@ std::vector<std::string> sTakeWarnings() {
 	std::vector<std::string> warnings;
 	warnings.swap(sWarnings());
 	return warnings;
-}
-
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
 }
 
 CTimeInfo sSamples(UInt64 count, Float32 rate = 1000.0f) {
@@ -621,3 +621,4 @@ TEST(CMediaFileMetadata, DescriptionsJoinTheChosenParts) {
 	marker.mTime = CTimeInfo(61.0f);
 	EXPECT_EQ(sUTF8(marker.getDescription(kFormat)), "Hit (0:01:01)");
 }
+} // namespace CMediaFileMetadataTests

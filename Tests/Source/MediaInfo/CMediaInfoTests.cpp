@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaInfoTests {
+
 namespace {
 
 constexpr OSType kTitle = sFourCharCode("TIT2");
@@ -226,3 +229,4 @@ TEST(CMediaInfoBitrateInfo, EntriesOfTheirOwnCanBeMade) {
 	EXPECT_EQ(recommended.getBitRate(), 0xFFFFFFFFu);
 	EXPECT_EQ(sUTF8(recommended.getLabel()), "Recommended");
 }
+} // namespace CMediaInfoTests

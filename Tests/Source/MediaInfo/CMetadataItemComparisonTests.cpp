@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMetadataItemComparisonTests {
+
 namespace {
 
 constexpr OSType kID = sFourCharCode("Item");
@@ -509,3 +512,4 @@ TEST(CMetadataItemComparison, SortingKeepsTheProvidersOfAnOwningArray) {
 		order += sUTF8(provider->getString(kID));
 	EXPECT_EQ(order, "abc");
 }
+} // namespace CMetadataItemComparisonTests

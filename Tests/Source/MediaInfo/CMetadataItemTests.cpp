@@ -19,6 +19,9 @@
 #include <limits>
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMetadataItemTests {
+
 namespace {
 
 constexpr OSType kID = sFourCharCode("Item");
@@ -437,3 +440,4 @@ TEST_F(CMetadataItemTest, ADateTextThatDoesNotParseLeavesTheValueUnchanged) {
 		    << messages()[0];
 	}
 }
+} // namespace CMetadataItemTests

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMetadataItemViewInfosTests {
+
 namespace {
 
 const SPref kPref("testColumnSettings");
@@ -465,3 +468,4 @@ TEST_F(CMetadataItemViewInfosTest, ConvertColumnSettingsAreOneSetReadFromTheirPr
 	viewInfos.addMetadataItem(sDuration, 0, true, false, 91, nullptr);
 	EXPECT_EQ(sState(viewInfos.getMetadataItemViewInfo(sFourCharCode("Dura"))), "hidden,unsearched,222,flag 0");
 }
+} // namespace CMetadataItemViewInfosTests

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMetadataMapTests {
+
 namespace {
 
 constexpr OSType kTitle = sFourCharCode("TIT2");
@@ -356,3 +359,4 @@ TEST_F(CMetadataMapTest, EachItemOfTheWrongKindIsReportedOnceAndOnlyAFewPerMap) 
 			further++;
 	EXPECT_EQ(further, 1);
 }
+} // namespace CMetadataMapTests

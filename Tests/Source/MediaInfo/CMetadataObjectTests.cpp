@@ -9,6 +9,9 @@
 
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMetadataObjectTests {
+
 namespace {
 
 constexpr OSType kTitle = sFourCharCode("TIT2");
@@ -297,3 +300,4 @@ TEST_F(CMetadataObjectTest, EqualityIsTheDeepComparisonOfTheValues) {
 		EXPECT_EQ(a.isNotEqual(b), !testCase.mEqual);
 	}
 }
+} // namespace CMetadataObjectTests

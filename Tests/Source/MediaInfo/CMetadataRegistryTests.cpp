@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMetadataRegistryTests {
+
 namespace {
 
 constexpr OSType kID3 = sFourCharCode("ID3 ");
@@ -452,3 +455,4 @@ TEST_F(CMetadataRegistryTest, AnItemOfAMissingFamilyFailsTheInternalCheck) {
 	EXPECT_NE(mRegistry.getItem(sFourCharCode("orph")), nullptr);
 	EXPECT_EQ(mRegistry.getItemsOfFamily(sFourCharCode("none"), 0, 0).getCount(), 1u);
 }
+} // namespace CMetadataRegistryTests

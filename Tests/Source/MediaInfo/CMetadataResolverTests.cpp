@@ -16,6 +16,9 @@
 #include <memory>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMetadataResolverTests {
+
 namespace {
 
 constexpr OSType kTitle = sFourCharCode("TIT2");
@@ -388,3 +391,4 @@ TEST_F(CMetadataResolverTest, CopiesAnswerAlikeAndFileDataComesFromTheAsset) {
 	CMetadataResolver constructed(resolver);
 	EXPECT_EQ(constructed.getString(kTitle), CString("changed"));
 }
+} // namespace CMetadataResolverTests

@@ -8,6 +8,9 @@
 
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMetadataSourceTests {
+
 namespace {
 
 constexpr OSType kTitle = sFourCharCode("TIT2");
@@ -309,3 +312,4 @@ TEST_F(CMetadataSourceTest, CopiesAndAssignmentsAreIndependent) {
 	assigned = assigned;
 	EXPECT_TRUE(assigned.isEqual(source));
 }
+} // namespace CMetadataSourceTests

@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMultiFileMediaInfoTests {
+
 namespace {
 
 class CMultiFileMediaInfoTest : public SMetadataTest {};
@@ -565,3 +568,4 @@ TEST_F(CMultiFileMediaInfoTest, ComparisonLeavesOutTheRecordsAndTheChannelMap) {
 	other.setBitRate(1);
 	EXPECT_FALSE(other.isEqual(group));
 }
+} // namespace CMultiFileMediaInfoTests

@@ -10,6 +10,9 @@
 #include <limits>
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CVideoTrackMediaInfoTests {
+
 namespace {
 
 class CVideoTrackMediaInfoTest : public SMetadataTest {};
@@ -185,3 +188,4 @@ TEST(CVideoTrackMediaInfoText, IsReadBack) {
 	EXPECT_EQ(CVideoTrackMediaInfo::getFrameHeightFromString(CString("1 pixel")), 1.0f);
 	EXPECT_EQ(CVideoTrackMediaInfo::getFramerateFromString(CString("29.97 fps")), 29.97f);
 }
+} // namespace CVideoTrackMediaInfoTests

@@ -9,6 +9,9 @@
 
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace EncoderNameAndVersionTests {
+
 TEST(EncoderNameAndVersion, WithoutABundleNamesTheEngineAndItsVersion) {
 	ASSERT_EQ(CApplication::getName().getLength(), 0u) << "the test program runs outside a bundle";
 	std::string text = getEncoderNameAndVersion().getCString(CString::kEncodingUTF8).getChars();
@@ -18,3 +21,4 @@ TEST(EncoderNameAndVersion, WithoutABundleNamesTheEngineAndItsVersion) {
 	EXPECT_NE(version.find_first_of("0123456789"), std::string::npos) << text;
 	EXPECT_EQ(version.find(' '), std::string::npos) << text;
 }
+} // namespace EncoderNameAndVersionTests

@@ -17,6 +17,9 @@
 #include <memory>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ID3MetadataItemsTests {
+
 namespace {
 
 using namespace ID3Test;
@@ -423,3 +426,4 @@ TEST(ID3StructuredItems, SortRecordsHoldTheShownTextButMediaAreNotSortedByThem) 
 }
 
 } // namespace
+} // namespace ID3MetadataItemsTests

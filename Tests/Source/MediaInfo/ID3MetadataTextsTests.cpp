@@ -14,6 +14,9 @@
 #include <memory>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ID3MetadataTextsTests {
+
 namespace {
 
 std::string sText(const CString& text) {
@@ -482,3 +485,4 @@ TEST(ID3TextItems, UserDefinedItemsShowTheStoredFrameBody) {
 }
 
 } // namespace
+} // namespace ID3MetadataTextsTests

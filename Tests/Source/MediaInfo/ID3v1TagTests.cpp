@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ID3v1TagTests {
+
 namespace {
 
 using namespace ID3Test;
@@ -302,3 +305,4 @@ TEST(ID3v1Tag, FfprobeAndMutagenReadTheTagsWritten) {
 }
 
 } // namespace
+} // namespace ID3v1TagTests

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ID3v2TagReadingTests {
+
 namespace {
 
 using namespace ID3Test;
@@ -631,3 +634,4 @@ TEST_F(ID3v2TagReading, TruncatedAndDamagedTagsAreReadSafely) {
 }
 
 } // namespace
+} // namespace ID3v2TagReadingTests

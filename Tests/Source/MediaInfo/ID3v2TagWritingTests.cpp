@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ID3v2TagWritingTests {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -562,3 +565,4 @@ TEST(ID3v2TagEncoder, NamesThisProgramAndItsVersion) {
 }
 
 } // namespace
+} // namespace ID3v2TagWritingTests

@@ -9,6 +9,7 @@
 #include "CMetadataMap.h"
 #include "CMetadataObject.h"
 #include "MP4MetadataItems.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MP4MetadataItemsTests {
 
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
+namespace {
 
 CData sData(const std::string& bytes) {
 	return CData(bytes.data(), UInt32(bytes.size()));
@@ -268,3 +268,4 @@ TEST(MP4CoverArtMetadataItem, ValuesAreHandedOutThroughOwningPointers) {
 	Item::disposeCoverArt(copy);
 	EXPECT_EQ(copy, nullptr);
 }
+} // namespace MP4MetadataItemsTests

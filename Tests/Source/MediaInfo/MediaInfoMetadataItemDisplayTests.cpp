@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaInfoMetadataItemDisplayTests {
+
 namespace {
 
 using CNameProc = CString (*)(OSType itemID, bool qualified);
@@ -131,3 +134,4 @@ TEST(MediaInfoMetadataItemDisplay, DefaultWidthIsReadAtEveryCall) {
 		EXPECT_EQ(getFileInfoMetadataItemWidth(sFourCharCode("FlNm")), 225);
 	}
 }
+} // namespace MediaInfoMetadataItemDisplayTests

@@ -1,9 +1,13 @@
 #include "SID3EncodedString.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace SID3EncodedStringTests {
 
 namespace {
 
@@ -15,10 +19,6 @@ CData sData(const Bytes& bytes) {
 
 Bytes sBytes(const CData& data) {
 	return Bytes(data.getBytes(), data.getBytes() + data.getLength());
-}
-
-std::string sUTF8(const CString& text) {
-	return text.getCString().getChars();
 }
 
 // "Café ☕": Latin-1 letters and one character outside ISO-8859-1.
@@ -211,3 +211,4 @@ TEST(ID3TextEncoding, ReadingATextStepsOverItsTerminatorOnly) {
 }
 
 } // namespace
+} // namespace SID3EncodedStringTests

@@ -7,6 +7,7 @@
 #include "CDictionaryX.h"
 #include "CLogFile.h"
 #include "CString.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,6 @@ public:
 	const std::vector<std::string>& messages() const { return SMetadataLog::shared().getMessages(); }
 	void clearLog() { SMetadataLog::shared().clear(); }
 };
-
-inline std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
 
 // A dictionary parsed from the body of an XML property list's top-level dict.
 inline CDictionaryX sDictionaryFromPlistBody(const std::string& body) {

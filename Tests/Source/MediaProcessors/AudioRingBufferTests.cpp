@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AudioRingBufferTests {
+
 namespace {
 
 using Platform::AudioBufferList;
@@ -350,3 +353,4 @@ TEST(AudioRingBufferTests, ReaderAndRenderThreadsMoveANumberedStreamIntact) {
 }
 
 } // namespace
+} // namespace AudioRingBufferTests

@@ -12,6 +12,9 @@
 
 #include <cmath>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAudioAnalyzerOutputUnitTests {
+
 namespace {
 
 class CAudioAnalyzerOutputUnitTest : public SProcessorTest {};
@@ -346,3 +349,4 @@ TEST_F(CAudioAnalyzerOutputUnitTest, LogsItsPipelineFromTheHeadDown) {
 }
 
 } // namespace
+} // namespace CAudioAnalyzerOutputUnitTests

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAudioChannelJoinerAudioMPUTests {
+
 namespace {
 
 class CAudioChannelJoinerAudioMPUTest : public SProcessorTest {};
@@ -76,3 +79,4 @@ TEST_F(CAudioChannelJoinerAudioMPUTest, LogLineNamesTheOutputChannels) {
 }
 
 } // namespace
+} // namespace CAudioChannelJoinerAudioMPUTests

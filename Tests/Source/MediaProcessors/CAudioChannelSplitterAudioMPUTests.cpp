@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAudioChannelSplitterAudioMPUTests {
+
 namespace {
 
 class CAudioChannelSplitterAudioMPUTest : public SProcessorTest {};
@@ -110,3 +113,4 @@ TEST_F(CAudioChannelSplitterAudioMPUTest, LogLineNamesTheOutputCount) {
 }
 
 } // namespace
+} // namespace CAudioChannelSplitterAudioMPUTests

@@ -12,6 +12,9 @@
 #include <cmath>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAudioConverterAudioMPUTests {
+
 namespace {
 
 class CAudioConverterAudioMPUTest : public SProcessorTest {};
@@ -248,3 +251,4 @@ TEST_F(CAudioConverterAudioMPUTest, StreamDescriptionFollowsTheFormat) {
 }
 
 } // namespace
+} // namespace CAudioConverterAudioMPUTests

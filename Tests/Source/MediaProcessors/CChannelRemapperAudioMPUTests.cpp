@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CChannelRemapperAudioMPUTests {
+
 namespace {
 
 class CChannelRemapperAudioMPUTest : public SProcessorTest {};
@@ -176,3 +179,4 @@ TEST_F(CChannelRemapperAudioMPUTest, OffersPlanarIntegerThenFloatAndLogsItsLayou
 }
 
 } // namespace
+} // namespace CChannelRemapperAudioMPUTests

@@ -16,6 +16,9 @@
 #include <random>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CConverterAudioMPUTests {
+
 namespace {
 
 class CConverterAudioMPUTest : public SProcessorTest {};
@@ -248,3 +251,4 @@ TEST_F(CConverterAudioMPUTest, FailedSetupKeepsNoWrappedUnit) {
 }
 
 } // namespace
+} // namespace CConverterAudioMPUTests

@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CCoreAudioPlayerOutputUnitTests {
+
 namespace {
 
 using Platform::AudioOutput;
@@ -561,3 +564,4 @@ TEST_F(CCoreAudioPlayerOutputUnitTests, AnUnusableReadAheadTimeGivesTheDefault) 
 }
 
 } // namespace
+} // namespace CCoreAudioPlayerOutputUnitTests

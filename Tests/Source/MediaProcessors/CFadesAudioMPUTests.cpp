@@ -16,6 +16,9 @@
 #include <memory>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFadesAudioMPUTests {
+
 namespace {
 
 constexpr Float32 kRate = 44100.0f;
@@ -338,3 +341,4 @@ TEST_F(CFadesAudioMPUTest, ErrorsOfTheSourcePassThroughUnchanged) {
 }
 
 } // namespace
+} // namespace CFadesAudioMPUTests

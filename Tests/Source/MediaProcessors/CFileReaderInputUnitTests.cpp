@@ -17,6 +17,9 @@
 
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFileReaderInputUnitTests {
+
 namespace {
 
 const std::string kFixtureName = "sox-pcm16-stereo-48k.wav";
@@ -265,3 +268,4 @@ INSTANTIATE_TEST_SUITE_P(Connections, CFileReaderReleaseTest, testing::ValuesIn(
                          [](const testing::TestParamInfo<SReleaseCase>& info) { return info.param.mName; });
 
 } // namespace
+} // namespace CFileReaderInputUnitTests

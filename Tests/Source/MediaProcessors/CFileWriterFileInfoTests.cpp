@@ -20,6 +20,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFileWriterFileInfoTests {
+
 namespace {
 
 CFolderX sFolderAt(const std::string& path) {
@@ -424,3 +427,4 @@ TEST_F(CFileWriterFileInfoTest, IndexAtTheCountFailsTheCheck) {
 }
 
 } // namespace
+} // namespace CFileWriterFileInfoTests

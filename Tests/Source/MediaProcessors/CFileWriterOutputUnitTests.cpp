@@ -24,6 +24,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CFileWriterOutputUnitTests {
+
 namespace {
 
 const std::string kFixtureName = "sox-pcm16-stereo-48k.wav";
@@ -408,3 +411,4 @@ TEST_F(CFileWriterStepTest, WriterWithoutCandidatesLogsCouldNotCreate) {
 }
 
 } // namespace
+} // namespace CFileWriterOutputUnitTests

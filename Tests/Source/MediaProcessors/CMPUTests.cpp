@@ -11,6 +11,9 @@
 
 #include <ostream>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMPUTests {
+
 namespace {
 
 class CMPUTest : public SProcessorTest {};
@@ -313,3 +316,4 @@ INSTANTIATE_TEST_SUITE_P(Formats, CMPUArrayTest, testing::ValuesIn(kArrayCases),
                          [](const testing::TestParamInfo<SArrayCase>& info) { return info.param.mName; });
 
 } // namespace
+} // namespace CMPUTests

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMixerAudioMPUTests {
+
 namespace {
 
 class CMixerAudioMPUTest : public SProcessorTest {};
@@ -114,3 +117,4 @@ TEST_F(CMixerAudioMPUTest, WorkingFormatsAndLogLine) {
 }
 
 } // namespace
+} // namespace CMixerAudioMPUTests

@@ -15,6 +15,9 @@
 #include <memory>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CPluginAudioMPUTests {
+
 namespace {
 
 constexpr UInt32 kFrameCount = 3000;
@@ -239,3 +242,4 @@ TEST_F(CPluginAudioMPUTest, ALoadedPluginReceivesItsStoredSettingsOnce) {
 }
 
 } // namespace
+} // namespace CPluginAudioMPUTests

@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CSplitFileReaderInputUnitTests {
+
 namespace {
 
 const std::string kUnequalLine = "CSplitFileReaderInputUnit - Reading buffers that are not identical in size.";
@@ -264,3 +267,4 @@ TEST_F(CSplitFileReaderInputUnitTest, ReadsIntoAnArrayWithoutABufferPerFileFailT
 }
 
 } // namespace
+} // namespace CSplitFileReaderInputUnitTests

@@ -24,6 +24,9 @@
 #include <memory>
 #include <sys/xattr.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CSplitFileWriterOutputUnitTests {
+
 namespace {
 
 const char* const kCommentAttribute = "user.xdg.comment";
@@ -270,3 +273,4 @@ TEST_F(CSplitFileWriterOutputUnitTest, OutputWithoutAnAudioTrackFailsTheCheck) {
 }
 
 } // namespace
+} // namespace CSplitFileWriterOutputUnitTests

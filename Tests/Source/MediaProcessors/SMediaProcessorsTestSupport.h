@@ -17,6 +17,7 @@
 #include "CURLX.h"
 #include "PlatformAudioCodecRegistrations.h"
 #include "SRecordedLog.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +32,6 @@
 using SProcessorLog = SRecordedLog;
 using SProcessorCheckCatcher = SCheckCatcher;
 using SProcessorTest = SRecordedLogTest;
-
-inline std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
 
 inline CFileX sFileAt(const std::string& path) {
 	return CFileX(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX));

@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace SMirroredRingBufferTests {
+
 namespace {
 
 UInt32 sPageSize() {
@@ -198,3 +201,4 @@ TEST(SMirroredRingBufferTests, TwoThreadsMoveANumberedStreamIntact) {
 }
 
 } // namespace
+} // namespace SMirroredRingBufferTests

@@ -10,6 +10,7 @@
 #include "CLogFile.h"
 #include "CNotFoundAudioPlugin.h"
 #include "CPreferencesX.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,13 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAudioPluginRegistryTests {
+
 namespace {
 
 constexpr OSType kFamily = sFourCharCode("TeFx");
 constexpr OSType kGainFamily = sFourCharCode("HaLv");
-
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
 
 // A family whose plug-ins are gain plug-ins; "Broken" cannot be made and
 // "Faulty" fails validation.
@@ -262,3 +262,4 @@ TEST(CAudioPluginRegistry, InstancesByIndexDefaultInstancesAndPresets) {
 	CAudioPluginRegistry::removeAudioPluginPresetAtIndex(kFamily, CString("alpha"), 0);
 	EXPECT_EQ(CAudioPluginRegistry::getAudioPluginPresetCount(kFamily, CString("alpha")), 0u);
 }
+} // namespace CAudioPluginRegistryTests

@@ -13,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CHVGainAudioPluginTests {
+
 namespace {
 
 constexpr UInt64 kEndOfData = sMakeOSStatusError(-39);
@@ -237,3 +240,4 @@ TEST_F(CHVGainAudioPluginTest, IdentityFormatsAndDuplicates) {
 	EXPECT_TRUE(plugin.getGainSettings().mChannels.empty());
 	EXPECT_EQ(plugin.prepare(nullptr), kUnimplementedError);
 }
+} // namespace CHVGainAudioPluginTests

@@ -26,6 +26,9 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CAudioConvertSessionTests {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -622,3 +625,4 @@ TEST_F(CAudioConvertSessionTest, ADocumentResolvesEachStaleBookmarkRecordOnce) {
 	EXPECT_LE(bookmarks.getSearchCount(), 1u);
 	EXPECT_LE(bookmarks.getSearchedEntryCount(), Platform::kBookmarkScopeSearchEntryLimit);
 }
+} // namespace CAudioConvertSessionTests

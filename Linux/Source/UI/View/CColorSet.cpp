@@ -16,11 +16,11 @@ const CString& sColorsKey() {
 	static const CString sKey("colors");
 	return sKey;
 }
-const CString& sGroupIDKey() {
+const CString& sSetGroupIDKey() {
 	static const CString sKey("groupID");
 	return sKey;
 }
-const CString& sColorIDKey() {
+const CString& sSetColorIDKey() {
 	static const CString sKey("colorID");
 	return sKey;
 }
@@ -29,7 +29,7 @@ const CString& sColorItemKey() {
 	return sKey;
 }
 
-bool sHasItemOfType(const CDictionary& info, const CString& key, SDictionaryItem::Type type) {
+bool sSetHasItemOfType(const CDictionary& info, const CString& key, SDictionaryItem::Type type) {
 	return SStoredDictionary::hasItemOfType(info, key, type, "CColorSet");
 }
 
@@ -65,15 +65,15 @@ CColorSet::CColorSet(UInt32 factoryID) : mInternals(new CColorSetInternals) {
 }
 
 CColorSet::CColorSet(const CDictionary& info) : mInternals(new CColorSetInternals) {
-	if (sHasItemOfType(info, sNameKey(), SDictionaryItem::kString))
+	if (sSetHasItemOfType(info, sNameKey(), SDictionaryItem::kString))
 		mInternals->mName = info.getString(sNameKey());
-	if (!sHasItemOfType(info, sColorsKey(), SDictionaryItem::kArrayOfDictionaries))
+	if (!sSetHasItemOfType(info, sColorsKey(), SDictionaryItem::kArrayOfDictionaries))
 		return;
 	for (const CDictionary& colorInfo : info.getArrayOfDictionaries(sColorsKey(), TNArray<CDictionary>())) {
-		UInt32 groupID = sReadID(colorInfo, sGroupIDKey());
-		UInt32 colorID = sReadID(colorInfo, sColorIDKey());
+		UInt32 groupID = sReadID(colorInfo, sSetGroupIDKey());
+		UInt32 colorID = sReadID(colorInfo, sSetColorIDKey());
 		CDictionary colorDictionary;
-		if (sHasItemOfType(colorInfo, sColorItemKey(), SDictionaryItem::kDictionary))
+		if (sSetHasItemOfType(colorInfo, sColorItemKey(), SDictionaryItem::kDictionary))
 			colorDictionary = colorInfo.getDictionary(sColorItemKey());
 		mInternals->mColors.set(sColorKey(groupID, colorID), CColor(colorDictionary));
 	}
@@ -124,8 +124,8 @@ CDictionary CColorSet::getDictionary() const {
 		const auto& itemInfo = *static_cast<const SDictionaryItemInfo*>(iterator.getValue());
 		UInt64 key = itemInfo.mKey.getUInt64();
 		CDictionary colorInfo;
-		colorInfo.set(sGroupIDKey(), UInt32(key >> 32));
-		colorInfo.set(sColorIDKey(), UInt32(key & 0xFFFFFFFF));
+		colorInfo.set(sSetGroupIDKey(), UInt32(key >> 32));
+		colorInfo.set(sSetColorIDKey(), UInt32(key & 0xFFFFFFFF));
 		colorInfo.set(sColorItemKey(), TKeyConvertibleDictionary<UInt64, CColor>::getValue(itemInfo).getDictionary());
 		colors.add(colorInfo);
 	}

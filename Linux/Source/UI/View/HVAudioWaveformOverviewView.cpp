@@ -22,7 +22,7 @@
 
 namespace {
 
-CColorRegistry* sColorRegistry = nullptr;
+CColorRegistry* sOverviewColorRegistry = nullptr;
 
 const QColor kDarkGrey = QColor::fromRgbF(0.2f, 0.2f, 0.2f, 1.0f);
 const QColor kMidGrey = QColor::fromRgbF(0.4f, 0.4f, 0.4f, 1.0f);
@@ -39,15 +39,15 @@ bool sSpanContains(UInt64 start, UInt64 duration, UInt64 sample) {
 } // namespace
 
 void HVAudioWaveformOverviewView::setColorRegistry(CColorRegistry* colorRegistry) {
-	sColorRegistry = colorRegistry;
+	sOverviewColorRegistry = colorRegistry;
 }
 
 HVAudioWaveformOverviewView::HVAudioWaveformOverviewView(QWidget* parent) : QWidget(parent) {
 	// Pointer moves change the cursor over items' tabs and edges.
 	setMouseTracking(true);
-	if (sColorRegistry != nullptr)
+	if (sOverviewColorRegistry != nullptr)
 		registerNotificationObserverForNotificationCenter(
-		    CNotificationCenter::mStandard, CColorRegistry::getColorChangedNotificationName(), sColorRegistry);
+		    CNotificationCenter::mStandard, CColorRegistry::getColorChangedNotificationName(), sOverviewColorRegistry);
 	else
 		registerNotificationObserverForNotificationCenter(CNotificationCenter::mStandard,
 		                                                  CColorRegistry::getColorChangedNotificationName());

@@ -10,7 +10,7 @@
 
 namespace {
 
-CColorRegistry* sColorRegistry = nullptr;
+CColorRegistry* sPanelColorRegistry = nullptr;
 
 UInt32 sReadUInt32(const CDictionary& info, const char* key) {
 	const SDictionaryItem* item = info.getItem(CString(key));
@@ -20,20 +20,20 @@ UInt32 sReadUInt32(const CDictionary& info, const char* key) {
 } // namespace
 
 void HVPanel::setColorRegistry(CColorRegistry* colorRegistry) {
-	sColorRegistry = colorRegistry;
+	sPanelColorRegistry = colorRegistry;
 }
 
 CColorRegistry* HVPanel::getColorRegistry() {
-	return sColorRegistry;
+	return sPanelColorRegistry;
 }
 
 HVPanel::HVPanel(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
 	setAutoFillBackground(true);
-	if (sColorRegistry != nullptr) {
-		updateBackgroundColorWithColor(sColorRegistry->getCurrentColorSet().getColor(
+	if (sPanelColorRegistry != nullptr) {
+		updateBackgroundColorWithColor(sPanelColorRegistry->getCurrentColorSet().getColor(
 		    HVWindow::kBackgroundColorGroupID, HVWindow::kBackgroundColorID, CColor::mClear));
 		registerNotificationObserverForNotificationCenter(
-		    CNotificationCenter::mStandard, CColorRegistry::getColorChangedNotificationName(), sColorRegistry);
+		    CNotificationCenter::mStandard, CColorRegistry::getColorChangedNotificationName(), sPanelColorRegistry);
 	}
 }
 

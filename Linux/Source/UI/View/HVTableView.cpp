@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 
 // HVOutlineView declares the same key: both classes read and write one value.
-static const SUInt32Pref sDoubleClickActionPref("dataBrowserDoubleClickAction", 1);
+static const SUInt32Pref sTableDoubleClickActionPref("dataBrowserDoubleClickAction", 1);
 
 bool HVTableViewDelegate::tableViewShouldEditTableColumn(HVTableView& tableView, int column, int row) {
 	QModelIndex index = tableView.indexOfRow(row);
@@ -33,11 +33,11 @@ bool HVTableViewDelegate::tableViewShouldTrackCell(HVTableView& tableView, QAbst
 }
 
 UInt32 HVTableView::doubleClickAction() {
-	return CPreferences::getUInt32(sDoubleClickActionPref);
+	return CPreferences::getUInt32(sTableDoubleClickActionPref);
 }
 
 UInt64 HVTableView::setDoubleClickAction(UInt32 doubleClickAction) {
-	return CPreferences::set(sDoubleClickActionPref, doubleClickAction);
+	return CPreferences::set(sTableDoubleClickActionPref, doubleClickAction);
 }
 
 HVTableView::HVTableView(QWidget* parent) : QTableView(parent), HVListView(static_cast<QTableView&>(*this)) {

@@ -17,16 +17,16 @@
 
 namespace {
 
-CColorRegistry* sColorRegistry = nullptr;
+CColorRegistry* sWindowColorRegistry = nullptr;
 
 } // namespace
 
 void HVWindow::setColorRegistry(CColorRegistry* colorRegistry) {
-	sColorRegistry = colorRegistry;
+	sWindowColorRegistry = colorRegistry;
 }
 
 CColorRegistry* HVWindow::getColorRegistry() {
-	return sColorRegistry;
+	return sWindowColorRegistry;
 }
 
 HVWindow::HVWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
@@ -38,11 +38,11 @@ HVWindow::HVWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, fla
 	setAutoresizingMask(*mColorView, kViewWidthSizable | kViewHeightSizable);
 	mColorView->hide();
 
-	if (sColorRegistry != nullptr) {
-		setBackgroundColor(*sColorRegistry->getCurrentColorSet().getColor(kBackgroundColorGroupID, kBackgroundColorID,
-		                                                                  CColor::mClear));
+	if (sWindowColorRegistry != nullptr) {
+		setBackgroundColor(*sWindowColorRegistry->getCurrentColorSet().getColor(kBackgroundColorGroupID,
+		                                                                        kBackgroundColorID, CColor::mClear));
 		registerNotificationObserverForNotificationCenter(
-		    CNotificationCenter::mStandard, CColorRegistry::getColorChangedNotificationName(), sColorRegistry);
+		    CNotificationCenter::mStandard, CColorRegistry::getColorChangedNotificationName(), sWindowColorRegistry);
 	}
 }
 

@@ -3,6 +3,7 @@
 #include "CFileReader.h"
 #include "HVListView.h"
 #include "HVTableView.h"
+#include "QtStrings.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -18,14 +19,6 @@ static const CString sWidthKey("width");
 static const CString sIsHiddenKey("isHidden");
 static const CString sKeyKey("key");
 static const CString sAscendingKey("ascending");
-
-static CString sCString(const QString& string) {
-	return CString(string.toUtf8().constData());
-}
-
-static QString sQString(const CString& string) {
-	return QString::fromUtf8(static_cast<const char*>(string.getCString(CString::kEncodingUTF8)));
-}
 
 // Column information may come from a stored document: a value of another
 // type reads as absent instead of reaching the dictionary's type check.

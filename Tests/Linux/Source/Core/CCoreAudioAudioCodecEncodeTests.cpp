@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CCoreAudioAudioCodecEncodeTests {
+
 namespace {
 
 // The encoded data a media file collects through the encode callbacks: one
@@ -479,3 +482,4 @@ TEST_F(CCoreAudioAudioCodecEncodeTest, AWriteErrorIsReturnedAndNotCounted) {
 }
 
 } // namespace
+} // namespace CCoreAudioAudioCodecEncodeTests

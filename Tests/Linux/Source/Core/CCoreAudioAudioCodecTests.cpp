@@ -24,6 +24,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CCoreAudioAudioCodecTests {
+
 namespace {
 
 // A track's encoded data in memory behind the decode callbacks, as a media
@@ -702,3 +705,4 @@ TEST_F(CCoreAudioAudioCodecTest, DataWithoutMPEGFramesDecodesToNothing) {
 }
 
 } // namespace
+} // namespace CCoreAudioAudioCodecTests

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace PlatformAudioCodecRegistrationsTests {
+
 namespace {
 
 using EKind = SAudioCodecRegistration::EKind;
@@ -67,3 +70,4 @@ TEST(PlatformAudioCodecRegistrations, AreRegisteredWithThePlatformCodec) {
 }
 
 } // namespace
+} // namespace PlatformAudioCodecRegistrationsTests

@@ -29,7 +29,7 @@ const SFloat64Pref UpdaterInstance::kLastCheckTimePref("updateLastCheckTime", 0.
 
 namespace {
 
-const QString kStringsTable = QStringLiteral("UpdaterInstance");
+const QString kUpdaterStringsTable = QStringLiteral("UpdaterInstance");
 
 QString sMainBundleText(std::u16string_view key) {
 	Platform::Ref<const Platform::Bundle> bundle = Platform::Bundle::getMainBundle();
@@ -48,8 +48,8 @@ bool sIsWebAddress(const QString& address) {
 SInt32 sShowAlert(const QString& stem, const QString& buttonTitlesKey, const QList<SAlertTextReplacement>& replacements,
                   UInt32 style) {
 	return showAppModalAlertStyleAndReturnButtonClickedIndexWithStringsTable(
-	    style, kStringsTable, stem + QStringLiteral("MessageText"), stem + QStringLiteral("InfoText"), buttonTitlesKey,
-	    QString(), replacements);
+	    style, kUpdaterStringsTable, stem + QStringLiteral("MessageText"), stem + QStringLiteral("InfoText"),
+	    buttonTitlesKey, QString(), replacements);
 }
 
 } // namespace
@@ -198,7 +198,7 @@ void UpdaterInstance::setupUpdateAvailableAlert(QMessageBox& alert, const Platfo
 	QString buttonsKey = item.mReleaseNotesURL.empty() ? QStringLiteral("updateAvailableWithoutNotesButtonTitles")
 	                                                   : QStringLiteral("updateAvailableButtonTitles");
 	setupAlertWithAlertStyleAndStringsTable(
-	    alert, kAlertStyleInformational, kStringsTable, QStringLiteral("updateAvailableMessageText"),
+	    alert, kAlertStyleInformational, kUpdaterStringsTable, QStringLiteral("updateAvailableMessageText"),
 	    QStringLiteral("updateAvailableInfoText"), buttonsKey, QString(),
 	    {{QStringLiteral("<NEWVERSION>"), QString::fromStdString(item.mShortVersion)},
 	     {QStringLiteral("<CURRENTVERSION>"), runningVersion}});

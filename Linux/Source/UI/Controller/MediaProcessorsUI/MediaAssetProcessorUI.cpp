@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kStringsTable = QStringLiteral("MediaAssetProcessorUI");
+const QString kProcessorStringsTable = QStringLiteral("MediaAssetProcessorUI");
 
 // The sheet is not asked for more often than this.
 constexpr Float64 kShowSheetInterval = 0.1;
@@ -31,7 +31,7 @@ void sShowAlert(SMediaAssetProcessorUIObjects& objects, CMediaAssetProcessor& pr
 	hideProcessorSheetUI(objects, processor);
 	loadMediaProcessorsUIResources();
 	showWindowModalAlertStyleWithStringsTable(
-	    kAlertStyleInformational, kStringsTable, stem + QStringLiteral("MessageText"),
+	    kAlertStyleInformational, kProcessorStringsTable, stem + QStringLiteral("MessageText"),
 	    stem + QStringLiteral("InfoText"), stem + QStringLiteral("ButtonTitles"),
 	    withSuppressionButton ? stem + QStringLiteral("SuppressionButtonTitle") : QString(), replacements,
 	    objects.mWindow, std::move(completion));
@@ -196,7 +196,7 @@ void showProcessorNormalizeWillClipUI(SMediaAssetProcessorUIObjects& objects, CM
 void showProcessorChooseFolderUI(SMediaAssetProcessorUIObjects& objects, CMediaAssetProcessor& processor) {
 	hideProcessorSheetUI(objects, processor);
 	loadMediaProcessorsUIResources();
-	const HVStringsTable& strings = HVStringsTable::get(kStringsTable);
+	const HVStringsTable& strings = HVStringsTable::get(kProcessorStringsTable);
 	auto* panel = new QFileDialog(objects.mWindow);
 	// The program's own panel: the platform's would not run as a sheet, and
 	// it behaves alike on every desktop.

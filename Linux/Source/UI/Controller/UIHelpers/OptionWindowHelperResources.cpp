@@ -4,7 +4,7 @@
 
 // Q_INIT_RESOURCE names a function in the global namespace, so it cannot be
 // called from inside a namespace.
-static void sInitializeResources() {
+static void sInitializeOptionWindowResources() {
 	Q_INIT_RESOURCE(OptionWindowHelpers);
 }
 
@@ -13,5 +13,5 @@ void sInitializeOptionWindowHelperResources() {
 	if (sInitialized)
 		return;
 	sInitialized = true;
-	sInitializeResources();
+	sInitializeOptionWindowResources();
 }

@@ -33,7 +33,7 @@ void sSetText(QLineEdit* field, const QString& text) {
 		field->setText(text);
 }
 
-void sSetEnabled(QWidget* widget, bool enabled) {
+void sSetOptionEnabled(QWidget* widget, bool enabled) {
 	if (widget != nullptr)
 		widget->setEnabled(enabled);
 }
@@ -176,7 +176,7 @@ void STimeSliderGroup::setEnabled(bool enabled) const {
 	for (QWidget* widget :
 	     {static_cast<QWidget*>(mTitle), static_cast<QWidget*>(mSlider), static_cast<QWidget*>(mMinLabel),
 	      static_cast<QWidget*>(mMaxLabel), static_cast<QWidget*>(mField)})
-		sSetEnabled(widget, enabled);
+		sSetOptionEnabled(widget, enabled);
 }
 
 double STimeSliderGroup::seconds() const {
@@ -218,7 +218,7 @@ void SLevelSliderGroup::setEnabled(bool enabled) const {
 	for (QWidget* widget :
 	     {static_cast<QWidget*>(mTitle), static_cast<QWidget*>(mSlider), static_cast<QWidget*>(mMinLabel),
 	      static_cast<QWidget*>(mMaxLabel), static_cast<QWidget*>(mDecibelField), static_cast<QWidget*>(mPercentField)})
-		sSetEnabled(widget, enabled);
+		sSetOptionEnabled(widget, enabled);
 }
 
 double SLevelSliderGroup::level() const {

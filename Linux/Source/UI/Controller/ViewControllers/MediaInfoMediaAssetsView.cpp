@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr OSType kFileCommentItemID = sFourCharCode("FlFC");
+constexpr OSType kAssetsFileCommentItemID = sFourCharCode("FlFC");
 
 } // namespace
 
@@ -172,7 +172,7 @@ void MediaInfoMediaAssetsView::controlTextDidChangeNotification() {
 	CMediaAssetArray assets;
 	for (const auto& info : mMediaAssetInfosArray) {
 		CMediaAsset* asset = info->mediaAsset();
-		asset->setString(kFileCommentItemID, comment);
+		asset->setString(kAssetsFileCommentItemID, comment);
 		// The array owns the files.
 		TPtrArray<CFileX*> files = asset->getFiles();
 		for (CFileX* file : files) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kClassName = QStringLiteral("ForceSampleRateSettingsWindow");
+const QString kForceSampleRateClassName = QStringLiteral("ForceSampleRateSettingsWindow");
 
 // An uncompressed AIFF format with one audio track.
 std::unique_ptr<CFileMediaInfo> sNewRateFormat() {
@@ -95,7 +95,7 @@ ForceSampleRateSettingsWindow::ForceSampleRateSettingsWindow(QWidget* parent)
     : OptionWindow(parent), mInternals(std::make_unique<ForceSampleRateSettingsWindowInternals>()) {
 	Ui::ForceSampleRateSettingsWindow& ui = mInternals->mUi;
 	ui.setupUi(contentView());
-	const HVStringsTable& strings = sOptionWindowStrings(kClassName);
+	const HVStringsTable& strings = sOptionWindowStrings(kForceSampleRateClassName);
 	sLocalizeTexts(*contentView(), strings);
 	setWindowTitle(strings.localizedString(QStringLiteral("windowTitle")));
 

@@ -20,7 +20,7 @@ namespace {
 
 LogWindowController* sSharedLogWindowController = nullptr;
 
-const HVStringsTable& sStrings() {
+const HVStringsTable& sLogWindowStrings() {
 	return HVStringsTable::get(QStringLiteral("LogWindowController"));
 }
 
@@ -28,7 +28,7 @@ void sAddLine(const char* prefixKey, const CString& message) {
 	LogWindowController* controller = LogWindowController::shared();
 	if (controller == nullptr)
 		return;
-	controller->addMessage(sStrings().localizedString(QString::fromLatin1(prefixKey)) + sQString(message));
+	controller->addMessage(sLogWindowStrings().localizedString(QString::fromLatin1(prefixKey)) + sQString(message));
 	controller->showWindow();
 }
 
@@ -43,7 +43,7 @@ LogWindowController::LogWindowController() : HVWindowController(new HVWindow) {
 	// Read-only, but the keyboard moves through the text and selects it for
 	// copying.
 	mTextView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-	const HVStringsTable& strings = sStrings();
+	const HVStringsTable& strings = sLogWindowStrings();
 	window()->setWindowTitle(strings.localizedString(QStringLiteral("windowTitle")));
 	mClearButton->setText(strings.localizedString(mClearButton->text()));
 	QObject::connect(mClearButton, &QPushButton::clicked, this, [this]() { clear(); });
@@ -90,8 +90,8 @@ std::optional<bool> LogWindowController::validateMenuItem(QAction* item) {
 	if ((item == nullptr) || (item != mMenuItem))
 		return false;
 	bool visible = (window() != nullptr) && window()->isVisible();
-	item->setText(sStrings().localizedString(visible ? QStringLiteral("hideLogWindowMenuItemTitle")
-	                                                 : QStringLiteral("showLogWindowMenuItemTitle")));
+	item->setText(sLogWindowStrings().localizedString(visible ? QStringLiteral("hideLogWindowMenuItemTitle")
+	                                                          : QStringLiteral("showLogWindowMenuItemTitle")));
 	return true;
 }
 

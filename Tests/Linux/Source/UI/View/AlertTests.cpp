@@ -15,6 +15,9 @@
 
 #include <optional>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AlertTests {
+
 namespace {
 
 const QString kTable = QStringLiteral("AlertTests");
@@ -230,3 +233,4 @@ TEST(AlertTests, TextsAreShownAsPlainText) {
 }
 
 } // namespace
+} // namespace AlertTests

@@ -12,6 +12,7 @@
 #include "CFileMediaInfo.h"
 #include "CMediaFileMetadata.h"
 #include "ColorConversion.h"
+#include "STextTestSupport.h"
 #include "WaveformTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,10 @@
 #include <memory>
 #include <string>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AudioWaveformChannelGUIElementTests {
 
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
+namespace {
 
 // 400 columns over 401 samples at 100 Hz: column n of the area shows sample
 // n, and element x = 44 + n.
@@ -365,3 +365,4 @@ TEST(AudioWaveformChannelGUIElement, EditFileSnapsToTheZeroCrossingNearThePointe
 	// The steady level lies a quarter of the area above its middle (row 25).
 	EXPECT_GT(sPixelsOfColor(image, QRect(44, 20, 400, 10), QColor::fromRgbF(0.0f, 0.0f, 0.52f)), 400);
 }
+} // namespace AudioWaveformChannelGUIElementTests

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AudioWaveformOverviewViewTests {
+
 namespace {
 
 // Writes each report as a line; times as samples at 100 Hz.
@@ -312,3 +315,4 @@ TEST_F(ScreenshotsWaveformView, AudioWaveformOverviewViewInTheSecondLook) {
 	EXPECT_GT(sShareOfPixelsNear(picture, back, 3), 0.2);
 	mView.setAudioTrackMediaInfo(nullptr);
 }
+} // namespace AudioWaveformOverviewViewTests

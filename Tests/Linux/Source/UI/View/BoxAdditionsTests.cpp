@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace BoxAdditionsTests {
+
 namespace {
 
 TEST(BoxAdditions, SettingTheBoxEnabledStateSetsItOnEachOfItsControls) {
@@ -36,3 +39,4 @@ TEST(BoxAdditions, SettingTheBoxEnabledStateSetsItOnEachOfItsControls) {
 }
 
 } // namespace
+} // namespace BoxAdditionsTests

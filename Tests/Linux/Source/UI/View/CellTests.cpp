@@ -17,6 +17,9 @@
 
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CellTests {
+
 namespace {
 
 QPixmap sFilled(int width, int height, const QColor& color) {
@@ -321,3 +324,4 @@ TEST_F(TextAndButtonCellInListTests, TheDelegateCanGiveTheCellAndRefuseTracking)
 }
 
 } // namespace
+} // namespace CellTests

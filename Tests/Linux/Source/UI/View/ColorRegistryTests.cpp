@@ -10,6 +10,9 @@
 
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ColorRegistryTests {
+
 namespace {
 
 constexpr OSType kWindowGroup = sFourCharCode("WIND");
@@ -274,3 +277,4 @@ TEST(ColorRegistryTests, SetEqualityComparesNamesFactoryIdsAndColours) {
 }
 
 } // namespace
+} // namespace ColorRegistryTests

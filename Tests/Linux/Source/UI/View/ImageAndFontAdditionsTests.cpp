@@ -12,6 +12,9 @@
 #include <QImage>
 #include <QPainter>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ImageAndFontAdditionsTests {
+
 namespace {
 
 // 512 by 256: red on the left half, blue on the right.
@@ -183,3 +186,4 @@ TEST(FontAdditionsTests, BoldFontHasTheBoldWeight) {
 }
 
 } // namespace
+} // namespace ImageAndFontAdditionsTests

@@ -23,6 +23,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ListAndAlertScreenshotTests {
+
 namespace {
 
 using Screenshots = SColorRegistryTest;
@@ -131,3 +134,4 @@ TEST_F(Screenshots, AlertSheetWithThreeButtonsAndASuppressionCheckBox) {
 }
 
 } // namespace
+} // namespace ListAndAlertScreenshotTests

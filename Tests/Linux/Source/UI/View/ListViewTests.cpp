@@ -23,6 +23,9 @@
 
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ListViewTests {
+
 namespace {
 
 constexpr int kColumnWidth = 80;
@@ -504,3 +507,4 @@ TEST(ListSortingTests, AClickOnASortingColumnHeaderPutsItsKeyFirst) {
 }
 
 } // namespace
+} // namespace ListViewTests

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MenuAdditionsTests {
+
 namespace {
 
 // Records the items its action receives.
@@ -381,5 +384,6 @@ TEST_F(MenuAdditionsTests, TheMenuDumpShowsTheTreeIndented) {
 }
 
 } // namespace
+} // namespace MenuAdditionsTests
 
 #include "MenuAdditionsTests.moc"

@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace OutlineViewDataSourceTests {
+
 namespace {
 
 // One object of the delegate's tree.
@@ -500,3 +503,4 @@ TEST_F(OutlineViewDataSourceTest, RemovingTheColumnsKeepsTheOutlineColumn) {
 }
 
 } // namespace
+} // namespace OutlineViewDataSourceTests

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ParameterViewListViewTests {
+
 namespace {
 
 constexpr int kRowHeight = 28;
@@ -248,3 +251,4 @@ TEST_F(Screenshots, ParameterListShowsItsRowsInAlternatingBands) {
 }
 
 } // namespace
+} // namespace ParameterViewListViewTests

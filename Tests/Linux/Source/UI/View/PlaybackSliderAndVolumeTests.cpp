@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace PlaybackSliderAndVolumeTests {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -255,3 +258,4 @@ TEST_F(PlaybackVolumeTest, SettingTheGainDoesNotNotify) {
 }
 
 } // namespace
+} // namespace PlaybackSliderAndVolumeTests

@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QTest>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ScreenshotTests {
+
 namespace {
 
 // A window as the later windows are built: the interface file fills the
@@ -70,3 +73,4 @@ TEST_F(Screenshots, SampleWindowWithoutAColourShowsThePlainWindow) {
 }
 
 } // namespace
+} // namespace ScreenshotTests

@@ -14,6 +14,9 @@
 
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace SmallControlsTests {
+
 namespace {
 
 // Four radio buttons side by side in one parent, as an interface file makes
@@ -247,3 +250,4 @@ TEST(LinkTextTests, TheTextIsDrawnInBlue) {
 }
 
 } // namespace
+} // namespace SmallControlsTests

@@ -16,6 +16,9 @@
 
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace SplitViewTests {
+
 namespace {
 
 constexpr int kDivider = 9;
@@ -330,3 +333,4 @@ TEST_F(SplitViewTests, SidewaysDividersUseTheVerticalPicture) {
 }
 
 } // namespace
+} // namespace SplitViewTests

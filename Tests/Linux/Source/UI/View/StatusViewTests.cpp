@@ -14,6 +14,9 @@
 
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace StatusViewTests {
+
 namespace {
 
 class StatusViewTest : public testing::Test {
@@ -166,3 +169,4 @@ TEST_F(ScreenshotsStatusView, FullTextAndProgressForms) {
 }
 
 } // namespace
+} // namespace StatusViewTests

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace StringAdditionsTests {
+
 namespace {
 
 std::vector<std::string> sStrings(const QStringList& list) {
@@ -288,3 +291,4 @@ TEST(StringAdditionsTests, VerticalAlignmentMovesTheLineWithinTheRectangle) {
 }
 
 } // namespace
+} // namespace StringAdditionsTests

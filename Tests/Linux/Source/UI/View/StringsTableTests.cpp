@@ -7,6 +7,9 @@
 
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace StringsTableTests {
+
 namespace {
 
 TEST(StringsTableTests, EntriesCommentsAndEscapesAreRead) {
@@ -61,3 +64,4 @@ TEST(StringsTableTests, ATableIsReadFromTheResourcesByClassName) {
 }
 
 } // namespace
+} // namespace StringsTableTests

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace TextFieldAndPathControlTests {
+
 namespace {
 
 TEST(TextFieldTests, TypingRunsTheChangeProcWithTheWholeTextEachTime) {
@@ -235,3 +238,4 @@ TEST(ViewControllerTests, ThePresentErrorCompletionRunsAfterEachPresentation) {
 }
 
 } // namespace
+} // namespace TextFieldAndPathControlTests

@@ -24,6 +24,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace TransportButtonTests {
+
 namespace {
 
 class TransportButtonTests : public testing::Test {
@@ -307,3 +310,4 @@ TEST_F(Screenshots, TransportButtonsInTheirStates) {
 }
 
 } // namespace
+} // namespace TransportButtonTests

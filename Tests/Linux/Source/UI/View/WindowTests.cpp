@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace WindowTests {
+
 namespace {
 
 using WindowTests = SColorRegistryTest;
@@ -309,3 +312,4 @@ TEST_F(WindowTests, SetContentToReplacesTheContentAndTakesTheViewsSize) {
 }
 
 } // namespace
+} // namespace WindowTests

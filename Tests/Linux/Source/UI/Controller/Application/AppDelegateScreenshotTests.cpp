@@ -11,6 +11,9 @@
 
 #include <QTimer>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AppDelegateScreenshotTests {
+
 namespace {
 
 class SQuittingDelegate : public OVAppDelegate {
@@ -56,3 +59,4 @@ TEST(ScreenshotsAppDelegate, TheQuitQuestionCountsTheUnsavedSessions) {
 	EXPECT_EQ(delegate.mTerminations, 0);
 	EXPECT_EQ(delegate.sessionWindowControllers().size(), 3u);
 }
+} // namespace AppDelegateScreenshotTests

@@ -19,6 +19,7 @@
 #include "PlatformAudioCodecRegistrations.h"
 #include "Preferences.h"
 #include "SRecordedLog.h"
+#include "STextTestSupport.h"
 #include "TextDisplayWindowController.h"
 #include "Values.h"
 
@@ -37,14 +38,13 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AppDelegateTests {
+
 namespace {
 
 // A preference that only the legacy domain holds.
 const SUInt32Pref kLegacyOnlyPref("appDelegateTestsLegacyOnly", 0);
-
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
 
 bool sHasRecentDocumentsCategory() {
 	for (UInt32 i = 0; i < CRecentItemsRegistry::getCategoryCount(); i++) {
@@ -557,3 +557,4 @@ TEST_F(AppDelegateQuitTests, TheLastRapidConvertQuitsOnlyAProgramThatNeverShowed
 	EXPECT_TRUE(mDelegate->mCalls.empty());
 	EXPECT_EQ(mDelegate->rapidConvertWindowControllerCount(), 0u);
 }
+} // namespace AppDelegateTests

@@ -17,6 +17,9 @@
 #include <ostream>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CrashReporterSupportTests {
+
 namespace {
 
 struct SCrashCase {
@@ -94,3 +97,4 @@ TEST(CrashReporterPaths, TheReportIsNamedAfterTheLogWithoutItsExtension) {
 }
 
 } // namespace
+} // namespace CrashReporterSupportTests

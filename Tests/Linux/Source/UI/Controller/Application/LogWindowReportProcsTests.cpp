@@ -22,6 +22,9 @@
 #include <string>
 #include <thread>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace LogWindowReportProcsTests {
+
 namespace {
 
 // What the user saw of one report.
@@ -170,3 +173,4 @@ TEST_F(LogWindowReportProcsTests, WithoutALogWindowModeOneShowsNothing) {
 	EXPECT_FALSE(shown.mAlert);
 	mLogWindow = std::make_unique<LogWindowController>();
 }
+} // namespace LogWindowReportProcsTests

@@ -9,6 +9,7 @@
 #include "CMacOSApplication.h"
 #include "CString.h"
 #include "ProgramStartUp.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ProgramStartUpTests {
 
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
+namespace {
 
 // The messages of a log file: each line without its time stamp.
 std::vector<std::string> sLogMessages(const QString& path) {
@@ -200,3 +200,4 @@ TEST(ProgramStartUpTests, OnceTheLicenceIsAcceptedTheLaunchGoesOnToTheMediaFileR
 	EXPECT_NE(preferences.find("<key>locationURLBookmarkData</key>"), std::string::npos) << preferences;
 	EXPECT_NE(preferences.find("<key>recentItems</key>"), std::string::npos) << preferences;
 }
+} // namespace ProgramStartUpTests

@@ -35,6 +35,9 @@
 #include <ostream>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace UpdaterInstanceTests {
+
 namespace {
 
 // What an application-modal alert showed, and the button clicked.
@@ -313,3 +316,4 @@ TEST_F(ScreenshotsUpdateAlert, TheNewerVersionAlertNamesBothVersions) {
 }
 
 } // namespace
+} // namespace UpdaterInstanceTests

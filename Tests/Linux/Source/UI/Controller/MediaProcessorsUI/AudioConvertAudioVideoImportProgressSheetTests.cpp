@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AudioConvertAudioVideoImportProgressSheetTests {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -153,3 +156,4 @@ TEST_F(ScreenshotsImportSheet, AfterTheLastAssetOfAnImport) {
 }
 
 } // namespace
+} // namespace AudioConvertAudioVideoImportProgressSheetTests

@@ -16,6 +16,9 @@
 #include "SDateTime.h"
 #include "SRecordedLog.h"
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaAssetPlayerUITests {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -285,3 +288,4 @@ TEST_F(MediaAssetPlayerUITests, AMovieRequestIsReportedOnceAndTheMovieViewShowsE
 }
 
 } // namespace
+} // namespace MediaAssetPlayerUITests

@@ -14,6 +14,9 @@
 #include <QComboBox>
 #include <QLabel>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaAssetProcessorFormatNotSupportedWindowTests {
+
 namespace {
 
 QString sQ(const CString& text) {
@@ -108,3 +111,4 @@ TEST_F(Screenshots, FormatNotSupportedSheet) {
 }
 
 } // namespace
+} // namespace MediaAssetProcessorFormatNotSupportedWindowTests

@@ -20,6 +20,9 @@
 
 #include <cmath>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaAssetProcessorUITests {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -616,3 +619,4 @@ TEST_F(Screenshots, FileAlreadyExistsAlert) {
 }
 
 } // namespace
+} // namespace MediaAssetProcessorUITests

@@ -16,6 +16,9 @@
 #include <QMenu>
 #include <QProgressBar>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ProgressSheetsTests {
+
 namespace {
 
 void sSetUInt32(CEvent& event, OSType key, UInt32 value) {
@@ -259,3 +262,4 @@ TEST_F(Screenshots, RegionSpotterSheet) {
 }
 
 } // namespace
+} // namespace ProgressSheetsTests

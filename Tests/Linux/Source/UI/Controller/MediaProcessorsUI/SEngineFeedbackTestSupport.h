@@ -30,6 +30,7 @@
 #include "MediaAssetProcessorUI.h"
 #include "MediaEngineStartUp.h"
 #include "PlatformAudioCodecRegistrations.h"
+#include "STextTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,10 +52,6 @@
 
 inline void PrintTo(const QString& text, std::ostream* stream) {
 	*stream << '"' << text.toStdString() << '"';
-}
-
-inline std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
 }
 
 inline void sStartFeedbackEngine() {

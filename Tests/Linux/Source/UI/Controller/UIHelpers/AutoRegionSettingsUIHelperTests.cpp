@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AutoRegionSettingsUIHelperTests {
+
 namespace {
 
 // Every control of the helper in one plain window, each group on its row.
@@ -537,3 +540,4 @@ TEST_F(AutoRegionSettingsImport, TheFilePanelTakesATypedPath) {
 }
 
 } // namespace
+} // namespace AutoRegionSettingsUIHelperTests

@@ -29,6 +29,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace HVMetadataOutlineViewTests {
+
 namespace {
 
 constexpr OSType kID3FamilyID = sFourCharCode("ID3 ");
@@ -365,3 +368,4 @@ TEST_F(ScreenshotsHVMetadataOutlineView, ItemStates) {
 }
 
 } // namespace
+} // namespace HVMetadataOutlineViewTests

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ImageFromCImageXTests {
+
 namespace {
 
 struct SPictureCase {
@@ -36,3 +39,4 @@ TEST(ImageFromCImageX, NoPictureGivesANullPixmap) {
 }
 
 } // namespace
+} // namespace ImageFromCImageXTests

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaFileFormatUIHelperTests {
+
 namespace {
 
 const OSType kWAVE = sFourCharCode("WAVE");
@@ -378,3 +381,4 @@ TEST_F(ScreenshotsFormatChooser, MediaFileFormatUIHelperShowsTheChosenFormat) {
 }
 
 } // namespace
+} // namespace MediaFileFormatUIHelperTests

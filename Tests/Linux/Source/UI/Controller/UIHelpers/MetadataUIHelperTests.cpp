@@ -22,6 +22,7 @@
 #include "OutlineViewDataSource.h"
 #include "OutlineViewDataSourceDelegate.h"
 #include "QtTestSupport.h"
+#include "STextTestSupport.h"
 #include "TextAndButtonCell.h"
 #include "UIHelpersTestSupport.h"
 
@@ -33,11 +34,10 @@
 #include <functional>
 #include <string>
 
-namespace {
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MetadataUIHelperTests {
 
-std::string sUTF8(const CString& string) {
-	return string.getCString(CString::kEncodingUTF8).getChars();
-}
+namespace {
 
 CMetadataValueStorageArray sOne(CMetadataValueStorage& storage) {
 	CMetadataValueStorageArray one;
@@ -457,3 +457,4 @@ TEST_F(ScreenshotsMetadataList, MetadataListShowsTheEditButtons) {
 }
 
 } // namespace
+} // namespace MetadataUIHelperTests

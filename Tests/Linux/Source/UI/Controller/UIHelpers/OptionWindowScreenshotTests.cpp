@@ -9,6 +9,9 @@
 
 #include <QColor>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace OptionWindowScreenshotTests {
+
 namespace {
 
 using ScreenshotsOptionWindows = SOptionWindowTest;
@@ -28,3 +31,4 @@ TEST_F(ScreenshotsOptionWindows, ARSUIHRegionNamingImportQueryWindow) {
 }
 
 } // namespace
+} // namespace OptionWindowScreenshotTests

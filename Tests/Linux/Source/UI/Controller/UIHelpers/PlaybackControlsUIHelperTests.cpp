@@ -36,6 +36,9 @@
 #include <cstring>
 #include <filesystem>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace PlaybackControlsUIHelperTests {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -739,3 +742,4 @@ TEST_F(ScreenshotsPlaybackControls, TransportBarInItsStates) {
 }
 
 } // namespace
+} // namespace PlaybackControlsUIHelperTests

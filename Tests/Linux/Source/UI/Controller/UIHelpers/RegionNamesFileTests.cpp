@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace RegionNamesFileTests {
+
 namespace {
 
 struct SRegionNamesCase {
@@ -93,3 +96,4 @@ TEST_F(RegionNamesFileLines, KeepEveryFieldOfALine) {
 }
 
 } // namespace
+} // namespace RegionNamesFileTests

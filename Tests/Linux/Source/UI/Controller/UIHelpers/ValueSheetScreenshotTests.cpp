@@ -20,6 +20,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ValueSheetScreenshotTests {
+
 namespace {
 
 using ScreenshotsValueSheets = SUIHelpersTest;
@@ -111,3 +114,4 @@ TEST_F(ScreenshotsValueSheets, CoverArtSheetShowsThePictureOrTheNoImagePicture) 
 }
 
 } // namespace
+} // namespace ValueSheetScreenshotTests

@@ -17,6 +17,7 @@
 #include "MP4MetadataItems.h"
 #include "MPEG4CovertArtWindow.h"
 #include "MetadataImageView.h"
+#include "STextTestSupport.h"
 #include "UIHelpersTestSupport.h"
 
 #include <QApplication>
@@ -30,6 +31,9 @@
 #include <functional>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ValueSheetTests {
+
 namespace {
 
 constexpr OSType kAPIC = sFourCharCode("APIC");
@@ -39,10 +43,6 @@ constexpr OSType kCOMM = sFourCharCode("COMM");
 constexpr OSType kTXXX = sFourCharCode("TXXX");
 constexpr OSType kWXXX = sFourCharCode("WXXX");
 constexpr OSType kMsCv = sFourCharCode("MsCv");
-
-std::string sUTF8(const CString& string) {
-	return string.getCString(CString::kEncodingUTF8).getChars();
-}
 
 CMetadataValueStorageArray sOne(CMetadataValueStorage& storage) {
 	CMetadataValueStorageArray one;
@@ -505,3 +505,4 @@ TEST_F(CoverArtSheet, RemoveTakesBothForms) {
 }
 
 } // namespace
+} // namespace ValueSheetTests

@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QUrl>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace HVMediaAssetsOutlineViewTests {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -665,3 +668,4 @@ TEST_F(ScreenshotsMediaAssetsOutlineView, BrowserWithThreeAssetsAndFourColumns) 
 }
 
 } // namespace
+} // namespace HVMediaAssetsOutlineViewTests

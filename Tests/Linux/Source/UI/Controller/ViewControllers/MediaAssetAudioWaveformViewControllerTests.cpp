@@ -31,6 +31,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaAssetAudioWaveformViewControllerTests {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -319,3 +322,4 @@ TEST_F(ScreenshotsWaveformController, MediaAssetAudioWaveformViewControllerState
 	ASSERT_FALSE(preparing.isNull());
 	mController->setMediaAssets(CMediaAssetArray());
 }
+} // namespace MediaAssetAudioWaveformViewControllerTests

@@ -30,6 +30,9 @@
 #include <functional>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaAssetProcessSettingsViewControllerTests {
+
 namespace {
 
 using Controller = MediaAssetProcessSettingsViewController;
@@ -468,3 +471,4 @@ TEST_F(ScreenshotsMediaAssetProcessSettingsViewController, EachTab) {
 }
 
 } // namespace
+} // namespace MediaAssetProcessSettingsViewControllerTests

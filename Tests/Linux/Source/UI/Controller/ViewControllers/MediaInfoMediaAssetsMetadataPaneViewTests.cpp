@@ -12,6 +12,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaInfoMediaAssetsMetadataPaneViewTests {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -182,3 +185,4 @@ TEST_F(MediaInfoMediaAssetsMetadataPaneViewTest, AHeaderClickSortsByValue) {
 }
 
 } // namespace
+} // namespace MediaInfoMediaAssetsMetadataPaneViewTests

@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaInfosViewControllerTests {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -328,3 +331,4 @@ TEST_F(ScreenshotsMediaInfosPanel, NoSelectionGeneralTrackAndMetadataPanes) {
 }
 
 } // namespace
+} // namespace MediaInfosViewControllerTests

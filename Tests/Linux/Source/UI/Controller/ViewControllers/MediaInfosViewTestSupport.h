@@ -17,6 +17,7 @@
 #include "MediaInfoMediaAssetsView.h"
 #include "MediaInfosViewController.h"
 #include "SImportedMediaAssets.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-inline std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
 
 // Records every 'AsUp' broadcast (the names of the assets' first files) and
 // then runs the reaction, as the session window refreshes its panel.

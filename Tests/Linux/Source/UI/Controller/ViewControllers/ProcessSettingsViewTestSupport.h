@@ -15,6 +15,8 @@
 #include "MediaEngineStartUp.h"
 #include "PlatformAudioCodecRegistrations.h"
 
+#include "SWidgetClicks.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -30,10 +32,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* stream) {
-	*stream << '"' << text.toStdString() << '"';
-}
 
 inline QString sQ(const CString& text) {
 	return QString::fromUtf8(text.getCString(CString::kEncodingUTF8).getChars());
@@ -57,16 +55,6 @@ public:
 	std::vector<UInt32> mItems;
 };
 
-// A user's click: at the centre of a push button, on the box of a check box
-// or radio button.
-inline void sClickButton(QAbstractButton* button) {
-	ASSERT_NE(button, nullptr);
-	QPoint point = button->rect().center();
-	if ((qobject_cast<QCheckBox*>(button) != nullptr) || (qobject_cast<QRadioButton*>(button) != nullptr))
-		point.setX(std::min(8, button->width() / 2));
-	QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, point);
-}
-
 // Clicks the pop-up button, which opens its menu, then clicks the item with
 // the title; false when the menu has no such item.
 inline bool sChoosePopUpItem(HVPopUpButton& button, const QString& title) {
@@ -86,20 +74,6 @@ inline bool sChoosePopUpItem(HVPopUpButton& button, const QString& title) {
 	});
 	QTest::mouseClick(&button, Qt::LeftButton);
 	return found;
-}
-
-// Opens the combo box from the keyboard and clicks the item in its list.
-inline void sChooseComboItem(QComboBox& popUpButton, int index) {
-	ASSERT_GE(index, 0);
-	popUpButton.setFocus();
-	QTest::keyClick(&popUpButton, Qt::Key_Space);
-	QAbstractItemView* view = popUpButton.view();
-	ASSERT_TRUE(view->isVisible());
-	QRect rect = view->visualRect(popUpButton.model()->index(index, 0));
-	QPoint point(std::min(rect.center().x(), view->viewport()->width() / 2), rect.center().y());
-	QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
-	if (view->isVisible())
-		popUpButton.hidePopup();
 }
 
 class SProcessSettingsViewTest : public testing::Test {

@@ -23,6 +23,9 @@
 
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AboutWindowControllerTests {
+
 namespace {
 
 QString sQString(const CString& text) {
@@ -167,3 +170,4 @@ TEST_F(ScreenshotsAboutWindow, TheAboutWindowShowsVersionsAndLinks) {
 	EXPECT_GT(sShareOfPixelsNear(image, QColor::fromRgbF(0.5656f, 0.5656f, 0.5656f).rgb(), 2), 0.5);
 	EXPECT_FALSE(controller.FLACVersionTextField()->text().isEmpty());
 }
+} // namespace AboutWindowControllerTests

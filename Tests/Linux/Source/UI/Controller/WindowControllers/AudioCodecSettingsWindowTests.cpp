@@ -24,6 +24,9 @@
 
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AudioCodecSettingsWindowTests {
+
 namespace {
 
 const OSType kFLACType = sFourCharCode("FLAC");
@@ -673,3 +676,4 @@ TEST_F(ScreenshotsSettingsWindows, AudioCodecSettingsWindowsShowTheirRecords) {
 }
 
 } // namespace
+} // namespace AudioCodecSettingsWindowTests

@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AudioSettingsWindowsTests {
+
 namespace {
 
 std::string sText(const QString& text) {
@@ -328,3 +331,4 @@ TEST_F(ExtendAudioToKeepTailsSettingsWindowTest, CancelLeavesTheRecordButTheRate
 }
 
 } // namespace
+} // namespace AudioSettingsWindowsTests

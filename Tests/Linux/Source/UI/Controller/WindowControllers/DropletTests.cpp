@@ -23,6 +23,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace DropletTests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -317,3 +320,4 @@ TEST_F(DropletTests, AMissingFolderIsReportedOnceAsTheFirstStep) {
 }
 
 } // namespace
+} // namespace DropletTests

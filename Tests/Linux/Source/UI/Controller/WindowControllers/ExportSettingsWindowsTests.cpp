@@ -20,6 +20,9 @@
 #include <optional>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ExportSettingsWindowsTests {
+
 namespace {
 
 std::string sText(const QString& text) {
@@ -281,3 +284,4 @@ TEST_F(ExportLoopsSettingsWindowTest, CancelLeavesTheRecord) {
 }
 
 } // namespace
+} // namespace ExportSettingsWindowsTests

@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QSlider>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace FormatChooserSettingsButtonTests {
+
 namespace {
 
 // The chooser's controls in a window, as an owner's interface file holds
@@ -121,3 +124,4 @@ TEST_F(FormatChooserSettingsButtonTests, TheFileTypeButtonOpensTheTypesWindowAnd
 }
 
 } // namespace
+} // namespace FormatChooserSettingsButtonTests

@@ -16,6 +16,9 @@
 
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace LogWindowControllerTests {
+
 namespace {
 
 class LogWindowControllerTests : public testing::Test {
@@ -152,3 +155,4 @@ TEST_F(LogWindowControllerTests, TheMenuItemTogglesTheWindowAndSaysWhatItWillDo)
 	// Other items that ask this controller are disabled.
 	EXPECT_EQ(mController->validateMenuItem(other), std::optional<bool>(false));
 }
+} // namespace LogWindowControllerTests

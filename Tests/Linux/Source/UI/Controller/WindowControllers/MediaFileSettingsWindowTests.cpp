@@ -25,6 +25,9 @@
 
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace MediaFileSettingsWindowTests {
+
 namespace {
 
 const OSType kAIFF = sFourCharCode("AIFF");
@@ -319,3 +322,4 @@ TEST_F(ScreenshotsSettingsWindows, MediaFileSettingsWindowsShowTheirRecords) {
 }
 
 } // namespace
+} // namespace MediaFileSettingsWindowTests

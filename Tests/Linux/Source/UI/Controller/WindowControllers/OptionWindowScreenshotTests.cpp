@@ -20,6 +20,9 @@
 #include <QLayout>
 #include <QLineEdit>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace OptionWindowScreenshotTests {
+
 namespace {
 
 using ScreenshotsOptionWindows = SOptionWindowTest;
@@ -106,3 +109,4 @@ TEST_F(ScreenshotsOptionWindows, ExtendAudioToKeepTailsSettingsWindow) {
 }
 
 } // namespace
+} // namespace OptionWindowScreenshotTests

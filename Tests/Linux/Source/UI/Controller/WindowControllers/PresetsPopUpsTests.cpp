@@ -30,6 +30,9 @@
 
 #include <filesystem>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace PresetsPopUpsTests {
+
 namespace {
 
 // Clicks the button and then, in the menus that open, the items of the
@@ -317,3 +320,4 @@ TEST_F(PresetsPopUpsTests, TheOpenWithPopUpListsTheRegistryOrSaysNoneIsAvailable
 }
 
 } // namespace
+} // namespace PresetsPopUpsTests

@@ -13,6 +13,9 @@
 
 #include <QPushButton>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace PresetsScreenshotTests {
+
 namespace {
 
 using ScreenshotsPresets = SPresetsTest;
@@ -75,3 +78,4 @@ TEST_F(ScreenshotsPresets, PresetPopUpsWithAPresetChosen) {
 }
 
 } // namespace
+} // namespace PresetsScreenshotTests

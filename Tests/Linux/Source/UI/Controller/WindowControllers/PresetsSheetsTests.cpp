@@ -16,6 +16,9 @@
 
 #include <optional>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace PresetsSheetsTests {
+
 namespace {
 
 // The window a sheet is begun on.
@@ -244,3 +247,4 @@ TEST_F(ManagePresetsWindowTests, UpdateUIShowsPresetsMadeSinceTheLastUse) {
 }
 
 } // namespace
+} // namespace PresetsSheetsTests

@@ -18,6 +18,9 @@
 #include <functional>
 #include <typeinfo>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ProcessSettingsOptionWindowsTests {
+
 namespace {
 
 // Once the modal run turns, clicks OK or Cancel of the first visible option
@@ -101,3 +104,4 @@ TEST_F(ProcessSettingsOptionWindowsTest, OKWritesTheWindowIntoTheRecord) {
 }
 
 } // namespace
+} // namespace ProcessSettingsOptionWindowsTests

@@ -26,6 +26,9 @@
 #include <filesystem>
 #include <memory>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace SessionWindowControllerTests {
+
 namespace {
 
 CFileX sFile(const std::string& path) {
@@ -492,3 +495,4 @@ TEST_F(SessionWindowControllerConvertSessionTests, AFailedSaveDuringTheCloseKeep
 	EXPECT_FALSE(SRecordedLog::shared().mErrors.empty());
 	EXPECT_EQ(sReadFile(path), before);
 }
+} // namespace SessionWindowControllerTests

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace SessionWindowScreenshotTests {
+
 namespace {
 
 class ScreenshotsSessionWindow : public testing::Test {
@@ -53,3 +56,4 @@ TEST_F(ScreenshotsSessionWindow, AModifiedSessionWindowAndItsCloseQuestion) {
 	sClickAlertButton(*question, 1);
 	EXPECT_TRUE(controller.window()->isVisible());
 }
+} // namespace SessionWindowScreenshotTests

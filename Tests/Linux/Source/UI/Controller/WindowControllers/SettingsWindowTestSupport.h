@@ -18,6 +18,8 @@
 #include "PlatformAudioCodecRegistrations.h"
 #include "SettingsDialogRunners.h"
 
+#include "SWidgetClicks.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -35,10 +37,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-
-inline void PrintTo(const QString& text, std::ostream* stream) {
-	*stream << '"' << text.toStdString() << '"';
-}
 
 inline void sStartSettingsWindowsEngine() {
 	static bool sStarted = [] {
@@ -58,27 +56,6 @@ inline std::string sBytes(const CData& data) {
 template <class TWindow>
 TWindow* sModalWindow() {
 	return dynamic_cast<TWindow*>(QApplication::activeModalWidget());
-}
-
-// Opens the combo box from the keyboard and clicks the item in its list.
-inline void sChooseComboItem(QComboBox& popUpButton, int index) {
-	ASSERT_GE(index, 0);
-	popUpButton.setFocus();
-	QTest::keyClick(&popUpButton, Qt::Key_Space);
-	QAbstractItemView* view = popUpButton.view();
-	ASSERT_TRUE(view->isVisible());
-	QRect rect = view->visualRect(popUpButton.model()->index(index, 0));
-	// An item wider than a narrow list is clicked inside the list.
-	QPoint point(std::min(rect.center().x(), view->viewport()->width() / 2), rect.center().y());
-	QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
-	if (view->isVisible())
-		popUpButton.hidePopup();
-}
-
-// Clicks a check box or radio button on its indicator: a button stretched
-// by its layout takes clicks only on its indicator and title.
-inline void sClickButton(QAbstractButton* button) {
-	QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
 class SSettingsWindowTest : public testing::Test {

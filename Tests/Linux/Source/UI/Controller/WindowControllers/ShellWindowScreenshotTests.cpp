@@ -21,6 +21,9 @@
 #include <cstdlib>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ShellWindowScreenshotTests {
+
 namespace {
 
 class ScreenshotsShellWindows : public testing::Test {
@@ -88,3 +91,4 @@ TEST_F(ScreenshotsShellWindows, ReadMeWindowShowsTheShippedReadMe) {
 	ASSERT_FALSE(image.isNull());
 	controller.window()->close();
 }
+} // namespace ShellWindowScreenshotTests

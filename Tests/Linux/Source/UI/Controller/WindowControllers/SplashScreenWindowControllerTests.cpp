@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace SplashScreenWindowControllerTests {
+
 namespace {
 
 // A co-operative task that either runs by itself (reports half its progress,
@@ -207,3 +210,4 @@ TEST(SplashScreenWindowControllerTests, ItShowsTheVersionAndCopyrightWithoutAFra
 	EXPECT_EQ(splash->progressTitleTextField()->text(), QStringLiteral("Starting up…"));
 	EXPECT_TRUE(splash->window()->windowFlags().testFlag(Qt::FramelessWindowHint));
 }
+} // namespace SplashScreenWindowControllerTests

@@ -14,6 +14,9 @@
 
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace TextDisplayWindowControllerTests {
+
 namespace {
 
 // Writes a text file into the test's folder and returns its path.
@@ -120,3 +123,4 @@ TEST(TextDisplayWindowControllerTests, ClosingTheLicenceWithoutAButtonDeclinesIt
 		EXPECT_EQ(controller.clickedButtonType(), test.mExpected);
 	}
 }
+} // namespace TextDisplayWindowControllerTests
