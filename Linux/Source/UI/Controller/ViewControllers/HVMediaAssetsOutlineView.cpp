@@ -769,7 +769,31 @@ void HVMediaAssetsOutlineView::editColumn(int column, int row, QEvent* event, bo
 		mEditingIndex = index.siblingAtColumn(column);
 		mEditingOfferedText = mEditingIndex.data(Qt::EditRole).toString();
 	}
+	mStartingEdit = true;
 	HVOutlineView::editColumn(column, row, event, select);
+	mStartingEdit = false;
+}
+
+bool HVMediaAssetsOutlineView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+	// Clicks reach the cells through the other triggers; editors opened by
+	// editColumn have been allowed already.
+	if ((trigger != AllEditTriggers) || mStartingEdit || !index.isValid())
+		return HVOutlineView::edit(index, trigger, event);
+	int row = rowForItem(index);
+	if ((row < 0) || !outlineViewShouldEditTableColumn(*this, index.column(), itemAtRow(row)))
+		return false;
+	editColumn(index.column(), row, nullptr, true);
+	return isEditing();
+}
+
+void HVMediaAssetsOutlineView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+	// A back-tab in an editor moves editing backwards within the browser: it
+	// is no back-tab into the browser.
+	mClosingEditor = true;
+	mHandlingBackTab = (hint == QAbstractItemDelegate::EditPreviousItem);
+	HVOutlineView::closeEditor(editor, hint);
+	mHandlingBackTab = false;
+	mClosingEditor = false;
 }
 
 QMenu* HVMediaAssetsOutlineView::menuForTableColumn(int, const QModelIndex& item) {
@@ -1046,8 +1070,7 @@ UInt64 HVMediaAssetsOutlineView::exportAllMediaAssetsAsCSVToFile(const CFileX& f
 	UInt64 error = 0;
 	for (int attempt = 0; attempt < 16; attempt++) {
 		QString name = QString(".export-%1%2.tmp").arg(random(), 8, 16, QChar('0')).arg(random(), 8, 16, QChar('0'));
-		temporary =
-		    std::make_unique<CFileX>(folderURL.getFilesystemURLByAppendingPathComponent(sCString(name), false));
+		temporary = std::make_unique<CFileX>(folderURL.getFilesystemURLByAppendingPathComponent(sCString(name), false));
 		error = temporary->open(4);
 		if (error != sMakePOSIXError(EEXIST))
 			break;
@@ -1253,6 +1276,8 @@ void HVMediaAssetsOutlineView::keyPressEvent(QKeyEvent* event) {
 }
 
 void HVMediaAssetsOutlineView::focusInEvent(QFocusEvent* event) {
-	mWasJustFocused = true;
+	// The focus coming back from the browser's own editor does not count.
+	if (!mClosingEditor)
+		mWasJustFocused = true;
 	HVOutlineView::focusInEvent(event);
 }

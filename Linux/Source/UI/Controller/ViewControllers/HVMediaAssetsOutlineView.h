@@ -53,8 +53,8 @@
 
 #include <QAbstractButton>
 #include <QList>
-#include <QPixmap>
 #include <QPersistentModelIndex>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -295,6 +295,11 @@ protected:
 	void keyPressEvent(QKeyEvent* event) override;
 	void focusInEvent(QFocusEvent* event) override;
 	void mouseDoubleClickEvent(QMouseEvent* event) override;
+	// Tab and back-tab in a cell's editor close it and open the next or
+	// previous cell's: that cell is edited only when the browser's rules
+	// allow it (outlineViewShouldEditTableColumn), and through editColumn.
+	bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+	void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 	// Drags the selected rows with the browser's drag image.
 	void startDrag(Qt::DropActions supportedActions) override;
 
@@ -329,6 +334,10 @@ private:
 	bool mIgnoreColumnMoveNotifications = false;
 	bool mWasJustFocused = false;
 	bool mHandlingBackTab = false;
+	// Set while editColumn opens an editor and while an editor closes (the
+	// focus then comes back from the browser's own editor).
+	bool mStartingEdit = false;
+	bool mClosingEditor = false;
 	HVMediaAssetsOutlineViewListener* mListener = nullptr;
 	CMediaAssetArray mMediaAssets;
 	CMetadataItemViewInfos* mMetadataItemViewInfos = nullptr;
