@@ -675,55 +675,76 @@ std::vector<std::string> sTemporaryNamesIn(const std::string& folder) {
 
 struct SExportValueCase {
 	const char* mName;
-	const char* mTitle;
+	const char* mAsset;
+	OSType mItemID;
+	const char* mValue;
 	const char* mWritten; // how the field stands in the file
 };
 
 TEST_F(SEditTest, TheAssetListExportReadsBackAsTheSameRows) {
+	// A value holding a line break used to be written bare, so that it split
+	// its row in two.
 	ASSERT_TRUE(sHasTool("python3")) << "the export is read back with Python's csv module";
+	constexpr OSType kArtistID = sFourCharCode("TPE1");
+	constexpr OSType kAlbumID = sFourCharCode("TALB");
 	const SExportValueCase cases[] = {
-	    {"a comma", "Fast, loud", "\"Fast, loud\""},
-	    {"a double quote", "The \"B\" side", "\"The \"\"B\"\" side\""},
-	    {"a line feed", "Two\nlines", "\"Two\nlines\""},
-	    {"a carriage return", "Old\rstyle", "\"Old\rstyle\""},
-	    {"non-ASCII text", "Été à Zürich – 東京 ♫", "Été à Zürich – 東京 ♫"},
-	    {"nothing to quote", "Plain title", "Plain title"},
-	    {"an empty value", "", ""},
+	    {"a comma", "a-long.wav", kTitleID, "Fast, loud", "\"Fast, loud\""},
+	    {"a double quote", "b-middle.wav", kTitleID, "The \"B\" side", "\"The \"\"B\"\" side\""},
+	    {"a line feed", "c-short.wav", kTitleID, "Two\nlines", "\"Two\nlines\""},
+	    {"a carriage return", "a-long.wav", kArtistID, "Old\rstyle", "\"Old\rstyle\""},
+	    {"non-ASCII text", "b-middle.wav", kArtistID, "Été à Zürich – 東京 ♫", "Été à Zürich – 東京 ♫"},
+	    {"nothing to quote", "c-short.wav", kArtistID, "Plain name", "Plain name"},
+	    {"an empty value", "a-long.wav", kAlbumID, "", ""},
+	    {"quotes and line breaks together", "b-middle.wav", kAlbumID, "\"Live\"\r\n, 1999",
+	     "\"\"\"Live\"\"\r\n, 1999\""},
 	};
-	const CMetadataItem* titleItem = registry().getItem(kTitleID);
+	const Ids columns = {kTitleID, kArtistID, kAlbumID, kFileNameID, kSampleRateID};
+	for (const SExportValueCase& testCase : cases) {
+		CMetadataValueStorageArray one;
+		one.add(assetNamed(testCase.mAsset));
+		registry().getItem(testCase.mItemID)->setValueString(CString(testCase.mValue), one);
+	}
 	// Shown sorted by sample rate, descending; the file keeps the order in
 	// which the assets were added.
-	HVMediaAssetsOutlineView& browser = newBrowser({kTitleID, kFileNameID, kSampleRateID}, kSampleRateID, 2);
+	HVMediaAssetsOutlineView& browser = newBrowser(columns, kSampleRateID, 2);
 	ASSERT_EQ(rowNames(browser), Names({"b-middle.wav", "c-short.wav", "a-long.wav"}));
-	std::vector<std::string> header;
-	for (OSType id : {kTitleID, kFileNameID, kSampleRateID})
-		header.push_back(sBrowserUTF8(registry().getItem(id)->getName(kMetadataItemNameKindQualified)));
 	std::string path = mFolder + "/Untitled.csv";
+	ASSERT_EQ(
+	    browser.exportAllMediaAssetsAsCSVToFile(CFileX(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX))),
+	    0u);
+
+	std::vector<std::vector<std::string>> expected(1);
+	for (OSType id : columns)
+		expected[0].push_back(sBrowserUTF8(registry().getItem(id)->getName(kMetadataItemNameKindQualified)));
+	for (CMediaAsset* asset : mAssets) {
+		std::vector<std::string> row;
+		for (OSType id : columns)
+			row.push_back(sBrowserUTF8(registry().getItem(id)->getValueString(*asset, false)));
+		expected.push_back(row);
+	}
+	ASSERT_EQ(sRowsReadByPython(path), expected);
+	EXPECT_EQ(expected[1][3], "a-long.wav");
+	std::string bytes = sReadFile(path);
+	// UTF-8 without a byte-order mark; every row ends with a line feed.
+	EXPECT_NE(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
+	EXPECT_EQ(bytes.back(), '\n');
+	EXPECT_TRUE(sTemporaryNamesIn(mFolder).empty());
 	for (const SExportValueCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
-		CMetadataValueStorageArray one;
-		one.add(assetNamed("b-middle.wav"));
-		titleItem->setValueString(CString(testCase.mTitle), one);
-		ASSERT_EQ(title("b-middle.wav"), testCase.mTitle);
-		ASSERT_EQ(browser.exportAllMediaAssetsAsCSVToFile(
-		              CFileX(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX))),
-		          0u);
-		std::vector<std::vector<std::string>> expected = {header};
-		for (CMediaAsset* asset : mAssets) {
-			std::vector<std::string> row;
-			for (OSType id : {kTitleID, kFileNameID, kSampleRateID})
-				row.push_back(sBrowserUTF8(registry().getItem(id)->getValueString(*asset, false)));
-			expected.push_back(row);
-		}
-		EXPECT_EQ(expected[2][0], testCase.mTitle);
-		EXPECT_EQ(sRowsReadByPython(path), expected);
-		std::string bytes = sReadFile(path);
-		// UTF-8 without a byte-order mark; every row ends with a line feed.
-		EXPECT_NE(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
-		EXPECT_EQ(bytes.back(), '\n');
-		std::string written = std::string("\n") + testCase.mWritten + ",b-middle.wav,";
-		EXPECT_NE(bytes.find(written), std::string::npos) << bytes;
-		EXPECT_TRUE(sTemporaryNamesIn(mFolder).empty());
+		size_t row = 1;
+		while ((row < expected.size()) && (expected[row][3] != testCase.mAsset))
+			row++;
+		ASSERT_LT(row, expected.size());
+		size_t column = std::find(columns.begin(), columns.end(), testCase.mItemID) - columns.begin();
+		// The value went into the file as typed, and stands there between its
+		// separators in the written form.
+		EXPECT_EQ(expected[row][column], testCase.mValue);
+		std::string written = std::string(testCase.mWritten);
+		bool found = false;
+		for (const char* before : {"\n", ","})
+			for (const char* after : {",", "\n"})
+				found = found || (bytes.find(before + written + after) != std::string::npos);
+		EXPECT_TRUE(found) << bytes;
 	}
 }
 
