@@ -421,6 +421,8 @@ TEST_F(SEditTest, TheChangeAllQuestionSendsTheEditToAllSelectedRowsOrToTheEdited
 	     true,
 	     {"New", "Title of b-middle.wav", "Title of c-short.wav"},
 	     0},
+	    {"change all, do not ask again", "Change All", true, {"New", "New", "Title of c-short.wav"}, 0},
+	    {"this one", "Change This One", false, {"New", "Title of b-middle.wav", "Title of c-short.wav"}, 1},
 	};
 	for (const SChangeAllCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
@@ -704,6 +706,10 @@ TEST_F(SEditTest, TheAssetListExportReadsBackAsTheSameRows) {
 		one.add(assetNamed(testCase.mAsset));
 		registry().getItem(testCase.mItemID)->setValueString(CString(testCase.mValue), one);
 	}
+	// An asset whose file is gone keeps its row, from what was read of it.
+	std::filesystem::remove(mFolder + "/c-short.wav");
+	assetNamed("c-short.wav")->updateAvailability();
+	ASSERT_NE(assetNamed("c-short.wav")->getAvailability(), CMediaAsset::kAvailabilityAvailable);
 	// Shown sorted by sample rate, descending; the file keeps the order in
 	// which the assets were added.
 	HVMediaAssetsOutlineView& browser = newBrowser(columns, kSampleRateID, 2);
@@ -724,6 +730,8 @@ TEST_F(SEditTest, TheAssetListExportReadsBackAsTheSameRows) {
 	}
 	ASSERT_EQ(sRowsReadByPython(path), expected);
 	EXPECT_EQ(expected[1][3], "a-long.wav");
+	EXPECT_EQ(expected[3][3], "c-short.wav");
+	EXPECT_EQ(expected[3][4], "11.025 kHz");
 	std::string bytes = sReadFile(path);
 	// UTF-8 without a byte-order mark; every row ends with a line feed.
 	EXPECT_NE(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
@@ -871,6 +879,19 @@ TEST_F(SSheetTest, ASheetConfirmedForSeveralSelectedRowsAsksAndChangesAll) {
 	QTest::qWait(0);
 	EXPECT_EQ(comments(), Names({"Shared", "", "Shared"}));
 	EXPECT_EQ(mRecorder.mBroadcasts, std::vector<std::string>({"AsUp a-long.wav c-short.wav"}));
+}
+
+TEST_F(SSheetTest, ASheetAnsweredWithTheSecondButtonChangesTheCellsRowAlone) {
+	selectRows(*mBrowser, {0, 2});
+	editComment(2, "Here only");
+	QMessageBox* alert = sShownAlert(*mBrowser->window());
+	ASSERT_NE(alert, nullptr);
+	for (QAbstractButton* button : alert->buttons())
+		if (button->text() == "Change This One")
+			QTest::mouseClick(button, Qt::LeftButton);
+	QTest::qWait(0);
+	EXPECT_EQ(comments(), Names({"", "", "Here only"}));
+	EXPECT_EQ(CPreferences::getUInt32(SUInt32Pref("mediaFileBrowserDisplayChangeAllSheet", 1)), 1u);
 }
 
 TEST_F(HVMediaAssetsOutlineViewTest, ToolTipsContextualMenuAndRenameFollowTheRows) {
