@@ -24,7 +24,9 @@
 // editing began; it goes to every selected row, after the change-all question
 // when several rows are selected and the preference asks for it, or to the
 // edited row alone when that row is not among the selected ones. Every edit
-// ends with the 'AsUp' broadcast for the edited assets.
+// ends with the 'AsUp' broadcast for the edited assets. Tab and back-tab in
+// an editor move editing to the neighbouring cell only where these rules
+// allow it.
 //
 // Dragging rows out (kOptionDragRows only) carries the dragged assets under
 // the type kMediaAssetsPasteboardType, one 8-byte token each that stands for
