@@ -4,9 +4,11 @@
 #include "AlertAdditions.h"
 #include "CArchiveDocument.h"
 #include "CAudioTrackMediaInfo.h"
+#include "CByteWriter.h"
 #include "CFileMediaInfo.h"
 #include "CFileX.h"
 #include "CHVMetadataRegistry.h"
+#include "CImageX.h"
 #include "CMediaAsset.h"
 #include "CMediaAssetLibrary.h"
 #include "CMetadataItemViewInfo.h"
@@ -15,6 +17,7 @@
 #include "CVideoTrackMediaInfo.h"
 #include "HVMediaAssetsOutlineViewTableColumn.h"
 #include "HVNotificationObserver.h"
+#include "ImageFromCImageX.h"
 #include "MetadataValueSheet.h"
 #include "OutlineViewAdditions.h"
 #include "OutlineViewDataSource.h"
@@ -22,15 +25,22 @@
 #include "TextAndButtonCell.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <string>
 
 static void sInitializeResources() {
 	Q_INIT_RESOURCE(HVMediaAssetsOutlineView);
@@ -67,6 +77,35 @@ CFileMediaInfo* sContainerFile(const CMetadataValueStorage* mediaInfo) {
 	if (file->getAudioTrackMediaInfoCount() + file->getVideoTrackMediaInfoCount() <= 1)
 		return nullptr;
 	return file;
+}
+
+// A field of the asset list: bare, or enclosed in double quotes with its own
+// double quotes doubled when it holds a character that would end the field or
+// the row.
+QString sCSVField(const QString& value) {
+	if (!value.contains(u'"') && !value.contains(u',') && !value.contains(u'\r') && !value.contains(u'\n'))
+		return value;
+	QString quoted = value;
+	quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+	return u'"' + quoted + u'"';
+}
+
+// The permission bits that a file created by fopen would get: 0666 less the
+// process's creation mask, read from /proc so that the mask is never changed
+// (umask can only be read by setting it, which would race with other
+// threads). 0644 when it cannot be read.
+UInt32 sNewFilePermissions() {
+	std::ifstream status("/proc/self/status");
+	std::string line;
+	while (std::getline(status, line))
+		if (line.rfind("Umask:", 0) == 0) {
+			try {
+				return 0666u & ~UInt32(std::stoul(line.substr(6), nullptr, 8));
+			} catch (...) {
+				break;
+			}
+		}
+	return 0644u;
 }
 
 // Receives the notification that the column settings changed.
@@ -114,6 +153,7 @@ public:
 const QString HVMediaAssetsOutlineView::kStringsTable = "HVMediaAssetsOutlineView";
 const char* const HVMediaAssetsOutlineView::kPreferencesWereUpdatedNotification =
     "hvMediaAssetsOutlineViewPreferencesWereUpdatedNotification";
+const QString HVMediaAssetsOutlineView::kMediaAssetsPasteboardType = "'MeAs'";
 const CString HVMediaAssetsOutlineView::kMediaInfoTypeIDKey("mediaInfoTypeID");
 const CString HVMediaAssetsOutlineView::kMediaInfoTrackInfoKey("mediaInfoTrackInfo");
 const CString HVMediaAssetsOutlineView::kMediaInfoDBMediaObject2Key("mediaInfoDBMediaObject2");
@@ -729,7 +769,31 @@ void HVMediaAssetsOutlineView::editColumn(int column, int row, QEvent* event, bo
 		mEditingIndex = index.siblingAtColumn(column);
 		mEditingOfferedText = mEditingIndex.data(Qt::EditRole).toString();
 	}
+	mStartingEdit = true;
 	HVOutlineView::editColumn(column, row, event, select);
+	mStartingEdit = false;
+}
+
+bool HVMediaAssetsOutlineView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+	// Clicks reach the cells through the other triggers; editors opened by
+	// editColumn have been allowed already.
+	if ((trigger != AllEditTriggers) || mStartingEdit || !index.isValid())
+		return HVOutlineView::edit(index, trigger, event);
+	int row = rowForItem(index);
+	if ((row < 0) || !outlineViewShouldEditTableColumn(*this, index.column(), itemAtRow(row)))
+		return false;
+	editColumn(index.column(), row, nullptr, true);
+	return isEditing();
+}
+
+void HVMediaAssetsOutlineView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+	// A back-tab in an editor moves editing backwards within the browser: it
+	// is no back-tab into the browser.
+	mClosingEditor = true;
+	mHandlingBackTab = (hint == QAbstractItemDelegate::EditPreviousItem);
+	HVOutlineView::closeEditor(editor, hint);
+	mHandlingBackTab = false;
+	mClosingEditor = false;
 }
 
 QMenu* HVMediaAssetsOutlineView::menuForTableColumn(int, const QModelIndex& item) {
@@ -884,28 +948,167 @@ void HVMediaAssetsOutlineView::metadataUIHelperMetadataEditsPendingForMetadataVa
 
 // Dragging.
 
+UInt64 HVMediaAssetsOutlineView::dragReferenceForMediaAsset(const CMediaAsset& mediaAsset) {
+	// Made once per process and never shown: a reader outside the process
+	// learns no address from the tokens.
+	static const UInt64 sKey = [] {
+		std::random_device random;
+		return (UInt64(random()) << 32) | UInt64(random());
+	}();
+	return UInt64(reinterpret_cast<std::uintptr_t>(&mediaAsset)) ^ sKey;
+}
+
 bool HVMediaAssetsOutlineView::outlineViewDataSourceWriteItemsItemsCountToPasteboard(
     OutlineViewDataSource&, const SOutlineViewDataSourceItem* items, UInt32 itemsCount, QMimeData& pasteboard) {
 	if (!(mOptions & kOptionDragRows))
 		return false;
-	// Only file names leave the browser: the assets' in-process addresses
-	// would mean nothing (or worse) to whoever reads the drag.
+	// One 8-byte token per dragged asset, in the order of the rows, and the
+	// first file of each asset whose files are all present.
+	CByteWriter references(CByteCursor::kLittleEndian);
+	UInt32 assetCount = 0;
 	QList<QUrl> urls;
 	for (UInt32 i = 0; i < itemsCount; i++) {
 		CMetadataValueStorage* mediaInfo = sMediaInfo(&items[i]);
 		if ((mediaInfo == nullptr) || (mediaInfo->getTypeID() != kMediaAssetTypeID))
 			continue;
 		const auto* asset = static_cast<const CMediaAsset*>(mediaInfo);
+		references.writeUInt64(dragReferenceForMediaAsset(*asset));
+		assetCount++;
 		if (asset->getAvailability() != CMediaAsset::kAvailabilityAvailable)
 			continue;
 		TPtrArray<CFileX*> files = asset->getFiles();
 		if (files.getCount() > 0)
 			urls.append(QUrl::fromLocalFile(sQString(files[0]->getPath())));
 	}
-	if (urls.isEmpty())
+	if (assetCount == 0)
 		return false;
-	pasteboard.setUrls(urls);
+	CData data = references.getData();
+	pasteboard.setData(kMediaAssetsPasteboardType,
+	                   QByteArray(reinterpret_cast<const char*>(data.getBytes()), qsizetype(data.getLength())));
+	// The file names come second.
+	if (!urls.isEmpty())
+		pasteboard.setUrls(urls);
 	return true;
+}
+
+QPixmap HVMediaAssetsOutlineView::dragImageForRowsWithIndexes(const QList<int>& rows) const {
+	const CMediaAsset* textAsset = nullptr;
+	for (int row : rows) {
+		CMetadataValueStorage* mediaInfo = mediaInfoAtRow(row);
+		if ((mediaInfo == nullptr) || (mediaInfo->getTypeID() != kMediaAssetTypeID))
+			continue;
+		const auto* asset = static_cast<const CMediaAsset*>(mediaInfo);
+		if (asset->getAvailability() == CMediaAsset::kAvailabilityAvailable) {
+			TPtrArray<CFileX*> files = asset->getFiles();
+			QPixmap icon = (files.getCount() > 0) ? sQPixmapFromCImageX(files[0]->getIcon()) : QPixmap();
+			if (!icon.isNull())
+				return icon;
+			// Without an icon theme the file's names stand for it.
+			if (textAsset == nullptr)
+				textAsset = asset;
+			break;
+		}
+		if (textAsset == nullptr)
+			textAsset = asset;
+	}
+	QString text = (textAsset != nullptr) ? sQString(textAsset->getFilenamesString()) : QString();
+	QFont font = QApplication::font();
+	font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
+	font.setWeight(QFont::Thin);
+	font.setItalic((textAsset != nullptr) && (textAsset->getFileMediaInfoCount() == 0));
+	QFontMetrics metrics(font);
+	QSize size(metrics.horizontalAdvance(text), metrics.height());
+	if (text.isEmpty() || size.isEmpty())
+		return QPixmap();
+	QPixmap image(size);
+	image.fill(Qt::transparent);
+	QPainter painter(&image);
+	painter.setFont(font);
+	painter.setPen(QColor(Qt::gray));
+	painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignTop, text);
+	return image;
+}
+
+void HVMediaAssetsOutlineView::startDrag(Qt::DropActions supportedActions) {
+	QModelIndexList indexes;
+	for (const QModelIndex& index : selectedIndexes())
+		if (model()->flags(index) & Qt::ItemIsDragEnabled)
+			indexes.append(index);
+	if (indexes.isEmpty())
+		return;
+	QMimeData* data = model()->mimeData(indexes);
+	if (data == nullptr)
+		return;
+	auto* drag = new QDrag(this);
+	drag->setMimeData(data);
+	QPixmap image = dragImageForRowsWithIndexes(selectedRowIndexes());
+	if (!image.isNull()) {
+		drag->setPixmap(image);
+		drag->setHotSpot(QPoint(image.width() / 2, image.height() / 2));
+	}
+	// The rows stay whatever the destination does with the files.
+	(void)drag->exec(supportedActions, Qt::CopyAction);
+}
+
+// Asset list export.
+
+UInt64 HVMediaAssetsOutlineView::exportAllMediaAssetsAsCSVToFile(const CFileX& file) const {
+	// The metadata columns in display order (the outline column is none).
+	std::vector<const CMetadataItem*> items;
+	const QHeaderView* columnHeader = header();
+	for (int visual = 0; visual < columnHeader->count(); visual++)
+		if (HVMediaAssetsOutlineViewTableColumn* column = mediaAssetsTableColumn(columnHeader->logicalIndex(visual)))
+			items.push_back(&column->metadataItemViewInfo().getMetadataItem());
+
+	// The text goes to a new file beside the destination, created only where
+	// no file is (never through a link planted there), and takes the
+	// destination's name once complete. A file object destroyed while still
+	// open removes its file: every early return below leaves nothing.
+	CURLX folderURL = file.getURL().getFilesystemURLByDeletingLastPathComponent();
+	std::random_device random;
+	std::unique_ptr<CFileX> temporary;
+	UInt64 error = 0;
+	for (int attempt = 0; attempt < 16; attempt++) {
+		QString name = QString(".export-%1%2.tmp").arg(random(), 8, 16, QChar('0')).arg(random(), 8, 16, QChar('0'));
+		temporary = std::make_unique<CFileX>(folderURL.getFilesystemURLByAppendingPathComponent(sCString(name), false));
+		error = temporary->open(4);
+		if (error != sMakePOSIXError(EEXIST))
+			break;
+	}
+	if (error != 0)
+		return error;
+
+	auto writeRow = [&](const QStringList& fields) -> UInt64 {
+		QStringList encoded;
+		for (const QString& field : fields)
+			encoded.append(sCSVField(field));
+		QByteArray bytes = (encoded.join(u',') + u'\n').toUtf8();
+		return temporary->write(bytes.constData(), UInt64(bytes.size()));
+	};
+	QStringList titles;
+	for (const CMetadataItem* item : items)
+		titles.append(sQString(item->getName(kMetadataItemNameKindQualified)));
+	error = writeRow(titles);
+	// The assets in the order in which they were added, not the shown order.
+	for (CMediaAsset* asset : mMediaAssets) {
+		if ((error != 0) || (asset == nullptr) || (asset->getTypeID() != kMediaAssetTypeID))
+			continue;
+		QStringList fields;
+		for (const CMetadataItem* item : items)
+			fields.append(sQString(item->getValueString(*asset, false)));
+		error = writeRow(fields);
+	}
+	// A new file has no permission bits until they are set here.
+	if (error == 0)
+		error = temporary->setPermissions(sNewFilePermissions());
+	if (error != 0)
+		return error;
+	error = temporary->close();
+	if (error == 0)
+		error = temporary->rename(file.getName());
+	if (error != 0)
+		(void)temporary->remove();
+	return error;
 }
 
 // View state.
@@ -1073,6 +1276,8 @@ void HVMediaAssetsOutlineView::keyPressEvent(QKeyEvent* event) {
 }
 
 void HVMediaAssetsOutlineView::focusInEvent(QFocusEvent* event) {
-	mWasJustFocused = true;
+	// The focus coming back from the browser's own editor does not count.
+	if (!mClosingEditor)
+		mWasJustFocused = true;
 	HVOutlineView::focusInEvent(event);
 }

@@ -24,10 +24,17 @@
 // editing began; it goes to every selected row, after the change-all question
 // when several rows are selected and the preference asks for it, or to the
 // edited row alone when that row is not among the selected ones. Every edit
-// ends with the 'AsUp' broadcast for the edited assets.
+// ends with the 'AsUp' broadcast for the edited assets. Tab and back-tab in
+// an editor move editing to the neighbouring cell only where these rules
+// allow it.
 //
-// Dragging rows out (kOptionDragRows only) carries the file names (as file
-// URLs) of the dragged assets whose files are all present; nothing else.
+// Dragging rows out (kOptionDragRows only) carries the dragged assets under
+// the type kMediaAssetsPasteboardType, one 8-byte token each that stands for
+// the asset only inside this process, and the file names (as file URLs) of
+// those whose files are all present.
+//
+// The asset list can be exported as comma-separated text (see
+// exportAllMediaAssetsAsCSVToFile).
 //
 // Main thread only.
 #pragma once
@@ -49,6 +56,7 @@
 #include <QAbstractButton>
 #include <QList>
 #include <QPersistentModelIndex>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -57,6 +65,7 @@
 #include <optional>
 #include <vector>
 
+class CFileX;
 class CHVMetadataRegistry;
 class CMediaAsset;
 class CMetadataItemViewInfo;
@@ -110,6 +119,10 @@ public:
 	// The notification that every browser answers by updating its columns
 	// from the column settings.
 	static const char* const kPreferencesWereUpdatedNotification;
+
+	// The drag type of the browser's assets: the four characters MeAs in
+	// single quotes.
+	static const QString kMediaAssetsPasteboardType;
 
 	// Dictionary keys of the view state.
 	static const CString kMediaInfoTypeIDKey;
@@ -199,6 +212,31 @@ public:
 	bool isRenameSelectedMediaAssetAvailable() const;
 	void renameSelectedMediaAsset();
 
+	// Writes the asset list to the file as comma-separated text, UTF-8
+	// without a byte-order mark: a header row of the metadata columns'
+	// qualified names in display order, then one row per asset in the order
+	// of the asset list (not the shown sort), each field the text that its
+	// cell shows. A field holding a double quote, a comma, CR or LF is
+	// enclosed in double quotes with its own double quotes doubled, so that no
+	// value can break a row; every row ends with LF. The text is written under
+	// a temporary name in the file's folder and takes the file's name only
+	// once complete: an existing file is replaced only by a whole export, and
+	// a failed one leaves nothing behind. Returns 0, or the first error of
+	// creating, writing, closing or renaming the file (the file object reports
+	// it).
+	[[nodiscard]] UInt64 exportAllMediaAssetsAsCSVToFile(const CFileX& file) const;
+
+	// The image dragged with the rows: the desktop's icon of the first file of
+	// the first asset among them whose files are all present; otherwise the
+	// file names of the first asset whose files are not, as small grey text
+	// (italic when it has no files); empty text when no row is an asset.
+	QPixmap dragImageForRowsWithIndexes(const QList<int>& rows) const;
+	// The token that a drag carries for the asset under
+	// kMediaAssetsPasteboardType: its address masked by a key made once per
+	// process, so that the drag tells other programs nothing of this
+	// process's memory.
+	static UInt64 dragReferenceForMediaAsset(const CMediaAsset& mediaAsset);
+
 	// The double action: by the class's double-click action, plays the
 	// selection or edits the cell.
 	void doubleClick(int column, int row);
@@ -259,6 +297,13 @@ protected:
 	void keyPressEvent(QKeyEvent* event) override;
 	void focusInEvent(QFocusEvent* event) override;
 	void mouseDoubleClickEvent(QMouseEvent* event) override;
+	// Tab and back-tab in a cell's editor close it and open the next or
+	// previous cell's: that cell is edited only when the browser's rules
+	// allow it (outlineViewShouldEditTableColumn), and through editColumn.
+	bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+	void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+	// Drags the selected rows with the browser's drag image.
+	void startDrag(Qt::DropActions supportedActions) override;
 
 private:
 	class SDataSource;
@@ -291,6 +336,10 @@ private:
 	bool mIgnoreColumnMoveNotifications = false;
 	bool mWasJustFocused = false;
 	bool mHandlingBackTab = false;
+	// Set while editColumn opens an editor and while an editor closes (the
+	// focus then comes back from the browser's own editor).
+	bool mStartingEdit = false;
+	bool mClosingEditor = false;
 	HVMediaAssetsOutlineViewListener* mListener = nullptr;
 	CMediaAssetArray mMediaAssets;
 	CMetadataItemViewInfos* mMetadataItemViewInfos = nullptr;

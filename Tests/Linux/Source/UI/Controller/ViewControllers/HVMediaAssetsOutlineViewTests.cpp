@@ -6,20 +6,31 @@
 // clicks, keys and drags on the browser and on the alert.
 #include "CArrayX.h"
 #include "CAudioTrackMediaInfo.h"
+#include "CByteCursor.h"
 #include "CDictionaryX.h"
+#include "CFileX.h"
 #include "CID3TagCommentsMetadataItem.h"
 #include "MediaAssetsOutlineViewTestSupport.h"
 #include "OutlineViewDataSource.h"
 #include "QtTestSupport.h"
 #include "TextAndButtonCell.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QUrl>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace HVMediaAssetsOutlineViewTests {
@@ -413,6 +424,8 @@ TEST_F(SEditTest, TheChangeAllQuestionSendsTheEditToAllSelectedRowsOrToTheEdited
 	     true,
 	     {"New", "Title of b-middle.wav", "Title of c-short.wav"},
 	     0},
+	    {"change all, do not ask again", "Change All", true, {"New", "New", "Title of c-short.wav"}, 0},
+	    {"this one", "Change This One", false, {"New", "Title of b-middle.wav", "Title of c-short.wav"}, 1},
 	};
 	for (const SChangeAllCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
@@ -517,6 +530,294 @@ TEST_F(SEditTest, OnlyEditableItemsOfAssetRowsAreEditedAndADoubleClickFollowsThe
 	EXPECT_FALSE(mBrowser->isEditing());
 }
 
+struct SEditRuleCase {
+	const char* mName;
+	OSType mColumnID; // 0: the outline column
+	const char* mRow; // the file name of the row; "track": a track row; "": no row
+	UInt64 mOptions;
+	bool mEditable;
+};
+
+TEST_F(SEditTest, CellsAreEditedInPlaceOnlyWhereTheRulesAllow) {
+	// An asset whose one file holds two audio tracks, shown with its tracks.
+	auto* twoTracks = new CMediaAsset(mLibrary.get());
+	auto* file = new CFileMediaInfo(nullptr);
+	file->setFilename(CString("d-two-tracks.wav"));
+	for (int i = 0; i < 2; i++)
+		file->newAudioTrackMediaInfo()->setChannels(CAudioTrackMediaInfo::kChannelsMono);
+	twoTracks->addFileMediaInfo(file);
+	mAssets.add(twoTracks);
+	CMediaAssetArray added;
+	added.add(twoTracks);
+	mBrowser->setOptions(HVMediaAssetsOutlineView::kOptionShowTracks);
+	mBrowser->addMediaAssets(added);
+	int containerRow = mBrowser->rowForMediaInfo(twoTracks);
+	ASSERT_GE(containerRow, 0);
+	mBrowser->expand(mBrowser->itemAtRow(containerRow));
+	ASSERT_EQ(mBrowser->numberOfRows(), 6);
+
+	const UInt64 kEditFileName = HVMediaAssetsOutlineView::kOptionEditFileName;
+	const UInt64 kShowTracks = HVMediaAssetsOutlineView::kOptionShowTracks;
+	const SEditRuleCase cases[] = {
+	    {"an editable item of an asset", kTitleID, "b-middle.wav", kShowTracks, true},
+	    {"the outline column", 0, "b-middle.wav", kShowTracks, false},
+	    {"no row", kTitleID, "", kShowTracks, false},
+	    {"a track row", kTitleID, "track", kShowTracks, false},
+	    {"the file name without its option", kFileNameID, "b-middle.wav", kShowTracks, false},
+	    {"the file name with its option", kFileNameID, "b-middle.wav", kShowTracks | kEditFileName, true},
+	    {"the file name of a track with the option", kFileNameID, "track", kShowTracks | kEditFileName, false},
+	};
+	for (const SEditRuleCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		mBrowser->setOptions(testCase.mOptions);
+		int column = (testCase.mColumnID == 0) ? 0 : mBrowser->tableColumnForMetadataItemID(testCase.mColumnID);
+		QModelIndex item;
+		if (std::string(testCase.mRow) == "track")
+			item = mBrowser->itemAtRow(containerRow + 1);
+		else if (*testCase.mRow != 0)
+			item = mBrowser->itemAtRow(mBrowser->rowForMediaInfo(assetNamed(testCase.mRow)));
+		ASSERT_TRUE((*testCase.mRow == 0) || item.isValid());
+		EXPECT_EQ(mBrowser->outlineViewShouldEditTableColumn(*mBrowser, column, item), testCase.mEditable);
+	}
+}
+
+TEST_F(SEditTest, TabbingBackwardsIntoTheBrowserStartsNoEditing) {
+	// A field after the browser in the window's key-view loop.
+	auto* field = new QLineEdit(mBrowser->window());
+	mBrowser->window()->layout()->addWidget(field);
+	field->show();
+	selectRows({1});
+	field->setFocus();
+	ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+	QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+	EXPECT_TRUE(QTest::qWaitFor([&] { return mBrowser->hasFocus(); }, 2000));
+	EXPECT_FALSE(mBrowser->isEditing());
+	// The next back-tab goes on backwards through the key views.
+	QTest::keyClick(mBrowser, Qt::Key_Backtab, Qt::ShiftModifier);
+	EXPECT_FALSE(mBrowser->isEditing());
+	EXPECT_FALSE(mBrowser->hasFocus());
+}
+
+struct STabFromEditorCase {
+	const char* mName;
+	Qt::Key mKey;
+	UInt64 mOptions;
+	const char* mTyped;
+	bool mFileNameEdited;
+};
+
+TEST_F(SEditTest, TabFromAnEditorOpensOnlyACellThatTheRulesAllow) {
+	// Tab and back-tab in an editor used to open the neighbouring cell's
+	// editor whatever its item, so that the file name of an asset could be
+	// edited without its option.
+	const STabFromEditorCase cases[] = {
+	    {"back-tab", Qt::Key_Backtab, 0, "Back", false},
+	    {"tab", Qt::Key_Tab, 0, "Tabbed", false},
+	    {"back-tab with the file name editable", Qt::Key_Backtab, HVMediaAssetsOutlineView::kOptionEditFileName,
+	     "Back again", true},
+	};
+	int fileNameColumn = mBrowser->tableColumnForMetadataItemID(kFileNameID);
+	for (const STabFromEditorCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		mBrowser->setOptions(testCase.mOptions);
+		mRecorder.mReports.clear();
+		clickCell(*mBrowser, mTitleColumn, 0, Qt::AltModifier);
+		QLineEdit* editor = nullptr;
+		ASSERT_TRUE(QTest::qWaitFor(
+		    [&] {
+			    editor = mBrowser->viewport()->findChild<QLineEdit*>();
+			    return (editor != nullptr) && editor->isVisible();
+		    },
+		    2000));
+		QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+		QTest::keyClicks(editor, testCase.mTyped);
+		QTest::keyClick(editor, testCase.mKey, (testCase.mKey == Qt::Key_Backtab) ? Qt::ShiftModifier : Qt::NoModifier);
+		QTest::qWait(0);
+		// The text is committed.
+		EXPECT_EQ(title("a-long.wav"), testCase.mTyped);
+		EXPECT_EQ(mBrowser->isEditing(), testCase.mFileNameEdited);
+		if (mBrowser->isEditing()) {
+			EXPECT_EQ(mBrowser->currentIndex().column(), fileNameColumn);
+			// The listener heard of both editings.
+			EXPECT_EQ(std::count(mRecorder.mReports.begin(), mRecorder.mReports.end(), "edit"), 2);
+			QLineEdit* next = mBrowser->viewport()->findChild<QLineEdit*>();
+			ASSERT_NE(next, nullptr);
+			QTest::keyClick(next, Qt::Key_Escape);
+		}
+		EXPECT_FALSE(mBrowser->isEditing());
+		EXPECT_EQ(sBrowserUTF8(assetNamed("a-long.wav")->getFilenamesString()), "a-long.wav");
+	}
+}
+
+// The rows of a comma-separated file as Python's csv module reads them.
+std::vector<std::vector<std::string>> sRowsReadByPython(const std::string& path) {
+	std::vector<std::vector<std::string>> rows;
+	std::string output;
+	EXPECT_EQ(sRunTool({"python3", "-c",
+	                    "import csv, json, sys\n"
+	                    "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+	                    "    print(json.dumps(list(csv.reader(f, strict=True))))\n",
+	                    path},
+	                   "", &output),
+	          0);
+	QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(output));
+	for (const QJsonValue& row : document.array()) {
+		std::vector<std::string> fields;
+		for (const QJsonValue& field : row.toArray())
+			fields.push_back(field.toString().toStdString());
+		rows.push_back(fields);
+	}
+	return rows;
+}
+
+std::vector<std::string> sTemporaryNamesIn(const std::string& folder) {
+	std::vector<std::string> names;
+	for (const auto& entry : std::filesystem::directory_iterator(folder))
+		if (entry.path().filename().string().rfind(".export-", 0) == 0)
+			names.push_back(entry.path().filename().string());
+	return names;
+}
+
+struct SExportValueCase {
+	const char* mName;
+	const char* mAsset;
+	OSType mItemID;
+	const char* mValue;
+	const char* mWritten; // how the field stands in the file
+};
+
+TEST_F(SEditTest, TheAssetListExportReadsBackAsTheSameRows) {
+	// A value holding a line break used to be written bare, so that it split
+	// its row in two.
+	ASSERT_TRUE(sHasTool("python3")) << "the export is read back with Python's csv module";
+	constexpr OSType kArtistID = sFourCharCode("TPE1");
+	constexpr OSType kAlbumID = sFourCharCode("TALB");
+	const SExportValueCase cases[] = {
+	    {"a comma", "a-long.wav", kTitleID, "Fast, loud", "\"Fast, loud\""},
+	    {"a double quote", "b-middle.wav", kTitleID, "The \"B\" side", "\"The \"\"B\"\" side\""},
+	    {"a line feed", "c-short.wav", kTitleID, "Two\nlines", "\"Two\nlines\""},
+	    {"a carriage return", "a-long.wav", kArtistID, "Old\rstyle", "\"Old\rstyle\""},
+	    {"non-ASCII text", "b-middle.wav", kArtistID, "Été à Zürich – 東京 ♫", "Été à Zürich – 東京 ♫"},
+	    {"nothing to quote", "c-short.wav", kArtistID, "Plain name", "Plain name"},
+	    {"an empty value", "a-long.wav", kAlbumID, "", ""},
+	    {"quotes and line breaks together", "b-middle.wav", kAlbumID, "\"Live\"\r\n, 1999",
+	     "\"\"\"Live\"\"\r\n, 1999\""},
+	};
+	const Ids columns = {kTitleID, kArtistID, kAlbumID, kFileNameID, kSampleRateID};
+	for (const SExportValueCase& testCase : cases) {
+		CMetadataValueStorageArray one;
+		one.add(assetNamed(testCase.mAsset));
+		registry().getItem(testCase.mItemID)->setValueString(CString(testCase.mValue), one);
+	}
+	// An asset whose file is gone keeps its row, from what was read of it.
+	std::filesystem::remove(mFolder + "/c-short.wav");
+	assetNamed("c-short.wav")->updateAvailability();
+	ASSERT_NE(assetNamed("c-short.wav")->getAvailability(), CMediaAsset::kAvailabilityAvailable);
+	// Shown sorted by sample rate, descending; the file keeps the order in
+	// which the assets were added.
+	HVMediaAssetsOutlineView& browser = newBrowser(columns, kSampleRateID, 2);
+	ASSERT_EQ(rowNames(browser), Names({"b-middle.wav", "c-short.wav", "a-long.wav"}));
+	std::string path = mFolder + "/Untitled.csv";
+	ASSERT_EQ(
+	    browser.exportAllMediaAssetsAsCSVToFile(CFileX(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX))),
+	    0u);
+
+	std::vector<std::vector<std::string>> expected(1);
+	for (OSType id : columns)
+		expected[0].push_back(sBrowserUTF8(registry().getItem(id)->getName(kMetadataItemNameKindQualified)));
+	for (CMediaAsset* asset : mAssets) {
+		std::vector<std::string> row;
+		for (OSType id : columns)
+			row.push_back(sBrowserUTF8(registry().getItem(id)->getValueString(*asset, false)));
+		expected.push_back(row);
+	}
+	ASSERT_EQ(sRowsReadByPython(path), expected);
+	EXPECT_EQ(expected[1][3], "a-long.wav");
+	EXPECT_EQ(expected[3][3], "c-short.wav");
+	EXPECT_EQ(expected[3][4], "11.025 kHz");
+	std::string bytes = sReadFile(path);
+	// UTF-8 without a byte-order mark; every row ends with a line feed.
+	EXPECT_NE(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
+	EXPECT_EQ(bytes.back(), '\n');
+	EXPECT_TRUE(sTemporaryNamesIn(mFolder).empty());
+	for (const SExportValueCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		size_t row = 1;
+		while ((row < expected.size()) && (expected[row][3] != testCase.mAsset))
+			row++;
+		ASSERT_LT(row, expected.size());
+		size_t column = std::find(columns.begin(), columns.end(), testCase.mItemID) - columns.begin();
+		// The value went into the file as typed, and stands there between its
+		// separators in the written form.
+		EXPECT_EQ(expected[row][column], testCase.mValue);
+		std::string written = std::string(testCase.mWritten);
+		bool found = false;
+		for (const char* before : {"\n", ","})
+			for (const char* after : {",", "\n"})
+				found = found || (bytes.find(before + written + after) != std::string::npos);
+		EXPECT_TRUE(found) << bytes;
+	}
+}
+
+struct SExportFailureCase {
+	const char* mName;
+	bool mDestinationIsFolder;
+	rlim_t mFileSizeLimit; // 0: none
+};
+
+TEST_F(SEditTest, AFailedExportIsAnErrorAndLeavesTheDestinationAsItWas) {
+	// A write that failed used to leave the unfinished file under its final
+	// name, over the file that was there.
+	const SExportFailureCase cases[] = {
+	    {"a folder of that name", true, 0},
+	    {"a write that fails", false, 40},
+	};
+	for (const SExportFailureCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		std::string path = mFolder + "/list.csv";
+		std::filesystem::remove_all(path);
+		if (testCase.mDestinationIsFolder)
+			std::filesystem::create_directory(path);
+		else
+			sWriteFile(path, "earlier list\n");
+		CFileX file(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX));
+		UInt64 error = 0;
+		if (testCase.mFileSizeLimit != 0) {
+			// Writing past the limit fails with EFBIG (its signal ignored).
+			struct rlimit saved {};
+			ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+			struct rlimit limited = saved;
+			limited.rlim_cur = testCase.mFileSizeLimit;
+			auto previous = std::signal(SIGXFSZ, SIG_IGN);
+			ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+			error = mBrowser->exportAllMediaAssetsAsCSVToFile(file);
+			ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+			std::signal(SIGXFSZ, previous);
+		} else
+			error = mBrowser->exportAllMediaAssetsAsCSVToFile(file);
+		EXPECT_NE(error, 0u);
+		if (testCase.mDestinationIsFolder)
+			EXPECT_TRUE(std::filesystem::is_directory(path));
+		else
+			EXPECT_EQ(sReadFile(path), "earlier list\n");
+		EXPECT_TRUE(sTemporaryNamesIn(mFolder).empty());
+	}
+
+	// A complete export replaces the earlier file, with the permissions that
+	// a new file gets.
+	std::string path = mFolder + "/list.csv";
+	std::filesystem::remove_all(path);
+	sWriteFile(path, "earlier list\n");
+	ASSERT_EQ(
+	    mBrowser->exportAllMediaAssetsAsCSVToFile(CFileX(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX))),
+	    0u);
+	EXPECT_EQ(sRowsReadByPython(path).size(), 4u);
+	mode_t mask = umask(0);
+	umask(mask);
+	EXPECT_EQ(std::filesystem::status(path).permissions(),
+	          std::filesystem::perms(0666 & ~mask) & std::filesystem::perms::all);
+}
+
 class SSheetTest : public SMediaAssetsBrowserTest {
 protected:
 	static constexpr OSType kCommentsID = sFourCharCode("COMM");
@@ -583,6 +884,19 @@ TEST_F(SSheetTest, ASheetConfirmedForSeveralSelectedRowsAsksAndChangesAll) {
 	EXPECT_EQ(mRecorder.mBroadcasts, std::vector<std::string>({"AsUp a-long.wav c-short.wav"}));
 }
 
+TEST_F(SSheetTest, ASheetAnsweredWithTheSecondButtonChangesTheCellsRowAlone) {
+	selectRows(*mBrowser, {0, 2});
+	editComment(2, "Here only");
+	QMessageBox* alert = sShownAlert(*mBrowser->window());
+	ASSERT_NE(alert, nullptr);
+	for (QAbstractButton* button : alert->buttons())
+		if (button->text() == "Change This One")
+			QTest::mouseClick(button, Qt::LeftButton);
+	QTest::qWait(0);
+	EXPECT_EQ(comments(), Names({"", "", "Here only"}));
+	EXPECT_EQ(CPreferences::getUInt32(SUInt32Pref("mediaFileBrowserDisplayChangeAllSheet", 1)), 1u);
+}
+
 TEST_F(HVMediaAssetsOutlineViewTest, ToolTipsContextualMenuAndRenameFollowTheRows) {
 	importThreeFiles();
 	HVMediaAssetsOutlineView& browser = newBrowser({kFileNameID, kSampleRateID});
@@ -618,7 +932,19 @@ TEST_F(HVMediaAssetsOutlineViewTest, ToolTipsContextualMenuAndRenameFollowTheRow
 	EXPECT_FALSE(browser.isRenameSelectedMediaAssetAvailable());
 }
 
-TEST_F(HVMediaAssetsOutlineViewTest, ADragCarriesTheFileNamesOnly) {
+// The tokens of the 'MeAs' type in a drag, in order.
+std::vector<UInt64> sDraggedReferences(const QMimeData& dragged) {
+	QByteArray bytes = dragged.data(HVMediaAssetsOutlineView::kMediaAssetsPasteboardType);
+	std::vector<UInt64> references;
+	CData data(bytes.constData(), UInt32(bytes.size()));
+	CByteCursor cursor(data, CByteCursor::kLittleEndian);
+	while (cursor.remaining() >= 8)
+		references.push_back(cursor.readUInt64());
+	EXPECT_EQ(bytes.size() % 8, 0);
+	return references;
+}
+
+TEST_F(HVMediaAssetsOutlineViewTest, ADragCarriesTheAssetsAndTheFileNamesOfThosePresent) {
 	importThreeFiles();
 	HVMediaAssetsOutlineView& browser = newBrowser({kFileNameID});
 	QModelIndexList rows = {browser.itemAtRow(0), browser.itemAtRow(2)};
@@ -630,19 +956,57 @@ TEST_F(HVMediaAssetsOutlineViewTest, ADragCarriesTheFileNamesOnly) {
 	EXPECT_TRUE(browser.dragEnabled());
 	std::unique_ptr<QMimeData> dragged(browser.model()->mimeData(rows));
 	ASSERT_NE(dragged, nullptr);
-	// The drag used to carry the assets' in-process addresses as well.
-	EXPECT_EQ(dragged->formats(), QStringList({"text/uri-list"}));
+	// The assets' type first, the file names second.
+	EXPECT_EQ(dragged->formats(), QStringList({"'MeAs'", "text/uri-list"}));
+	CMediaAsset* along = assetNamed("a-long.wav");
+	CMediaAsset* cshort = assetNamed("c-short.wav");
+	EXPECT_EQ(sDraggedReferences(*dragged),
+	          std::vector<UInt64>({HVMediaAssetsOutlineView::dragReferenceForMediaAsset(*along),
+	                               HVMediaAssetsOutlineView::dragReferenceForMediaAsset(*cshort)}));
+	// The drag used to carry the assets' in-process addresses, readable by
+	// any program that the drag passed over.
+	EXPECT_NE(HVMediaAssetsOutlineView::dragReferenceForMediaAsset(*along), UInt64(reinterpret_cast<uintptr_t>(along)));
 	QList<QUrl> urls = dragged->urls();
 	ASSERT_EQ(urls.size(), 2);
 	EXPECT_EQ(urls[0].toLocalFile().toStdString(), mFolder + "/a-long.wav");
 	EXPECT_EQ(urls[1].toLocalFile().toStdString(), mFolder + "/c-short.wav");
 
-	// An asset whose file is gone is not dragged; with none left, no drag.
+	// An asset whose file is gone is dragged as an asset, without its file.
 	std::filesystem::remove(mFolder + "/a-long.wav");
-	assetNamed("a-long.wav")->updateAvailability();
-	EXPECT_EQ(browser.model()->mimeData({browser.itemAtRow(0)}), nullptr);
+	along->updateAvailability();
+	std::unique_ptr<QMimeData> missing(browser.model()->mimeData({browser.itemAtRow(0)}));
+	ASSERT_NE(missing, nullptr);
+	EXPECT_EQ(missing->formats(), QStringList({"'MeAs'"}));
+	EXPECT_EQ(sDraggedReferences(*missing),
+	          std::vector<UInt64>({HVMediaAssetsOutlineView::dragReferenceForMediaAsset(*along)}));
+	std::unique_ptr<QMimeData> both(browser.model()->mimeData(rows));
+	ASSERT_NE(both, nullptr);
+	EXPECT_EQ(both->urls(), QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(mFolder + "/c-short.wav"))}));
 	// Its cells turn grey.
 	EXPECT_NE(browser.itemAtRow(0).siblingAtColumn(1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+
+	// The drag image: the icon of the first asset whose files are present
+	// (its names where the desktop has no icon); otherwise the names of the
+	// first asset whose files are not, in small grey text; nothing without
+	// an asset.
+	QPixmap present = browser.dragImageForRowsWithIndexes({0, 2});
+	EXPECT_FALSE(present.isNull());
+	QPixmap named = browser.dragImageForRowsWithIndexes({0});
+	ASSERT_FALSE(named.isNull());
+	QFont font = QApplication::font();
+	font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
+	font.setWeight(QFont::Thin);
+	EXPECT_EQ(named.size(), QSize(QFontMetrics(font).horizontalAdvance("a-long.wav"), QFontMetrics(font).height()));
+	QImage text = named.toImage().convertToFormat(QImage::Format_ARGB32);
+	bool grey = false;
+	for (int y = 0; (y < text.height()) && !grey; y++)
+		for (int x = 0; (x < text.width()) && !grey; x++) {
+			QColor pixel = text.pixelColor(x, y);
+			grey = (pixel.alpha() > 200) && (std::abs(pixel.red() - pixel.blue()) < 8) && (pixel.red() > 80) &&
+			       (pixel.red() < 200);
+		}
+	EXPECT_TRUE(grey);
+	EXPECT_TRUE(browser.dragImageForRowsWithIndexes({}).isNull());
 }
 
 using ScreenshotsMediaAssetsOutlineView = SMediaAssetsBrowserTest;
@@ -665,6 +1029,47 @@ TEST_F(ScreenshotsMediaAssetsOutlineView, BrowserWithThreeAssetsAndFourColumns) 
 	    browser.frameOfCellAtColumnRow(1, 1).translated(browser.viewport()->mapTo(browser.window(), QPoint(0, 0)));
 	QColor highlight = browser.palette().color(QPalette::Active, QPalette::Highlight);
 	EXPECT_GT(sShareOfPixelsNear(picture.copy(selectedRow), highlight.rgb(), 24), 0.3);
+}
+
+using ScreenshotsMediaAssetsOutlineViewChangeAll = SEditTest;
+
+TEST_F(ScreenshotsMediaAssetsOutlineViewChangeAll, ChangeAllSheetOverTheBrowser) {
+	selectRows({0, 1});
+	editTitle(0, "New");
+	QMessageBox* alert = sShownAlert(*mBrowser->window());
+	ASSERT_NE(alert, nullptr);
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+	EXPECT_EQ(alert->text().toStdString(), "Change all selected files?");
+	ASSERT_NE(alert->checkBox(), nullptr);
+	EXPECT_EQ(alert->checkBox()->text().toStdString(), "Do not ask again");
+	QStringList buttons;
+	for (QAbstractButton* button : alert->buttons())
+		buttons.append(button->text());
+	buttons.sort();
+	EXPECT_EQ(buttons, QStringList({"Change All", "Change This One"}));
+
+	// The sheet drawn over the top of the browser's window, where it shows.
+	QImage window = mBrowser->window()->grab().toImage();
+	QImage sheet = alert->grab().toImage();
+	ASSERT_FALSE(window.isNull());
+	ASSERT_FALSE(sheet.isNull());
+	QImage picture(window.size().expandedTo(sheet.size()), QImage::Format_ARGB32);
+	picture.fill(mBrowser->window()->palette().color(QPalette::Window));
+	QPainter painter(&picture);
+	painter.drawImage(0, 0, window);
+	QPoint sheetOrigin((picture.width() - sheet.width()) / 2, 0);
+	painter.drawImage(sheetOrigin, sheet);
+	painter.end();
+	ASSERT_TRUE(picture.save(sScreenshotFolder() + "/HVMediaAssetsOutlineView-changeAllSheet.png", "PNG"));
+	// The selected rows show beside the sheet.
+	QColor highlight = mBrowser->palette().color(QPalette::Active, QPalette::Highlight);
+	EXPECT_GT(sShareOfPixelsNear(window, highlight.rgb(), 24), 0.0);
+
+	for (QAbstractButton* button : alert->buttons())
+		if (button->text() == "Change This One")
+			QTest::mouseClick(button, Qt::LeftButton);
+	QTest::qWait(0);
+	EXPECT_EQ(titles(), Names({"New", "Title of b-middle.wav", "Title of c-short.wav"}));
 }
 
 } // namespace
