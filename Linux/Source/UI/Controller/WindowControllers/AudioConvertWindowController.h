@@ -63,10 +63,11 @@ class Status;
 class StatusView;
 struct AudioConvertWindowControllerInternals;
 
-// What the convert window asks of the application; the session window
-// delegate is the same object (set through setDelegate).
-class AudioConvertWindowControllerDelegate : public SessionWindowControllerDelegate {
+// What the convert window asks of the application. The window's session
+// window delegate (setDelegate) is asked, when it also is one of these.
+class AudioConvertWindowControllerDelegate {
 public:
+	virtual ~AudioConvertWindowControllerDelegate() = default;
 	// Import these files and folders (possibly none) into the controller's
 	// session.
 	virtual void audioConvertWindowControllerReceivedURLs(AudioConvertWindowController& controller,
