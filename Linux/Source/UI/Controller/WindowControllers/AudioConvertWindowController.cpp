@@ -13,6 +13,7 @@
 #include "CEventHandlerBridge.h"
 #include "CFileMediaInfo.h"
 #include "CFileX.h"
+#include "CFolderX.h"
 #include "CHVMetadataRegistry.h"
 #include "CMediaAsset.h"
 #include "CMediaAssetAnalyzer.h"
@@ -54,6 +55,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -64,6 +66,8 @@ const QString kStringsTable = QStringLiteral("AudioConvertWindow");
 // Pane limits of the split view.
 constexpr int kTopPaneMinimumHeight = 145;
 constexpr int kMiddlePaneMinimumHeight = 50;
+// The tab view's height in the window's layout.
+constexpr int kBottomPaneInitialHeight = 330;
 
 // Grey of the status line's background.
 constexpr Float32 kStatusBackgroundGrey = 0.664f;
@@ -116,6 +120,12 @@ const UInt64 kBroadcastIDs[] = {sMakeEventID(kEventClassCustom, kMediaAssetsUpda
 // An asset whose files are all present and which has at least one.
 bool sHasFilesPresent(const CMediaAsset& asset) {
 	return (asset.getAvailability() == CMediaAsset::kAvailabilityAvailable) && (asset.getFileMediaInfoCount() > 0);
+}
+
+// A folder that is set and exists (an unset one is not asked, which would
+// report a URL error).
+bool sFolderExists(const CFolderX& folder) {
+	return (folder.getURL().getCFURLRef() != nullptr) && !folder.getURL().isUnknownPath() && folder.exists();
 }
 
 // The first value of the keys that is not 0.
@@ -230,6 +240,9 @@ AudioConvertWindowController::~AudioConvertWindowController() {
 		mInternals->mPlaybackControlsUIHelper->setListener(nullptr);
 		mInternals->mPlaybackControlsUIHelper->stop();
 		mInternals->mPlaybackControlsUIHelper->setMediaAssets(CMediaAssetArray());
+		// Before the window: the controls watch their buttons, which go with
+		// the window.
+		delete mInternals->mPlaybackControlsUIHelper;
 	}
 	if (HVMediaAssetsOutlineView* browser = mediaAssetsOutlineView(); browser != nullptr) {
 		browser->setListener(nullptr);
@@ -282,7 +295,6 @@ void AudioConvertWindowController::setUp() {
 	    sFirstNonZeroUInt32(viewState, kSortOrderKey, kLegacySortOrderKey, CPreferences::getUInt32(kSortOrderPref));
 	browser->setupWithMetadataItemViewInfos(getConvertColumnSettingsViewInfos(), *registry, kDisplayedColumnsPref,
 	                                        sortType, sortOrder);
-	browser->setListener(this);
 
 	// 4. The session's assets, library by library.
 	for (CMediaAssetLibrary* library : theSession->getMediaAssetLibraries())
@@ -400,19 +412,23 @@ void AudioConvertWindowController::setUp() {
 		sheet->hide();
 	}
 
-	// 15. The bottom pane's height as the interface file lays it out.
-	theWindow->resize(theWindow->contentView()->size());
-	theSplitView->resize(theSplitView->size());
+	// 15. The panes take their share of the window as laid out: the tab view
+	// its own height, the browser the rest.
+	theWindow->contentView()->layout()->activate();
+	int available = theSplitView->height() - theSplitView->dividersLength();
+	int bottomHeight = std::max(0, std::min(kBottomPaneInitialHeight, available - kTopPaneMinimumHeight));
+	theSplitView->setSizes({available - bottomHeight, bottomHeight});
+	QList<int> sizes = theSplitView->sizes();
 	mInternals->mBottomSplitSubviewInitialDimension =
-	    (mInternals->mBottomSplitSubview != nullptr) ? mInternals->mBottomSplitSubview->dimension() : 0.0;
-	if (mInternals->mBottomSplitSubviewInitialDimension <= 0.0) {
-		QList<int> sizes = theSplitView->sizes();
-		mInternals->mBottomSplitSubviewInitialDimension = sizes.isEmpty() ? 0.0 : sizes.last();
-	}
+	    ((mInternals->mBottomSplitSubview != nullptr) && !sizes.isEmpty()) ? sizes.last() : 0.0;
 
 	// 16. The window's keys come here first.
 	mInternals->mKeyboardInputHandler = new SKeyboardInputHandler(*this);
 	theWindow->addKeyboardInputHandler(mInternals->mKeyboardInputHandler);
+
+	// The browser reports from here on, once every view it reports to is
+	// there.
+	browser->setListener(this);
 
 	// 17, 18. Nothing to save yet; controls and status.
 	theSession->setNeedsSave(false);
@@ -849,7 +865,7 @@ void AudioConvertWindowController::updateUI() {
 
 	const CMediaAssetProcessSettings& settings = theSession->getMediaAssetProcessSettings();
 	bool destinationUsable =
-	    (settings.mDestFolderOption == 0) || ((settings.mDestFolderOption == 1) && settings.mDestFolder.exists());
+	    (settings.mDestFolderOption == 0) || ((settings.mDestFolderOption == 1) && sFolderExists(settings.mDestFolder));
 	bool playing = (playback != nullptr) && playback->isActive();
 	processButton()->setEnabled(destinationUsable && !playing && !working && haveAssets);
 }
