@@ -25,6 +25,7 @@ TEST_F(ScreenshotsAudioConvertWindow, ImportedFilesWithTheirInformationAndTheSet
 	copyFixture("ff-pcm16-stereo.wav", "Stereo tone.wav");
 	copyFixture("ff-pcm8-mono.wav", "Mono tone.wav");
 	importFiles(controller, {"Stereo tone.wav", "Mono tone.wav"});
+	setDestinationFolder(controller, "Desktop");
 	controller.showWindow();
 	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
 	controller.mediaAssetsOutlineView()->selectRowIndexes({0}, false);
@@ -34,6 +35,7 @@ TEST_F(ScreenshotsAudioConvertWindow, ImportedFilesWithTheirInformationAndTheSet
 	    << "the information of the selected file shows";
 	EXPECT_EQ(controller.status()->text(), "1 file selected");
 	EXPECT_FALSE(controller.hasAttachedSheet());
+	EXPECT_TRUE(controller.processButton()->isEnabled());
 
 	QImage info = sWriteScreenshot(*controller.window(), kClassName, "assetsWithInformation");
 	ASSERT_FALSE(info.isNull()) << "the screenshot could not be written to " << sScreenshotFolder().toStdString();
