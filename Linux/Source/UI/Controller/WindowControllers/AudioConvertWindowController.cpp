@@ -34,6 +34,7 @@
 #include "HVWaveformEditButton.h"
 #include "HVWindow.h"
 #include "MediaAssetPlayerAnalysisProgressWindow.h"
+#include "MediaAssetPlayerUI.h"
 #include "MediaAssetProcessorProgressWindow.h"
 #include "MenuItemAdditions.h"
 #include "QtStrings.h"
@@ -137,6 +138,31 @@ UInt32 sFirstNonZeroUInt32(const CDictionaryX& dictionary, const CString& key, c
 	return (value != 0) ? value : fallbackValue;
 }
 
+// An open panel that chooses files and folders alike: Choose takes the
+// selected folders instead of opening them (a double click still opens one).
+class SFilesAndFoldersPanel : public QFileDialog {
+public:
+	using QFileDialog::QFileDialog;
+
+	const QStringList& chosenPaths() const { return mChosenPaths; }
+
+	void accept() override {
+		QStringList paths = selectedFiles();
+		bool allExist = !paths.isEmpty();
+		for (const QString& path : paths)
+			allExist = allExist && QFileInfo::exists(path);
+		if (!allExist) {
+			QFileDialog::accept();
+			return;
+		}
+		mChosenPaths = paths;
+		QDialog::accept();
+	}
+
+private:
+	QStringList mChosenPaths;
+};
+
 // Keeps the controller in the window's keyboard input chain.
 class SKeyboardInputHandler : public HVResponder {
 public:
@@ -202,6 +228,8 @@ struct AudioConvertWindowControllerInternals {
 	std::unique_ptr<MediaAssetProcessSettingsViewController> mMediaAssetProcessSettingsViewController;
 	std::unique_ptr<MediaAssetAudioWaveformViewController> mMediaAssetAudioWaveformViewController;
 	QPointer<PlaybackControlsUIHelper> mPlaybackControlsUIHelper;
+	// Where the player's questions go; outlives the playback controls.
+	SMediaAssetPlayerUIObjects mPlayerUIObjects;
 	QPointer<SKeyboardInputHandler> mKeyboardInputHandler;
 
 	QPointer<AudioConvertAudioVideoImportProgressSheet> mAudioConvertAudioImportProgressSheet;
@@ -373,6 +401,8 @@ void AudioConvertWindowController::setUp() {
 	ui.playbackControlsParentView->layout()->setContentsMargins(0, 0, 0, 0);
 	ui.playbackControlsParentView->layout()->addWidget(playback.loadView());
 	playback.setListener(this);
+	mInternals->mPlayerUIObjects.mWindow = theWindow;
+	playback.setPlayerUIInfo(makeMediaAssetPlayerUIInfo(mInternals->mPlayerUIObjects));
 	playback.setMediaAssetProcessSettings(&theSession->getMediaAssetProcessSettings());
 	theWindow->addKeyboardInputHandler(&playback);
 	mInternals->mMediaAssetAudioWaveformViewController = std::make_unique<MediaAssetAudioWaveformViewController>();
@@ -1079,23 +1109,20 @@ void AudioConvertWindowController::process() {
 }
 
 void AudioConvertWindowController::importFilesFolders() {
-	auto* panel = new QFileDialog(window(), QStringLiteral("Select File(s) and Folder(s)"));
+	auto* panel = new SFilesAndFoldersPanel(window(), QStringLiteral("Select File(s) and Folder(s)"));
 	panel->setObjectName(QStringLiteral("importFilesFoldersPanel"));
-	// The program's own panel: it can choose files and folders together,
-	// several at once.
+	// The program's own panel, the same on every desktop.
 	panel->setOption(QFileDialog::DontUseNativeDialog, true);
 	panel->setFileMode(QFileDialog::ExistingFiles);
 	panel->setLabelText(QFileDialog::Accept, QStringLiteral("Choose"));
 	panel->setWindowModality(Qt::WindowModal);
 	panel->setAttribute(Qt::WA_DeleteOnClose);
-	// Folders are chosen as files are: Choose on a selected folder takes it
-	// instead of opening it.
 	QPointer<AudioConvertWindowController> self(this);
 	connect(panel, &QFileDialog::finished, this, [self, panel](int result) {
 		if ((self == nullptr) || (result != QDialog::Accepted))
 			return;
 		QList<QUrl> urls;
-		for (const QString& path : panel->selectedFiles())
+		for (const QString& path : panel->chosenPaths())
 			urls.append(QUrl::fromLocalFile(path));
 		if (AudioConvertWindowControllerDelegate* theDelegate = self->audioConvertDelegate(); theDelegate != nullptr)
 			theDelegate->audioConvertWindowControllerReceivedURLs(*self, urls);

@@ -5,6 +5,7 @@
 // keys, the enabling of the process button and of the menu items, the
 // divider of the bottom pane, and the delegate's requests.
 #include "SConvertWindowTestSupport.h"
+#include "STestSessionWindow.h"
 
 #include "CEvent.h"
 #include "CMediaAsset.h"
@@ -14,6 +15,8 @@
 #include "MenuItemAdditions.h"
 
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -534,4 +537,90 @@ TEST_F(AudioConvertWindowControllerTests, DoubleClicksOnTheDividerCollapseAndReo
 	(void)CPreferences::set(AudioConvertWindowController::kHSeparatorPosPref, 0.0f);
 	next.showWindow();
 	EXPECT_TRUE(next.bottomSplitSubview()->isCollapsed());
+}
+
+TEST_F(AudioConvertWindowControllerTests, TheOpenPanelChoosesFilesAndFoldersForTheDelegate) {
+	AudioConvertWindowController& controller = makeController();
+	mDelegate.mImports = false;
+	controller.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	copyFixture("ff-pcm8-mono.wav", "a.wav");
+	struct SCase {
+		const char* mName;
+		QString mTyped;
+		QList<QUrl> mPassed;
+	};
+	const SCase cases[] = {
+	    {"a folder is taken, not opened",
+	     QString::fromStdString(path("Media")),
+	     {QUrl::fromLocalFile(QString::fromStdString(path("Media")))}},
+	    {"a file",
+	     QString::fromStdString(path("Media/a.wav")),
+	     {QUrl::fromLocalFile(QString::fromStdString(path("Media/a.wav")))}},
+	};
+	for (const SCase& test : cases) {
+		SCOPED_TRACE(test.mName);
+		mDelegate.mReceivedURLs.clear();
+		controller.importFilesFolders();
+		auto* panel = controller.window()->findChild<QFileDialog*>(QStringLiteral("importFilesFoldersPanel"));
+		ASSERT_NE(panel, nullptr);
+		EXPECT_EQ(panel->windowTitle(), "Select File(s) and Folder(s)");
+		EXPECT_EQ(panel->labelText(QFileDialog::Accept), "Choose");
+		EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFiles) << "several at once";
+		EXPECT_FALSE(sIsMenuItemEnabled(*controller.menuBar(), AudioConvertWindowController::kImportFilesFoldersAction))
+		    << "not while the panel is up";
+		sAnswerSavePanel(*panel, test.mTyped);
+		QApplication::processEvents();
+		ASSERT_EQ(mDelegate.mReceivedURLs.size(), 1u);
+		EXPECT_EQ(mDelegate.mReceivedURLs[0], test.mPassed);
+		delete controller.window()->findChild<QFileDialog*>(QStringLiteral("importFilesFoldersPanel"));
+	}
+
+	// Cancel: nothing is asked.
+	mDelegate.mReceivedURLs.clear();
+	controller.importFilesFolders();
+	auto* panel = controller.window()->findChild<QFileDialog*>(QStringLiteral("importFilesFoldersPanel"));
+	ASSERT_NE(panel, nullptr);
+	sAnswerSavePanel(*panel, QString());
+	QApplication::processEvents();
+	EXPECT_TRUE(mDelegate.mReceivedURLs.empty());
+}
+
+TEST_F(AudioConvertWindowControllerTests, TheAssetListIsExportedUnderANameWithTheCSVExtension) {
+	AudioConvertWindowController& controller = makeController();
+	controller.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	copyFixture("ff-pcm8-mono.wav", "a.wav");
+	importFiles(controller, {"a.wav"});
+
+	struct SCase {
+		const char* mTyped;
+		const char* mWritten;
+	};
+	const SCase cases[] = {
+	    {"list", "list.csv"},
+	    {"other.txt", "other.txt"},
+	    {"dotted.", "dotted.csv"},
+	};
+	for (const SCase& test : cases) {
+		SCOPED_TRACE(test.mTyped);
+		EXPECT_EQ(controller.exportAssetListAsCSVToFile(QString::fromStdString(path(test.mTyped))), 0u);
+		EXPECT_TRUE(std::filesystem::exists(path(test.mWritten)));
+	}
+
+	// Through the save panel, which proposes "Untitled.csv".
+	controller.exportAssetListAsCSV();
+	auto* panel = controller.window()->findChild<QFileDialog*>(QStringLiteral("exportAssetListPanel"));
+	ASSERT_NE(panel, nullptr);
+	EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
+	auto* nameField = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+	ASSERT_NE(nameField, nullptr);
+	EXPECT_EQ(nameField->text(), "Untitled.csv");
+	sAnswerSavePanel(*panel, QString::fromStdString(path("Assets")));
+	QApplication::processEvents();
+	EXPECT_TRUE(std::filesystem::exists(path("Assets.csv")));
+
+	// A folder that does not exist: the error comes back, nothing is written.
+	EXPECT_NE(controller.exportAssetListAsCSVToFile(QString::fromStdString(path("missing/list"))), 0u);
+	EXPECT_FALSE(std::filesystem::exists(path("missing")));
 }
