@@ -8,6 +8,7 @@
 #include "STestSessionWindow.h"
 
 #include "CEvent.h"
+#include "CEventBroadcastRegistry.h"
 #include "CMediaAsset.h"
 #include "CMediaAssetImporter.h"
 #include "HVMediaAssetsOutlineView.h"
@@ -623,4 +624,55 @@ TEST_F(AudioConvertWindowControllerTests, TheAssetListIsExportedUnderANameWithTh
 	// A folder that does not exist: the error comes back, nothing is written.
 	EXPECT_NE(controller.exportAssetListAsCSVToFile(QString::fromStdString(path("missing/list"))), 0u);
 	EXPECT_FALSE(std::filesystem::exists(path("missing")));
+}
+
+TEST_F(AudioConvertWindowControllerTests, ClosingAsksAboutUnsavedChangesOnlyWhenThePreferenceSaysSo) {
+	struct SCase {
+		const char* mName;
+		UInt32 mDisplaySaveAlert;
+		bool mAsks;
+	};
+	const SCase cases[] = {
+	    {"the question is asked", 1, true},
+	    {"the question is turned off", 0, false},
+	};
+	for (const SCase& test : cases) {
+		SCOPED_TRACE(test.mName);
+		(void)CPreferences::set(CAudioConvertSession::kDisplaySaveAlertPref, test.mDisplaySaveAlert);
+		mDelegate.mCloseCount = 0;
+		AudioConvertWindowController& controller = makeController();
+		copyFixture("ff-pcm8-mono.wav", "a.wav");
+		importFiles(controller, {"a.wav"});
+		controller.showWindow();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+		ASSERT_TRUE(controller.session()->needsSave());
+		controller.closeWindow();
+		QMessageBox* question = sSaveQuestionOf(*controller.window());
+		EXPECT_EQ(question != nullptr, test.mAsks);
+		if (question != nullptr)
+			sClickAlertButton(*question, 2);
+		EXPECT_EQ(mDelegate.mCloseCount, 1);
+		EXPECT_FALSE(controller.window()->isVisible());
+		EXPECT_EQ(controller.mediaAssetsOutlineView()->allMediaAssets().getCount(), 0u)
+		    << "the browser lets go of the session's assets";
+		mControllers.clear();
+	}
+	(void)CPreferences::remove(CAudioConvertSession::kDisplaySaveAlertPref);
+}
+
+TEST_F(AudioConvertWindowControllerTests, UpdatedAssetsMarkOnlyTheSessionThatHoldsThem) {
+	AudioConvertWindowController& holder = makeController();
+	AudioConvertWindowController& other = makeController();
+	copyFixture("ff-pcm8-mono.wav", "a.wav");
+	importFiles(holder, {"a.wav"});
+	holder.session()->setNeedsSave(false);
+	other.session()->setNeedsSave(false);
+
+	CMediaAssetArray updated = holder.mediaAssetsOutlineView()->allMediaAssets();
+	CEvent event(kEventClassCustom, kMediaAssetsUpdatedEventKind);
+	event.setObjectParameter(kMediaAssetArrayEventParameter, &updated);
+	sendEventToRegisteredHandlers(event, nullptr);
+	EXPECT_TRUE(holder.session()->needsSave());
+	EXPECT_TRUE(holder.window()->isWindowModified());
+	EXPECT_FALSE(other.session()->needsSave()) << "another session's assets change nothing here";
 }
