@@ -606,7 +606,9 @@ TEST_F(AudioConvertWindowControllerTests, TheAssetListIsExportedUnderANameWithTh
 	for (const SCase& test : cases) {
 		SCOPED_TRACE(test.mTyped);
 		EXPECT_EQ(controller.exportAssetListAsCSVToFile(QString::fromStdString(path(test.mTyped))), 0u);
-		EXPECT_TRUE(std::filesystem::exists(path(test.mWritten)));
+		std::ifstream written(path(test.mWritten));
+		std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+		EXPECT_NE(text.find("a.wav"), std::string::npos) << "the browser's asset is listed:\n" << text;
 	}
 
 	// Through the save panel, which proposes "Untitled.csv".
