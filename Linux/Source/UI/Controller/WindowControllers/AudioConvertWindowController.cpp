@@ -774,8 +774,16 @@ UInt64 AudioConvertWindowController::handleEvent(CEvent* event) {
 	case CMediaAssetImporter::kExistingLibraryFinishedEventKind: {
 		auto* library =
 		    static_cast<CMediaAssetLibrary*>(event->getObjectParameter(CMediaAssetImporter::kLibraryParameter));
-		if (library != nullptr)
-			browser->addMediaAssets(library->getMediaAssets());
+		if (library != nullptr) {
+			// A library read again holds the assets shown already besides
+			// its new ones; each asset gets one row.
+			CMediaAssetArray shown = browser->allMediaAssets();
+			CMediaAssetArray added;
+			for (CMediaAsset* asset : library->getMediaAssets())
+				if (!shown.contains(asset))
+					added.add(asset);
+			browser->addMediaAssets(added);
+		}
 		mInternals->mImportingAssetsAddedCount += UInt32(
 		    event->getParameter(CMediaAssetImporter::kAssetCountParameter, kEventParameterTypeUInt32, sizeof(UInt32)));
 		UInt32 total = mInternals->mImportingAssetsAddedCount;

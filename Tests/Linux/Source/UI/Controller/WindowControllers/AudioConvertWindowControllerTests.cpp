@@ -678,3 +678,20 @@ TEST_F(AudioConvertWindowControllerTests, UpdatedAssetsMarkOnlyTheSessionThatHol
 	EXPECT_TRUE(holder.window()->isWindowModified());
 	EXPECT_FALSE(other.session()->needsSave()) << "another session's assets change nothing here";
 }
+
+TEST_F(AudioConvertWindowControllerTests, AFolderAddedAgainIsReadAgainWithoutRepeatingItsRows) {
+	// A folder of the session added again is read again as the same library,
+	// whose assets then come with the new ones: they used to be appended to
+	// the browser a second time.
+	AudioConvertWindowController& controller = makeController();
+	copyFixture("ff-pcm8-mono.wav", "a.wav");
+	QList<QUrl> folder{QUrl::fromLocalFile(QString::fromStdString(path("Media")))};
+	mDelegate.audioConvertWindowControllerReceivedURLs(controller, folder);
+	waitForImport(controller, 1);
+	copyFixture("ff-pcm16-stereo.wav", "b.wav");
+	mDelegate.audioConvertWindowControllerReceivedURLs(controller, folder);
+	waitForImport(controller, 2);
+	EXPECT_EQ(controller.audioConvertSession()->getMediaAssetLibraries().getCount(), 1u);
+	EXPECT_EQ(controller.audioConvertSession()->getAllMediaAssets().getCount(), 2u);
+	EXPECT_EQ(controller.mediaAssetsOutlineView()->numberOfRows(), 2);
+}
