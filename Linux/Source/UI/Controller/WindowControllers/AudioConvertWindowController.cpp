@@ -490,11 +490,7 @@ void AudioConvertWindowController::setUpMenus() {
 	};
 	auto validateOnShow = [this](QMenu* menu) {
 		mInternals->mValidatedMenus.append(menu);
-		connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-			for (QAction* item : menu->actions())
-				if (!item->isSeparator())
-					item->setEnabled(validateMenuItem(item).value_or(false));
-		});
+		connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(*menu); });
 	};
 
 	QMenu* sessionMenu = bar->addMenu(sLocalized("sessionMenuTitle"));
@@ -510,7 +506,6 @@ void AudioConvertWindowController::setUpMenus() {
 
 	QMenu* assetsMenu = bar->addMenu(sLocalized("assetsMenuTitle"));
 	assetsMenu->setObjectName(QStringLiteral("assetsMenu"));
-	addItem(*assetsMenu, "processMenuItemTitle", kProcessAction, QKeySequence(Qt::CTRL | Qt::Key_Return));
 	addItem(*assetsMenu, "removeMenuItemTitle", kRemoveAssetsFromSessionAction);
 	addItem(*assetsMenu, "revealMenuItemTitle", kRevealInFinderAction);
 	addItem(*assetsMenu, "openInWaveformEditorMenuItemTitle", kOpenInWaveformEditorAction);
@@ -518,13 +513,26 @@ void AudioConvertWindowController::setUpMenus() {
 
 	auto* contextual = new QMenu(theWindow);
 	contextual->setObjectName(QStringLiteral("mediaAssetsOutlineViewNormalContextualMenu"));
-	addItem(*contextual, "processMenuItemTitle", kProcessAction);
 	addItem(*contextual, "removeMenuItemTitle", kRemoveAssetsFromSessionAction);
 	addItem(*contextual, "revealMenuItemTitle", kRevealInFinderAction);
 	contextual->addSeparator();
 	addItem(*contextual, "exportAssetListMenuItemTitle", kExportAssetListAsCSVAction);
 	validateOnShow(contextual);
 	mInternals->mMediaAssetsOutlineViewNormalContextualMenu = contextual;
+}
+
+void AudioConvertWindowController::validateMenu(QMenu& menu) {
+	for (QAction* item : menu.actions())
+		if (!item->isSeparator())
+			item->setEnabled(validateMenuItem(item).value_or(false));
+}
+
+void AudioConvertWindowController::validateMenus() {
+	// The items' shortcuts follow the window's state, not only the menus
+	// the user opens.
+	for (const QPointer<QMenu>& menu : mInternals->mValidatedMenus)
+		if (menu != nullptr)
+			validateMenu(*menu);
 }
 
 CAudioConvertSession* AudioConvertWindowController::audioConvertSession() const {
@@ -845,8 +853,12 @@ UInt64 AudioConvertWindowController::handleEvent(CEvent* event) {
 		updateUI();
 		updateStatus();
 		return 0;
-	default:
-		return SessionWindowController::handleEvent(event);
+	default: {
+		// 'Ses1' changes what can be saved.
+		UInt64 result = SessionWindowController::handleEvent(event);
+		validateMenus();
+		return result;
+	}
 	}
 }
 
@@ -906,6 +918,7 @@ void AudioConvertWindowController::updateUI() {
 	    (settings.mDestFolderOption == 0) || ((settings.mDestFolderOption == 1) && sFolderExists(settings.mDestFolder));
 	bool playing = (playback != nullptr) && playback->isActive();
 	processButton()->setEnabled(destinationUsable && !playing && !working && haveAssets);
+	validateMenus();
 }
 
 void AudioConvertWindowController::mediaAssetsOutlineViewDidUpdate() {
@@ -1026,6 +1039,7 @@ void AudioConvertWindowController::attachSheet(QWidget* sheet) {
 	sheet->move(frame.center().x() - sheet->width() / 2, frame.top() + 40);
 	sheet->show();
 	sheet->raise();
+	validateMenus();
 }
 
 void AudioConvertWindowController::detachSheet(QWidget* sheet) {
@@ -1033,6 +1047,7 @@ void AudioConvertWindowController::detachSheet(QWidget* sheet) {
 		return;
 	sheet->hide();
 	sheet->setWindowModality(Qt::NonModal);
+	validateMenus();
 }
 
 void AudioConvertWindowController::mediaAssetProcessorShowSheet(CMediaAssetProcessor&) {

@@ -287,6 +287,10 @@ protected:
 private:
 	void setUp();
 	void setUpMenus();
+	// Enables the menu's items by validateMenuItem; validateMenus does it
+	// for all the window's menus.
+	void validateMenu(QMenu& menu);
+	void validateMenus();
 	void attachSheet(QWidget* sheet);
 	void detachSheet(QWidget* sheet);
 	void setSessionNeedsSave();

@@ -426,8 +426,6 @@ TEST_F(AudioConvertWindowControllerTests, MenuItemsFollowTheWindowsState) {
 	EXPECT_FALSE(sIsMenuItemEnabled(bar, AudioConvertWindowController::kExportAssetListAsCSVAction)) << "no assets";
 	EXPECT_FALSE(sIsMenuItemEnabled(bar, AudioConvertWindowController::kRemoveAssetsFromSessionAction));
 	EXPECT_FALSE(sIsMenuItemEnabled(bar, AudioConvertWindowController::kRevealInFinderAction));
-	EXPECT_FALSE(sIsMenuItemEnabled(bar, AudioConvertWindowController::kProcessAction))
-	    << "actions without a rule of their own are never enabled from a menu";
 	EXPECT_FALSE(sIsMenuItemEnabled(bar, AudioConvertWindowController::kOpenInWaveformEditorAction));
 	EXPECT_TRUE(sIsMenuItemEnabled(bar, SessionWindowController::kSaveSessionAsAction));
 	EXPECT_TRUE(sIsMenuItemEnabled(bar, SessionWindowController::kCloseWindowAction));
@@ -448,8 +446,10 @@ TEST_F(AudioConvertWindowControllerTests, MenuItemsFollowTheWindowsState) {
 	controller.mediaAssetsOutlineView()->selectedMediaAssets()[0]->updateAvailability();
 	EXPECT_FALSE(sIsMenuItemEnabled(bar, AudioConvertWindowController::kRevealInFinderAction));
 
-	// While a sheet is attached, no files can be added.
+	// While a sheet is attached, no files can be added, also by the
+	// item's shortcut, without the menu being opened.
 	sSendEvent(controller, CMediaAssetImporter::kStartedEventKind);
+	EXPECT_FALSE(sMenuItem(bar, AudioConvertWindowController::kImportFilesFoldersAction)->isEnabled());
 	EXPECT_FALSE(sIsMenuItemEnabled(bar, AudioConvertWindowController::kImportFilesFoldersAction));
 	sSendEvent(controller, CMediaAssetImporter::kFinishedEventKind);
 	EXPECT_TRUE(sIsMenuItemEnabled(bar, AudioConvertWindowController::kImportFilesFoldersAction));
