@@ -93,6 +93,12 @@ TEST_F(ScreenshotsAudioConvertWindow, TheProcessingSheet) {
 	QImage picture = sWriteScreenshot(sheet, kClassName, "processingSheet");
 	ASSERT_FALSE(picture.isNull());
 
+	// Pause and resume swap their buttons.
+	QTest::mouseClick(sheet.mPauseButton(), Qt::LeftButton);
+	EXPECT_TRUE(sheet.mPauseButton()->isHidden());
+	QTest::mouseClick(sheet.mResumeButton(), Qt::LeftButton);
+	EXPECT_FALSE(sheet.mPauseButton()->isHidden());
+
 	// A second request while the sheet is attached changes nothing; the end
 	// of the run takes it away.
 	controller.mediaAssetProcessorShowSheet(processor);
@@ -100,4 +106,11 @@ TEST_F(ScreenshotsAudioConvertWindow, TheProcessingSheet) {
 	EXPECT_EQ(controller.handleEvent(&finished), 0u);
 	EXPECT_TRUE(sheet.isHidden());
 	EXPECT_FALSE(controller.hasAttachedSheet());
+
+	// Stop takes the sheet away at once.
+	controller.mediaAssetProcessorShowSheet(processor);
+	ASSERT_FALSE(sheet.isHidden());
+	QTest::mouseClick(stop, Qt::LeftButton);
+	EXPECT_TRUE(sheet.isHidden());
+	EXPECT_FALSE(controller.audioConvertSession()->isProcessing());
 }
