@@ -1,10 +1,12 @@
 #include "OVAppDelegate.h"
 
 #include "AboutWindowController.h"
+#include "AlertAdditions.h"
 #include "AppDelegateCheckForUpdate.h"
 #include "CAudioConvertSession.h"
 #include "CColor.h"
 #include "CColorRegistry.h"
+#include "CErrors.h"
 #include "CLogFile.h"
 #include "CMediaFileRegistry.h"
 #include "CPreferences.h"
@@ -14,6 +16,7 @@
 #include "HVWindowController.h"
 #include "MediaInfoMetadataFamilies.h"
 #include "ProgramStartUp.h"
+#include "QtStrings.h"
 
 OVAppDelegate::OVAppDelegate(CColorRegistry& colorRegistry) : mColorRegistry(colorRegistry) {}
 
@@ -78,3 +81,35 @@ void OVAppDelegate::showAboutWindow() {
 }
 
 void OVAppDelegate::showPreferencesWindow() {}
+
+SessionWindowController* OVAppDelegate::createAudioConvertWindowControllerWithFileOrNil(const CFileX* file) {
+	auto* session = (file != nullptr) ? new CAudioConvertSession(*file) : new CAudioConvertSession;
+	UInt64 error = 0;
+	std::unique_ptr<AudioConvertWindowController> controller =
+	    AudioConvertWindowController::audioConvertWindowControllerWithWindowNibName(
+	        QStringLiteral("AudioConvertWindow"), session, error);
+	if (error != 0) {
+		// Shown without blocking the caller; the controller and its session go.
+		showWindowModalAlertStyle(kAlertStyleCritical, sQString(sGetErrorDescription(error)), QString(),
+		                          {QStringLiteral("OK")}, QString(), {}, nullptr, nullptr);
+		return nullptr;
+	}
+	AudioConvertWindowController* shown = controller.get();
+	(void)addSessionWindowController(std::move(controller));
+	shown->showWindow();
+	return shown;
+}
+
+void OVAppDelegate::audioConvertWindowControllerReceivedURLs(AudioConvertWindowController& controller,
+                                                             const QList<QUrl>& urls) {
+	QStringList paths;
+	for (const QUrl& url : urls)
+		if (url.isLocalFile())
+			paths.append(url.toLocalFile());
+	performAction(2, paths, CString::mEmpty, CData(), &controller);
+}
+
+bool OVAppDelegate::audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(AudioConvertWindowController&,
+                                                                                const CMediaAssetArray&) {
+	return false;
+}

@@ -11,6 +11,7 @@
 // Main thread only.
 #pragma once
 
+#include "AudioConvertWindowController.h"
 #include "HVAppDelegate.h"
 #include "PlatformDefinitions.h"
 
@@ -18,7 +19,7 @@ class CColorRegistry;
 class HVWindowController;
 class QWidget;
 
-class OVAppDelegate : public HVAppDelegate {
+class OVAppDelegate : public HVAppDelegate, public AudioConvertWindowControllerDelegate {
 	Q_OBJECT
 
 public:
@@ -48,6 +49,14 @@ public:
 	virtual void showAboutWindow();
 	virtual void showPreferencesWindow();
 
+	// The convert windows' requests: dropped or chosen files and folders are
+	// imported into the window's session (action 2); there is no waveform
+	// editor, so that request answers false.
+	void audioConvertWindowControllerReceivedURLs(AudioConvertWindowController& controller,
+	                                              const QList<QUrl>& urls) override;
+	bool audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(AudioConvertWindowController& controller,
+	                                                                 const CMediaAssetArray& mediaAssets) override;
+
 protected:
 	// Hooks of the launch (the defaults of those that later parts of the
 	// program fill do nothing).
@@ -62,6 +71,10 @@ protected:
 	virtual void startupInstallFinderContextualMenuPlugin();
 	// The About window's controller (AboutWindowController).
 	virtual std::unique_ptr<HVWindowController> createAboutWindowController();
+	// A convert session window on the document, or an empty one: shown and
+	// kept. A document that cannot be read is reported and no window is
+	// kept (null).
+	SessionWindowController* createAudioConvertWindowControllerWithFileOrNil(const CFileX* file) override;
 
 private:
 	CColorRegistry& mColorRegistry;

@@ -117,7 +117,7 @@ public:
 	// window's represented file.
 	void updateWindowTitle();
 	// Closes the window, then tells the delegate.
-	void doClose();
+	virtual void doClose();
 
 	// The frame that showWindow gives the window for an interface frame:
 	// the stored preferences applied to it as described above, with screens
