@@ -13,7 +13,9 @@
 #include "HVWindow.h"
 #include "HVWindowController.h"
 #include "MediaInfoMetadataFamilies.h"
+#include "PreferencesWindowController.h"
 #include "ProgramStartUp.h"
+#include "UpdaterInstance.h"
 
 OVAppDelegate::OVAppDelegate(CColorRegistry& colorRegistry) : mColorRegistry(colorRegistry) {}
 
@@ -77,4 +79,12 @@ void OVAppDelegate::showAboutWindow() {
 		about->showWindow();
 }
 
-void OVAppDelegate::showPreferencesWindow() {}
+void OVAppDelegate::showPreferencesWindow() {
+	if (mOVPreferencesWindowController == nullptr) {
+		mOVPreferencesWindowController = std::make_unique<OVPreferencesWindowController>();
+		mOVPreferencesWindowController->setSendsSystemProfilePref(&UpdaterInstance::kSendsSystemProfilePref);
+	}
+	// The run centres the window; OK and Cancel end it, and it closes it.
+	mOVPreferencesWindowController->showWindow();
+	(void)mOVPreferencesWindowController->runModalAndReturnClickedButtonTag();
+}

@@ -16,6 +16,7 @@
 
 class CColorRegistry;
 class HVWindowController;
+class OVPreferencesWindowController;
 class QWidget;
 
 class OVAppDelegate : public HVAppDelegate {
@@ -44,7 +45,8 @@ public:
 	HVWindowController* aboutWindowController() const;
 
 	// Menu actions of the product: the About window, and the Preferences
-	// window run as the application's modal window.
+	// window run as the application's modal window (made on first use,
+	// centred, run until OK or Cancel, then closed).
 	virtual void showAboutWindow();
 	virtual void showPreferencesWindow();
 
@@ -66,4 +68,6 @@ protected:
 private:
 	CColorRegistry& mColorRegistry;
 	std::unique_ptr<HVWindowController> mAboutWindowController;
+	// Made on first use and kept.
+	std::unique_ptr<OVPreferencesWindowController> mOVPreferencesWindowController;
 };
