@@ -126,9 +126,7 @@ public:
 		style->drawControl(QStyle::CE_ItemViewItem, &cellOption, painter, widget);
 	}
 
-	QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override {
-		return nullptr;
-	}
+	QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
 
 	// The check box's rectangle in the view's viewport.
 	QRect checkBoxRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -278,7 +276,7 @@ void PreferencesWindowController::fillGeneralPane() {
 	UInt32 timeReferenceUnits = CAudioDisplaySettings::getTimeReferenceUnits();
 	ui.generalDisplayTimeReferencePopUpButton->setCurrentIndex(
 	    (timeReferenceUnits < UInt32(ui.generalDisplayTimeReferencePopUpButton->count())) ? int(timeReferenceUnits)
-	                                                                                       : -1);
+	                                                                                      : -1);
 	setCheckBoxValueFromPref(ui.generalDisplayHelpInAssetListCheckBox, HVMediaAssetsOutlineView::displayHelpPref());
 	UInt32 assetListAction = HVMediaAssetsOutlineView::doubleClickAction();
 	ui.generalEditingDoubleClickInAssetListPopUpButton->setCurrentIndex(
@@ -324,10 +322,13 @@ void PreferencesWindowController::fillConvertPane() {
 		auto* dataSource = new OutlineViewDataSource(this);
 		mInternals->mConvertOutlineViewDataSource = dataSource;
 		dataSource->setDelegate(this);
-		dataSource->addTableColumn(kMetadataIDColumn, sStrings().localizedString(QStringLiteral("metadataIDColumnTitle")));
-		dataSource->addTableColumn(kDisplayedColumn, sStrings().localizedString(QStringLiteral("displayedColumnTitle")));
+		dataSource->addTableColumn(kMetadataIDColumn,
+		                           sStrings().localizedString(QStringLiteral("metadataIDColumnTitle")));
+		dataSource->addTableColumn(kDisplayedColumn,
+		                           sStrings().localizedString(QStringLiteral("displayedColumnTitle")));
 		dataSource->setOutlineView(ui.convertOutlineView);
-		std::vector<SOutlineViewDataSourceItem> records = sRecords(*mInternals->mConvertMetadataItemViewInfoConfigurators);
+		std::vector<SOutlineViewDataSourceItem> records =
+		    sRecords(*mInternals->mConvertMetadataItemViewInfoConfigurators);
 		dataSource->setOutlineViewDataSourceItemItemsCount(nullptr, records.data(), UInt32(records.size()));
 		QHeaderView* header = ui.convertOutlineView->header();
 		header->setStretchLastSection(false);
@@ -593,8 +594,7 @@ bool PreferencesWindowController::outlineViewShouldEditTableColumn(HVOutlineView
 }
 
 QAbstractItemDelegate* PreferencesWindowController::outlineViewDataCellForTableColumn(HVOutlineView& outlineView,
-                                                                                      int column,
-                                                                                      const QModelIndex&) {
+                                                                                      int column, const QModelIndex&) {
 	if (outlineView.identifierOfTableColumn(column) == kDisplayedColumn)
 		return mInternals->mDisplayedCell;
 	// "metadataID" draws with the view's own cell.

@@ -53,8 +53,8 @@ public:
 	// The rates of the sample-rate pop-up's items, by index; the last item is
 	// "automatic" (the processing chains choose the rate).
 	static constexpr Float32 kAutomaticSampleRate = -20.0f;
-	static constexpr Float32 kSampleRates[] = {44100.0f,  48000.0f,  88200.0f,           96000.0f,
-	                                           176400.0f, 192000.0f, kAutomaticSampleRate};
+	static constexpr Float32 kSampleRates[] = {
+	    44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f, kAutomaticSampleRate};
 	static constexpr int kSampleRateCount = int(sizeof(kSampleRates) / sizeof(kSampleRates[0]));
 
 	// Builds the window from its interface file, hidden and unfilled.
@@ -142,10 +142,9 @@ public:
 	bool implementsOptionalOperation(EOptionalOperation operation) const override;
 	// "displayed": the entry (a category: each of its items) is shown when the
 	// value is true; the chooser then shows the new states.
-	void outlineViewDataSourceSetObjectValueForOutlineViewDataSourceItemTableColumn(OutlineViewDataSource& dataSource,
-	                                                                                const QVariant& value,
-	                                                                                SOutlineViewDataSourceItem* item,
-	                                                                                const QString& tableColumn) override;
+	void outlineViewDataSourceSetObjectValueForOutlineViewDataSourceItemTableColumn(
+	    OutlineViewDataSource& dataSource, const QVariant& value, SOutlineViewDataSourceItem* item,
+	    const QString& tableColumn) override;
 
 	// HVOutlineViewDelegate: only "displayed" is edited, through its check
 	// box cell.
