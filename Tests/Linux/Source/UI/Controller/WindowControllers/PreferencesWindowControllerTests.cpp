@@ -120,7 +120,6 @@ protected:
 			mSavedColumns[viewInfo] = {viewInfo->isDisplayed(), viewInfo->isSearched()};
 		mController = std::make_unique<OVPreferencesWindowController>();
 		mController->setSendsSystemProfilePref(&kSendsSystemProfilePref);
-		mController->window()->resize(820, 680);
 	}
 	void TearDown() override {
 		mController.reset();
