@@ -87,6 +87,10 @@ public:
 	std::atomic<UInt32> mCommand{CCoreAudioPlayerReaderThread::kCommandIdle};
 };
 
+const SFloat64Pref& CCoreAudioPlayerReaderThread::readAheadTimePref() {
+	return sReadAheadTimePref;
+}
+
 CCoreAudioPlayerReaderThread::CCoreAudioPlayerReaderThread(const Platform::AudioStreamDescription& format,
                                                            const CTimeInfo& start, const CTimeInfo& end,
                                                            UInt32 scratchByteCount, CCoreAudioPlayerOutputUnit* unit)

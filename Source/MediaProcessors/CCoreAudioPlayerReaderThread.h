@@ -15,6 +15,7 @@
 #pragma once
 
 #include "AudioRingBuffer.h"
+#include "CPreferences.h"
 #include "CThreadX.h"
 #include "CTimeInfo.h"
 #include "PlatformDefinitions.h"
@@ -43,6 +44,9 @@ public:
 	// to a minute gives the default, with a warning), with scratchByteCount
 	// bytes of scratch memory per buffer. Plays once; idle. The thread is not
 	// started (start).
+	// The read-ahead time preference (seconds, Float64, default 0.25).
+	static const SFloat64Pref& readAheadTimePref();
+
 	CCoreAudioPlayerReaderThread(const Platform::AudioStreamDescription& format, const CTimeInfo& start,
 	                             const CTimeInfo& end, UInt32 scratchByteCount, CCoreAudioPlayerOutputUnit* unit);
 	// Stops the thread (waiting for its body to return), then frees the ring.

@@ -15,8 +15,10 @@
 #include "HVWindow.h"
 #include "HVWindowController.h"
 #include "MediaInfoMetadataFamilies.h"
+#include "PreferencesWindowController.h"
 #include "ProgramStartUp.h"
 #include "QtStrings.h"
+#include "UpdaterInstance.h"
 
 OVAppDelegate::OVAppDelegate(CColorRegistry& colorRegistry) : mColorRegistry(colorRegistry) {}
 
@@ -80,8 +82,6 @@ void OVAppDelegate::showAboutWindow() {
 		about->showWindow();
 }
 
-void OVAppDelegate::showPreferencesWindow() {}
-
 SessionWindowController* OVAppDelegate::createAudioConvertWindowControllerWithFileOrNil(const CFileX* file) {
 	auto* session = (file != nullptr) ? new CAudioConvertSession(*file) : new CAudioConvertSession;
 	UInt64 error = 0;
@@ -112,4 +112,14 @@ void OVAppDelegate::audioConvertWindowControllerReceivedURLs(AudioConvertWindowC
 bool OVAppDelegate::audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(AudioConvertWindowController&,
                                                                                 const CMediaAssetArray&) {
 	return false;
+}
+
+void OVAppDelegate::showPreferencesWindow() {
+	if (mOVPreferencesWindowController == nullptr) {
+		mOVPreferencesWindowController = std::make_unique<OVPreferencesWindowController>();
+		mOVPreferencesWindowController->setSendsSystemProfilePref(&UpdaterInstance::kSendsSystemProfilePref);
+	}
+	// The run centres the window; OK and Cancel end it, and it closes it.
+	mOVPreferencesWindowController->showWindow();
+	(void)mOVPreferencesWindowController->runModalAndReturnClickedButtonTag();
 }

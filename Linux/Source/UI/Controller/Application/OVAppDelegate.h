@@ -17,6 +17,7 @@
 
 class CColorRegistry;
 class HVWindowController;
+class OVPreferencesWindowController;
 class QWidget;
 
 class OVAppDelegate : public HVAppDelegate, public AudioConvertWindowControllerDelegate {
@@ -45,7 +46,8 @@ public:
 	HVWindowController* aboutWindowController() const;
 
 	// Menu actions of the product: the About window, and the Preferences
-	// window run as the application's modal window.
+	// window run as the application's modal window (made on first use,
+	// centred, run until OK or Cancel, then closed).
 	virtual void showAboutWindow();
 	virtual void showPreferencesWindow();
 
@@ -79,4 +81,6 @@ protected:
 private:
 	CColorRegistry& mColorRegistry;
 	std::unique_ptr<HVWindowController> mAboutWindowController;
+	// Made on first use and kept.
+	std::unique_ptr<OVPreferencesWindowController> mOVPreferencesWindowController;
 };

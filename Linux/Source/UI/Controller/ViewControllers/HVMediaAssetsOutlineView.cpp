@@ -174,6 +174,10 @@ bool HVMediaAssetsOutlineView::displayHelp() {
 	return CPreferences::getUInt32(sDisplayHelpPref) == 1;
 }
 
+const SUInt32Pref& HVMediaAssetsOutlineView::displayHelpPref() {
+	return sDisplayHelpPref;
+}
+
 void HVMediaAssetsOutlineView::preferencesWereUpdated() {
 	CNotificationCenter::mStandard.postNotification(CString(kPreferencesWereUpdatedNotification), nullptr,
 	                                                CDictionary());

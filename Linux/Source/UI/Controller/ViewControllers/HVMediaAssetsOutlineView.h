@@ -136,6 +136,7 @@ public:
 	static bool displayChangeAllSheet();
 	// "mediaFileBrowserDisplayHelp" (default 1).
 	static bool displayHelp();
+	static const SUInt32Pref& displayHelpPref();
 	// Posts the notification to every browser.
 	static void preferencesWereUpdated();
 

@@ -76,6 +76,10 @@ void sFillPopUp(HVPopUpButton* popUpButton, const std::vector<const char*>& keys
 }
 
 QUrl sURLOfFolder(const CFolderX& folder) {
+	// A stored destination that could not be found is empty: it has no path
+	// to ask for, and asking reports an error.
+	if (folder.getURL().getCFURLRef() == nullptr)
+		return QUrl();
 	CString path = folder.getPath();
 	return (path.getLength() == 0) ? QUrl() : QUrl::fromLocalFile(sQString(path));
 }

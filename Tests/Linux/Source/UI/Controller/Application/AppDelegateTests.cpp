@@ -21,6 +21,7 @@
 #include "SRecordedLog.h"
 #include "STextTestSupport.h"
 #include "TextDisplayWindowController.h"
+#include "UpdaterInstance.h"
 #include "Values.h"
 
 #include "../WindowControllers/STestSessionWindow.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -342,6 +344,44 @@ TEST_F(AppDelegateTests, TheRealSplashScreenWithoutMinimumTimeShowsNothing) {
 	// Returns at once; no window is left behind.
 	delegate.OVAppDelegate::showSplashScreenWithActions({});
 	EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(AppDelegateTests, ThePreferencesWindowIsMadeOnceAndRunsModallyUntilOK) {
+	SRecordingAppDelegate& delegate = makeDelegate();
+	HVWindow::setColorRegistry(&mRegistry);
+	(void)CPreferences::remove(UpdaterInstance::kSendsSystemProfilePref);
+	auto preferencesWindow = []() -> QWidget* {
+		for (QWidget* widget : QApplication::topLevelWidgets())
+			if (widget->isVisible() && (widget->windowTitle() == QLatin1String("Preferences")))
+				return widget;
+		return nullptr;
+	};
+	std::vector<QWidget*> shown;
+	for (int run = 0; run < 2; run++) {
+		SCOPED_TRACE(run);
+		QTimer::singleShot(0, [&]() {
+			QWidget* window = preferencesWindow();
+			ASSERT_NE(window, nullptr);
+			EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+			shown.push_back(window);
+			// The consent check box is the updater's preference.
+			auto* consent = window->findChild<QCheckBox*>("generalPrivacySendsSystemProfileCheckBox");
+			ASSERT_NE(consent, nullptr);
+			EXPECT_TRUE(consent->isVisible());
+			EXPECT_EQ(consent->isChecked(), run == 1);
+			if (run == 0)
+				QTest::mouseClick(consent, Qt::LeftButton, {}, QPoint(6, consent->height() / 2));
+			auto* ok = window->findChild<QPushButton*>("okButton");
+			ASSERT_NE(ok, nullptr);
+			QTest::mouseClick(ok, Qt::LeftButton);
+		});
+		delegate.showPreferencesWindow();
+		EXPECT_EQ(preferencesWindow(), nullptr);
+	}
+	ASSERT_EQ(shown.size(), 2u);
+	EXPECT_EQ(shown[0], shown[1]);
+	EXPECT_EQ(CPreferences::getUInt32(UpdaterInstance::kSendsSystemProfilePref), 1u);
+	(void)CPreferences::remove(UpdaterInstance::kSendsSystemProfilePref);
 }
 
 // Quitting: windows of the test session, owned by the delegate.
