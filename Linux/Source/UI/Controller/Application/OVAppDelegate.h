@@ -11,6 +11,7 @@
 // Main thread only.
 #pragma once
 
+#include "AudioRapidConvertWindowController.h"
 #include "HVAppDelegate.h"
 #include "PlatformDefinitions.h"
 
@@ -18,7 +19,7 @@ class CColorRegistry;
 class HVWindowController;
 class QWidget;
 
-class OVAppDelegate : public HVAppDelegate {
+class OVAppDelegate : public HVAppDelegate, public AudioRapidConvertWindowControllerDelegate {
 	Q_OBJECT
 
 public:
@@ -48,6 +49,11 @@ public:
 	virtual void showAboutWindow();
 	virtual void showPreferencesWindow();
 
+	// AudioRapidConvertWindowControllerDelegate: the job's controller goes
+	// (HVAppDelegate::audioRapidConvertWindowControllerFinished).
+	using HVAppDelegate::audioRapidConvertWindowControllerFinished;
+	void audioRapidConvertWindowControllerFinished(AudioRapidConvertWindowController& controller) override;
+
 protected:
 	// Hooks of the launch (the defaults of those that later parts of the
 	// program fill do nothing).
@@ -62,6 +68,17 @@ protected:
 	virtual void startupInstallFinderContextualMenuPlugin();
 	// The About window's controller (AboutWindowController).
 	virtual std::unique_ptr<HVWindowController> createAboutWindowController();
+
+	// A rapid convert of the folders and files (actions 3 to 6) in a new
+	// AudioRapidConvertWindowController that the delegate keeps until it
+	// finishes: 3 with the stored rapid-convert settings, 6 the same after
+	// showing them, 4 with the settings of the parameter data (a property
+	// list dictionary), 5 with those of the preset named by the parameter
+	// data (UTF-8). A request whose settings cannot be had (no data, data
+	// that is not a dictionary, an unknown preset) is logged, told in an
+	// alert, and finishes without converting anything.
+	void performRapidConvert(UInt64 action, const QStringList& folderPaths, const QStringList& filePaths,
+	                         const CString& parameterString, const CData& parameterData) override;
 
 private:
 	CColorRegistry& mColorRegistry;
