@@ -78,6 +78,16 @@ void sCenterWindow(QWidget& window) {
 	window.move(frame.topLeft());
 }
 
+// Hides the window with the alerts and sheets shown on it: a question of a
+// stopped run must not stay open, since answering it would wake the run.
+void sHideWindowAndItsSheets(QWidget& window) {
+	for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+		if (child->isWindow() && child->isVisible())
+			child->hide();
+	}
+	window.hide();
+}
+
 } // namespace
 
 struct AudioRapidConvertWindowControllerInternals {
@@ -460,7 +470,7 @@ void AudioRapidConvertWindowController::processStop() {
 	// Only paused: destroying the controller ends the run and removes its
 	// unfinished outputs.
 	mInternals->mMediaAssetProcessor.pause();
-	mInternals->mAudioRapidConvertProcessProgressWindow->hide();
+	sHideWindowAndItsSheets(*mInternals->mAudioRapidConvertProcessProgressWindow);
 	finish();
 }
 

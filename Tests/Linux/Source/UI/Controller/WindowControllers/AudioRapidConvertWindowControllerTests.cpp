@@ -476,10 +476,14 @@ TEST_F(SRapidConvertTest, StoppingTheProcessingEndsTheJobOnceAndLeavesTheExistin
 	Controller& controller = makeController({"in/1.wav"});
 	controller.start();
 	AudioRapidConvertProcessProgressWindow* window = controller.audioRapidConvertProcessProgressWindow();
-	ASSERT_NE(waitForAlert(*window), nullptr);
+	QMessageBox* alert = waitForAlert(*window);
+	ASSERT_NE(alert, nullptr);
+	// The processor's question used to stay open after Stop, and answering it
+	// woke the stopped run.
 	QTest::mouseClick(window->stopButton(), Qt::LeftButton);
 	EXPECT_EQ(mDelegate.mFinishedCount, 1);
 	EXPECT_FALSE(window->isVisible());
+	EXPECT_FALSE(alert->isVisible()) << "the question of a stopped run is still open";
 	QTest::qWait(150);
 	EXPECT_EQ(mDelegate.mFinishedCount, 1);
 	mController.reset();
