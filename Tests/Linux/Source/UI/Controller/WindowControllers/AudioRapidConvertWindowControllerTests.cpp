@@ -352,23 +352,47 @@ TEST_F(SRapidConvertTest, TheImportSheetPausesAndResumesTheImporterByClicks) {
 	EXPECT_EQ(sEntries(path("out")), (std::vector<std::string>{"1.aif", "2.aif"}));
 }
 
+// How the import is stopped.
+struct SImportStopCase {
+	const char* mName;
+	void (*mStop)(AudioRapidConvertImportProgressSheet& sheet, AudioRapidConvertProcessProgressWindow& window);
+};
+
+const SImportStopCase kImportStopCases[] = {
+    {"StopButton",
+     [](AudioRapidConvertImportProgressSheet& sheet, AudioRapidConvertProcessProgressWindow&) {
+	     QTest::mouseClick(sheet.stopButton(), Qt::LeftButton);
+     }},
+    // Closing the sheet or its window from the title bar used to leave the
+    // job without a window to follow or stop it.
+    {"SheetClosed",
+     [](AudioRapidConvertImportProgressSheet& sheet, AudioRapidConvertProcessProgressWindow&) { sheet.close(); }},
+    {"WindowClosed",
+     [](AudioRapidConvertImportProgressSheet&, AudioRapidConvertProcessProgressWindow& window) { window.close(); }},
+};
+
 TEST_F(SRapidConvertTest, StoppingTheImportEndsTheJobOnceWithoutOutputs) {
 	sox("in/1.wav");
-	Controller& controller = makeController({"in/1.wav"});
-	controller.start();
-	AudioRapidConvertImportProgressSheet* sheet = controller.audioRapidConvertImportProgressAudioSheet();
-	ASSERT_TRUE(sheet->isVisible());
-	QTest::mouseClick(sheet->stopButton(), Qt::LeftButton);
-	EXPECT_EQ(mDelegate.mFinishedCount, 1);
-	EXPECT_FALSE(sheet->isVisible());
-	EXPECT_FALSE(controller.audioRapidConvertProcessProgressWindow()->isVisible());
-	// Clicking again (or the processor's end) reports nothing more.
-	controller.importStop();
-	controller.processStop();
-	QTest::qWait(150);
-	EXPECT_EQ(mDelegate.mFinishedCount, 1);
-	mController.reset();
-	EXPECT_TRUE(sEntries(path("out")).empty());
+	for (const SImportStopCase& testCase : kImportStopCases) {
+		SCOPED_TRACE(testCase.mName);
+		mDelegate = SRecordingRapidConvertDelegate();
+		Controller& controller = makeController({"in/1.wav"});
+		controller.start();
+		AudioRapidConvertImportProgressSheet* sheet = controller.audioRapidConvertImportProgressAudioSheet();
+		ASSERT_TRUE(sheet->isVisible());
+		testCase.mStop(*sheet, *controller.audioRapidConvertProcessProgressWindow());
+		EXPECT_EQ(mDelegate.mFinishedCount, 1);
+		EXPECT_FALSE(sheet->isVisible());
+		EXPECT_FALSE(controller.audioRapidConvertProcessProgressWindow()->isVisible());
+		// Stopping again (or the processor's end) reports nothing more.
+		controller.importStop();
+		controller.processStop();
+		QTest::qWait(150);
+		EXPECT_EQ(mDelegate.mFinishedCount, 1);
+		EXPECT_TRUE(assetNames(*controller.libraries()[0]).empty());
+		mController.reset();
+		EXPECT_TRUE(sEntries(path("out")).empty());
+	}
 }
 
 // How the settings window is left without converting.
