@@ -161,6 +161,11 @@ void OVAppDelegate::performRapidConvert(UInt64 action, const QStringList& folder
 			                                      {{QStringLiteral("<REASON>"), reason}});
 			return;
 		}
+		// Without a file type there is nothing to convert to.
+		if (settings.mFileMediaInfo.getFileTypeID() == 0) {
+			controller->finishWithSettingsProblem(QStringLiteral("noFileTypeInfoText"), {});
+			return;
+		}
 		break;
 	}
 	case kActionRapidConvertPreset: {

@@ -75,8 +75,9 @@ protected:
 	// showing them, 4 with the settings of the parameter data (a property
 	// list dictionary), 5 with those of the preset named by the parameter
 	// data (UTF-8). A request whose settings cannot be had (no data, data
-	// that is not a dictionary, an unknown preset) is logged, told in an
-	// alert, and finishes without converting anything.
+	// that is not a dictionary, settings without a file type, an unknown
+	// preset) is logged, told in an alert, and finishes without converting
+	// anything.
 	void performRapidConvert(UInt64 action, const QStringList& folderPaths, const QStringList& filePaths,
 	                         const CString& parameterString, const CData& parameterData) override;
 

@@ -209,6 +209,10 @@ const SBadRequestCase kBadRequestCases[] = {
     {"AnArray", 4,
      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><array><string>a</string></array></plist>",
      "its top level is not a dictionary"},
+    {"NoFileType", 4,
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>namingOption</key>"
+     "<integer>3</integer></dict></plist>",
+     "no file type"},
     {"NoPresetName", 5, "", "named none"},
     {"UnknownPreset", 5, "No Such Preset", "no preset named \"No Such Preset\""},
 };
