@@ -1,6 +1,7 @@
 #include "AudioRapidConvertImportProgressSheet.h"
 #include "QtStrings.h"
 
+#include "AudioRapidConvertWindowController.h"
 #include "CAudioCodecRegistry.h"
 #include "CAudioDisplaySettings.h"
 #include "CAudioTrackMediaInfo.h"
@@ -28,6 +29,7 @@ const QString kStringsTable = QStringLiteral("AudioRapidConvertWindow");
 AudioRapidConvertImportProgressSheet::AudioRapidConvertImportProgressSheet(
     const std::shared_ptr<Ui::AudioRapidConvertWindow>& ui)
     : HVWindow(nullptr, Qt::Dialog), mUi(ui) {
+	sRegisterAudioRapidConvertWindowResources();
 	QWidget* view = mUi->importProgressSheetView;
 	const HVStringsTable& strings = HVStringsTable::get(kStringsTable);
 	setWindowTitle(strings.localizedString(view->windowTitle()));

@@ -1,6 +1,7 @@
 #include "AudioRapidConvertProcessProgressWindow.h"
 #include "QtStrings.h"
 
+#include "AudioRapidConvertWindowController.h"
 #include "CEvent.h"
 #include "CMediaAssetProcessSettings.h"
 #include "CMediaAssetProcessSettingsPreset.h"
@@ -50,6 +51,7 @@ const CTimeInfo* sTimeParameter(const CEvent& event, OSType key) {
 AudioRapidConvertProcessProgressWindow::AudioRapidConvertProcessProgressWindow(
     const std::shared_ptr<Ui::AudioRapidConvertWindow>& ui)
     : HVWindow(nullptr, Qt::Window), mUi(ui) {
+	sRegisterAudioRapidConvertWindowResources();
 	QWidget* view = mUi->processProgressWindowView;
 	const HVStringsTable& strings = HVStringsTable::get(kStringsTable);
 	setWindowTitle(strings.localizedString(view->windowTitle()));

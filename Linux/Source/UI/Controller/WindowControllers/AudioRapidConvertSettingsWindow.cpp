@@ -1,5 +1,6 @@
 #include "AudioRapidConvertSettingsWindow.h"
 
+#include "AudioRapidConvertWindowController.h"
 #include "CHVMetadataRegistry.h"
 #include "HVContentView.h"
 #include "HVStringsTable.h"
@@ -21,6 +22,7 @@ const QString kStringsTable = QStringLiteral("AudioRapidConvertWindow");
 AudioRapidConvertSettingsWindow::AudioRapidConvertSettingsWindow(const std::shared_ptr<Ui::AudioRapidConvertWindow>& ui)
     : HVWindow(nullptr, Qt::Dialog), mUi(ui),
       mSettingsViewController(std::make_unique<MediaAssetProcessSettingsViewController>()) {
+	sRegisterAudioRapidConvertWindowResources();
 	QWidget* view = mUi->settingsWindowView;
 	const HVStringsTable& strings = HVStringsTable::get(kStringsTable);
 	setWindowTitle(strings.localizedString(view->windowTitle()));

@@ -49,6 +49,10 @@ static void sInitializeAudioRapidConvertWindowResources() {
 	(void)sInitialized;
 }
 
+void sRegisterAudioRapidConvertWindowResources() {
+	sInitializeAudioRapidConvertWindowResources();
+}
+
 namespace {
 
 const QString kStringsTable = QStringLiteral("AudioRapidConvertWindow");
@@ -144,7 +148,7 @@ void AudioRapidConvertWindowController::setMediaAssetProcessSettingsToPreference
 
 AudioRapidConvertWindowController::AudioRapidConvertWindowController()
     : mInternals(new AudioRapidConvertWindowControllerInternals) {
-	sInitializeAudioRapidConvertWindowResources();
+	sRegisterAudioRapidConvertWindowResources();
 	mInternals->mReceiver = std::make_shared<SRapidConvertEventReceiver>(*this);
 	mInternals->mEventHandlerBridge = std::make_unique<CEventHandlerBridge>(mInternals->mReceiver);
 	UInt32 importFlags = (CPreferences::getUInt32(CMediaAssetImporter::kImportFinderCommentFlagPref) == 1)

@@ -49,6 +49,10 @@ class HVWindow;
 class QAbstractButton;
 struct AudioRapidConvertWindowControllerInternals;
 
+// Makes the strings table "AudioRapidConvertWindow" reachable; any number of
+// calls. The controller and each of its windows call it before they read it.
+void sRegisterAudioRapidConvertWindowResources();
+
 // The one who started the job; not owned by the controller.
 class AudioRapidConvertWindowControllerDelegate {
 public:
