@@ -101,7 +101,7 @@ TEST_F(ScreenshotsAudioRapidConvert, ProgressWindowShowsAnItemWithItsDetailsClos
 
 TEST_F(ScreenshotsAudioRapidConvert, ImportSheetShowsAnImportedFile) {
 	SImportedMediaAssets media;
-	media.make({"interview.wav", 2, 44100, 24, 0.1});
+	media.make({"interview.wav", 2, 44100, 24, 0.1, ""});
 	media.import();
 	CMediaAsset* asset = media.asset("interview.wav");
 	ASSERT_NE(asset, nullptr);
