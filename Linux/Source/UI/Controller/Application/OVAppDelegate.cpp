@@ -3,22 +3,61 @@
 #include "AboutWindowController.h"
 #include "AlertAdditions.h"
 #include "AppDelegateCheckForUpdate.h"
+#include "CApplication.h"
 #include "CAudioConvertSession.h"
 #include "CColor.h"
 #include "CColorRegistry.h"
 #include "CErrors.h"
+#include "CFileX.h"
+#include "CFolderX.h"
 #include "CLogFile.h"
+#include "CMediaAssetProcessSettings.h"
+#include "CMediaAssetProcessSettingsPreset.h"
 #include "CMediaFileRegistry.h"
 #include "CPreferences.h"
 #include "CRecentItemsRegistry.h"
+#include "CURLX.h"
 #include "CrashReporterSupport.h"
 #include "HVWindow.h"
 #include "HVWindowController.h"
 #include "MediaInfoMetadataFamilies.h"
 #include "PreferencesWindowController.h"
 #include "ProgramStartUp.h"
+#include "PropertyList.h"
 #include "QtStrings.h"
 #include "UpdaterInstance.h"
+#include "Values.h"
+
+#include <string>
+
+namespace {
+
+// The request's action codes that rapid-convert.
+constexpr UInt64 kActionRapidConvertStoredSettings = 3;
+constexpr UInt64 kActionRapidConvertGivenSettings = 4;
+constexpr UInt64 kActionRapidConvertPreset = 5;
+constexpr UInt64 kActionRapidConvertShowSettings = 6;
+
+CURLX sURLForPath(const QString& path, bool isFolder) {
+	return CURLX(sCString(path), isFolder, CURLX::kPathStylePOSIX);
+}
+
+// The settings of a property list dictionary; false, with the reason, for
+// data that is not one. The data comes from outside the program.
+bool sSettingsFromPropertyListData(const CData& data, CMediaAssetProcessSettings& settings, QString& outReason) {
+	std::string reason;
+	Platform::Ref<const Platform::Object> value = Platform::readPropertyList(
+	    data.getBytes(), data.getLength(), Platform::PropertyListMutability::kMutableContainers, nullptr, &reason);
+	const Platform::MutableDictionary* dictionary = Platform::MutableDictionary::cast(value.get());
+	if (dictionary == nullptr) {
+		outReason = value ? QStringLiteral("its top level is not a dictionary") : QString::fromStdString(reason);
+		return false;
+	}
+	settings = CMediaAssetProcessSettings(CDictionaryX(dictionary));
+	return true;
+}
+
+} // namespace
 
 OVAppDelegate::OVAppDelegate(CColorRegistry& colorRegistry) : mColorRegistry(colorRegistry) {}
 
@@ -122,4 +161,81 @@ void OVAppDelegate::showPreferencesWindow() {
 	// The run centres the window; OK and Cancel end it, and it closes it.
 	mOVPreferencesWindowController->showWindow();
 	(void)mOVPreferencesWindowController->runModalAndReturnClickedButtonTag();
-}
+	void OVAppDelegate::showPreferencesWindow() {}
+
+	void OVAppDelegate::audioRapidConvertWindowControllerFinished(AudioRapidConvertWindowController & controller) {
+		HVAppDelegate::audioRapidConvertWindowControllerFinished(&controller);
+	}
+
+	void OVAppDelegate::performRapidConvert(UInt64 action, const QStringList& folderPaths, const QStringList& filePaths,
+	                                        const CString&, const CData& parameterData) {
+		if ((action < kActionRapidConvertStoredSettings) || (action > kActionRapidConvertShowSettings)) {
+			sLogError(
+			    CString::format("OVAppDelegate - action %llu is not a rapid convert", (unsigned long long)action));
+			return;
+		}
+		auto owned = std::make_unique<AudioRapidConvertWindowController>();
+		AudioRapidConvertWindowController* controller = owned.get();
+		controller->setDelegate(this);
+		addRapidConvertWindowController(std::move(owned));
+
+		TPtrArray<CFolderX*> folders(true);
+		for (const QString& path : folderPaths)
+			folders.add(new CFolderX(sURLForPath(path, true)));
+		TPtrArray<CFileX*> files(true);
+		for (const QString& path : filePaths)
+			files.add(new CFileX(sURLForPath(path, false)));
+		controller->addFolders(folders);
+		controller->addFiles(files);
+
+		CMediaAssetProcessSettings settings;
+		switch (action) {
+		case kActionRapidConvertStoredSettings:
+		case kActionRapidConvertShowSettings:
+			AudioRapidConvertWindowController::getMediaAssetProcessSettingsFromPreferences(settings);
+			controller->setPresentSettingsToUser(action == kActionRapidConvertShowSettings);
+			break;
+		case kActionRapidConvertGivenSettings: {
+			if (parameterData.getLength() == 0) {
+				controller->finishWithSettingsProblem(QStringLiteral("noSettingsDataInfoText"), {});
+				return;
+			}
+			QString reason;
+			if (!sSettingsFromPropertyListData(parameterData, settings, reason)) {
+				controller->finishWithSettingsProblem(QStringLiteral("badSettingsDataInfoText"),
+				                                      {{QStringLiteral("<REASON>"), reason}});
+				return;
+			}
+			// Without a file type there is nothing to convert to.
+			if (settings.mFileMediaInfo.getFileTypeID() == 0) {
+				controller->finishWithSettingsProblem(QStringLiteral("noFileTypeInfoText"), {});
+				return;
+			}
+			break;
+		}
+		case kActionRapidConvertPreset: {
+			QString name = QString::fromUtf8(reinterpret_cast<const char*>(parameterData.getBytes()),
+			                                 qsizetype(parameterData.getLength()));
+			if (name.isEmpty()) {
+				controller->finishWithSettingsProblem(QStringLiteral("noPresetNameInfoText"), {});
+				return;
+			}
+			const CMediaAssetProcessSettingsPreset* preset =
+			    CMediaAssetProcessSettingsPreset::getPresetWithName(sCString(name));
+			if (preset == nullptr) {
+				controller->finishWithSettingsProblem(QStringLiteral("unknownPresetInfoText"),
+				                                      {{QStringLiteral("<PRESETNAME>"), name}});
+				return;
+			}
+			settings = *preset;
+			break;
+		}
+		default:
+			break;
+		}
+		controller->setMediaAssetProcessSettings(settings);
+
+		if (CApplication* application = CApplication::getApplication(); application != nullptr)
+			(void)application->activate(0);
+		controller->start();
+	}

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "AudioConvertWindowController.h"
+#include "AudioRapidConvertWindowController.h"
 #include "HVAppDelegate.h"
 #include "PlatformDefinitions.h"
 
@@ -20,7 +21,9 @@ class HVWindowController;
 class OVPreferencesWindowController;
 class QWidget;
 
-class OVAppDelegate : public HVAppDelegate, public AudioConvertWindowControllerDelegate {
+class OVAppDelegate : public HVAppDelegate,
+                      public AudioConvertWindowControllerDelegate,
+                      public AudioRapidConvertWindowControllerDelegate {
 	Q_OBJECT
 
 public:
@@ -58,6 +61,10 @@ public:
 	                                              const QList<QUrl>& urls) override;
 	bool audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(AudioConvertWindowController& controller,
 	                                                                 const CMediaAssetArray& mediaAssets) override;
+	// AudioRapidConvertWindowControllerDelegate: the job's controller goes
+	// (HVAppDelegate::audioRapidConvertWindowControllerFinished).
+	using HVAppDelegate::audioRapidConvertWindowControllerFinished;
+	void audioRapidConvertWindowControllerFinished(AudioRapidConvertWindowController& controller) override;
 
 protected:
 	// Hooks of the launch (the defaults of those that later parts of the
@@ -77,6 +84,18 @@ protected:
 	// kept. A document that cannot be read is reported and no window is
 	// kept (null).
 	SessionWindowController* createAudioConvertWindowControllerWithFileOrNil(const CFileX* file) override;
+
+	// A rapid convert of the folders and files (actions 3 to 6) in a new
+	// AudioRapidConvertWindowController that the delegate keeps until it
+	// finishes: 3 with the stored rapid-convert settings, 6 the same after
+	// showing them, 4 with the settings of the parameter data (a property
+	// list dictionary), 5 with those of the preset named by the parameter
+	// data (UTF-8). A request whose settings cannot be had (no data, data
+	// that is not a dictionary, settings without a file type, an unknown
+	// preset) is logged, told in an alert, and finishes without converting
+	// anything.
+	void performRapidConvert(UInt64 action, const QStringList& folderPaths, const QStringList& filePaths,
+	                         const CString& parameterString, const CData& parameterData) override;
 
 private:
 	CColorRegistry& mColorRegistry;

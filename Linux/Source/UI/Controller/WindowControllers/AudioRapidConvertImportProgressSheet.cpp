@@ -1,0 +1,201 @@
+#include "AudioRapidConvertImportProgressSheet.h"
+#include "QtStrings.h"
+
+#include "AudioRapidConvertWindowController.h"
+#include "CAudioCodecRegistry.h"
+#include "CAudioDisplaySettings.h"
+#include "CAudioTrackMediaInfo.h"
+#include "CEvent.h"
+#include "CFileMediaInfo.h"
+#include "CMediaAsset.h"
+#include "CMediaAssetImporter.h"
+#include "CMediaFileRegistry.h"
+#include "HVContentView.h"
+#include "HVStringsTable.h"
+#include "OptionWindowSupport.h"
+#include "ViewGeometry.h"
+#include "ui_AudioRapidConvertWindow.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kStringsTable = QStringLiteral("AudioRapidConvertWindow");
+
+} // namespace
+
+AudioRapidConvertImportProgressSheet::AudioRapidConvertImportProgressSheet(
+    const std::shared_ptr<Ui::AudioRapidConvertWindow>& ui)
+    : HVWindow(nullptr, Qt::Dialog), mUi(ui) {
+	sRegisterAudioRapidConvertWindowResources();
+	QWidget* view = mUi->importProgressSheetView;
+	const HVStringsTable& strings = HVStringsTable::get(kStringsTable);
+	setWindowTitle(strings.localizedString(view->windowTitle()));
+	sLocalizeTexts(*view, strings);
+	// The audio sheet: no video is imported.
+	for (QLabel* label : {mUi->videoTitle, mUi->videoCodecTitle, mUi->videoCodecTypeTextField, mUi->videoFrameSizeTitle,
+	                      mUi->videoFrameSizeTextField, mUi->videoFramerateTitle, mUi->videoFramerateTextField})
+		label->hide();
+	view->setParent(contentView());
+	view->move(0, 0);
+	setAutoresizingMask(*view, kViewWidthSizable | kViewHeightSizable);
+	view->show();
+	contentView()->resize(view->size().expandedTo(view->minimumSizeHint()));
+	view->resize(contentView()->size());
+	awakeFromInterfaceFile();
+	setupUI();
+}
+
+AudioRapidConvertImportProgressSheet::~AudioRapidConvertImportProgressSheet() = default;
+
+void AudioRapidConvertImportProgressSheet::setupUI() {
+	mUi->fileFilenamesTextField->clear();
+	clearAssetFields();
+	mUi->totalFilesProcessedTextField->setText(QStringLiteral("0"));
+	importerDidResume();
+}
+
+void AudioRapidConvertImportProgressSheet::updateUIFromMediaAsset(CMediaAsset& mediaAsset, const CEvent& event) {
+	const CFileMediaInfo* file =
+	    (mediaAsset.getFileMediaInfoCount() > 0) ? mediaAsset.getFileMediaInfoAtIndex(0) : nullptr;
+	const CAudioTrackMediaInfo* track = ((file != nullptr) && (file->getAudioTrackMediaInfoCount() > 0))
+	                                        ? file->getAudioTrackMediaInfoAtIndex(0)
+	                                        : nullptr;
+
+	mUi->fileFilenamesTextField->setText(sQString(mediaAsset.getFilenamesString()));
+	UInt16 timeFlags = CAudioDisplaySettings::getTimeInfoFlags(CAudioDisplaySettings::getTimeReferenceUnits(), false);
+	mUi->fileDuration->setText(sQString(mediaAsset.getDuration().getTimeAsString(timeFlags)));
+	mUi->fileFileTypeTextField->setText(
+	    (file != nullptr) ? sQString(CMediaFileRegistry::getFileTypeNameForID(file->getFileTypeID())) : QString());
+
+	if (track != nullptr) {
+		mUi->audioCodecTypeTextField->setText(sQString(CAudioCodecRegistry::getDecoderName(track->getCodecTypeID())));
+		mUi->audioBitDepthTextField->setText(sQString(track->getBitDepthString(false)));
+		mUi->audioSampleRateTextField->setText(sQString(track->getSampleRateString(true)));
+		// A split recording is one file per channel, whatever its first
+		// file's track says.
+		UInt32 fileCount = mediaAsset.getFileMediaInfoCount();
+		mUi->audioChannelsTextField->setText(
+		    (fileCount < 2) ? sQString(track->getChannelsString(true))
+		                    : sQString(CAudioTrackMediaInfo::getChannelsString(UInt16(fileCount), true)));
+	} else {
+		mUi->audioCodecTypeTextField->clear();
+		mUi->audioBitDepthTextField->clear();
+		mUi->audioSampleRateTextField->clear();
+		mUi->audioChannelsTextField->clear();
+	}
+	mUi->videoCodecTypeTextField->clear();
+	mUi->videoFrameSizeTextField->clear();
+	mUi->videoFramerateTextField->clear();
+	showProcessedFileCount(event);
+}
+
+void AudioRapidConvertImportProgressSheet::updateUIFromEvent(const CEvent& event) {
+	const auto* text =
+	    event.hasParameter(CMediaAssetImporter::kStatusTextParameter)
+	        ? static_cast<const CString*>(event.getObjectParameter(CMediaAssetImporter::kStatusTextParameter))
+	        : nullptr;
+	mUi->fileFilenamesTextField->setText((text != nullptr) ? sQString(*text) : QString());
+	clearAssetFields();
+	showProcessedFileCount(event);
+}
+
+void AudioRapidConvertImportProgressSheet::importerDidPause() {
+	mUi->importPauseButton->hide();
+	mUi->importResumeButton->show();
+}
+
+void AudioRapidConvertImportProgressSheet::importerDidResume() {
+	mUi->importPauseButton->show();
+	mUi->importResumeButton->hide();
+}
+
+void AudioRapidConvertImportProgressSheet::beginSheet(QWidget& window) {
+	QWidget* parentWindow = window.window();
+	mSheetParent = parentWindow;
+	setParent(parentWindow, Qt::Dialog);
+	setWindowModality(Qt::WindowModal);
+	// Centred over the top of the window, where a sheet drops from.
+	QRect frame = parentWindow->frameGeometry();
+	move(frame.center().x() - width() / 2, frame.top() + 40);
+	show();
+	raise();
+	activateWindow();
+}
+
+void AudioRapidConvertImportProgressSheet::endSheet() {
+	if (mSheetParent == nullptr)
+		return;
+	mSheetParent = nullptr;
+	hide();
+	setWindowModality(Qt::NonModal);
+	// The sheet belongs to its controller, not to the window it was shown
+	// on.
+	setParent(nullptr, Qt::Dialog);
+}
+
+void AudioRapidConvertImportProgressSheet::showProcessedFileCount(const CEvent& event) {
+	UInt64 count = 0;
+	if (event.getParameterSize(CMediaAssetImporter::kFileCountParameter) == sizeof(UInt32))
+		count = event.getParameter(CMediaAssetImporter::kFileCountParameter, kEventParameterTypeUInt32, sizeof(UInt32));
+	mUi->totalFilesProcessedTextField->setText(QString::number(count));
+}
+
+void AudioRapidConvertImportProgressSheet::clearAssetFields() {
+	for (QLabel* field : {mUi->fileDuration, mUi->fileFileTypeTextField, mUi->audioCodecTypeTextField,
+	                      mUi->audioBitDepthTextField, mUi->audioSampleRateTextField, mUi->audioChannelsTextField,
+	                      mUi->videoCodecTypeTextField, mUi->videoFrameSizeTextField, mUi->videoFramerateTextField})
+		field->clear();
+}
+
+QLabel* AudioRapidConvertImportProgressSheet::fileFilenamesTextField() const {
+	return mUi->fileFilenamesTextField;
+}
+QLabel* AudioRapidConvertImportProgressSheet::fileFileTypeTextField() const {
+	return mUi->fileFileTypeTextField;
+}
+QLabel* AudioRapidConvertImportProgressSheet::fileDuration() const {
+	return mUi->fileDuration;
+}
+QLabel* AudioRapidConvertImportProgressSheet::audioCodecTypeTextField() const {
+	return mUi->audioCodecTypeTextField;
+}
+QLabel* AudioRapidConvertImportProgressSheet::audioBitDepthTextField() const {
+	return mUi->audioBitDepthTextField;
+}
+QLabel* AudioRapidConvertImportProgressSheet::audioSampleRateTextField() const {
+	return mUi->audioSampleRateTextField;
+}
+QLabel* AudioRapidConvertImportProgressSheet::audioChannelsTextField() const {
+	return mUi->audioChannelsTextField;
+}
+QLabel* AudioRapidConvertImportProgressSheet::videoCodecTypeTextField() const {
+	return mUi->videoCodecTypeTextField;
+}
+QLabel* AudioRapidConvertImportProgressSheet::videoFrameSizeTextField() const {
+	return mUi->videoFrameSizeTextField;
+}
+QLabel* AudioRapidConvertImportProgressSheet::videoFramerateTextField() const {
+	return mUi->videoFramerateTextField;
+}
+QLabel* AudioRapidConvertImportProgressSheet::totalFilesProcessedTextField() const {
+	return mUi->totalFilesProcessedTextField;
+}
+QPushButton* AudioRapidConvertImportProgressSheet::pauseButton() const {
+	return mUi->importPauseButton;
+}
+QPushButton* AudioRapidConvertImportProgressSheet::resumeButton() const {
+	return mUi->importResumeButton;
+}
+QPushButton* AudioRapidConvertImportProgressSheet::stopButton() const {
+	return mUi->importStopButton;
+}
+
+void AudioRapidConvertImportProgressSheet::closeEvent(QCloseEvent* event) {
+	HVWindow::closeEvent(event);
+	// Ended by its controller, the sheet is not closing by the user's hand.
+	if (isVisible() && mCloseProc)
+		mCloseProc();
+}
