@@ -145,8 +145,12 @@ const SMainMenuItem kMainMenuItems[] = {
     {kHelpMenu, EMenuTarget::kDelegate, "sendFeedbackMenuItemTitle", "sendFeedbackToHalvern", ""},
 };
 
-// The property that marks an Edit item of a copy.
-const char* const kFocusActionProperty = "orvalisFocusAction";
+// The Edit items' actions, sent to the focused widget (their object names).
+bool sIsFocusAction(const QAction& item) {
+	static const QStringList sFocusActions{QStringLiteral("cut"), QStringLiteral("copy"), QStringLiteral("paste"),
+	                                       QStringLiteral("selectAll")};
+	return (getTarget(item) == nullptr) && getAction(item).isEmpty() && sFocusActions.contains(item.objectName());
+}
 
 QString sLocalized(const QString& key) {
 	return HVStringsTable::get(kStringsTable).localizedString(key);
@@ -268,8 +272,6 @@ QMenuBar* HVAppDelegate::mainMenuBar() {
 				setTargetAction(*item, this, QByteArray(row.mAction));
 			else if (row.mTarget == EMenuTarget::kWindow)
 				setTargetAction(*item, nullptr, QByteArray(row.mAction));
-			else
-				item->setProperty(kFocusActionProperty, QByteArray(row.mAction));
 			if (qstrcmp(row.mAction, "automaticallyCheckForUpdates") == 0)
 				item->setCheckable(true);
 			break;
@@ -317,12 +319,12 @@ void HVAppDelegate::installMainMenuInSessionWindow(SessionWindowController& cont
 				setTargetAction(*item, this, kToggleLogWindowAction);
 			} else if ((getTarget(*item) == nullptr) && !getAction(*item).isEmpty()) {
 				setTargetAction(*item, window, getAction(*item));
-			} else if (item->property(kFocusActionProperty).isValid()) {
+			} else if (sIsFocusAction(*item)) {
 				QObject::connect(item, &QAction::triggered, item, [window, item]() {
 					QWidget* focus = ((window != nullptr) && (window->window() != nullptr))
 					                     ? window->window()->focusWidget()
 					                     : nullptr;
-					QByteArray action = item->property(kFocusActionProperty).toByteArray();
+					QByteArray action = item->objectName().toLatin1();
 					if (sResponds(focus, action))
 						(void)QMetaObject::invokeMethod(focus, action.constData(), Qt::DirectConnection);
 				});
@@ -352,9 +354,9 @@ void HVAppDelegate::updateSessionWindowMenu(QMenu* menu, SessionWindowController
 		// Tagged items are the key session window's (menuNeedsUpdate).
 		if (item->isSeparator() || (item->menu<QMenu*>() != nullptr) || (getTag(*item) != 0))
 			continue;
-		if (item->property(kFocusActionProperty).isValid()) {
+		if (sIsFocusAction(*item)) {
 			QWidget* focus = (controller->window() != nullptr) ? controller->window()->focusWidget() : nullptr;
-			item->setEnabled(sResponds(focus, item->property(kFocusActionProperty).toByteArray()));
+			item->setEnabled(sResponds(focus, item->objectName().toLatin1()));
 		} else if (getTarget(*item) == this) {
 			item->setEnabled(validateMenuItem(item));
 		} else if (getTarget(*item) == controller) {
