@@ -308,7 +308,10 @@ void HVAppDelegate::audioRapidConvertWindowControllerFinished(QObject* controlle
 		found->release()->deleteLater();
 		controllers.erase(found);
 	}
-	if (mInternals->mExitUponCompletionOfRapidConvert && controllers.empty())
+	// A program that showed session windows quits too once they are all
+	// closed: no menu is left to use.
+	if (controllers.empty() &&
+	    (mInternals->mExitUponCompletionOfRapidConvert || mInternals->mSessionWindowControllers.empty()))
 		QTimer::singleShot(0, this, [this]() { requestTermination(); });
 }
 

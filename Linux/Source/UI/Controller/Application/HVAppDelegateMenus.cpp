@@ -137,7 +137,7 @@ const SMainMenuItem kMainMenuItems[] = {
 
     {kWindowMenu, EMenuTarget::kLogWindow, kLogWindowItemTitle, "toggleLogWindowShowHide", ""},
 
-    {kHelpMenu, EMenuTarget::kDelegate, "helpCenterMenuItemTitle", "goToHelpCenter", "?"},
+    {kHelpMenu, EMenuTarget::kDelegate, "helpCenterMenuItemTitle", "goToHelpCenter", ""},
     {kHelpMenu, EMenuTarget::kDelegate, "usersGuideMenuItemTitle", "viewUsersGuide", ""},
     {kHelpMenu, EMenuTarget::kDelegate, "whatsNewMenuItemTitle", "viewWhatsNew", ""},
     {kHelpMenu, EMenuTarget::kSeparator, nullptr, nullptr, nullptr},

@@ -433,6 +433,21 @@ TEST_F(AppDelegateMenusTests, ClosingOneOfTwoSessionWindowsKeepsTheProgramRunnin
 	EXPECT_TRUE(mDelegate->mCalls.empty());
 }
 
+TEST_F(AppDelegateMenusTests, ARapidConvertKeepsTheProgramRunningUntilItEnds) {
+	SMenuSessionWindowController* window = mDelegate->addWindow();
+	auto rapid = std::make_unique<QObject>();
+	QObject* rapidController = rapid.get();
+	mDelegate->addRapidConvertWindowController(std::move(rapid));
+	sItemOf(*sMenuOf(*window, "fileMenuTitle"), "closeWindow")->trigger();
+	settle();
+	EXPECT_TRUE(mDelegate->sessionWindowControllers().empty());
+	EXPECT_TRUE(mDelegate->mCalls.empty());
+	// Its end leaves nothing to use: the program quits.
+	mDelegate->audioRapidConvertWindowControllerFinished(rapidController);
+	settle();
+	EXPECT_EQ(mDelegate->mCalls, (std::vector<std::string>{"terminate"}));
+}
+
 TEST_F(AppDelegateMenusTests, OpenRecentFollowsTheRecentSessionsAndItsClearItemEmptiesIt) {
 	SMenuSessionWindowController* window = mDelegate->addWindow();
 	QMenu* openRecent = sOpenRecentOf(*window);
