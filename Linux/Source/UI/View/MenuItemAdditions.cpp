@@ -49,9 +49,14 @@ bool sendAction(QAction& item) {
 	QByteArray action = getAction(item);
 	if ((target == nullptr) || action.isEmpty())
 		return false;
-	if (QMetaObject::invokeMethod(target, action.constData(), Qt::DirectConnection, Q_ARG(QAction*, &item)))
+	// Asked first, so that a method without the item is called without
+	// Qt's complaint about the form it does not have.
+	const QMetaObject* meta = target->metaObject();
+	if ((meta->indexOfMethod(action + "(QAction*)") >= 0) &&
+	    QMetaObject::invokeMethod(target, action.constData(), Qt::DirectConnection, Q_ARG(QAction*, &item)))
 		return true;
-	if (QMetaObject::invokeMethod(target, action.constData(), Qt::DirectConnection))
+	if ((meta->indexOfMethod(action + "()") >= 0) &&
+	    QMetaObject::invokeMethod(target, action.constData(), Qt::DirectConnection))
 		return true;
 	qWarning().noquote() << "Menu item - target has no method" << action << "for item" << item.text();
 	return false;

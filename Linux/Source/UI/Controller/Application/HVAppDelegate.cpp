@@ -91,6 +91,7 @@ HVAppDelegate::HVAppDelegate() : mInternals(new HVAppDelegateInternals) {
 }
 
 HVAppDelegate::~HVAppDelegate() {
+	deleteMenus();
 	if (mInternals->mEventHandlerBridge != nullptr)
 		unregisterEventHandler(mInternals->mEventHandlerBridge.get());
 	mInternals->mReceiver.reset();
@@ -281,6 +282,7 @@ HVAppDelegate::addSessionWindowController(std::unique_ptr<SessionWindowControlle
 	mInternals->mExitUponCompletionOfRapidConvert = false;
 	mInternals->mSessionWindowControllers.push_back(std::move(controller));
 	mInternals->updateList();
+	installMainMenuInSessionWindow(*mInternals->mSessionWindowControllers.back());
 	return mInternals->mSessionWindowControllers.back().get();
 }
 
@@ -306,7 +308,10 @@ void HVAppDelegate::audioRapidConvertWindowControllerFinished(QObject* controlle
 		found->release()->deleteLater();
 		controllers.erase(found);
 	}
-	if (mInternals->mExitUponCompletionOfRapidConvert && controllers.empty())
+	// A program that showed session windows quits too once they are all
+	// closed: no menu is left to use.
+	if (controllers.empty() &&
+	    (mInternals->mExitUponCompletionOfRapidConvert || mInternals->mSessionWindowControllers.empty()))
 		QTimer::singleShot(0, this, [this]() { requestTermination(); });
 }
 
@@ -398,8 +403,19 @@ void HVAppDelegate::sessionWindowControllerClose(SessionWindowController& contro
 		controllers.erase(found);
 		mInternals->updateList();
 	}
-	if (mInternals->mApplicationShouldTerminate)
+	if (mInternals->mApplicationShouldTerminate) {
 		applicationShouldTerminateProcessNextItem();
+		return;
+	}
+	// The menus live in the session windows: without one (and without a
+	// rapid convert, which quits by itself) nothing is left to use, and the
+	// program quits the normal way.
+	if (controllers.empty() && mInternals->mRapidConvertWindowControllers.empty())
+		QTimer::singleShot(0, this, [this]() {
+			if (mInternals->mSessionWindowControllers.empty() && mInternals->mRapidConvertWindowControllers.empty() &&
+			    !mInternals->mApplicationShouldTerminate)
+				requestTermination();
+		});
 }
 
 void HVAppDelegate::sessionWindowControllerCancelledClose(SessionWindowController&) {
@@ -427,13 +443,7 @@ SessionWindowController* HVAppDelegate::createAudioConvertWindowControllerWithFi
 	return nullptr;
 }
 
-QMenuBar* HVAppDelegate::mainMenuBar() {
-	return nullptr;
-}
-
 void HVAppDelegate::registerServicesProvider() {}
-
-void HVAppDelegate::updateOpenRecentSessionsMenu() {}
 
 UInt64 HVAppDelegate::showTextDisplayWindow(const QString& interfaceFileName, const CString& resourceName) {
 	CApplication* application = CApplication::getApplication();

@@ -14,10 +14,22 @@
 // running.
 //
 // The pieces of the shell that come with later parts of the program (the
-// dispatch of requests, the convert session window, the menus, the Services
-// provider, the crash reporter, the update check, the About window) are
-// reached through the virtual members marked as hooks; their defaults do
-// nothing.
+// dispatch of requests, the convert session window, the Services provider,
+// the crash reporter, the update check, the About window) are reached
+// through the virtual members marked as hooks; their defaults do nothing.
+//
+// Menus (HVAppDelegateMenus.cpp). Linux has no menu bar of the program's
+// own: the delegate keeps the main menu as a template (mainMenuBar, never
+// shown; the application menu is its item 0, the File menu its item 1), and
+// every session window gets a copy of it in front of its own menus, in the
+// menu bar that sessionWindowMenuBar finds. The copies' items of the
+// application (new and open session, Open Recent, the open-with
+// applications, About, Preferences, the update check, the log window, the
+// web links, Quit) are sent to the delegate; those of the window (close,
+// save, save as) to the window's controller; those of the Edit menu to the
+// widget that has the keyboard focus. Each copied menu is brought up to date
+// when it is about to open: menuNeedsUpdate, then the enabling of every item
+// without a tag.
 //
 // Main thread only.
 #pragma once
@@ -40,8 +52,11 @@ class CEventHandlerBridge;
 class CFileX;
 class CThreadX;
 class LogWindowController;
+class QAction;
+class QMenu;
 class QMenuBar;
 struct HVAppDelegateInternals;
+struct HVAppDelegateMenusInternals;
 
 class HVAppDelegate : public QObject, public SessionWindowControllerDelegate {
 	Q_OBJECT
@@ -143,6 +158,69 @@ public:
 
 	LogWindowController* logWindowController() const;
 
+	// Menu actions of the application (HVAppDelegateMenus.cpp), sent by the
+	// menu items through their action names.
+	// A new empty convert session window, then its panel for adding files.
+	Q_INVOKABLE void createNewAudioConvertSession();
+	// The open panel for session documents (mode 1); the chosen documents
+	// are opened (action 0 of performAction).
+	Q_INVOKABLE void openSession();
+	// Opens the session document of an Open Recent item (its data is the path).
+	Q_INVOKABLE void openRecentSession(QAction* item);
+	// Empties the recent session documents; the broadcast rebuilds the menus.
+	Q_INVOKABLE void clearOpenRecentSessions();
+	// The open panel for an application's desktop entry (mode 2); a chosen
+	// entry of an installed application joins the open-with applications,
+	// anything else is refused with an alert that names it and says why.
+	Q_INVOKABLE void addOpenWithApplication();
+	// The web links: the address of the item's preference opened in the web
+	// browser; an unset or non-web address is logged and nothing opens.
+	Q_INVOKABLE void goToHelpCenter();
+	Q_INVOKABLE void goToHalvernOnline();
+	// Only logs that feedback cannot be sent.
+	Q_INVOKABLE void sendFeedbackToHalvern();
+	// Not offered on this system: the item is hidden at launch.
+	Q_INVOKABLE void installFinderContextualMenuPlugin();
+	// The update check's items.
+	Q_INVOKABLE void automaticallyCheckForUpdates();
+	Q_INVOKABLE void doCheckForUpdate();
+	// Shows or hides the log window.
+	Q_INVOKABLE void toggleLogWindowShowHide();
+	// Quit: the normal quit path (requestTermination).
+	Q_INVOKABLE void terminate();
+
+	// The clear item of Open Recent is enabled only with recent sessions;
+	// the log window's item as the log window says (with its title); an
+	// item whose action the delegate does not have is disabled; every other
+	// item is enabled.
+	virtual bool validateMenuItem(QAction* item);
+	// A menu of the delegate is about to open. A menu whose item in its
+	// supermenu has a tag is emptied and filled by the key session window's
+	// controller (updateMenu), or left empty without one; in any other menu
+	// each item with a tag is updated by that controller (updateMenuItem),
+	// or disabled without one.
+	virtual void menuNeedsUpdate(QMenu* menu);
+	// The session window controller whose window is the active window, the
+	// first such in the list; null when none is.
+	SessionWindowController* keySessionWindowController() const;
+
+	// Which open panel runs (or ran last): 1 the session documents', 2 the
+	// open-with applications'; 0 before the first.
+	UInt64 shouldShowFilenameMode() const;
+	// Whether the open panel lets the user choose the file or folder at the
+	// path. Mode 1: folders, and files with a session document extension.
+	// Mode 2: folders, and desktop-entry files (".desktop"). Otherwise
+	// everything.
+	bool panelShouldEnableURL(const QString& path) const;
+
+	// The main menu's template, built on first use and owned by the
+	// delegate. Its menus are copied into the session windows.
+	QMenuBar* mainMenuBar();
+	// Puts a copy of the main menu in front of the menus of the window's
+	// menu bar (sessionWindowMenuBar); nothing without one. The delegate
+	// does it for every session window it takes.
+	void installMainMenuInSessionWindow(SessionWindowController& controller);
+
 protected:
 	// Hooks (see above).
 	// Installs the handler of the initiate-processing request.
@@ -164,12 +242,22 @@ protected:
 	// Opens a convert session window on the document, or an empty one
 	// without; the new controller, or null.
 	virtual SessionWindowController* createAudioConvertWindowControllerWithFileOrNil(const CFileX* file);
-	// The menu bar that holds the log window's menu item; null while the
-	// program has none.
-	virtual QMenuBar* mainMenuBar();
 	// Makes the delegate the Services provider.
 	virtual void registerServicesProvider();
+	// Rebuilds Open Recent from the recent session documents, most recent
+	// first, in the template and in every session window's copy; its clear
+	// item sends clearOpenRecentSessions.
 	virtual void updateOpenRecentSessionsMenu();
+	// Hides the application menu's item of the contextual-menu plug-in.
+	virtual void startupInstallFinderContextualMenuPlugin();
+	// The menu bar of the session window that takes the copy of the main
+	// menu: the window's own QMenuBar, null when it has none.
+	virtual QMenuBar* sessionWindowMenuBar(SessionWindowController& controller);
+	// Starts the panel for adding files of a new convert session window
+	// (its importFilesFolders).
+	virtual void importFilesFoldersIntoSessionWindow(SessionWindowController& controller);
+	// Opens the web address with the desktop's default application.
+	virtual void openWebAddress(const QString& address);
 
 	// Shows the bundle resource in the text window of the interface file
 	// and answers the clicked button (TextDisplayWindowController's types).
@@ -180,5 +268,16 @@ protected:
 	virtual void finishTermination();
 
 private:
+	HVAppDelegateMenusInternals& menus();
+	void deleteMenus();
+	void updateSessionWindowMenu(QMenu* menu, SessionWindowController* controller);
+	void rebuildOpenRecentSessionsMenu();
+	// Runs the open panel of the mode as the application's modal window,
+	// with the title, message and prompt of the strings-table keys
+	// <keyStem>Title, <keyStem>Message and <keyStem>Prompt; the chosen
+	// paths, none when cancelled.
+	QStringList runOpenPanel(UInt64 mode, const QString& keyStem, bool severalItems, const QString& directory);
+
 	HVAppDelegateInternals* mInternals;
+	HVAppDelegateMenusInternals* mMenusInternals = nullptr;
 };

@@ -110,8 +110,6 @@ void OVAppDelegate::setupCheckForUpdateWithApplicationName(const CString& applic
 	::setupCheckForUpdateWithApplicationName(applicationName);
 }
 
-void OVAppDelegate::startupInstallFinderContextualMenuPlugin() {}
-
 std::unique_ptr<HVWindowController> OVAppDelegate::createAboutWindowController() {
 	return std::make_unique<AboutWindowController>();
 }

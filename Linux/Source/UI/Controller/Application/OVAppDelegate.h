@@ -51,8 +51,16 @@ public:
 	// Menu actions of the product: the About window, and the Preferences
 	// window run as the application's modal window (made on first use,
 	// centred, run until OK or Cancel, then closed).
-	virtual void showAboutWindow();
-	virtual void showPreferencesWindow();
+	Q_INVOKABLE virtual void showAboutWindow();
+	Q_INVOKABLE virtual void showPreferencesWindow();
+	// The web pages of the user's guide and of what is new
+	// (OVAppDelegateMenus.cpp), at the addresses of their preferences.
+	Q_INVOKABLE void viewUsersGuide();
+	Q_INVOKABLE void viewWhatsNew();
+
+	// The application menu (item 0 of a menu bar) also shows whether the
+	// update check runs automatically; every other menu as the base does.
+	void menuNeedsUpdate(QMenu* menu) override;
 
 	// The convert windows' requests: dropped or chosen files and folders are
 	// imported into the window's session (action 2); there is no waveform
@@ -77,7 +85,6 @@ protected:
 	// Registers the families and items of media information and assets.
 	virtual void registerMediaInfoMetadata();
 	virtual void setupCheckForUpdateWithApplicationName(const CString& applicationName);
-	virtual void startupInstallFinderContextualMenuPlugin();
 	// The About window's controller (AboutWindowController).
 	virtual std::unique_ptr<HVWindowController> createAboutWindowController();
 	// A convert session window on the document, or an empty one: shown and
