@@ -262,7 +262,11 @@ class Desktop:
         return result.stdout.decode('utf-8', 'replace')
 
     def windows(self, title_pattern='.'):
-        """The visible windows whose title matches the pattern: a list of (id, title)."""
+        """The visible windows whose title matches the pattern: a list of (id, title).
+
+        The pattern is matched against the title the window set (WM_NAME);
+        the title given back is the one a window manager shows (Qt adds the
+        program's name to it)."""
         output = self.xdotool('search', '--onlyvisible', '--name', title_pattern, check=False)
         found = []
         for line in output.split():
@@ -270,6 +274,12 @@ class Desktop:
                 title = self.xdotool('getwindowname', line, check=False).strip()
                 found.append((int(line), title))
         return found
+
+    def untitled_windows(self, program):
+        """The program's visible windows that set no title (a splash screen)."""
+        output = self.xdotool('search', '--onlyvisible', '--pid', program.process.pid, check=False)
+        titled = {window for window, _ in self.windows()}
+        return [int(line) for line in output.split() if line.isdigit() and int(line) not in titled]
 
     def wait_for_window(self, title_pattern, program=None, seconds=WAIT_SECONDS):
         """The first visible window whose title matches; None when none showed in time (or the program ended)."""

@@ -29,9 +29,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import (WAIT_SECONDS, Desktop, Failure, log, require_tools,  # noqa: E402
                              run_main)
 
-LICENCE_TITLE = r'^Orvalis Licence Agreement'
-LOG_WINDOW_TITLE = r'^Log( |$)'
-SESSION_WINDOW_TITLE = r'^Untitled( |$)'
+# Titles as the windows set them (X's WM_NAME, without the program's name
+# that Qt adds to the title a window manager shows).
+LICENCE_TITLE = r'^Orvalis Licence Agreement$'
+LOG_WINDOW_TITLE = r'^Log$'
+SESSION_WINDOW_TITLE = r'^Untitled$'
 SESSION_NAME = 'End To End'
 
 # The audio files of the fixture folder and what ffprobe reads in each; the
@@ -219,17 +221,14 @@ class EndToEnd:
             raise Failure('Return did not accept the licence agreement')
         if self.desktop.wait_for_log_message(lambda m: m == 'User said ok to license.', self.program) is None:
             raise Failure('the log does not say that the licence was accepted')
-        # The splash screen shows for at least three seconds, untitled.
-        splash = None
+        # The splash screen shows for at least three seconds: the program's
+        # one window without a title of its own.
         deadline = time.monotonic() + WAIT_SECONDS
-        while splash is None and time.monotonic() < deadline and self.program.running():
-            found = self.desktop.xdotool('search', '--onlyvisible', '--pid', self.program.process.pid,
-                                         check=False).split()
-            if found:
-                splash = int(found[0])
-            else:
-                time.sleep(0.1)
-        if splash is None:
+        while not self.desktop.untitled_windows(self.program) and time.monotonic() < deadline:
+            if not self.program.running():
+                break
+            time.sleep(0.1)
+        if not self.desktop.untitled_windows(self.program):
             raise Failure('no splash screen showed after the licence')
         self.desktop.screenshot('EndToEnd-Splash')
         window, title = self.first_window()
@@ -245,9 +244,11 @@ class EndToEnd:
         """Started again, the program does not ask for the licence again and shows its first window."""
         self.start_program()
         window, title = self.first_window()
-        asked = [m for m in self.desktop.log_messages() if m == 'User has not viewed license agreement.']
-        if len(asked) != 1:
-            raise Failure(f'the licence was asked for {len(asked)} times over two starts, not once')
+        # Each start begins the log file anew.
+        messages = self.desktop.log_messages()
+        if 'User has not viewed license agreement.' in messages or 'Media File Registry - Starting up...' not in messages:
+            raise Failure('the second start\'s log does not go from the program\'s location to the media file '
+                          'registry without the licence: ' + json.dumps(messages[:12]))
         if self.desktop.windows(LICENCE_TITLE):
             raise Failure('the licence agreement showed again')
         self.session_window = window if title == SESSION_WINDOW_TITLE else None
@@ -280,12 +281,10 @@ class EndToEnd:
         message = self.desktop.wait_for_log_message(lambda m: 'Import to Existing Convert Session' in m, self.program)
         if message is None:
             raise Failure('the running program did not take the import request')
-        # Wait for the importer's end in the log, then look at the window.
+        # The import sheet comes and goes; what was imported shows in the
+        # saved session (step_save_quit_and_reopen) and in the outputs.
         time.sleep(2)
         self.desktop.screenshot('EndToEnd-Import')
-        for name in NOT_AUDIO_FIXTURES:
-            if not any(name in m for m in self.desktop.log_messages()):
-                raise Failure(f'the import says nothing about {name}, which is not audio')
 
     def step_choose_format_and_preset(self):
         """LATER STEP: FLAC chosen as the output format and a preset chosen in the settings view."""
@@ -296,7 +295,8 @@ class EndToEnd:
                           'choose its format and preset are written once its layout is known')
 
     def step_process(self):
-        """LATER STEP: Process (Ctrl+R), then every output judged by ffprobe and flac -t."""
+        """LATER STEP: Process (Ctrl+R, to be matched with the convert window's menu), then every output judged
+        by ffprobe and flac -t."""
         window = self.need_session_window()
         if self.import_folder is None:
             raise StepSkipped('nothing was imported')
@@ -305,6 +305,12 @@ class EndToEnd:
         self.outputs = self.wait_for_new_audio_files(before, [self.desktop.work], len(AUDIO_FIXTURES), 'processing')
         for output in self.outputs:
             self.check_audio_file(output)
+        # The damaged file and the text file give no output.
+        for name in NOT_AUDIO_FIXTURES:
+            stem = os.path.splitext(name)[0]
+            made = [path for path in self.outputs if os.path.basename(path).startswith(stem)]
+            if made:
+                raise Failure(f'{name}, which is not audio, gave outputs: {made}')
         self.desktop.screenshot('EndToEnd-Process')
 
     def step_save_quit_and_reopen(self):
@@ -331,7 +337,7 @@ class EndToEnd:
         saved = self.session_document_texts()
         self.quit_program('EndToEnd-SaveQuit')
         self.start_program(self.session_document)
-        window = self.wait_for_window('^' + SESSION_NAME, 'the reopened session')
+        window = self.wait_for_window(f'^{SESSION_NAME}$', 'the reopened session')
         self.session_window = window
         self.desktop.screenshot('EndToEnd-Reopen')
         for name in AUDIO_FIXTURES:
