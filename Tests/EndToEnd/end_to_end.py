@@ -63,8 +63,8 @@ class EndToEnd:
 
     def run(self):
         require_tools('ffprobe', 'flac')
-        self.desktop.start()
         try:
+            self.desktop.start()
             self.desktop.put_on_path(self.program_path)
             for step in (self.step_first_start, self.step_quit, self.step_restart, self.step_new_convert_session,
                          self.step_import_folder, self.step_choose_format_and_preset, self.step_process,
@@ -85,7 +85,8 @@ class EndToEnd:
                     self.report_program_state()
                     raise
         finally:
-            self.summary()
+            if self.results:
+                self.summary()
             self.desktop.stop()
 
     def summary(self):
