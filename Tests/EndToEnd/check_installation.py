@@ -24,6 +24,8 @@ import subprocess
 import sys
 import tempfile
 
+# The drivers run from the source tree: no bytecode cache is left in it.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import Desktop, Failure, Skip, log, require_tools, run_main  # noqa: E402
 

@@ -255,8 +255,13 @@ class Desktop:
     # -- windows, keys and the mouse ---------------------------------------
 
     def xdotool(self, *arguments, check=True):
-        result = subprocess.run(['xdotool'] + [str(a) for a in arguments], env=self.environment(),
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # A focus request waits (--sync) until the window has the focus, which
+        # a window that went away never gets.
+        try:
+            result = subprocess.run(['xdotool'] + [str(a) for a in arguments], env=self.environment(),
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise Failure(f'xdotool {" ".join(map(str, arguments))} did not finish')
         if check and result.returncode != 0:
             raise Failure(f'xdotool {" ".join(map(str, arguments))} failed: {result.stderr.decode().strip()}')
         return result.stdout.decode('utf-8', 'replace')
@@ -277,9 +282,8 @@ class Desktop:
 
     def untitled_windows(self, program):
         """The program's visible windows that set no title (a splash screen)."""
-        output = self.xdotool('search', '--onlyvisible', '--pid', program.process.pid, check=False)
         titled = {window for window, _ in self.windows()}
-        return [int(line) for line in output.split() if line.isdigit() and int(line) not in titled]
+        return [window for window in self.program_windows(program) if window not in titled]
 
     def wait_for_window(self, title_pattern, program=None, seconds=WAIT_SECONDS):
         """The first visible window whose title matches; None when none showed in time (or the program ended)."""
@@ -290,6 +294,22 @@ class Desktop:
                 return found[0][0]
             if program is not None and not program.running():
                 break
+            time.sleep(0.2)
+        return None
+
+    def program_windows(self, program):
+        """The program's visible windows, titled or not."""
+        output = self.xdotool('search', '--onlyvisible', '--pid', program.process.pid, check=False)
+        return [int(line) for line in output.split() if line.isdigit()]
+
+    def wait_for_new_window(self, program, known, seconds=WAIT_SECONDS):
+        """The first visible window of the program that is not among the known ones (a panel or sheet it
+        opened); None when none showed in time."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and program.running():
+            new = [window for window in self.program_windows(program) if window not in known]
+            if new:
+                return new[0]
             time.sleep(0.2)
         return None
 
@@ -370,8 +390,12 @@ class Desktop:
     def screenshot(self, name):
         """Writes the whole screen to <screenshot folder>/<name>.png; returns the path."""
         path = os.path.join(self.screenshot_folder, name + '.png')
-        result = subprocess.run(['import', '-display', self.display, '-window', 'root', path],
-                                env=self.environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            result = subprocess.run(['import', '-display', self.display, '-window', 'root', path],
+                                    env=self.environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                    timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise Failure(f'the screenshot {path} did not finish')
         if result.returncode != 0:
             raise Failure(f'the screenshot {path} failed: {result.stderr.decode().strip()}')
         return path

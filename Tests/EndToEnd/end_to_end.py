@@ -25,6 +25,8 @@ import subprocess
 import sys
 import time
 
+# The drivers run from the source tree: no bytecode cache is left in it.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import (WAIT_SECONDS, Desktop, Failure, log, require_tools,  # noqa: E402
                              run_main)
@@ -261,15 +263,24 @@ class EndToEnd:
     def step_new_convert_session(self):
         """LATER STEP: a new convert session window (Ctrl+N), beside the one start-up opened."""
         window = self.need_session_window()
+        known = self.desktop.program_windows(self.program)
         self.desktop.keys(window, 'ctrl+n')
-        time.sleep(1)
-        sessions = self.desktop.windows(SESSION_WINDOW_TITLE)
-        if len(sessions) < 2:
+        new_session = None
+        deadline = time.monotonic() + WAIT_SECONDS
+        while new_session is None and time.monotonic() < deadline:
+            sessions = [found for found, _ in self.desktop.windows(SESSION_WINDOW_TITLE) if found not in known]
+            new_session = sessions[0] if sessions else None
+            time.sleep(0.2)
+        if new_session is None:
             raise Failure('Ctrl+N opened no new convert session window')
-        # The new session's import panel may open at once: Escape closes it.
-        self.desktop.keys(sessions[-1][0], 'Escape')
-        self.session_window = sessions[-1][0]
+        self.session_window = new_session
+        # The new session's import panel opens at once: Escape closes it.
+        panel = self.desktop.wait_for_new_window(self.program, known + [new_session], 10)
         self.desktop.screenshot('EndToEnd-NewConvertSession')
+        if panel is not None:
+            self.desktop.keys(panel, 'Escape')
+            if not self.desktop.wait_for_window_to_go(panel):
+                raise Failure('Escape did not close the import panel of the new session')
 
     def step_import_folder(self):
         """LATER STEP: the fixture folder handed to the running program on its command line, into the session."""
@@ -320,12 +331,13 @@ class EndToEnd:
         window = self.need_session_window()
         if self.import_folder is None:
             raise StepSkipped('nothing was imported')
+        known = self.desktop.program_windows(self.program)
         self.desktop.keys(window, 'ctrl+s')
-        time.sleep(1)
         self.session_document = os.path.join(self.desktop.home, SESSION_NAME + '.ovcf')
-        panel = self.desktop.wait_for_window(r'Save', self.program, 30)
+        panel = self.desktop.wait_for_new_window(self.program, known)
         if panel is None:
             raise Failure('Ctrl+S showed no save panel')
+        self.desktop.screenshot('EndToEnd-SavePanel')
         self.desktop.keys(panel, 'ctrl+a')
         self.desktop.type_text(panel, self.session_document)
         self.desktop.keys(panel, 'Return')
@@ -387,10 +399,34 @@ class EndToEnd:
         self.desktop.screenshot('EndToEnd-RapidConvert')
 
     def step_droplet(self):
-        """LATER STEP: a droplet built with the droplet builder, run on one file."""
-        self.need_session_window()
-        raise StepSkipped('the droplet builder has no menu item in the program yet; the steps that build a droplet '
-                          'are written once it has one')
+        """LATER STEP: a droplet built from the settings view's preset actions (its save panel given the path),
+        then run on one file as a launcher runs it: its program hands the file to the running orvalis, which
+        rapid-converts it with the droplet's settings."""
+        window = self.need_session_window()
+        self.run_droplet(self.build_droplet(window))
+
+    def build_droplet(self, window):
+        """The path of the droplet built from the settings view of the window."""
+        raise StepSkipped('the settings view is not placed in the convert session window yet; the clicks that '
+                          'choose its "make droplet" action are written once its layout is known')
+
+    def run_droplet(self, droplet):
+        """Runs the droplet's program on one fixture and judges the output it leads to."""
+        program = os.path.join(droplet, 'Contents', 'MacOS', 'Droplet')
+        if not os.access(program, os.X_OK):
+            raise Failure(f'the droplet {droplet} has no program')
+        folder = os.path.join(self.desktop.work, 'Droplet')
+        os.makedirs(folder)
+        source = os.path.join(folder, AUDIO_FIXTURES[0])
+        shutil.copy(os.path.join(self.fixtures, AUDIO_FIXTURES[0]), source)
+        before = self.files_under(self.desktop.work)
+        run = self.desktop.start_program(program, [source], 'droplet')
+        if run.wait_for_exit() != 0:
+            raise Failure('the droplet failed:\n' + run.output())
+        outputs = self.wait_for_new_audio_files(before, [self.desktop.work], 1, 'the droplet')
+        for output in outputs:
+            self.check_audio_file(output)
+        self.desktop.screenshot('EndToEnd-Droplet')
 
     def step_last_quit(self):
         """At the end the program quits cleanly."""
