@@ -169,6 +169,10 @@ class Installation:
         status, output = run(['gio', 'mime', SESSION_TYPE], env=environment)
         expect(status == 0 and f'Default application for “{SESSION_TYPE}”: orvalis.desktop' in output,
                'GIO does not open session documents with the program:\n' + output)
+        for audio_type in AUDIO_TYPES:
+            status, output = run(['gio', 'mime', audio_type], env=environment)
+            expect(status == 0 and 'orvalis.desktop' in output, f'GIO does not offer the program for {audio_type}:\n'
+                   + output)
 
     def check_start(self, bundle):
         desktop = Desktop(self.screenshots)
