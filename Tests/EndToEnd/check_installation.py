@@ -103,7 +103,8 @@ class Installation:
                f'the bundle folder {bundle} is not under the prefix\'s lib folder')
         with open(os.path.join(contents, 'Info.plist'), 'rb') as source:
             info = plistlib.load(source)
-        expect(info.get('CFBundleExecutable') == 'orvalis', f'Info.plist names the program {info.get("CFBundleExecutable")}')
+        expect(info.get('CFBundleExecutable') == 'orvalis',
+               f'Info.plist names the program {info.get("CFBundleExecutable")}')
         expect(info.get('CFBundleName') == 'Orvalis', f'Info.plist names the bundle {info.get("CFBundleName")}')
         for name in RESOURCES:
             path = os.path.join(contents, 'Resources', name)

@@ -118,14 +118,17 @@ class Desktop:
         os.makedirs(self.screenshot_folder, exist_ok=True)
 
     def _start_xvfb(self):
+        # Xvfb picks a free display itself and writes its number to the pipe
+        # once it accepts connections.
         read_end, write_end = os.pipe()
         try:
-            self._xvfb = subprocess.Popen(
-                ['Xvfb', '-displayfd', str(write_end), '-screen', '0', f'{self.width}x{self.height}x24',
-                 '-nolisten', 'tcp', '-noreset'],
-                pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                stderr=open(os.path.join(self.work, 'Xvfb.log'), 'wb'))
+            with open(os.path.join(self.work, 'Xvfb.log'), 'wb') as errors:
+                self._xvfb = subprocess.Popen(
+                    ['Xvfb', '-displayfd', str(write_end), '-screen', '0', f'{self.width}x{self.height}x24',
+                     '-nolisten', 'tcp', '-noreset'],
+                    pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=errors)
         except OSError as error:
+            os.close(read_end)
             raise Skip(f'Xvfb cannot start: {error}')
         finally:
             os.close(write_end)
@@ -202,6 +205,8 @@ class Desktop:
             program.end()
         self._programs = []
         self._stop_process(self._bus)
+        if self._bus is not None:
+            self._bus.stdout.close()
         self._stop_process(self._xvfb)
         self._bus = self._xvfb = None
         shutil.rmtree(self.work, ignore_errors=True)

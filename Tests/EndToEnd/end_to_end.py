@@ -212,7 +212,8 @@ class EndToEnd:
     # -- the steps that the program has now -------------------------------------
 
     def step_first_start(self):
-        """A new user starts the program: the licence, accepted with the keyboard, the splash screen, then its first window."""
+        """A new user starts the program: the licence, accepted with the keyboard, the splash screen, then its
+        first window."""
         self.desktop.make_fresh_home()
         self.start_program()
         licence = self.wait_for_window(LICENCE_TITLE, 'the licence agreement')
@@ -249,7 +250,8 @@ class EndToEnd:
         window, title = self.first_window()
         # Each start begins the log file anew.
         messages = self.desktop.log_messages()
-        if 'User has not viewed license agreement.' in messages or 'Media File Registry - Starting up...' not in messages:
+        asked = 'User has not viewed license agreement.' in messages
+        if asked or 'Media File Registry - Starting up...' not in messages:
             raise Failure('the second start\'s log does not go from the program\'s location to the media file '
                           'registry without the licence: ' + json.dumps(messages[:12]))
         if self.desktop.windows(LICENCE_TITLE):
