@@ -11,13 +11,31 @@
 #include "ViewGeometry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 
 namespace {
 
 CColorRegistry* sWindowColorRegistry = nullptr;
+
+// The window's default button, as Return and Enter press it: a visible,
+// enabled push button of this window (not of a sheet or child window) marked
+// as the default. Null when there is none.
+QPushButton* sDefaultButton(QWidget& window) {
+	for (QPushButton* button : window.findChildren<QPushButton*>())
+		if (button->isDefault() && (button->window() == &window) && button->isVisible() && button->isEnabled())
+			return button;
+	return nullptr;
+}
+
+// Return or Enter without a modifier (Enter of the keypad included).
+bool sIsDefaultButtonKey(const QKeyEvent& event) {
+	Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+	return ((event.key() == Qt::Key_Return) || (event.key() == Qt::Key_Enter)) && (modifiers == Qt::NoModifier);
+}
 
 } // namespace
 
@@ -119,6 +137,19 @@ void HVWindow::setKeyboardInputHandlerFirstResponder(HVResponder* handler) {
 
 void HVWindow::keyPressEvent(QKeyEvent* event) {
 	if (mKeyboardInputHandlerFirstResponder == nullptr) {
+		// Return and Enter that the focused view left alone (a read-only text
+		// view, a list) press the default button, as they do in dialogs. A
+		// focused other button keeps them: the user chose that button.
+		if (sIsDefaultButtonKey(*event)) {
+			QPushButton* button = sDefaultButton(*this);
+			QWidget* focus = QApplication::focusWidget();
+			bool otherButtonFocused = (qobject_cast<QAbstractButton*>(focus) != nullptr) && (focus != button);
+			if ((button != nullptr) && !otherButtonFocused) {
+				event->accept();
+				button->click();
+				return;
+			}
+		}
 		QWidget::keyPressEvent(event);
 		return;
 	}

@@ -3,7 +3,9 @@
 // registry holds under 'WIND'/'BGCo' (clear when it holds none), and the
 // window repaints at once when the registry posts a change of that colour.
 // Key events that reach the window go through its keyboard input handler
-// chain first; its menus are validated through its window controller.
+// chain first; without a chain, Return and Enter that no view took press the
+// window's default button. Its menus are validated through its window
+// controller.
 //
 // The class-wide registry must be set (setColorRegistry) before the first
 // window is made, and must outlive every window.

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <memory>
@@ -157,6 +158,53 @@ TEST_F(WindowTests, WithoutHandlersKeysFollowTheWindowsOwnHandling) {
 	QKeyEvent again(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, "y");
 	QApplication::sendEvent(&window, &again);
 	EXPECT_FALSE(again.isAccepted());
+}
+
+// Return used to do nothing in a window that is no dialog: the licence
+// window's text view had the focus, so a user could not accept it with the
+// keyboard.
+TEST_F(WindowTests, ReturnAndEnterThatNoViewTakesPressTheDefaultButton) {
+	struct SCase {
+		const char* mName;
+		Qt::Key mKey;
+		Qt::KeyboardModifiers mModifiers;
+		bool mFocusOnOtherButton;
+		bool mDefaultEnabled;
+		bool mPressed;
+	};
+	static const SCase kCases[] = {
+	    {"Return in the text view", Qt::Key_Return, Qt::NoModifier, false, true, true},
+	    {"keypad Enter in the text view", Qt::Key_Enter, Qt::KeypadModifier, false, true, true},
+	    {"Return with Control", Qt::Key_Return, Qt::ControlModifier, false, true, false},
+	    {"Return on the other button", Qt::Key_Return, Qt::NoModifier, true, true, false},
+	    {"Return with the default button disabled", Qt::Key_Return, Qt::NoModifier, false, false, false},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		HVWindow window;
+		auto* text = new QTextBrowser(window.contentView());
+		text->setGeometry(10, 10, 220, 60);
+		text->setPlainText("Terms");
+		auto* decline = new QPushButton("Decline", window.contentView());
+		decline->setGeometry(10, 80, 100, 30);
+		auto* accept = new QPushButton("Accept", window.contentView());
+		accept->setGeometry(120, 80, 100, 30);
+		accept->setDefault(true);
+		accept->setEnabled(testCase.mDefaultEnabled);
+		window.awakeFromInterfaceFile();
+		window.show();
+		QApplication::setActiveWindow(&window);
+		QWidget* focus = testCase.mFocusOnOtherButton ? static_cast<QWidget*>(decline) : text;
+		focus->setFocus();
+		int accepted = 0;
+		int declined = 0;
+		QObject::connect(accept, &QPushButton::clicked, [&]() { ++accepted; });
+		QObject::connect(decline, &QPushButton::clicked, [&]() { ++declined; });
+
+		QTest::keyClick(focus, testCase.mKey, testCase.mModifiers);
+		EXPECT_EQ(accepted, testCase.mPressed ? 1 : 0);
+		EXPECT_EQ(declined, 0);
+	}
 }
 
 class SValidatingController : public HVWindowController {

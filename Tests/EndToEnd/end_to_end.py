@@ -1,0 +1,453 @@
+#!/usr/bin/env python3
+"""The whole program, end to end, as a user runs it.
+
+The real `orvalis` starts on a virtual screen with a fresh home folder and is
+driven through real key presses and clicks (xdotool) and its command line;
+a screenshot of each step goes to <screenshots>/EndToEnd-<step>.png and the
+files it writes are judged by ffprobe (and flac -t for FLAC).
+
+The steps run in a user's order. A step that needs a window the program does
+not have yet (the convert session window, its settings view, rapid convert,
+the droplet builder) says so and is skipped; the steps after it that need
+what it would have made are skipped too. The test fails when a step that
+can run does not do what a user expects; it is skipped as a whole only when
+Xvfb cannot start.
+
+    end_to_end.py --program build/test/Orvalis/Contents/MacOS/orvalis \\
+        --fixtures Tests/Fixtures/EndToEnd/Import --screenshots build/screenshots
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+# The drivers run from the source tree: no bytecode cache is left in it.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop_session import (WAIT_SECONDS, Desktop, Failure, log, require_tools,  # noqa: E402
+                             run_main)
+
+# Titles as the windows set them (X's WM_NAME, without the program's name
+# that Qt adds to the title a window manager shows).
+LICENCE_TITLE = r'^Orvalis Licence Agreement$'
+LOG_WINDOW_TITLE = r'^Log$'
+SESSION_WINDOW_TITLE = r'^Untitled$'
+SESSION_NAME = 'End To End'
+
+# The audio files of the fixture folder and what ffprobe reads in each; the
+# damaged file and the text file are not audio and give no output.
+AUDIO_FIXTURES = ['wave-440.wav', 'aiff-550.aiff', 'flac-660.flac', 'mp3-770.mp3', 'm4a-880.m4a', 'ogg-990.ogg']
+NOT_AUDIO_FIXTURES = ['damaged.wav', 'notes.txt']
+
+
+class StepSkipped(Exception):
+    """The window or the result a step needs is not there yet."""
+
+
+class EndToEnd:
+    def __init__(self, arguments):
+        self.program_path = os.path.abspath(arguments.program)
+        self.fixtures = os.path.abspath(arguments.fixtures)
+        self.desktop = Desktop(os.path.abspath(arguments.screenshots))
+        self.program = None
+        self.results = []
+        # What the steps made, for the steps after them.
+        self.import_folder = None
+        self.session_window = None
+        self.session_document = None
+        self.outputs = []
+
+    # -- running the steps ----------------------------------------------------
+
+    def run(self):
+        require_tools('ffprobe', 'flac')
+        try:
+            self.desktop.start()
+            self.desktop.put_on_path(self.program_path)
+            for step in (self.step_first_start, self.step_quit, self.step_restart, self.step_new_convert_session,
+                         self.step_import_folder, self.step_choose_format_and_preset, self.step_process,
+                         self.step_save_quit_and_reopen, self.step_rapid_convert, self.step_droplet,
+                         self.step_last_quit):
+                name = step.__name__[len('step_'):]
+                log(f'--- {name}')
+                try:
+                    step()
+                    self.results.append((name, 'passed', ''))
+                    log(f'passed: {name}')
+                except StepSkipped as reason:
+                    self.results.append((name, 'skipped', str(reason)))
+                    log(f'skipped: {name}: {reason}')
+                except Failure as reason:
+                    self.results.append((name, 'FAILED', str(reason)))
+                    log(f'FAILED: {name}: {reason}')
+                    self.report_program_state()
+                    raise
+        finally:
+            if self.results:
+                self.summary()
+            self.desktop.stop()
+
+    def summary(self):
+        log('--- summary')
+        for name, outcome, reason in self.results:
+            log(f'{outcome:8} {name}' + (f': {reason}' if reason else ''))
+        passed = sum(1 for _, outcome, _ in self.results if outcome == 'passed')
+        failed = sum(1 for _, outcome, _ in self.results if outcome == 'FAILED')
+        skipped = sum(1 for _, outcome, _ in self.results if outcome == 'skipped')
+        log(f'EndToEnd: {passed} passed, {failed} failed, {skipped} skipped')
+
+    def report_program_state(self):
+        if self.program is not None:
+            log('program output:\n' + self.program.output()[-4000:])
+        log('last log messages:\n' + '\n'.join(self.desktop.log_messages()[-30:]))
+        log('windows: ' + json.dumps(self.desktop.windows()))
+        try:
+            self.desktop.screenshot('EndToEnd-Failure')
+        except Failure:
+            pass
+
+    # -- helpers --------------------------------------------------------------
+
+    def start_program(self, *arguments):
+        self.program = self.desktop.start_program(self.program_path, arguments)
+        return self.program
+
+    def wait_for_window(self, title, what):
+        window = self.desktop.wait_for_window(title, self.program)
+        if window is None:
+            raise Failure(f'{what} did not show (no window titled /{title}/); program '
+                          + ('still running' if self.program.running() else
+                             f'ended with {self.program.process.returncode}'))
+        return window
+
+    def first_window(self):
+        """The window the program shows once started: a convert session window, or (before it exists) the log window."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while time.monotonic() < deadline and self.program.running():
+            for title in (SESSION_WINDOW_TITLE, LOG_WINDOW_TITLE):
+                found = self.desktop.windows(title)
+                if found:
+                    return found[0][0], title
+            time.sleep(0.2)
+        raise Failure('the program showed neither a convert session window nor the log window after starting')
+
+    def quit_program(self, screenshot_name):
+        """Quits as a user does: Ctrl+Q in the front window, else closing the program's windows."""
+        windows = [window for window, _ in self.desktop.windows(SESSION_WINDOW_TITLE + '|' + LOG_WINDOW_TITLE)]
+        if not windows:
+            raise Failure('the program has no window to quit from')
+        self.desktop.keys(windows[0], 'ctrl+q')
+        status = self.program.wait_for_exit(15)
+        if status is None:
+            # Without a Quit menu item, Ctrl+Q does nothing: the program ends
+            # when its last window closes.
+            log('Ctrl+Q did not end the program; closing its windows')
+            for window in windows:
+                self.desktop.close_window(window)
+            status = self.program.wait_for_exit()
+        self.desktop.screenshot(screenshot_name)
+        if status is None:
+            raise Failure('the program did not end after Ctrl+Q and closing its windows')
+        if status != 0:
+            raise Failure(f'the program ended with status {status}:\n' + self.program.output()[-4000:])
+        self.program.end()
+        self.program = None
+
+    def need_session_window(self):
+        if self.session_window is None or self.session_window not in [w for w, _ in self.desktop.windows()]:
+            raise StepSkipped('there is no convert session window (the program shows none yet)')
+        return self.session_window
+
+    def files_under(self, folder):
+        found = set()
+        for root, _, names in os.walk(folder):
+            for name in names:
+                found.add(os.path.join(root, name))
+        return found
+
+    def wait_for_new_audio_files(self, before, folders, count, what):
+        """The count new files (not hidden, so complete) under the folders; fails when they do not come."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        new = []
+        while time.monotonic() < deadline:
+            now = set()
+            for folder in folders:
+                now |= self.files_under(folder)
+            new = sorted(path for path in now - before if not os.path.basename(path).startswith('.'))
+            if len(new) >= count:
+                return new
+            time.sleep(0.5)
+        raise Failure(f'{what}: {len(new)} of {count} outputs appeared: {new}')
+
+    @staticmethod
+    def check_audio_file(path, expected_codec=None):
+        """Judges an output with ffprobe (and flac -t for FLAC); returns its stream's codec name."""
+        result = subprocess.run(['ffprobe', '-v', 'error', '-show_entries', 'stream=codec_type,codec_name,channels,'
+                                 'sample_rate:format=duration', '-of', 'json', path],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if result.returncode != 0 or result.stderr.strip():
+            raise Failure(f'ffprobe does not read {path}: {result.stderr.decode().strip()}')
+        probe = json.loads(result.stdout)
+        audio = [stream for stream in probe.get('streams', []) if stream.get('codec_type') == 'audio']
+        if len(audio) != 1:
+            raise Failure(f'{path}: {len(audio)} audio streams')
+        duration = float(probe.get('format', {}).get('duration', 0))
+        if not 0.2 <= duration <= 0.4:
+            raise Failure(f'{path}: lasts {duration} s, not the source\'s 0.25 s')
+        if audio[0].get('channels') != 2:
+            raise Failure(f'{path}: {audio[0].get("channels")} channels, not 2')
+        codec = audio[0].get('codec_name')
+        if expected_codec is not None and codec != expected_codec:
+            raise Failure(f'{path}: codec {codec}, expected {expected_codec}')
+        if codec == 'flac':
+            test = subprocess.run(['flac', '-t', '-s', path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            if test.returncode != 0:
+                raise Failure(f'flac -t fails on {path}: {test.stderr.decode().strip()}')
+        return codec
+
+    # -- the steps that the program has now -------------------------------------
+
+    def step_first_start(self):
+        """A new user starts the program: the licence, accepted with the keyboard, the splash screen, then its
+        first window."""
+        self.desktop.make_fresh_home()
+        self.start_program()
+        licence = self.wait_for_window(LICENCE_TITLE, 'the licence agreement')
+        self.desktop.screenshot('EndToEnd-Licence')
+        # Return presses the default button, Accept, wherever the focus is in
+        # the text.
+        self.desktop.keys(licence, 'Return')
+        if not self.desktop.wait_for_window_to_go(licence):
+            raise Failure('Return did not accept the licence agreement')
+        if self.desktop.wait_for_log_message(lambda m: m == 'User said ok to license.', self.program) is None:
+            raise Failure('the log does not say that the licence was accepted')
+        # The splash screen shows for at least three seconds: the program's
+        # one window without a title of its own.
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not self.desktop.untitled_windows(self.program) and time.monotonic() < deadline:
+            if not self.program.running():
+                break
+            time.sleep(0.1)
+        if not self.desktop.untitled_windows(self.program):
+            raise Failure('no splash screen showed after the licence')
+        self.desktop.screenshot('EndToEnd-Splash')
+        window, title = self.first_window()
+        if title == SESSION_WINDOW_TITLE:
+            self.session_window = window
+        self.desktop.screenshot('EndToEnd-FirstWindow')
+
+    def step_quit(self):
+        """The user quits; the program ends cleanly."""
+        self.quit_program('EndToEnd-Quit')
+
+    def step_restart(self):
+        """Started again, the program does not ask for the licence again and shows its first window."""
+        self.start_program()
+        window, title = self.first_window()
+        # Each start begins the log file anew.
+        messages = self.desktop.log_messages()
+        asked = 'User has not viewed license agreement.' in messages
+        if asked or 'Media File Registry - Starting up...' not in messages:
+            raise Failure('the second start\'s log does not go from the program\'s location to the media file '
+                          'registry without the licence: ' + json.dumps(messages[:12]))
+        if self.desktop.windows(LICENCE_TITLE):
+            raise Failure('the licence agreement showed again')
+        self.session_window = window if title == SESSION_WINDOW_TITLE else None
+        self.desktop.screenshot('EndToEnd-Restart')
+
+    # -- LATER STEPS: they need the convert session window, its settings view,
+    # -- rapid convert and the droplet builder, and skip until those exist. -----
+
+    def step_new_convert_session(self):
+        """LATER STEP: a new convert session window (Ctrl+N), beside the one start-up opened."""
+        window = self.need_session_window()
+        known = self.desktop.program_windows(self.program)
+        self.desktop.keys(window, 'ctrl+n')
+        new_session = None
+        deadline = time.monotonic() + WAIT_SECONDS
+        while new_session is None and time.monotonic() < deadline:
+            sessions = [found for found, _ in self.desktop.windows(SESSION_WINDOW_TITLE) if found not in known]
+            new_session = sessions[0] if sessions else None
+            time.sleep(0.2)
+        if new_session is None:
+            raise Failure('Ctrl+N opened no new convert session window')
+        self.session_window = new_session
+        # The new session's import panel opens at once: Escape closes it.
+        panel = self.desktop.wait_for_new_window(self.program, known + [new_session], 10)
+        self.desktop.screenshot('EndToEnd-NewConvertSession')
+        if panel is not None:
+            self.desktop.keys(panel, 'Escape')
+            if not self.desktop.wait_for_window_to_go(panel):
+                raise Failure('Escape did not close the import panel of the new session')
+
+    def step_import_folder(self):
+        """LATER STEP: the fixture folder handed to the running program on its command line, into the session."""
+        self.need_session_window()
+        self.import_folder = os.path.join(self.desktop.work, 'Import')
+        shutil.copytree(self.fixtures, self.import_folder)
+        request = self.desktop.start_program(self.program_path, ['--import', self.import_folder], 'orvalis-import')
+        if request.wait_for_exit() != 0:
+            raise Failure('orvalis --import did not hand the folder to the running program:\n' + request.output())
+        message = self.desktop.wait_for_log_message(lambda m: 'Import to Existing Convert Session' in m, self.program)
+        if message is None:
+            raise Failure('the running program did not take the import request')
+        # The import sheet comes and goes; what was imported shows in the
+        # saved session (step_save_quit_and_reopen) and in the outputs.
+        time.sleep(2)
+        self.desktop.screenshot('EndToEnd-Import')
+
+    def step_choose_format_and_preset(self):
+        """LATER STEP: FLAC chosen as the output format and a preset chosen in the settings view."""
+        self.need_session_window()
+        if self.import_folder is None:
+            raise StepSkipped('nothing was imported')
+        raise StepSkipped('the settings view is not placed in the convert session window yet; the clicks that '
+                          'choose its format and preset are written once its layout is known')
+
+    def step_process(self):
+        """LATER STEP: Process (Ctrl+R, to be matched with the convert window's menu), then every output judged
+        by ffprobe and flac -t."""
+        window = self.need_session_window()
+        if self.import_folder is None:
+            raise StepSkipped('nothing was imported')
+        before = self.files_under(self.desktop.work)
+        self.desktop.keys(window, 'ctrl+r')
+        self.outputs = self.wait_for_new_audio_files(before, [self.desktop.work], len(AUDIO_FIXTURES), 'processing')
+        for output in self.outputs:
+            self.check_audio_file(output)
+        # The damaged file and the text file give no output.
+        for name in NOT_AUDIO_FIXTURES:
+            stem = os.path.splitext(name)[0]
+            made = [path for path in self.outputs if os.path.basename(path).startswith(stem)]
+            if made:
+                raise Failure(f'{name}, which is not audio, gave outputs: {made}')
+        self.desktop.screenshot('EndToEnd-Process')
+
+    def step_save_quit_and_reopen(self):
+        """LATER STEP: the session saved (Ctrl+S, a name typed in the save panel), the program quit and started
+        again, the document opened from the command line: the same assets and settings."""
+        window = self.need_session_window()
+        if self.import_folder is None:
+            raise StepSkipped('nothing was imported')
+        known = self.desktop.program_windows(self.program)
+        self.desktop.keys(window, 'ctrl+s')
+        self.session_document = os.path.join(self.desktop.home, SESSION_NAME + '.ovcf')
+        panel = self.desktop.wait_for_new_window(self.program, known)
+        if panel is None:
+            raise Failure('Ctrl+S showed no save panel')
+        self.desktop.screenshot('EndToEnd-SavePanel')
+        self.desktop.keys(panel, 'ctrl+a')
+        self.desktop.type_text(panel, self.session_document)
+        self.desktop.keys(panel, 'Return')
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not os.path.exists(self.session_document) and time.monotonic() < deadline:
+            time.sleep(0.2)
+        if not os.path.exists(self.session_document):
+            raise Failure(f'the session was not saved as {self.session_document}')
+        self.desktop.screenshot('EndToEnd-Save')
+        saved = self.session_document_texts()
+        self.quit_program('EndToEnd-SaveQuit')
+        self.start_program(self.session_document)
+        window = self.wait_for_window(f'^{SESSION_NAME}$', 'the reopened session')
+        self.session_window = window
+        self.desktop.screenshot('EndToEnd-Reopen')
+        for name in AUDIO_FIXTURES:
+            if not any(name in text for text in saved):
+                raise Failure(f'the saved session does not name {name}')
+
+    def session_document_texts(self):
+        """The texts of the saved session document (a binary property list)."""
+        import plistlib
+        with open(self.session_document, 'rb') as source:
+            document = plistlib.load(source)
+        texts = []
+
+        def walk(value):
+            if isinstance(value, str):
+                texts.append(value)
+            elif isinstance(value, dict):
+                for key, item in value.items():
+                    texts.append(str(key))
+                    walk(item)
+            elif isinstance(value, (list, tuple)):
+                for item in value:
+                    walk(item)
+            elif isinstance(value, bytes):
+                texts.append(value.decode('utf-8', 'replace'))
+
+        walk(document)
+        return texts
+
+    def step_rapid_convert(self):
+        """LATER STEP: two files rapid-converted with the stored settings (orvalis --rapid-convert)."""
+        self.need_session_window()
+        folder = os.path.join(self.desktop.work, 'Rapid')
+        os.makedirs(folder)
+        sources = []
+        for name in AUDIO_FIXTURES[:2]:
+            shutil.copy(os.path.join(self.fixtures, name), folder)
+            sources.append(os.path.join(folder, name))
+        before = self.files_under(self.desktop.work)
+        request = self.desktop.start_program(self.program_path, ['--rapid-convert'] + sources, 'orvalis-rapid')
+        if request.wait_for_exit() != 0:
+            raise Failure('orvalis --rapid-convert failed:\n' + request.output())
+        outputs = self.wait_for_new_audio_files(before, [self.desktop.work], 2, 'rapid convert')
+        for output in outputs:
+            self.check_audio_file(output)
+        self.desktop.screenshot('EndToEnd-RapidConvert')
+
+    def step_droplet(self):
+        """LATER STEP: a droplet built from the settings view's preset actions (its save panel given the path),
+        then run on one file as a launcher runs it: its program hands the file to the running orvalis, which
+        rapid-converts it with the droplet's settings."""
+        window = self.need_session_window()
+        self.run_droplet(self.build_droplet(window))
+
+    def build_droplet(self, window):
+        """The path of the droplet built from the settings view of the window."""
+        raise StepSkipped('the settings view is not placed in the convert session window yet; the clicks that '
+                          'choose its "make droplet" action are written once its layout is known')
+
+    def run_droplet(self, droplet):
+        """Runs the droplet's program on one fixture and judges the output it leads to."""
+        program = os.path.join(droplet, 'Contents', 'MacOS', 'Droplet')
+        if not os.access(program, os.X_OK):
+            raise Failure(f'the droplet {droplet} has no program')
+        folder = os.path.join(self.desktop.work, 'Droplet')
+        os.makedirs(folder)
+        source = os.path.join(folder, AUDIO_FIXTURES[0])
+        shutil.copy(os.path.join(self.fixtures, AUDIO_FIXTURES[0]), source)
+        before = self.files_under(self.desktop.work)
+        run = self.desktop.start_program(program, [source], 'droplet')
+        if run.wait_for_exit() != 0:
+            raise Failure('the droplet failed:\n' + run.output())
+        outputs = self.wait_for_new_audio_files(before, [self.desktop.work], 1, 'the droplet')
+        for output in outputs:
+            self.check_audio_file(output)
+        self.desktop.screenshot('EndToEnd-Droplet')
+
+    def step_last_quit(self):
+        """At the end the program quits cleanly."""
+        if self.program is None or not self.program.running():
+            raise StepSkipped('the program is not running')
+        self.quit_program('EndToEnd-End')
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--program', required=True, help='the orvalis program to run')
+    parser.add_argument('--fixtures', required=True, help='the folder of files to import')
+    parser.add_argument('--screenshots', required=True, help='the folder the screenshots go to')
+    arguments = parser.parse_args()
+    if not os.access(arguments.program, os.X_OK):
+        log(f'FAILED: the program {arguments.program} is not built')
+        sys.exit(1)
+    run_main(EndToEnd(arguments).run)
+
+
+if __name__ == '__main__':
+    main()
