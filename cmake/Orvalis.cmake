@@ -49,13 +49,14 @@ if(ORVALIS_SANITIZE)
   list(APPEND ORVALIS_TEST_SOURCE_OPTIONS -fno-sanitize=all -g0)
 endif()
 
-# Sources compiled several to a unit share the parsing of their headers and
-# the instantiation of their templates (the test framework's and Qt's above
-# all), which is most of what a test source or an interface source costs:
-# batches of eight take about half the time of their sources one by one,
-# while a two-core machine still has batches to run side by side. Each test
-# source keeps its names in a namespace of its own, and file-local names of
-# the interface's sources differ between the sources of a folder.
+# Test sources compiled several to a unit share the parsing of their headers
+# and the instantiation of their templates (the test framework's and Qt's
+# above all), which is most of what a test source costs: batches of eight
+# take about half the time of their sources one by one, while a two-core
+# machine still has batches to run side by side. Each test source keeps its
+# names in a namespace of its own, so that no source's file-local names meet
+# another's. (The libraries are compiled a source at a time: there, a
+# file-local overload of one source would silently win calls of the next.)
 function(orvalis_unity_build target)
   if(ORVALIS_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
@@ -151,7 +152,6 @@ function(orvalis_ui_library dir)
     file(GLOB resources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc")
     target_sources(${name} PRIVATE ${resources})
     set_target_properties(${name} PROPERTIES AUTOUIC ON AUTORCC ON AUTOMOC ON)
-    orvalis_unity_build(${name})
   endif()
 endfunction()
 

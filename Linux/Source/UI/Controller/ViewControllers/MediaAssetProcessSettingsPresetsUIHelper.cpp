@@ -48,7 +48,7 @@ SPresetsUIHelperServices& sServices() {
 	return sServices;
 }
 
-QString sLocalized(const char* key) {
+QString sPresetsLocalized(const char* key) {
 	return HVStringsTable::get(MediaAssetProcessSettingsPresetsUIHelper::kStringsTable).localizedString(key);
 }
 
@@ -114,16 +114,16 @@ void MediaAssetProcessSettingsPresetsUIHelper::setup(QWidget* view, HVPopUpButto
 		menu.clear();
 		mPresetActionMenu = &menu;
 		mCreatePresetMenuItem = addEnabledItemWithTitleTargetActionKeyEquivalent(
-		    menu, sLocalized("createPresetMenuItem"), this, "mainCreatePreset", "");
+		    menu, sPresetsLocalized("createPresetMenuItem"), this, "mainCreatePreset", "");
 		mUpdatePresetMenu = new QMenu;
-		mUpdatePresetMenuItem = addSubmenuWithTitle(menu, mUpdatePresetMenu, sLocalized("updatePresetMenuItem"));
+		mUpdatePresetMenuItem = addSubmenuWithTitle(menu, mUpdatePresetMenu, sPresetsLocalized("updatePresetMenuItem"));
 		mManagePresetsMenuItem = addEnabledItemWithTitleTargetActionKeyEquivalent(
-		    menu, sLocalized("managePresetsMenuItem"), this, "mainManagePresets", "");
+		    menu, sPresetsLocalized("managePresetsMenuItem"), this, "mainManagePresets", "");
 		mCreateDropletMenuItem = addEnabledItemWithTitleTargetActionKeyEquivalent(
-		    menu, sLocalized("createDropletMenuItem"), this, "mainCreateDroplet", "");
+		    menu, sPresetsLocalized("createDropletMenuItem"), this, "mainCreateDroplet", "");
 		QObject::connect(&menu, &QMenu::aboutToShow, this, [this] { menuNeedsUpdate(); });
 		// A pull-down menu: its button keeps its own title whatever is chosen.
-		QString title = sLocalized("presetActionTitle");
+		QString title = sPresetsLocalized("presetActionTitle");
 		mMainPresetActionPopUpButton->setText(title);
 		QObject::connect(&menu, &QMenu::triggered, this, [this, title](QAction*) {
 			if (mMainPresetActionPopUpButton == nullptr)
@@ -134,7 +134,7 @@ void MediaAssetProcessSettingsPresetsUIHelper::setup(QWidget* view, HVPopUpButto
 		menuNeedsUpdate();
 	}
 	if (mOpenWithCheckBox != nullptr)
-		mOpenWithCheckBox->setText(sLocalized("openWithCheckBox"));
+		mOpenWithCheckBox->setText(sPresetsLocalized("openWithCheckBox"));
 	reloadPresetPopUpButton();
 	reloadOpenWithApplicationPopUpButton();
 	updateNamingOptionPopUpButton();
@@ -157,7 +157,7 @@ void MediaAssetProcessSettingsPresetsUIHelper::reloadPresetPopUpButton() {
 		return;
 	QMenu& menu = mMainPresetPopUpButton->popUpMenu();
 	menu.clear();
-	addEnabledItemWithTitleTargetActionKeyEquivalentRepresentedObject(menu, sLocalized("noPresetSelected"), this,
+	addEnabledItemWithTitleTargetActionKeyEquivalentRepresentedObject(menu, sPresetsLocalized("noPresetSelected"), this,
 	                                                                  "mainSelectPreset", "", QVariant());
 	UInt32 count = CMediaAssetProcessSettingsPreset::getPresetCount();
 	for (UInt32 index = 0; index < count; index++) {
@@ -295,7 +295,7 @@ void MediaAssetProcessSettingsPresetsUIHelper::updateNamingOptionPopUpButton() {
 	QMenu& menu = mNamingOptionPopUpButton->popUpMenu();
 	menu.clear();
 	for (const char* key : kNamingOptionTitleKeys)
-		menu.addAction(sLocalized(key));
+		menu.addAction(sPresetsLocalized(key));
 	// A user naming option (4 and above) has no item here: none is selected.
 	if (mSettings != nullptr)
 		mNamingOptionPopUpButton->selectItemAtIndex(mSettings->mNamingOption - 1);
@@ -312,7 +312,7 @@ void MediaAssetProcessSettingsPresetsUIHelper::reloadOpenWithApplicationPopUpBut
 			mOpenWithCheckBox->setChecked(false);
 			mOpenWithCheckBox->setEnabled(false);
 		}
-		menu.addAction(sLocalized("openWithApplicationNoneAvailable"));
+		menu.addAction(sPresetsLocalized("openWithApplicationNoneAvailable"));
 		mOpenWithApplicationPopUpButton->selectItemAtIndex(0);
 		mOpenWithApplicationPopUpButton->setEnabled(false);
 		return;

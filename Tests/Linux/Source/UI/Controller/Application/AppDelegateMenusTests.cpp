@@ -47,6 +47,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AppDelegateMenusTests {
+
 namespace {
 
 constexpr OSType kDocs = OVAppDelegate::kRecentDocumentsCategory;
@@ -775,5 +778,6 @@ TEST_F(ScreenshotsAppDelegateMenus, ASessionWindowsFileMenuWithOpenRecent) {
 	openRecent->hide();
 	file->hide();
 }
+} // namespace AppDelegateMenusTests
 
 #include "AppDelegateMenusTests.moc"

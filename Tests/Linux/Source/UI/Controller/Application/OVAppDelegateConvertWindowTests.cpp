@@ -21,6 +21,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace OVAppDelegateConvertWindowTests {
+
 namespace {
 
 class SConvertWindowAppDelegate : public OVAppDelegate {
@@ -110,3 +113,4 @@ TEST_F(OVAppDelegateConvertWindowTests, ADocumentThatCannotBeReadIsReportedAndNo
 	report->close();
 	QApplication::processEvents();
 }
+} // namespace OVAppDelegateConvertWindowTests

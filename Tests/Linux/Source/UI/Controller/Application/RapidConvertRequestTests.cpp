@@ -33,6 +33,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace RapidConvertRequestTests {
+
 namespace {
 
 using Controller = AudioRapidConvertWindowController;
@@ -251,3 +254,4 @@ TEST_F(RapidConvertRequestTests, OtherActionsMakeNoJob) {
 }
 
 } // namespace
+} // namespace RapidConvertRequestTests

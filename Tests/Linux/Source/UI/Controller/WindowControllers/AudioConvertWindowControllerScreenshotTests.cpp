@@ -12,6 +12,9 @@
 
 #include <QLabel>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AudioConvertWindowControllerScreenshotTests {
+
 namespace {
 
 using ScreenshotsAudioConvertWindow = SConvertWindowTest;
@@ -114,3 +117,4 @@ TEST_F(ScreenshotsAudioConvertWindow, TheProcessingSheet) {
 	EXPECT_TRUE(sheet.isHidden());
 	EXPECT_FALSE(controller.audioConvertSession()->isProcessing());
 }
+} // namespace AudioConvertWindowControllerScreenshotTests

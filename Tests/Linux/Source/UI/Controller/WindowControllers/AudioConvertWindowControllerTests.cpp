@@ -26,6 +26,9 @@
 
 #include <fstream>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AudioConvertWindowControllerTests {
+
 namespace {
 
 // Runs a python3 program with plistlib over the file and returns its output.
@@ -695,3 +698,4 @@ TEST_F(AudioConvertWindowControllerTests, AFolderAddedAgainIsReadAgainWithoutRep
 	EXPECT_EQ(controller.audioConvertSession()->getAllMediaAssets().getCount(), 2u);
 	EXPECT_EQ(controller.mediaAssetsOutlineView()->numberOfRows(), 2);
 }
+} // namespace AudioConvertWindowControllerTests

@@ -28,6 +28,9 @@
 #include <filesystem>
 #include <string>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AudioRapidConvertScreenshotTests {
+
 namespace {
 
 class SRapidConvertScreenshotTest : public testing::Test {
@@ -123,3 +126,4 @@ TEST_F(ScreenshotsAudioRapidConvert, ImportSheetShowsAnImportedFile) {
 }
 
 } // namespace
+} // namespace AudioRapidConvertScreenshotTests

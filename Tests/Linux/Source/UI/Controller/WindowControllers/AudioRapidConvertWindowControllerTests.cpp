@@ -50,6 +50,9 @@
 #include <string>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AudioRapidConvertWindowControllerTests {
+
 namespace {
 
 using Controller = AudioRapidConvertWindowController;
@@ -679,3 +682,4 @@ TEST_F(SRapidConvertTest, TheImportSheetShowsAnAssetOrTheFolderBeingListed) {
 }
 
 } // namespace
+} // namespace AudioRapidConvertWindowControllerTests

@@ -45,6 +45,9 @@
 #include <filesystem>
 #include <map>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace PreferencesWindowControllerTests {
+
 namespace {
 
 using Controller = PreferencesWindowController;
@@ -796,3 +799,4 @@ TEST_F(ScreenshotsPreferencesWindow, GeneralConvertAndRapidConvertPanes) {
 }
 
 } // namespace
+} // namespace PreferencesWindowControllerTests
