@@ -159,81 +159,80 @@ void OVAppDelegate::showPreferencesWindow() {
 	// The run centres the window; OK and Cancel end it, and it closes it.
 	mOVPreferencesWindowController->showWindow();
 	(void)mOVPreferencesWindowController->runModalAndReturnClickedButtonTag();
-	void OVAppDelegate::showPreferencesWindow() {}
+}
 
-	void OVAppDelegate::audioRapidConvertWindowControllerFinished(AudioRapidConvertWindowController & controller) {
-		HVAppDelegate::audioRapidConvertWindowControllerFinished(&controller);
+void OVAppDelegate::audioRapidConvertWindowControllerFinished(AudioRapidConvertWindowController& controller) {
+	HVAppDelegate::audioRapidConvertWindowControllerFinished(&controller);
+}
+
+void OVAppDelegate::performRapidConvert(UInt64 action, const QStringList& folderPaths, const QStringList& filePaths,
+                                        const CString&, const CData& parameterData) {
+	if ((action < kActionRapidConvertStoredSettings) || (action > kActionRapidConvertShowSettings)) {
+		sLogError(CString::format("OVAppDelegate - action %llu is not a rapid convert", (unsigned long long)action));
+		return;
 	}
+	auto owned = std::make_unique<AudioRapidConvertWindowController>();
+	AudioRapidConvertWindowController* controller = owned.get();
+	controller->setDelegate(this);
+	addRapidConvertWindowController(std::move(owned));
 
-	void OVAppDelegate::performRapidConvert(UInt64 action, const QStringList& folderPaths, const QStringList& filePaths,
-	                                        const CString&, const CData& parameterData) {
-		if ((action < kActionRapidConvertStoredSettings) || (action > kActionRapidConvertShowSettings)) {
-			sLogError(
-			    CString::format("OVAppDelegate - action %llu is not a rapid convert", (unsigned long long)action));
+	TPtrArray<CFolderX*> folders(true);
+	for (const QString& path : folderPaths)
+		folders.add(new CFolderX(sURLForPath(path, true)));
+	TPtrArray<CFileX*> files(true);
+	for (const QString& path : filePaths)
+		files.add(new CFileX(sURLForPath(path, false)));
+	controller->addFolders(folders);
+	controller->addFiles(files);
+
+	CMediaAssetProcessSettings settings;
+	switch (action) {
+	case kActionRapidConvertStoredSettings:
+	case kActionRapidConvertShowSettings:
+		AudioRapidConvertWindowController::getMediaAssetProcessSettingsFromPreferences(settings);
+		controller->setPresentSettingsToUser(action == kActionRapidConvertShowSettings);
+		break;
+	case kActionRapidConvertGivenSettings: {
+		if (parameterData.getLength() == 0) {
+			controller->finishWithSettingsProblem(QStringLiteral("noSettingsDataInfoText"), {});
 			return;
 		}
-		auto owned = std::make_unique<AudioRapidConvertWindowController>();
-		AudioRapidConvertWindowController* controller = owned.get();
-		controller->setDelegate(this);
-		addRapidConvertWindowController(std::move(owned));
-
-		TPtrArray<CFolderX*> folders(true);
-		for (const QString& path : folderPaths)
-			folders.add(new CFolderX(sURLForPath(path, true)));
-		TPtrArray<CFileX*> files(true);
-		for (const QString& path : filePaths)
-			files.add(new CFileX(sURLForPath(path, false)));
-		controller->addFolders(folders);
-		controller->addFiles(files);
-
-		CMediaAssetProcessSettings settings;
-		switch (action) {
-		case kActionRapidConvertStoredSettings:
-		case kActionRapidConvertShowSettings:
-			AudioRapidConvertWindowController::getMediaAssetProcessSettingsFromPreferences(settings);
-			controller->setPresentSettingsToUser(action == kActionRapidConvertShowSettings);
-			break;
-		case kActionRapidConvertGivenSettings: {
-			if (parameterData.getLength() == 0) {
-				controller->finishWithSettingsProblem(QStringLiteral("noSettingsDataInfoText"), {});
-				return;
-			}
-			QString reason;
-			if (!sSettingsFromPropertyListData(parameterData, settings, reason)) {
-				controller->finishWithSettingsProblem(QStringLiteral("badSettingsDataInfoText"),
-				                                      {{QStringLiteral("<REASON>"), reason}});
-				return;
-			}
-			// Without a file type there is nothing to convert to.
-			if (settings.mFileMediaInfo.getFileTypeID() == 0) {
-				controller->finishWithSettingsProblem(QStringLiteral("noFileTypeInfoText"), {});
-				return;
-			}
-			break;
+		QString reason;
+		if (!sSettingsFromPropertyListData(parameterData, settings, reason)) {
+			controller->finishWithSettingsProblem(QStringLiteral("badSettingsDataInfoText"),
+			                                      {{QStringLiteral("<REASON>"), reason}});
+			return;
 		}
-		case kActionRapidConvertPreset: {
-			QString name = QString::fromUtf8(reinterpret_cast<const char*>(parameterData.getBytes()),
-			                                 qsizetype(parameterData.getLength()));
-			if (name.isEmpty()) {
-				controller->finishWithSettingsProblem(QStringLiteral("noPresetNameInfoText"), {});
-				return;
-			}
-			const CMediaAssetProcessSettingsPreset* preset =
-			    CMediaAssetProcessSettingsPreset::getPresetWithName(sCString(name));
-			if (preset == nullptr) {
-				controller->finishWithSettingsProblem(QStringLiteral("unknownPresetInfoText"),
-				                                      {{QStringLiteral("<PRESETNAME>"), name}});
-				return;
-			}
-			settings = *preset;
-			break;
+		// Without a file type there is nothing to convert to.
+		if (settings.mFileMediaInfo.getFileTypeID() == 0) {
+			controller->finishWithSettingsProblem(QStringLiteral("noFileTypeInfoText"), {});
+			return;
 		}
-		default:
-			break;
-		}
-		controller->setMediaAssetProcessSettings(settings);
-
-		if (CApplication* application = CApplication::getApplication(); application != nullptr)
-			(void)application->activate(0);
-		controller->start();
+		break;
 	}
+	case kActionRapidConvertPreset: {
+		QString name = QString::fromUtf8(reinterpret_cast<const char*>(parameterData.getBytes()),
+		                                 qsizetype(parameterData.getLength()));
+		if (name.isEmpty()) {
+			controller->finishWithSettingsProblem(QStringLiteral("noPresetNameInfoText"), {});
+			return;
+		}
+		const CMediaAssetProcessSettingsPreset* preset =
+		    CMediaAssetProcessSettingsPreset::getPresetWithName(sCString(name));
+		if (preset == nullptr) {
+			controller->finishWithSettingsProblem(QStringLiteral("unknownPresetInfoText"),
+			                                      {{QStringLiteral("<PRESETNAME>"), name}});
+			return;
+		}
+		settings = *preset;
+		break;
+	}
+	default:
+		break;
+	}
+	controller->setMediaAssetProcessSettings(settings);
+
+	if (CApplication* application = CApplication::getApplication(); application != nullptr)
+		(void)application->activate(0);
+	controller->start();
+}
