@@ -103,10 +103,34 @@ public:
 	void initiateProcessing(SInt32 action, const CString& parameterString, const CData& parameterData,
 	                        const QStringList& paths);
 	// Performs one held request: the open-files request, else the processing
-	// request; true when there was one. With both held, the processing
-	// request stays held.
+	// request; true when there was one. With both held, the open-files
+	// request is performed and the processing request is dropped with a log
+	// line saying so: after start-up nothing would ever perform it.
 	bool handlePendingActions();
 	bool hasPendingActions() const;
+
+	// The action codes of requests (performAction).
+	enum EFilesAction : UInt64 {
+		kFilesActionNone = 0,
+		kFilesActionImportToNewSession = 1,
+		kFilesActionImportToExistingSession = 2,
+		kFilesActionRapidConvertStoredSettings = 3,
+		kFilesActionRapidConvertGivenSettings = 4,
+		kFilesActionRapidConvertPreset = 5,
+		kFilesActionRapidConvertShowSettings = 6,
+	};
+	// The modifier keys that count for opened files.
+	static constexpr UInt32 kOptionKeyModifierFlag = 0x80000;
+	static constexpr UInt32 kCommandKeyModifierFlag = 0x100000;
+	// The action of files opened with the modifier keys, and of a processing
+	// request's command with its parameters (an empty text or data counts as
+	// absent); the base class answers kFilesActionNone to both.
+	virtual UInt64 filesActionForOpenFilesModifierFlags(UInt32 modifierFlags) const;
+	virtual UInt64 filesActionForInitiateProcessingCommandString(const CString& command, const CString& parameterString,
+	                                                             const CData& parameterData) const;
+
+	// The open session window whose document is the file, or null.
+	SessionWindowController* sessionWindowControllerForSessionFile(const CFileX& file) const;
 
 	// Broadcasts through the bridge: 'Cust' 'RIGU' rebuilds the recent
 	// sessions menu (0); everything else kEventNotHandledError.
@@ -152,7 +176,9 @@ protected:
 	// Performs one request by its action code (0 open session documents
 	// only, 1 import into a new convert session, 2 import into an existing
 	// one, 3 to 6 rapid convert) on the files and folders of the paths; the
-	// import goes to audioConvertWindowController when one is given.
+	// import goes to audioConvertWindowController when one is given. Paths
+	// that do not exist are passed over; a session document opens in its
+	// window (or brings its open window to the front) and is not imported.
 	virtual void performAction(UInt64 action, const QStringList& paths, const CString& parameterString,
 	                           const CData& parameterData, SessionWindowController* audioConvertWindowController);
 	// Starts a rapid convert (actions 3 to 6) on the sorted folders and
