@@ -23,8 +23,7 @@ struct SOption {
 const SOption kOptions[] = {
     {"--import", SRequestMessage::kKindInitiateProcessing, 0, CCommandLineRequest::kImportCommand, false},
     {"--import-new", SRequestMessage::kKindOpenFiles, SRequestMessage::kOptionKeyFlag, "", false},
-    {"--rapid-convert", SRequestMessage::kKindInitiateProcessing, 0, CCommandLineRequest::kRapidConvertCommand,
-     false},
+    {"--rapid-convert", SRequestMessage::kKindInitiateProcessing, 0, CCommandLineRequest::kRapidConvertCommand, false},
     {"--rapid-convert-show-settings", SRequestMessage::kKindOpenFiles,
      SRequestMessage::kOptionKeyFlag | SRequestMessage::kCommandKeyFlag, "", false},
     {"--rapid-convert-use-settings", SRequestMessage::kKindInitiateProcessing, 0,

@@ -70,7 +70,7 @@ bool sMakeAddress(const std::string& path, sockaddr_un& outAddress, std::string&
 }
 
 bool sPeerUser(int descriptor, uid_t& outUser) {
-	ucred credentials {};
+	ucred credentials{};
 	socklen_t length = sizeof(credentials);
 	if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
 		return false;

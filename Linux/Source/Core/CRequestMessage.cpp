@@ -59,7 +59,8 @@ bool sIsUTF8WithoutNul(const std::string& bytes) {
 			codePoint = (codePoint << 6) | (next & 0x3F);
 		}
 		static constexpr UInt32 kSmallest[] = {0, 0x80, 0x800, 0x10000};
-		if ((codePoint < kSmallest[count]) || (codePoint > 0x10FFFF) || ((codePoint >= 0xD800) && (codePoint <= 0xDFFF)))
+		if ((codePoint < kSmallest[count]) || (codePoint > 0x10FFFF) ||
+		    ((codePoint >= 0xD800) && (codePoint <= 0xDFFF)))
 			return false;
 		index += count + 1;
 	}
@@ -240,9 +241,8 @@ bool CRequestMessage::isSettingsDictionary(const CData& data, std::string& outRe
 	}
 	std::string error;
 	Platform::PropertyListFormat format = Platform::PropertyListFormat::kXML;
-	Platform::Ref<const Platform::Object> value =
-	    Platform::readPropertyList(data.getBytes(), data.getLength(), Platform::PropertyListMutability::kImmutable,
-	                               &format, &error);
+	Platform::Ref<const Platform::Object> value = Platform::readPropertyList(
+	    data.getBytes(), data.getLength(), Platform::PropertyListMutability::kImmutable, &format, &error);
 	if (!value) {
 		outReason = "is not a property list" + (error.empty() ? std::string() : " (" + error + ")");
 		return false;

@@ -234,7 +234,11 @@ TEST(CCommandLineRequest, EachFormBecomesItsRequest) {
 	     "Rapid Convert Use Settings",
 	     "/d/data.plist",
 	     {"/home/u/a.wav", "/home/u/-x"}},
-	    {{"--rapid-convert-use-settings", "--", "a.wav"}, kProcess, 0, "Rapid Convert Use Settings", "",
+	    {{"--rapid-convert-use-settings", "--", "a.wav"},
+	     kProcess,
+	     0,
+	     "Rapid Convert Use Settings",
+	     "",
 	     {"/home/u/a.wav"}},
 	    {{"--rapid-convert-with-options", "s.plist", "--", "/m"},
 	     kProcess,
@@ -356,9 +360,8 @@ TEST(CRequestChannel, TheFirstInstanceOwnsItAndALaterOneSendsToIt) {
 		SCOPED_TRACE(taken ? "taken" : "not taken");
 		bool sent = false;
 		std::string error;
-		std::thread sender([&]() {
-			sent = CRequestChannel::sendRequest(folder, CRequestMessage::write(sFullRequest()), error);
-		});
+		std::thread sender(
+		    [&]() { sent = CRequestChannel::sendRequest(folder, CRequestMessage::write(sFullRequest()), error); });
 		SReceived received = sReceiveOne(*owner, taken);
 		sender.join();
 		EXPECT_FALSE(received.mRefused) << received.mRefusal;

@@ -2,8 +2,8 @@
 #include "QtStrings.h"
 
 #include "CApplication.h"
-#include "CCommandLineRequest.h"
 #include "CColorRegistry.h"
+#include "CCommandLineRequest.h"
 #include "CHVApplication.h"
 #include "CQtClipboardProvider.h"
 #include "CView.h"
@@ -98,8 +98,8 @@ SCommandLineStart sStartFromCommandLine(const std::vector<std::string>& argument
 	}
 	case CRequestChannel::kStateUnavailable:
 		// This instance runs on alone; later ones cannot reach it.
-		start.mErrorOutput = "orvalis: requests of other orvalis commands cannot reach this instance: " +
-		                     channel->getError() + "\n";
+		start.mErrorOutput =
+		    "orvalis: requests of other orvalis commands cannot reach this instance: " + channel->getError() + "\n";
 		break;
 	}
 	return start;

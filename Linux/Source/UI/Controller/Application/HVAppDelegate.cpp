@@ -6,13 +6,13 @@
 #include "Bundle.h"
 #include "CApplication.h"
 #include "CAudioConvertSession.h"
-#include "CFileX.h"
-#include "CFolderX.h"
 #include "CColorRegistry.h"
 #include "CEvent.h"
 #include "CEventBroadcastRegistry.h"
 #include "CEventHandlerBridge.h"
 #include "CEventReceiver.h"
+#include "CFileX.h"
+#include "CFolderX.h"
 #include "CLogFile.h"
 #include "CMacOSApplication.h"
 #include "CMetadataRegistry.h"
@@ -257,10 +257,11 @@ bool HVAppDelegate::handlePendingActions() {
 		mInternals->mHasOpenFilesRequest = false;
 		mInternals->mOpenFilesURLsArray.clear();
 		if (mInternals->mHasInitiateProcessingRequest) {
-			sLogMessage(CString("HVAppDelegate - handlePendingActions: dropped the pending processing request (action ") +
-			            CString(UInt64(mInternals->mInitiateProcessingFilesAction)) + CString(", ") +
-			            CString(UInt64(mInternals->mInitiateProcessingURLsArray.size())) +
-			            CString(" items) because files were opened at the same time"));
+			sLogMessage(
+			    CString("HVAppDelegate - handlePendingActions: dropped the pending processing request (action ") +
+			    CString(UInt64(mInternals->mInitiateProcessingFilesAction)) + CString(", ") +
+			    CString(UInt64(mInternals->mInitiateProcessingURLsArray.size())) +
+			    CString(" items) because files were opened at the same time"));
 			mInternals->mHasInitiateProcessingRequest = false;
 			mInternals->mInitiateProcessingURLsArray.clear();
 			mInternals->mInitiateProcessingParameterString = CString();
@@ -462,8 +463,8 @@ void HVAppDelegate::performOpenFiles(const QStringList& paths, UInt32 modifierFl
 	performAction(filesActionForOpenFilesModifierFlags(modifierFlags), paths, CString(), CData(), nullptr);
 }
 
-void HVAppDelegate::performInitiateProcessing(SInt32 action, const CString& parameterString,
-                                              const CData& parameterData, const QStringList& paths) {
+void HVAppDelegate::performInitiateProcessing(SInt32 action, const CString& parameterString, const CData& parameterData,
+                                              const QStringList& paths) {
 	// A negative code is no action of the table: it is logged as unknown.
 	performAction((action < 0) ? UInt64(kFilesActionRapidConvertShowSettings) + 1 : UInt64(action), paths,
 	              parameterString, parameterData, nullptr);

@@ -81,8 +81,7 @@ void OVAppDelegate::showPreferencesWindow() {}
 
 UInt64 OVAppDelegate::filesActionForOpenFilesModifierFlags(UInt32 modifierFlags) const {
 	static constexpr UInt64 kActions[] = {kFilesActionImportToExistingSession, kFilesActionImportToNewSession,
-	                                      kFilesActionRapidConvertStoredSettings,
-	                                      kFilesActionRapidConvertShowSettings};
+	                                      kFilesActionRapidConvertStoredSettings, kFilesActionRapidConvertShowSettings};
 	UInt32 option = ((modifierFlags & kOptionKeyModifierFlag) != 0) ? 1 : 0;
 	UInt32 command = ((modifierFlags & kCommandKeyModifierFlag) != 0) ? 1 : 0;
 	return kActions[option + 2 * command];

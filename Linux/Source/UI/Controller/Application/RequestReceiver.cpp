@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr std::size_t kMaxPendingConnections = 32;
+
 CString sText(const std::string& text) {
 	return CString(text.data(), SInt32(text.size()), CString::kEncodingUTF8);
 }
@@ -45,6 +47,13 @@ void RequestReceiver::acceptConnections() {
 			return;
 		if (!refusal.empty()) {
 			sLogMessage(CString("Request channel - ") + sText(refusal));
+			continue;
+		}
+		// A sender that never finishes holds its connection; a few such
+		// cannot take every descriptor of the program.
+		if (mConnections.size() >= kMaxPendingConnections) {
+			sLogMessage(CString("Request channel - refused a request: too many requests at once"));
+			connection.reply(false, "too many requests at once");
 			continue;
 		}
 		int descriptor = connection.getDescriptor();

@@ -6,8 +6,8 @@
 // keys and commands; a stranger's request refused.
 #include "ApplicationMain.h"
 #include "CAudioConvertSession.h"
-#include "CCommandLineRequest.h"
 #include "CColorRegistry.h"
+#include "CCommandLineRequest.h"
 #include "CFileX.h"
 #include "CMediaAssetLibrary.h"
 #include "CMetadataRegistry.h"
@@ -485,8 +485,8 @@ TEST_F(RequestTests, ModifierKeysAndCommandsChooseTheAction) {
 	};
 	for (const SCase& test : cases) {
 		SCOPED_TRACE(test.mCommand);
-		EXPECT_EQ(delegate.filesActionForInitiateProcessingCommandString(
-		              CString(test.mCommand), CString(test.mString), test.mData ? CData("x", 1) : CData()),
+		EXPECT_EQ(delegate.filesActionForInitiateProcessingCommandString(CString(test.mCommand), CString(test.mString),
+		                                                                 test.mData ? CData("x", 1) : CData()),
 		          test.mAction);
 	}
 }
