@@ -453,7 +453,9 @@ TEST(CRequestChannel, ARequestFromAnotherUserIsRefused) {
 		std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
 		if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
 			::_exit(4);
-		(void)::write(descriptor, message.data(), message.size());
+		// The owner may refuse and close before the message is written: no
+		// SIGPIPE then, the answer is still there to read.
+		(void)::send(descriptor, message.data(), message.size(), MSG_NOSIGNAL);
 		(void)::shutdown(descriptor, SHUT_WR);
 		char status = 0;
 		if (::read(descriptor, &status, 1) != 1)
