@@ -412,7 +412,45 @@ bool HVAppDelegate::applicationShouldTerminateIsPending() const {
 	return mInternals->mApplicationShouldTerminate;
 }
 
-void HVAppDelegate::sessionWindowControllerAdjustWindowOriginIfNecessary(SessionWindowController&) {}
+void HVAppDelegate::sessionWindowControllerAdjustWindowOriginIfNecessary(SessionWindowController& controller) {
+	HVWindow* window = controller.window();
+	if (window == nullptr)
+		return;
+	// Off every other session window's exact place, one cascade step at a
+	// time; each step moves further, so this ends after at most one step per
+	// window.
+	// The origin is the top-left corner of the window's client area, which
+	// the session windows restore and store (a window not shown yet has no
+	// frame to compare, and heights differ between kinds of windows).
+	const std::size_t steps = mInternals->mSessionWindowControllerList.size() + 1;
+	for (std::size_t step = 0; step < steps; step++) {
+		QPoint origin = window->geometry().topLeft();
+		HVWindow* onTheSamePlace = nullptr;
+		for (SessionWindowController* other : mInternals->mSessionWindowControllerList) {
+			if ((other != &controller) && (other->window() != nullptr) && (other->window() != window) &&
+			    (other->window()->geometry().topLeft() == origin)) {
+				onTheSamePlace = other->window();
+				break;
+			}
+		}
+		if (onTheSamePlace == nullptr)
+			return;
+		QRect frame = window->geometry();
+		frame.moveTopLeft(onTheSamePlace->geometry().topLeft() + QPoint(kCascadeOffset, kCascadeOffset));
+		window->setGeometry(frame);
+		if (window->geometry().topLeft() == origin)
+			return;
+	}
+}
+
+void HVAppDelegate::audioConvertWindowControllerReceivedURLs(SessionWindowController& controller,
+                                                             const QStringList& paths) {
+	performAction(kFilesActionImportToExistingSession, paths, CString(), CData(), &controller);
+}
+
+bool HVAppDelegate::audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(SessionWindowController&) {
+	return false;
+}
 
 void HVAppDelegate::sessionWindowControllerClose(SessionWindowController& controller) {
 	auto& controllers = mInternals->mSessionWindowControllers;

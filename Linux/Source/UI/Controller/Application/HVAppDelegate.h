@@ -160,7 +160,19 @@ public:
 	void replyToApplicationShouldTerminate(bool shouldTerminate);
 	bool applicationShouldTerminateIsPending() const;
 
-	// SessionWindowControllerDelegate.
+	// Convert-window delegate: files and folders dropped on a convert window
+	// or picked in its open panel are imported into that window's session
+	// (action 2). There is no waveform editor: false.
+	void audioConvertWindowControllerReceivedURLs(SessionWindowController& controller, const QStringList& paths);
+	bool audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(SessionWindowController& controller);
+
+	// How far a new session window cascades from one it would cover, in
+	// pixels right and down.
+	static constexpr int kCascadeOffset = 22;
+
+	// SessionWindowControllerDelegate. A window about to be shown exactly
+	// where another session window is (the same top-left corner of its
+	// client area) cascades from that window, as often as needed.
 	void sessionWindowControllerAdjustWindowOriginIfNecessary(SessionWindowController& controller) override;
 	void sessionWindowControllerClose(SessionWindowController& controller) override;
 	void sessionWindowControllerCancelledClose(SessionWindowController& controller) override;

@@ -490,3 +490,37 @@ TEST_F(RequestTests, ModifierKeysAndCommandsChooseTheAction) {
 		          test.mAction);
 	}
 }
+
+TEST_F(RequestTests, FilesDroppedOnAConvertWindowGoToThatWindow) {
+	SChannelFolder channelFolder;
+	SRequestDelegate& delegate = runningProgram(channelFolder.path());
+	delegate.openFiles({QString::fromStdString(mFolder + "/a.wav")}, HVAppDelegate::kOptionKeyModifierFlag);
+	ASSERT_EQ(delegate.libraryCounts(), "0,1");
+	// The first window, not the last one, receives the drop.
+	delegate.audioConvertWindowControllerReceivedURLs(*delegate.sessionWindowControllers().front(),
+	                                                  {QString::fromStdString(mFolder + "/Folder")});
+	EXPECT_EQ(delegate.libraryCounts(), "1,1");
+	EXPECT_TRUE(logged("HVAppDelegate - performAction: Import to Existing Convert Session"));
+	EXPECT_FALSE(delegate.audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(
+	    *delegate.sessionWindowControllers().front()));
+}
+
+TEST_F(RequestTests, ANewSessionWindowCascadesOffTheWindowsItWouldCover) {
+	// Every test window restores the same stored place.
+	(void)CPreferences::set(kTestWindowXPref, 100.0f);
+	(void)CPreferences::set(kTestWindowYPref, 100.0f);
+	SChannelFolder channelFolder;
+	SRequestDelegate& delegate = runningProgram(channelFolder.path());
+	for (int i = 0; i < 3; i++)
+		delegate.openFiles({QString::fromStdString(mFolder + "/a.wav")}, HVAppDelegate::kOptionKeyModifierFlag);
+	const std::vector<SessionWindowController*>& windows = delegate.sessionWindowControllers();
+	ASSERT_EQ(windows.size(), 4u);
+	const QPoint first = windows[0]->window()->geometry().topLeft();
+	for (std::size_t i = 1; i < windows.size(); i++) {
+		SCOPED_TRACE(i);
+		const int step = HVAppDelegate::kCascadeOffset * int(i);
+		EXPECT_EQ(windows[i]->window()->geometry().topLeft(), first + QPoint(step, step));
+	}
+	(void)CPreferences::remove(kTestWindowXPref);
+	(void)CPreferences::remove(kTestWindowYPref);
+}
