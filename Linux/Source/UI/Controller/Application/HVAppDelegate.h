@@ -13,11 +13,15 @@
 // "later" waits for replyToApplicationShouldTerminate, "cancel" keeps it
 // running.
 //
-// The pieces of the shell that come with later parts of the program (the
-// dispatch of requests, the convert session window, the menus, the Services
-// provider, the crash reporter, the update check, the About window) are
-// reached through the virtual members marked as hooks; their defaults do
-// nothing.
+// Requests (opened files, processing requests) become one action code each
+// and are dispatched by performAction: session documents open in their
+// windows, imports go to a convert session, rapid converts to
+// performRapidConvert.
+//
+// The pieces of the shell that come with other parts of the program (the
+// convert session window, rapid convert, the menus, the Services provider,
+// the crash reporter, the update check, the About window) are reached
+// through the virtual members marked as hooks; their defaults do nothing.
 //
 // Main thread only.
 #pragma once
