@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <QTest>
 
 #include <atomic>
@@ -524,3 +525,44 @@ TEST_F(RequestTests, ANewSessionWindowCascadesOffTheWindowsItWouldCover) {
 	(void)CPreferences::remove(kTestWindowXPref);
 	(void)CPreferences::remove(kTestWindowYPref);
 }
+
+#if defined(ORVALIS_PROGRAM_PATH)
+TEST_F(RequestTests, TheRealProgramStartedLaterHandsItsRequestOverAndEnds) {
+	SChannelFolder channelFolder;
+	SRequestDelegate& delegate = runningProgram(channelFolder.path());
+	const std::string runtime = fs::path(channelFolder.path()).parent_path().string();
+	for (const SCommandCase& test : sCommandCases(mSettingsSize)) {
+		// Two forms are enough here: the table runs in-process above.
+		if ((test.mArguments.front() != "a.wav") && (test.mArguments.front() != "--rapid-convert-use-settings"))
+			continue;
+		SCOPED_TRACE(test.mArguments.front());
+		delegate.mCalls.clear();
+		SRecordedLog::shared().clear();
+		QProcess program;
+		QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+		environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
+		// A later orvalis needs no display to hand its request over.
+		for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "GTEST_FILTER", "GTEST_TOTAL_SHARDS",
+		                         "GTEST_SHARD_INDEX"})
+			environment.remove(QString::fromLatin1(name));
+		program.setProcessEnvironment(environment);
+		program.setWorkingDirectory(QString::fromStdString(mFolder));
+		QStringList arguments;
+		for (const std::string& argument : test.mArguments)
+			arguments.append(QString::fromStdString(argument));
+		program.start(QString::fromUtf8(ORVALIS_PROGRAM_PATH), arguments);
+		ASSERT_TRUE(program.waitForStarted());
+		// This program's event loop must turn while the other one waits for
+		// its answer; the bound only keeps a broken build from hanging.
+		(void)QTest::qWaitFor([&program]() { return program.state() == QProcess::NotRunning; }, 120000);
+		QCoreApplication::processEvents();
+		EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+		EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+		EXPECT_TRUE(logged(std::string("HVAppDelegate - performAction: ") + test.mLogged));
+		if (!test.mRapid.empty()) {
+			EXPECT_EQ(delegate.mCalls, (std::vector<std::string>{test.mRapid}));
+		}
+	}
+	EXPECT_EQ(delegate.libraryCounts(), "2");
+}
+#endif
