@@ -1362,4 +1362,50 @@ for name, data in seeds.items():
         f.write(data)
 EOF
 
+# --- Requests handed to the running program (struct): every kind, with and
+# without parameters, settings written by plistlib, paths with spaces and
+# non-ASCII letters, and damaged forms (cut, wrong counts, stray bytes).
+python3 - <<'EOF'
+import os, plistlib, struct
+
+def counted(data):
+    return struct.pack("<I", len(data)) + data
+
+def request(kind, flags=0, command=b"", string=None, data=None, paths=(), version=1, magic=b"OVRQ"):
+    out = magic + struct.pack("<III", version, kind, flags) + counted(command)
+    out += struct.pack("<I", (1 if string is not None else 0) | (2 if data is not None else 0))
+    if string is not None:
+        out += counted(string)
+    if data is not None:
+        out += counted(data)
+    out += struct.pack("<I", len(paths))
+    for path in paths:
+        out += counted(path.encode("utf-8"))
+    return out
+
+settings = plistlib.dumps({"outputFormat": "WAVE", "rate": 44100}, fmt=plistlib.FMT_BINARY)
+paths = ["/music/two words.wav", "/music/Ordner/\u00df.aif", "/music/Folder"]
+full = request(2, command=b"Rapid Convert Use Settings", string="Voice".encode(), data=settings, paths=paths)
+seeds = {
+    "open.bin": request(1, paths=paths),
+    "open-option-command.bin": request(1, flags=0x180000, paths=paths[:1]),
+    "import.bin": request(2, command=b"Import", paths=paths),
+    "use-settings.bin": full,
+    "with-options-xml.bin": request(2, command=b"Rapid Convert With Options",
+                                    data=plistlib.dumps({"rate": 8000}), paths=paths[2:]),
+    "activate.bin": request(3),
+    "cut.bin": full[:-5],
+    "stray-byte.bin": full + b"\0",
+    "settings-array.bin": request(2, command=b"Rapid Convert", data=plistlib.dumps([1, 2]), paths=paths),
+    "many-paths.bin": request(1) [:-4] + struct.pack("<I", 0xFFFFFFF0) + counted(b"/a"),
+    "relative.bin": request(1, paths=["music/a.wav"]),
+    "version-2.bin": request(1, paths=paths, version=2),
+}
+folder = "RequestMessage"
+os.makedirs(folder, exist_ok=True)
+for name, data in seeds.items():
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+EOF
+
 echo "make-corpus: seeds written"

@@ -68,6 +68,13 @@ int main(int argc, char** argv) {
 		std::filesystem::create_directories(path);
 		setenv(name, path.c_str(), 1);
 	}
+	// A runtime folder of the test's own (the user's, closed to others), so
+	// that an orvalis a test starts never hands its request to one that runs
+	// for the user or for another test program.
+	std::string runtime = std::string(folder) + "/XDG_RUNTIME_DIR";
+	std::filesystem::create_directories(runtime);
+	std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+	setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 	setenv("TZ", "UTC", 0);
 	// Tests judge with the tools that scripts/install-deps installs from the
 	// distribution: the system's folders come first on the PATH, so that a

@@ -3,6 +3,7 @@
 
 #include "CApplication.h"
 #include "CColorRegistry.h"
+#include "CCommandLineRequest.h"
 #include "CHVApplication.h"
 #include "CQtClipboardProvider.h"
 #include "CView.h"
@@ -16,12 +17,16 @@
 #include "PresetsUIServices.h"
 #include "ProcessSettingsOptionWindows.h"
 #include "ProgramStartUp.h"
+#include "RequestReceiver.h"
 
 #include <QApplication>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -30,13 +35,88 @@ bool sIsSet(const char* name) {
 	return (value != nullptr) && (*value != 0);
 }
 
+std::string sCurrentFolder() {
+	std::vector<char> buffer(4096);
+	while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+		if ((errno != ERANGE) || (buffer.size() > (1u << 20)))
+			return std::string();
+		buffer.resize(buffer.size() * 2);
+	}
+	return std::string(buffer.data());
+}
+
 } // namespace
+
+SCommandLineStart sStartFromCommandLine(const std::vector<std::string>& arguments, const std::string& currentFolder,
+                                        const std::string& channelFolder) {
+	SCommandLineStart start;
+	SCommandLine line = CCommandLineRequest::parse(arguments, currentFolder);
+	switch (line.mAction) {
+	case SCommandLine::kActionHelp:
+		start.mExit = true;
+		start.mOutput = CCommandLineRequest::getUsage();
+		return start;
+	case SCommandLine::kActionUsageError:
+		start.mExit = true;
+		start.mExitStatus = 2;
+		start.mErrorOutput = "orvalis: " + line.mError + "\nTry \"orvalis --help\".\n";
+		return start;
+	case SCommandLine::kActionRequest:
+		start.mRequest = line.mRequest;
+		if (!line.mSettingsPath.empty()) {
+			CData settings;
+			std::string error;
+			if (!CCommandLineRequest::readSettingsFile(line.mSettingsPath, settings, error)) {
+				start.mExit = true;
+				start.mExitStatus = 1;
+				start.mErrorOutput = "orvalis: " + error + "\n";
+				return start;
+			}
+			start.mRequest->mParameterData = settings;
+		}
+		break;
+	case SCommandLine::kActionStart:
+		break;
+	}
+
+	auto channel = std::make_unique<CRequestChannel>(channelFolder);
+	switch (channel->getState()) {
+	case CRequestChannel::kStateOwner:
+		start.mChannel = std::move(channel);
+		break;
+	case CRequestChannel::kStateOwnedElsewhere: {
+		channel.reset();
+		// A plain start asks the running instance to show itself.
+		SRequestMessage request = start.mRequest.value_or(SRequestMessage());
+		std::string error;
+		start.mExit = true;
+		if (!CRequestChannel::sendRequest(channelFolder, CRequestMessage::write(request), error)) {
+			start.mExitStatus = 1;
+			start.mErrorOutput = "orvalis: the running instance did not take the request: " + error + "\n";
+		}
+		break;
+	}
+	case CRequestChannel::kStateUnavailable:
+		// This instance runs on alone; later ones cannot reach it.
+		start.mErrorOutput =
+		    "orvalis: requests of other orvalis commands cannot reach this instance: " + channel->getError() + "\n";
+		break;
+	}
+	return start;
+}
 
 bool sHasDisplay() {
 	return sIsSet("QT_QPA_PLATFORM") || sIsSet("DISPLAY") || sIsSet("WAYLAND_DISPLAY");
 }
 
 int sApplicationMain(int argc, char** argv) {
+	SCommandLineStart start = sStartFromCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
+	                                                sCurrentFolder(), CRequestChannel::getDefaultFolder());
+	std::fputs(start.mOutput.c_str(), stdout);
+	std::fputs(start.mErrorOutput.c_str(), stderr);
+	if (start.mExit)
+		return start.mExitStatus;
+
 	if (!sHasDisplay()) {
 		std::fprintf(stderr,
 		             "orvalis: there is no display to show its windows on (neither DISPLAY nor WAYLAND_DISPLAY is "
@@ -55,7 +135,10 @@ int sApplicationMain(int argc, char** argv) {
 	sOpenDefaultLogFile();
 	sWriteStartUpReport();
 
-	QApplication application(argc, argv);
+	// The command line is the program's own (above): Qt reads none of it, so
+	// that a file name is never taken for one of Qt's options.
+	int qtArgumentCount = std::min(argc, 1);
+	QApplication application(qtArgumentCount, argv);
 	CApplication* shared = CApplication::getApplication();
 	QApplication::setApplicationDisplayName(sQString(shared->getName()));
 	sRegisterView();
@@ -72,6 +155,13 @@ int sApplicationMain(int argc, char** argv) {
 	{
 		OVAppDelegate delegate(colorRegistry);
 		delegate.applicationWillFinishLaunching();
+		// From here on requests are held until start-up is complete: the
+		// command line's own, and those that later orvalis commands hand over.
+		std::unique_ptr<RequestReceiver> receiver;
+		if (start.mChannel != nullptr)
+			receiver = std::make_unique<RequestReceiver>(std::move(start.mChannel), delegate);
+		if (start.mRequest)
+			RequestReceiver::deliver(*start.mRequest, delegate);
 		delegate.applicationDidFinishLaunching();
 		// Until the convert session window exists, a start without a request
 		// opens no session window: the log window is then the program's one

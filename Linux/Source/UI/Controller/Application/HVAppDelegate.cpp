@@ -5,11 +5,14 @@
 #include "ApplicationResources.h"
 #include "Bundle.h"
 #include "CApplication.h"
+#include "CAudioConvertSession.h"
 #include "CColorRegistry.h"
 #include "CEvent.h"
 #include "CEventBroadcastRegistry.h"
 #include "CEventHandlerBridge.h"
 #include "CEventReceiver.h"
+#include "CFileX.h"
+#include "CFolderX.h"
 #include "CLogFile.h"
 #include "CMacOSApplication.h"
 #include "CMetadataRegistry.h"
@@ -24,11 +27,13 @@
 #include "TextDisplayWindowController.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -44,6 +49,15 @@ public:
 private:
 	HVAppDelegate* mDelegate;
 };
+
+// Makes the window key and orders it to the front.
+void sBringToFront(SessionWindowController& controller) {
+	if (HVWindow* window = controller.window(); window != nullptr) {
+		window->show();
+		window->raise();
+		window->activateWindow();
+	}
+}
 
 } // namespace
 
@@ -236,11 +250,24 @@ void HVAppDelegate::initiateProcessing(SInt32 action, const CString& parameterSt
 
 bool HVAppDelegate::handlePendingActions() {
 	// One request per call; with both held, the open-files request. The
-	// other stays held, and a later request of its kind replaces it.
+	// processing request is dropped then, and said so in the log: start-up
+	// runs this once, and afterwards every request is performed as it
+	// arrives, so nothing would ever perform the held one.
 	if (mInternals->mHasOpenFilesRequest) {
 		QStringList paths = mInternals->mOpenFilesURLsArray;
 		mInternals->mHasOpenFilesRequest = false;
 		mInternals->mOpenFilesURLsArray.clear();
+		if (mInternals->mHasInitiateProcessingRequest) {
+			sLogMessage(
+			    CString("HVAppDelegate - handlePendingActions: dropped the pending processing request (action ") +
+			    CString(UInt64(mInternals->mInitiateProcessingFilesAction)) + CString(", ") +
+			    CString(UInt64(mInternals->mInitiateProcessingURLsArray.size())) +
+			    CString(" items) because files were opened at the same time"));
+			mInternals->mHasInitiateProcessingRequest = false;
+			mInternals->mInitiateProcessingURLsArray.clear();
+			mInternals->mInitiateProcessingParameterString = CString();
+			mInternals->mInitiateProcessingParameterData = CData();
+		}
 		performOpenFiles(paths, mInternals->mOpenFilesModifierFlags);
 		return true;
 	}
@@ -390,7 +417,45 @@ bool HVAppDelegate::applicationShouldTerminateIsPending() const {
 	return mInternals->mApplicationShouldTerminate;
 }
 
-void HVAppDelegate::sessionWindowControllerAdjustWindowOriginIfNecessary(SessionWindowController&) {}
+void HVAppDelegate::sessionWindowControllerAdjustWindowOriginIfNecessary(SessionWindowController& controller) {
+	HVWindow* window = controller.window();
+	if (window == nullptr)
+		return;
+	// Off every other session window's exact place, one cascade step at a
+	// time; each step moves further, so this ends after at most one step per
+	// window.
+	// The origin is the top-left corner of the window's client area, which
+	// the session windows restore and store (a window not shown yet has no
+	// frame to compare, and heights differ between kinds of windows).
+	const std::size_t steps = mInternals->mSessionWindowControllerList.size() + 1;
+	for (std::size_t step = 0; step < steps; step++) {
+		QPoint origin = window->geometry().topLeft();
+		HVWindow* onTheSamePlace = nullptr;
+		for (SessionWindowController* other : mInternals->mSessionWindowControllerList) {
+			if ((other != &controller) && (other->window() != nullptr) && (other->window() != window) &&
+			    (other->window()->geometry().topLeft() == origin)) {
+				onTheSamePlace = other->window();
+				break;
+			}
+		}
+		if (onTheSamePlace == nullptr)
+			return;
+		QRect frame = window->geometry();
+		frame.moveTopLeft(onTheSamePlace->geometry().topLeft() + QPoint(kCascadeOffset, kCascadeOffset));
+		window->setGeometry(frame);
+		if (window->geometry().topLeft() == origin)
+			return;
+	}
+}
+
+void HVAppDelegate::audioConvertWindowControllerReceivedURLs(SessionWindowController& controller,
+                                                             const QStringList& paths) {
+	performAction(kFilesActionImportToExistingSession, paths, CString(), CData(), &controller);
+}
+
+bool HVAppDelegate::audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(SessionWindowController&) {
+	return false;
+}
 
 void HVAppDelegate::sessionWindowControllerClose(SessionWindowController& controller) {
 	auto& controllers = mInternals->mSessionWindowControllers;
@@ -431,11 +496,120 @@ LogWindowController* HVAppDelegate::logWindowController() const {
 
 void HVAppDelegate::installInitiateProcessingHandler() {}
 
-void HVAppDelegate::performOpenFiles(const QStringList&, UInt32) {}
+UInt64 HVAppDelegate::filesActionForOpenFilesModifierFlags(UInt32) const {
+	return kFilesActionNone;
+}
 
-void HVAppDelegate::performInitiateProcessing(SInt32, const CString&, const CData&, const QStringList&) {}
+UInt64 HVAppDelegate::filesActionForInitiateProcessingCommandString(const CString&, const CString&,
+                                                                    const CData&) const {
+	return kFilesActionNone;
+}
 
-void HVAppDelegate::performAction(UInt64, const QStringList&, const CString&, const CData&, SessionWindowController*) {}
+SessionWindowController* HVAppDelegate::sessionWindowControllerForSessionFile(const CFileX& file) const {
+	for (SessionWindowController* controller : mInternals->mSessionWindowControllerList) {
+		if ((controller->session() != nullptr) && (controller->session()->getFile() == file))
+			return controller;
+	}
+	return nullptr;
+}
+
+void HVAppDelegate::performOpenFiles(const QStringList& paths, UInt32 modifierFlags) {
+	performAction(filesActionForOpenFilesModifierFlags(modifierFlags), paths, CString(), CData(), nullptr);
+}
+
+void HVAppDelegate::performInitiateProcessing(SInt32 action, const CString& parameterString, const CData& parameterData,
+                                              const QStringList& paths) {
+	// A negative code is no action of the table: it is logged as unknown.
+	performAction((action < 0) ? UInt64(kFilesActionRapidConvertShowSettings) + 1 : UInt64(action), paths,
+	              parameterString, parameterData, nullptr);
+}
+
+void HVAppDelegate::performAction(UInt64 action, const QStringList& paths, const CString& parameterString,
+                                  const CData& parameterData, SessionWindowController* audioConvertWindowController) {
+	static const char* const kActionTexts[] = {
+	    "None",
+	    "Import to New Convert Session",
+	    "Import to Existing Convert Session",
+	    "Rapid Convert use stored settings",
+	    "Rapid Convert use given settings",
+	    "Rapid Convert use preset",
+	    "Rapid Convert show settings",
+	};
+	if (action > kFilesActionRapidConvertShowSettings) {
+		sLogMessage(CString("HVAppDelegate - performAction unknown action"));
+		return;
+	}
+	sLogMessage(CString("HVAppDelegate - performAction: ") + CString(kActionTexts[action]));
+
+	// Folders, files, and session documents, which open in their windows.
+	QStringList folderPaths;
+	QStringList filePaths;
+	for (const QString& path : paths) {
+		std::error_code error;
+		std::filesystem::file_status status = std::filesystem::status(path.toStdString(), error);
+		if (error || !std::filesystem::exists(status))
+			continue;
+		if (std::filesystem::is_directory(status)) {
+			folderPaths.append(path);
+			continue;
+		}
+		CFileX file(CURLX(sCString(path), false, 0));
+		if (SessionWindowController* open = sessionWindowControllerForSessionFile(file); open != nullptr) {
+			sBringToFront(*open);
+			continue;
+		}
+		if (CAudioConvertSession::isSessionFileExtension(sCString(QFileInfo(path).suffix()))) {
+			if (SessionWindowController* opened = createAudioConvertWindowControllerWithFileOrNil(&file);
+			    opened != nullptr)
+				sBringToFront(*opened);
+			continue;
+		}
+		filePaths.append(path);
+	}
+	if (folderPaths.isEmpty() && filePaths.isEmpty())
+		return;
+
+	switch (action) {
+	case kFilesActionImportToNewSession:
+	case kFilesActionImportToExistingSession: {
+		SessionWindowController* target = audioConvertWindowController;
+		if ((target == nullptr) && (action == kFilesActionImportToExistingSession)) {
+			const std::vector<SessionWindowController*>& controllers = mInternals->mSessionWindowControllerList;
+			for (auto controller = controllers.rbegin(); controller != controllers.rend(); ++controller) {
+				if (dynamic_cast<CAudioConvertSession*>((*controller)->session()) != nullptr) {
+					target = *controller;
+					break;
+				}
+			}
+		}
+		if (target == nullptr)
+			target = createAudioConvertWindowControllerWithFileOrNil(nullptr);
+		auto* session = (target != nullptr) ? dynamic_cast<CAudioConvertSession*>(target->session()) : nullptr;
+		if (session == nullptr) {
+			sLogMessage(CString("HVAppDelegate - performAction: no convert session to import into"));
+			return;
+		}
+		TPtrArray<CFolderX*> folders(true);
+		for (const QString& path : folderPaths)
+			folders.add(new CFolderX(CURLX(sCString(path), true, 0)));
+		TPtrArray<CFileX*> files(true);
+		for (const QString& path : filePaths)
+			files.add(new CFileX(CURLX(sCString(path), false, 0)));
+		session->addFolders(folders);
+		session->addFiles(files);
+		session->startImport();
+		break;
+	}
+	case kFilesActionRapidConvertStoredSettings:
+	case kFilesActionRapidConvertGivenSettings:
+	case kFilesActionRapidConvertPreset:
+	case kFilesActionRapidConvertShowSettings:
+		performRapidConvert(action, folderPaths, filePaths, parameterString, parameterData);
+		break;
+	default:
+		break;
+	}
+}
 
 void HVAppDelegate::performRapidConvert(UInt64, const QStringList&, const QStringList&, const CString&, const CData&) {}
 

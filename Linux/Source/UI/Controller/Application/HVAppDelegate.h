@@ -13,11 +13,6 @@
 // "later" waits for replyToApplicationShouldTerminate, "cancel" keeps it
 // running.
 //
-// The pieces of the shell that come with later parts of the program (the
-// dispatch of requests, the convert session window, the Services provider,
-// the crash reporter, the update check, the About window) are reached
-// through the virtual members marked as hooks; their defaults do nothing.
-//
 // Menus (HVAppDelegateMenus.cpp). Linux has no menu bar of the program's
 // own: the delegate keeps the main menu as a template (mainMenuBar, never
 // shown; the application menu is its item 0, the File menu its item 1), and
@@ -30,6 +25,16 @@
 // widget that has the keyboard focus. Each copied menu is brought up to date
 // when it is about to open: menuNeedsUpdate, then the enabling of every item
 // without a tag.
+//
+// Requests (opened files, processing requests) become one action code each
+// and are dispatched by performAction: session documents open in their
+// windows, imports go to a convert session, rapid converts to
+// performRapidConvert.
+//
+// The pieces of the shell that the product's delegate supplies (the convert
+// session window, rapid convert, the crash reporter, the update check, the
+// About and Preferences windows) are reached through the virtual members
+// marked as hooks; their defaults do nothing.
 //
 // Main thread only.
 #pragma once
@@ -118,10 +123,34 @@ public:
 	void initiateProcessing(SInt32 action, const CString& parameterString, const CData& parameterData,
 	                        const QStringList& paths);
 	// Performs one held request: the open-files request, else the processing
-	// request; true when there was one. With both held, the processing
-	// request stays held.
+	// request; true when there was one. With both held, the open-files
+	// request is performed and the processing request is dropped with a log
+	// line saying so: after start-up nothing would ever perform it.
 	bool handlePendingActions();
 	bool hasPendingActions() const;
+
+	// The action codes of requests (performAction).
+	enum EFilesAction : UInt64 {
+		kFilesActionNone = 0,
+		kFilesActionImportToNewSession = 1,
+		kFilesActionImportToExistingSession = 2,
+		kFilesActionRapidConvertStoredSettings = 3,
+		kFilesActionRapidConvertGivenSettings = 4,
+		kFilesActionRapidConvertPreset = 5,
+		kFilesActionRapidConvertShowSettings = 6,
+	};
+	// The modifier keys that count for opened files.
+	static constexpr UInt32 kOptionKeyModifierFlag = 0x80000;
+	static constexpr UInt32 kCommandKeyModifierFlag = 0x100000;
+	// The action of files opened with the modifier keys, and of a processing
+	// request's command with its parameters (an empty text or data counts as
+	// absent); the base class answers kFilesActionNone to both.
+	virtual UInt64 filesActionForOpenFilesModifierFlags(UInt32 modifierFlags) const;
+	virtual UInt64 filesActionForInitiateProcessingCommandString(const CString& command, const CString& parameterString,
+	                                                             const CData& parameterData) const;
+
+	// The open session window whose document is the file, or null.
+	SessionWindowController* sessionWindowControllerForSessionFile(const CFileX& file) const;
 
 	// Broadcasts through the bridge: 'Cust' 'RIGU' rebuilds the recent
 	// sessions menu (0); everything else kEventNotHandledError.
@@ -151,7 +180,19 @@ public:
 	void replyToApplicationShouldTerminate(bool shouldTerminate);
 	bool applicationShouldTerminateIsPending() const;
 
-	// SessionWindowControllerDelegate.
+	// Convert-window delegate: files and folders dropped on a convert window
+	// or picked in its open panel are imported into that window's session
+	// (action 2). There is no waveform editor: false.
+	void audioConvertWindowControllerReceivedURLs(SessionWindowController& controller, const QStringList& paths);
+	bool audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(SessionWindowController& controller);
+
+	// How far a new session window cascades from one it would cover, in
+	// pixels right and down.
+	static constexpr int kCascadeOffset = 22;
+
+	// SessionWindowControllerDelegate. A window about to be shown exactly
+	// where another session window is (the same top-left corner of its
+	// client area) cascades from that window, as often as needed.
 	void sessionWindowControllerAdjustWindowOriginIfNecessary(SessionWindowController& controller) override;
 	void sessionWindowControllerClose(SessionWindowController& controller) override;
 	void sessionWindowControllerCancelledClose(SessionWindowController& controller) override;
@@ -230,7 +271,9 @@ protected:
 	// Performs one request by its action code (0 open session documents
 	// only, 1 import into a new convert session, 2 import into an existing
 	// one, 3 to 6 rapid convert) on the files and folders of the paths; the
-	// import goes to audioConvertWindowController when one is given.
+	// import goes to audioConvertWindowController when one is given. Paths
+	// that do not exist are passed over; a session document opens in its
+	// window (or brings its open window to the front) and is not imported.
 	virtual void performAction(UInt64 action, const QStringList& paths, const CString& parameterString,
 	                           const CData& parameterData, SessionWindowController* audioConvertWindowController);
 	// Starts a rapid convert (actions 3 to 6) on the sorted folders and

@@ -235,4 +235,25 @@ void OVAppDelegate::performRapidConvert(UInt64 action, const QStringList& folder
 	if (CApplication* application = CApplication::getApplication(); application != nullptr)
 		(void)application->activate(0);
 	controller->start();
+UInt64 OVAppDelegate::filesActionForOpenFilesModifierFlags(UInt32 modifierFlags) const {
+	static constexpr UInt64 kActions[] = {kFilesActionImportToExistingSession, kFilesActionImportToNewSession,
+	                                      kFilesActionRapidConvertStoredSettings, kFilesActionRapidConvertShowSettings};
+	UInt32 option = ((modifierFlags & kOptionKeyModifierFlag) != 0) ? 1 : 0;
+	UInt32 command = ((modifierFlags & kCommandKeyModifierFlag) != 0) ? 1 : 0;
+	return kActions[option + 2 * command];
+}
+
+UInt64 OVAppDelegate::filesActionForInitiateProcessingCommandString(const CString& command,
+                                                                    const CString& parameterString,
+                                                                    const CData& parameterData) const {
+	auto is = [&command](const char* text) { return command.equals(CString(text), 0); };
+	if (is("Import"))
+		return kFilesActionImportToExistingSession;
+	if (is("Rapid Convert"))
+		return kFilesActionRapidConvertStoredSettings;
+	if (is("Rapid Convert Use Settings") || is("Rapid Convert With Options"))
+		return ((parameterString.getLength() > 0) || (parameterData.getLength() > 0))
+		           ? kFilesActionRapidConvertGivenSettings
+		           : kFilesActionRapidConvertShowSettings;
+	return kFilesActionNone;
 }

@@ -74,6 +74,18 @@ public:
 	using HVAppDelegate::audioRapidConvertWindowControllerFinished;
 	void audioRapidConvertWindowControllerFinished(AudioRapidConvertWindowController& controller) override;
 
+	// Opened files: no key imports into the last convert session, Option
+	// into a new one, Command rapid-converts with the stored settings,
+	// Option with Command shows the settings first; other keys do not count.
+	UInt64 filesActionForOpenFilesModifierFlags(UInt32 modifierFlags) const override;
+	// "Import" imports into the last convert session, "Rapid Convert"
+	// rapid-converts with the stored settings, "Rapid Convert Use Settings"
+	// and "Rapid Convert With Options" with the given settings when a
+	// parameter is present, else after showing the stored ones; any other
+	// command only opens the session documents among the files.
+	UInt64 filesActionForInitiateProcessingCommandString(const CString& command, const CString& parameterString,
+	                                                     const CData& parameterData) const override;
+
 protected:
 	// Hooks of the launch (the defaults of those that later parts of the
 	// program fill do nothing).

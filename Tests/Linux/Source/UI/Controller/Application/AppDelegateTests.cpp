@@ -231,6 +231,7 @@ TEST_F(AppDelegateTests, HeldRequestsReplaceTheEmptyWindowAndTheSplashScreensMin
 	};
 	for (const SCase& test : cases) {
 		SCOPED_TRACE(test.mName);
+		SRecordedLog::shared().clear();
 		SRecordingAppDelegate& delegate = makeDelegate();
 		delegate.applicationWillFinishLaunching();
 		if (test.mOpenFiles) {
@@ -251,13 +252,15 @@ TEST_F(AppDelegateTests, HeldRequestsReplaceTheEmptyWindowAndTheSplashScreensMin
 		                        }),
 		          1);
 
-		// Of two kinds held, the processing request stays held.
-		EXPECT_EQ(delegate.hasPendingActions(), test.mOpenFiles && test.mProcessing);
-		if (delegate.hasPendingActions()) {
-			delegate.mCalls.clear();
-			EXPECT_TRUE(delegate.handlePendingActions());
-			EXPECT_EQ(delegate.mCalls, (std::vector<std::string>{"process 4 preset /c.flac complete"}));
-		}
+		// Of two kinds held, the processing request is dropped and the log
+		// says so. It used to stay held with nothing left to perform it, so
+		// it was lost without a word.
+		EXPECT_FALSE(delegate.hasPendingActions());
+		const std::vector<std::string>& messages = SRecordedLog::shared().mMessages;
+		EXPECT_EQ(std::count(messages.begin(), messages.end(),
+		                     "HVAppDelegate - handlePendingActions: dropped the pending processing request (action 4, "
+		                     "1 items) because files were opened at the same time"),
+		          (test.mOpenFiles && test.mProcessing) ? 1 : 0);
 		EXPECT_FALSE(delegate.handlePendingActions());
 
 		// Once started, a request is performed at once and nothing is held.
