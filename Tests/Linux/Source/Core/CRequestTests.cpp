@@ -19,6 +19,9 @@
 #include <thread>
 #include <unistd.h>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CRequestTests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -469,3 +472,4 @@ TEST(CRequestChannel, ARequestFromAnotherUserIsRefused) {
 	EXPECT_EQ(received.mRefusal, "refused a request from user 65534: requests are taken from user 0 only");
 	EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0)) << "child status " << status;
 }
+} // namespace CRequestTests

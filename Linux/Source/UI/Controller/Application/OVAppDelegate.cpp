@@ -143,12 +143,12 @@ void OVAppDelegate::audioConvertWindowControllerReceivedURLs(AudioConvertWindowC
 	for (const QUrl& url : urls)
 		if (url.isLocalFile())
 			paths.append(url.toLocalFile());
-	performAction(2, paths, CString::mEmpty, CData(), &controller);
+	HVAppDelegate::audioConvertWindowControllerReceivedURLs(controller, paths);
 }
 
-bool OVAppDelegate::audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(AudioConvertWindowController&,
-                                                                                const CMediaAssetArray&) {
-	return false;
+bool OVAppDelegate::audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(
+    AudioConvertWindowController& controller, const CMediaAssetArray&) {
+	return HVAppDelegate::audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(controller);
 }
 
 void OVAppDelegate::showPreferencesWindow() {
@@ -235,6 +235,8 @@ void OVAppDelegate::performRapidConvert(UInt64 action, const QStringList& folder
 	if (CApplication* application = CApplication::getApplication(); application != nullptr)
 		(void)application->activate(0);
 	controller->start();
+}
+
 UInt64 OVAppDelegate::filesActionForOpenFilesModifierFlags(UInt32 modifierFlags) const {
 	static constexpr UInt64 kActions[] = {kFilesActionImportToExistingSession, kFilesActionImportToNewSession,
 	                                      kFilesActionRapidConvertStoredSettings, kFilesActionRapidConvertShowSettings};

@@ -62,9 +62,11 @@ public:
 	// update check runs automatically; every other menu as the base does.
 	void menuNeedsUpdate(QMenu* menu) override;
 
-	// The convert windows' requests: dropped or chosen files and folders are
-	// imported into the window's session (action 2); there is no waveform
-	// editor, so that request answers false.
+	// The convert windows' requests, handed to the base's forms: dropped or
+	// chosen files and folders are imported into the window's session
+	// (action 2); there is no waveform editor, so that request answers false.
+	using HVAppDelegate::audioConvertWindowControllerOpenMediaAssetsInWaveformEditor;
+	using HVAppDelegate::audioConvertWindowControllerReceivedURLs;
 	void audioConvertWindowControllerReceivedURLs(AudioConvertWindowController& controller,
 	                                              const QList<QUrl>& urls) override;
 	bool audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(AudioConvertWindowController& controller,

@@ -37,6 +37,9 @@
 #include <unistd.h>
 #include <vector>
 
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace RequestTests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -566,3 +569,4 @@ TEST_F(RequestTests, TheRealProgramStartedLaterHandsItsRequestOverAndEnds) {
 	EXPECT_EQ(delegate.libraryCounts(), "2");
 }
 #endif
+} // namespace RequestTests
