@@ -1,7 +1,6 @@
 #include "PreferencesWindowController.h"
 
-#include "CAIFFMediaFile.h"
-#include "CAIFFMediaFileSettings.h"
+#include "AudioRapidConvertWindowController.h"
 #include "CAudioConvertSession.h"
 #include "CAudioDisplaySettings.h"
 #include "CAudioTrackMediaInfo.h"
@@ -57,8 +56,6 @@ namespace {
 
 // The stored rapid-convert settings: the dictionary form of a
 // CMediaAssetProcessSettings.
-const SPref sRapidConvertProcessSettingsPref("rapidConvertProcessSettings");
-
 const HVStringsTable& sStrings() {
 	static const bool sRegistered = [] {
 		sInitializePreferencesWindowResources();
@@ -66,36 +63,6 @@ const HVStringsTable& sStrings() {
 	}();
 	(void)sRegistered;
 	return HVStringsTable::get(QStringLiteral("PreferencesWindow"));
-}
-
-// The stored rapid-convert settings, completed with the defaults: AIFF with
-// its default file settings and uncompressed big-endian samples whose depth,
-// rate and channels follow each source. Stored settings without a file type
-// take the same defaults.
-void sGetRapidConvertSettingsFromPreferences(CMediaAssetProcessSettings& settings) {
-	CDictionaryX stored = CPreferencesX::getDictionaryX(sRapidConvertProcessSettingsPref);
-	if (stored.getCount() > 0) {
-		settings = CMediaAssetProcessSettings(stored);
-		if (settings.mFileMediaInfo.getFileTypeID() != 0)
-			return;
-	}
-	settings.mFileMediaInfo.setFileTypeID(CAIFFMediaFile::kFileTypeAIFF);
-	settings.mFileMediaInfo.setFileSettings(CAIFFMediaFileSettings().getData());
-	CAudioTrackMediaInfo* track = (settings.mFileMediaInfo.getAudioTrackMediaInfoCount() > 0)
-	                                  ? settings.mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0)
-	                                  : settings.mFileMediaInfo.newAudioTrackMediaInfo();
-	track->setCodecTypeID(sFourCharCode("NONE"));
-	track->setBitDepth(0);
-	track->setSampleRate(0.0f);
-	track->setChannels(0);
-	track->setDataIsBigEndian(true);
-}
-
-// Stores the settings as the rapid-convert preference (written at once).
-void sSetRapidConvertSettingsToPreferences(const CMediaAssetProcessSettings& settings) {
-	CArchiveDocument document;
-	// A failed write has been reported by the preference store.
-	(void)CPreferencesX::set(sRapidConvertProcessSettingsPref, settings.toDictionary(document));
 }
 
 CMetadataItemViewInfoConfigurator* sEntry(const SOutlineViewDataSourceItem* item) {
@@ -347,7 +314,7 @@ void PreferencesWindowController::fillConvertPane() {
 
 void PreferencesWindowController::fillRapidConvertPane() {
 	auto settings = std::make_unique<CMediaAssetProcessSettings>();
-	sGetRapidConvertSettingsFromPreferences(*settings);
+	AudioRapidConvertWindowController::getMediaAssetProcessSettingsFromPreferences(*settings);
 	mInternals->mRapidConvertMediaAssetProcessSettingsViewController->setup(
 	    settings.get(), CHVMetadataRegistry::getSharedMetadataRegistry(), 0);
 	// Only now that the view is bound to the new record may the old one go.
@@ -423,7 +390,7 @@ void PreferencesWindowController::closeWindowAndSaveChanges() {
 	                         ui.convertDisplayAlertForUnsavedChangesCheckBox);
 
 	if (mInternals->mRapidConvertSettings != nullptr)
-		sSetRapidConvertSettingsToPreferences(*mInternals->mRapidConvertSettings);
+		AudioRapidConvertWindowController::setMediaAssetProcessSettingsToPreferences(*mInternals->mRapidConvertSettings);
 	(void)CPreferences::endBatch();
 
 	CAudioConvertSession::broadcastConvertSettingsChanged();
