@@ -50,37 +50,44 @@ void AudioConvertAudioVideoImportProgressSheet::resetUI() {
 	importerDidResume();
 }
 
-void AudioConvertAudioVideoImportProgressSheet::updateUIFromMediaAssetEvent(CMediaAsset& mediaAsset,
-                                                                            const CEvent& event) {
+AudioConvertAudioVideoImportProgressSheet::SImportedAssetTexts
+AudioConvertAudioVideoImportProgressSheet::importedAssetTexts(CMediaAsset& mediaAsset) {
 	const CFileMediaInfo* file =
 	    (mediaAsset.getFileMediaInfoCount() > 0) ? mediaAsset.getFileMediaInfoAtIndex(0) : nullptr;
 	const CAudioTrackMediaInfo* track = ((file != nullptr) && (file->getAudioTrackMediaInfoCount() > 0))
 	                                        ? file->getAudioTrackMediaInfoAtIndex(0)
 	                                        : nullptr;
 
-	mUi->fileFilenamesTextField->setText(sQString(mediaAsset.getFilenamesString()));
+	SImportedAssetTexts texts;
+	texts.mFilenames = sQString(mediaAsset.getFilenamesString());
 	// The asset's duration is the longest of its files'.
 	UInt16 timeFlags = CAudioDisplaySettings::getTimeInfoFlags(CAudioDisplaySettings::getTimeReferenceUnits(), false);
-	mUi->fileDurationTextField->setText(sQString(mediaAsset.getDuration().getTimeAsString(timeFlags)));
-	mUi->fileFileTypeTextField->setText(
-	    (file != nullptr) ? sQString(CMediaFileRegistry::getFileTypeNameForID(file->getFileTypeID())) : QString());
-
+	texts.mDuration = sQString(mediaAsset.getDuration().getTimeAsString(timeFlags));
+	if (file != nullptr)
+		texts.mFileType = sQString(CMediaFileRegistry::getFileTypeNameForID(file->getFileTypeID()));
 	if (track != nullptr) {
-		mUi->audioCodecTypeTextField->setText(sQString(CAudioCodecRegistry::getDecoderName(track->getCodecTypeID())));
-		mUi->audioBitDepthTextField->setText(sQString(track->getBitDepthString(false)));
-		mUi->audioSampleRateTextField->setText(sQString(track->getSampleRateString(true)));
+		texts.mCodec = sQString(CAudioCodecRegistry::getDecoderName(track->getCodecTypeID()));
+		texts.mBitDepth = sQString(track->getBitDepthString(false));
+		texts.mSampleRate = sQString(track->getSampleRateString(true));
 		// Split single-channel files make one asset of as many channels as
 		// files.
 		UInt32 fileCount = mediaAsset.getFileMediaInfoCount();
-		mUi->audioChannelsTextField->setText(
-		    (fileCount < 2) ? sQString(track->getChannelsString(true))
-		                    : sQString(CAudioTrackMediaInfo::getChannelsString(UInt16(fileCount), true)));
-	} else {
-		mUi->audioCodecTypeTextField->clear();
-		mUi->audioBitDepthTextField->clear();
-		mUi->audioSampleRateTextField->clear();
-		mUi->audioChannelsTextField->clear();
+		texts.mChannels = (fileCount < 2) ? sQString(track->getChannelsString(true))
+		                                  : sQString(CAudioTrackMediaInfo::getChannelsString(UInt16(fileCount), true));
 	}
+	return texts;
+}
+
+void AudioConvertAudioVideoImportProgressSheet::updateUIFromMediaAssetEvent(CMediaAsset& mediaAsset,
+                                                                            const CEvent& event) {
+	SImportedAssetTexts texts = importedAssetTexts(mediaAsset);
+	mUi->fileFilenamesTextField->setText(texts.mFilenames);
+	mUi->fileDurationTextField->setText(texts.mDuration);
+	mUi->fileFileTypeTextField->setText(texts.mFileType);
+	mUi->audioCodecTypeTextField->setText(texts.mCodec);
+	mUi->audioBitDepthTextField->setText(texts.mBitDepth);
+	mUi->audioSampleRateTextField->setText(texts.mSampleRate);
+	mUi->audioChannelsTextField->setText(texts.mChannels);
 	mUi->videoCodecTypeTextField->clear();
 	mUi->videoFrameSizeTextField->clear();
 	mUi->videoFramerateTextField->clear();

@@ -12,6 +12,8 @@
 
 #include "HVWindow.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -44,6 +46,21 @@ public:
 	// file names, duration, file type and the first file's first audio
 	// track, and the processed-files count.
 	void updateUIFromMediaAssetEvent(CMediaAsset& mediaAsset, const CEvent& event);
+
+	// What an import sheet shows of an imported asset: its file names,
+	// duration and file type, and its first audio track's codec, bit depth,
+	// sample rate and channels (empty without a track; a split recording
+	// has as many channels as files).
+	struct SImportedAssetTexts {
+		QString mFilenames;
+		QString mDuration;
+		QString mFileType;
+		QString mCodec;
+		QString mBitDepth;
+		QString mSampleRate;
+		QString mChannels;
+	};
+	static SImportedAssetTexts importedAssetTexts(CMediaAsset& mediaAsset);
 	// The importer's progress event without an asset: its text in the
 	// file-names field, the asset fields emptied, the count shown.
 	void updateUIFromEvent(const CEvent& event);

@@ -1,6 +1,7 @@
 #include "AudioRapidConvertImportProgressSheet.h"
 #include "QtStrings.h"
 
+#include "AudioConvertAudioVideoImportProgressSheet.h"
 #include "AudioRapidConvertWindowController.h"
 #include "CAudioCodecRegistry.h"
 #include "CAudioDisplaySettings.h"
@@ -58,34 +59,15 @@ void AudioRapidConvertImportProgressSheet::setupUI() {
 }
 
 void AudioRapidConvertImportProgressSheet::updateUIFromMediaAsset(CMediaAsset& mediaAsset, const CEvent& event) {
-	const CFileMediaInfo* file =
-	    (mediaAsset.getFileMediaInfoCount() > 0) ? mediaAsset.getFileMediaInfoAtIndex(0) : nullptr;
-	const CAudioTrackMediaInfo* track = ((file != nullptr) && (file->getAudioTrackMediaInfoCount() > 0))
-	                                        ? file->getAudioTrackMediaInfoAtIndex(0)
-	                                        : nullptr;
-
-	mUi->fileFilenamesTextField->setText(sQString(mediaAsset.getFilenamesString()));
-	UInt16 timeFlags = CAudioDisplaySettings::getTimeInfoFlags(CAudioDisplaySettings::getTimeReferenceUnits(), false);
-	mUi->fileDuration->setText(sQString(mediaAsset.getDuration().getTimeAsString(timeFlags)));
-	mUi->fileFileTypeTextField->setText(
-	    (file != nullptr) ? sQString(CMediaFileRegistry::getFileTypeNameForID(file->getFileTypeID())) : QString());
-
-	if (track != nullptr) {
-		mUi->audioCodecTypeTextField->setText(sQString(CAudioCodecRegistry::getDecoderName(track->getCodecTypeID())));
-		mUi->audioBitDepthTextField->setText(sQString(track->getBitDepthString(false)));
-		mUi->audioSampleRateTextField->setText(sQString(track->getSampleRateString(true)));
-		// A split recording is one file per channel, whatever its first
-		// file's track says.
-		UInt32 fileCount = mediaAsset.getFileMediaInfoCount();
-		mUi->audioChannelsTextField->setText(
-		    (fileCount < 2) ? sQString(track->getChannelsString(true))
-		                    : sQString(CAudioTrackMediaInfo::getChannelsString(UInt16(fileCount), true)));
-	} else {
-		mUi->audioCodecTypeTextField->clear();
-		mUi->audioBitDepthTextField->clear();
-		mUi->audioSampleRateTextField->clear();
-		mUi->audioChannelsTextField->clear();
-	}
+	AudioConvertAudioVideoImportProgressSheet::SImportedAssetTexts texts =
+	    AudioConvertAudioVideoImportProgressSheet::importedAssetTexts(mediaAsset);
+	mUi->fileFilenamesTextField->setText(texts.mFilenames);
+	mUi->fileDuration->setText(texts.mDuration);
+	mUi->fileFileTypeTextField->setText(texts.mFileType);
+	mUi->audioCodecTypeTextField->setText(texts.mCodec);
+	mUi->audioBitDepthTextField->setText(texts.mBitDepth);
+	mUi->audioSampleRateTextField->setText(texts.mSampleRate);
+	mUi->audioChannelsTextField->setText(texts.mChannels);
 	mUi->videoCodecTypeTextField->clear();
 	mUi->videoFrameSizeTextField->clear();
 	mUi->videoFramerateTextField->clear();
