@@ -157,6 +157,8 @@ TEST_F(RapidConvertRequestTests, StoredSettingsConvertTheFoldersAndFilesThenTheP
 }
 
 TEST_F(RapidConvertRequestTests, GivenSettingsComeFromThePropertyListData) {
+	// Earlier tests of the same process may have stored settings.
+	(void)CPreferences::remove(Controller::kRapidConvertProcessSettingsPref);
 	sox("in/1.wav");
 	CArchiveDocument document;
 	CData data = waveSettings(24).toDictionary(document).getAsBinaryPropertyList(0);

@@ -427,6 +427,9 @@ TEST_F(PreferencesWindowControlsTest, EveryControlRoundTripsThroughItsPreference
 }
 
 TEST_F(PreferencesWindowControlsTest, CancelWritesNothingAndTheNextShowHasTheStoredValues) {
+	// Earlier tests of the same process may have stored some of them.
+	for (const SPref* pref : kWrittenPrefs)
+		(void)CPreferences::remove(*pref);
 	show();
 	SNotificationCounter browsers{CString(HVMediaAssetsOutlineView::kPreferencesWereUpdatedNotification)};
 	SConvertSettingsListener listener;
