@@ -45,6 +45,13 @@ endfunction()
 # programs link the sanitizers' run-time), while the test sources, which are
 # nearly half of the build, compile in about two thirds of the time.
 set(ORVALIS_TEST_SOURCE_OPTIONS -O0)
+# A test class of gtest's macros derives from its file's fixture in an
+# anonymous namespace; compiled as part of a batch the source is no longer
+# the main file, where the compiler keeps quiet about that, though a source's
+# classes still cannot be defined twice.
+if(ORVALIS_UNITY_BUILD)
+  list(APPEND ORVALIS_TEST_SOURCE_OPTIONS -Wno-subobject-linkage)
+endif()
 if(ORVALIS_SANITIZE)
   list(APPEND ORVALIS_TEST_SOURCE_OPTIONS -fno-sanitize=all -g0)
 endif()
