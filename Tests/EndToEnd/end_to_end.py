@@ -43,6 +43,11 @@ SESSION_NAME = 'End To End'
 AUDIO_FIXTURES = ['wave-440.wav', 'aiff-550.aiff', 'flac-660.flac', 'mp3-770.mp3', 'm4a-880.m4a', 'ogg-990.ogg']
 NOT_AUDIO_FIXTURES = ['damaged.wav', 'notes.txt']
 
+# Where the convert window's Convert button is, from its bottom right corner
+# (its layout keeps it there at any window size).
+CONVERT_BUTTON_FROM_RIGHT = 50
+CONVERT_BUTTON_FROM_BOTTOM = 47
+
 
 class StepSkipped(Exception):
     """The window or the result a step needs is not there yet."""
@@ -60,6 +65,8 @@ class EndToEnd:
         self.session_window = None
         self.session_document = None
         self.outputs = []
+        # The codec the settings view was set to write (None: not chosen).
+        self.expected_codec = None
 
     # -- running the steps ----------------------------------------------------
 
@@ -309,23 +316,49 @@ class EndToEnd:
                           'choose its format and preset are written once its layout is known')
 
     def step_process(self):
-        """LATER STEP: Process (Ctrl+R, to be matched with the convert window's menu), then every output judged
-        by ffprobe and flac -t."""
+        """LATER STEP: the window's Convert button clicked; the outputs go to the destination folder (the user's
+        Desktop, the settings' default), each judged by ffprobe and flac -t."""
         window = self.need_session_window()
         if self.import_folder is None:
             raise StepSkipped('nothing was imported')
-        before = self.files_under(self.desktop.work)
-        self.desktop.keys(window, 'ctrl+r')
-        self.outputs = self.wait_for_new_audio_files(before, [self.desktop.work], len(AUDIO_FIXTURES), 'processing')
-        for output in self.outputs:
-            self.check_audio_file(output)
+        destination = self.desktop.desktop_folder()
+        before = self.files_under(destination)
+        known = self.desktop.program_windows(self.program)
+        self.click_convert_button(window)
+        self.outputs = self.wait_for_new_audio_files(before, [destination], len(AUDIO_FIXTURES), 'processing')
+        # The end of the run: the progress sheet goes.
+        self.wait_for_sheets_to_go(known)
+        self.desktop.screenshot('EndToEnd-Process')
+        if len(self.outputs) != len(AUDIO_FIXTURES):
+            raise Failure(f'processing made {len(self.outputs)} outputs, not {len(AUDIO_FIXTURES)}: {self.outputs}')
+        for name in AUDIO_FIXTURES:
+            stem = os.path.splitext(name)[0]
+            made = [path for path in self.outputs if os.path.basename(path).startswith(stem + '.')]
+            if len(made) != 1:
+                raise Failure(f'{name} gave {len(made)} outputs: {made}')
+            self.check_audio_file(made[0], self.expected_codec)
         # The damaged file and the text file give no output.
         for name in NOT_AUDIO_FIXTURES:
             stem = os.path.splitext(name)[0]
             made = [path for path in self.outputs if os.path.basename(path).startswith(stem)]
             if made:
                 raise Failure(f'{name}, which is not audio, gave outputs: {made}')
-        self.desktop.screenshot('EndToEnd-Process')
+
+    def click_convert_button(self, window):
+        """Clicks the Convert button, which the window's layout keeps at its bottom right corner, above the status
+        line."""
+        _, _, width, height = self.desktop.geometry(window)
+        self.desktop.focus(window)
+        self.desktop.click(window, width - CONVERT_BUTTON_FROM_RIGHT, height - CONVERT_BUTTON_FROM_BOTTOM)
+
+    def wait_for_sheets_to_go(self, known):
+        """Waits until the program shows no window but the known ones (a progress sheet has gone)."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while time.monotonic() < deadline:
+            if not [window for window in self.desktop.program_windows(self.program) if window not in known]:
+                return
+            time.sleep(0.5)
+        raise Failure('a sheet of the program did not go: ' + json.dumps(self.desktop.windows()))
 
     def step_save_quit_and_reopen(self):
         """LATER STEP: the session saved (Ctrl+S, a name typed in the save panel), the program quit and started
