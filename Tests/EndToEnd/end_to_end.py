@@ -144,7 +144,11 @@ class EndToEnd:
 
     def quit_program(self, screenshot_name):
         """Quits as a user does: Ctrl+Q in the front window, else closing the program's windows."""
-        windows = [window for window, _ in self.desktop.windows(SESSION_WINDOW_TITLE + '|' + LOG_WINDOW_TITLE)]
+        titled = [window for window, _ in self.desktop.windows()]
+        windows = [window for window in self.desktop.program_windows(self.program) if window in titled]
+        if self.session_window in windows:
+            windows.remove(self.session_window)
+            windows.insert(0, self.session_window)
         if not windows:
             raise Failure('the program has no window to quit from')
         self.desktop.keys(windows[0], 'ctrl+q')
@@ -424,13 +428,20 @@ class EndToEnd:
         for name in AUDIO_FIXTURES[:2]:
             shutil.copy(os.path.join(self.fixtures, name), folder)
             sources.append(os.path.join(folder, name))
-        before = self.files_under(self.desktop.work)
+        # The stored rapid-convert settings of a new user send the outputs to
+        # the Desktop folder.
+        destination = self.desktop.desktop_folder()
+        before = self.files_under(destination)
         request = self.desktop.start_program(self.program_path, ['--rapid-convert'] + sources, 'orvalis-rapid')
         if request.wait_for_exit() != 0:
             raise Failure('orvalis --rapid-convert failed:\n' + request.output())
-        outputs = self.wait_for_new_audio_files(before, [self.desktop.work], 2, 'rapid convert')
-        for output in outputs:
-            self.check_audio_file(output)
+        outputs = self.wait_for_new_audio_files(before, [destination], 2, 'rapid convert')
+        for name in AUDIO_FIXTURES[:2]:
+            stem = os.path.splitext(name)[0]
+            made = [path for path in outputs if os.path.basename(path).startswith(stem + '.')]
+            if len(made) != 1:
+                raise Failure(f'rapid convert of {name} gave {len(made)} outputs: {outputs}')
+            self.check_audio_file(made[0])
         self.desktop.screenshot('EndToEnd-RapidConvert')
 
     def step_droplet(self):
