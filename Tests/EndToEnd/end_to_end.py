@@ -48,6 +48,18 @@ NOT_AUDIO_FIXTURES = ['damaged.wav', 'notes.txt']
 CONVERT_BUTTON_FROM_RIGHT = 50
 CONVERT_BUTTON_FROM_BOTTOM = 47
 
+# Where the settings view's controls are in a new convert window (900 x 640,
+# its layout as a new user has it), from the window's top left corner: the
+# bottom pane's Convert tab, and once it shows, the preset pop-up, the preset
+# actions (Presets) and the Audio tab's file type.
+SETTINGS_VIEW = {
+    'convert tab': (88, 259),
+    'preset': (448, 225),
+    'presets action': (734, 225),
+    'file type': (448, 287),
+}
+PRESET_NAME = 'End To End FLAC'
+
 
 class StepSkipped(Exception):
     """The window or the result a step needs is not there yet."""
@@ -316,8 +328,58 @@ class EndToEnd:
         self.need_session_window()
         if self.import_folder is None:
             raise StepSkipped('nothing was imported')
-        raise StepSkipped('the settings view is not placed in the convert session window yet; the clicks that '
-                          'choose its format and preset are written once its layout is known')
+        window = self.session_window
+        # The Convert tab of the bottom pane holds the settings view; its Audio
+        # tab shows first.
+        self.desktop.focus(window)
+        self.desktop.click(window, *SETTINGS_VIEW['convert tab'])
+        self.desktop.screenshot('EndToEnd-SettingsView')
+        # FLAC as the output format: the file type list opened with a click,
+        # the type found by typing its name.
+        self.choose_file_type(window, 'FLAC')
+        self.desktop.screenshot('EndToEnd-ChooseFormat')
+        # A preset of these settings, made with Presets > Create Preset and
+        # named in its sheet.
+        known = self.desktop.program_windows(self.program)
+        self.open_menu(window, 'presets action')
+        self.press_keys('Down', 'Return')
+        sheet = self.desktop.wait_for_new_window(self.program, known)
+        if sheet is None:
+            raise Failure('Presets > Create Preset showed no sheet to name the preset')
+        self.desktop.type_text(sheet, PRESET_NAME)
+        self.desktop.screenshot('EndToEnd-NamePreset')
+        self.desktop.keys(sheet, 'Return')
+        if not self.desktop.wait_for_window_to_go(sheet):
+            raise Failure('Return did not close the sheet that names the preset')
+        # Another format, then the preset chosen from the preset pop-up brings
+        # FLAC back; the outputs show which format the settings hold.
+        self.choose_file_type(window, 'WAVE')
+        self.desktop.screenshot('EndToEnd-OtherFormat')
+        self.open_menu(window, 'preset')
+        self.press_keys('Down', 'Down', 'Return')
+        time.sleep(0.5)
+        self.desktop.screenshot('EndToEnd-ChoosePreset')
+        self.expected_codec = 'flac'
+
+    def choose_file_type(self, window, name):
+        """Opens the settings view's file type list with a click and picks the type by typing its name."""
+        self.desktop.click(window, *SETTINGS_VIEW['file type'])
+        time.sleep(0.5)
+        self.press_keys(*[character for character in name])
+        self.press_keys('Return')
+        time.sleep(0.5)
+
+    def open_menu(self, window, button):
+        """Opens the menu of a pop-up button of the settings view; the pointer leaves it, so that keys choose."""
+        self.desktop.click(window, *SETTINGS_VIEW[button])
+        time.sleep(0.5)
+        self.desktop.xdotool('mousemove', 0, self.desktop.height - 1)
+
+    def press_keys(self, *keys):
+        """Presses the keys where the focus is now (an open menu or list)."""
+        for key in keys:
+            self.desktop.xdotool('key', '--clearmodifiers', key)
+            time.sleep(0.15)
 
     def step_process(self):
         """LATER STEP: the window's Convert button clicked; the outputs go to the destination folder (the user's
@@ -387,6 +449,9 @@ class EndToEnd:
             raise Failure(f'the session was not saved as {self.session_document}')
         self.desktop.screenshot('EndToEnd-Save')
         saved = self.session_document_texts()
+        import plistlib
+        with open(self.session_document, 'rb') as source:
+            log(repr(plistlib.load(source))[:6000])
         self.quit_program('EndToEnd-SaveQuit')
         self.start_program(self.session_document)
         window = self.wait_for_window(f'^{SESSION_NAME}$', 'the reopened session')
