@@ -59,6 +59,7 @@ SETTINGS_VIEW = {
     'file type': (448, 287),
 }
 PRESET_NAME = 'End To End FLAC'
+DROPLET_NAME = 'End To End Droplet'
 
 
 class StepSkipped(Exception):
@@ -449,9 +450,7 @@ class EndToEnd:
             raise Failure(f'the session was not saved as {self.session_document}')
         self.desktop.screenshot('EndToEnd-Save')
         saved = self.session_document_texts()
-        import plistlib
-        with open(self.session_document, 'rb') as source:
-            log(repr(plistlib.load(source))[:6000])
+        self.check_saved_settings()
         self.quit_program('EndToEnd-SaveQuit')
         self.start_program(self.session_document)
         window = self.wait_for_window(f'^{SESSION_NAME}$', 'the reopened session')
@@ -460,6 +459,23 @@ class EndToEnd:
         for name in AUDIO_FIXTURES:
             if not any(name in text for text in saved):
                 raise Failure(f'the saved session does not name {name}')
+
+    def check_saved_settings(self):
+        """The saved document holds the format chosen in the settings view, its destination, and the window's
+        settings tab as shown."""
+        import plistlib
+        with open(self.session_document, 'rb') as source:
+            document = plistlib.load(source)
+        settings = document.get('DBMediaObjectConvertSettings', {})
+        if self.expected_codec == 'flac':
+            file_type = settings.get('fileMediaInfo', {}).get('fileTypeID')
+            if file_type != int.from_bytes(b'FLAC', 'big'):
+                raise Failure(f'the saved session\'s output file type is {file_type}, not FLAC as chosen')
+            if document.get('infoProcessingTabSelected') != 'process':
+                raise Failure('the saved session does not show the settings view as it was: '
+                              + repr(document.get('infoProcessingTabSelected')))
+        if settings.get('destinationOption') != 1 or b'/home/Desktop' not in settings.get('destinationBookmarkData', b''):
+            raise Failure('the saved session does not send its outputs to the Desktop folder')
 
     def session_document_texts(self):
         """The texts of the saved session document (a binary property list)."""
@@ -518,8 +534,30 @@ class EndToEnd:
 
     def build_droplet(self, window):
         """The path of the droplet built from the settings view of the window."""
-        raise StepSkipped('the settings view is not placed in the convert session window yet; the clicks that '
-                          'choose its "make droplet" action are written once its layout is known')
+        if self.expected_codec is None:
+            raise StepSkipped('the settings view was not set up (choose_format_and_preset did not run)')
+        # The reopened window shows the settings view, as it was saved.
+        known = self.desktop.program_windows(self.program)
+        self.desktop.focus(window)
+        self.open_menu(window, 'presets action')
+        # Create Droplet is the menu's last item.
+        self.press_keys('Up', 'Return')
+        panel = self.desktop.wait_for_new_window(self.program, known)
+        if panel is None:
+            raise Failure('Presets > Create Droplet showed no save panel')
+        self.desktop.screenshot('EndToEnd-DropletSavePanel')
+        droplet = os.path.join(self.desktop.home, DROPLET_NAME)
+        self.desktop.keys(panel, 'ctrl+a')
+        self.desktop.type_text(panel, droplet)
+        self.desktop.keys(panel, 'Return')
+        bundle = droplet + '.app'
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not os.path.isdir(bundle) and time.monotonic() < deadline:
+            time.sleep(0.2)
+        if not os.path.isdir(bundle):
+            raise Failure(f'no droplet was built at {bundle}: ' + json.dumps(os.listdir(self.desktop.home)))
+        self.desktop.screenshot('EndToEnd-DropletBuilt')
+        return bundle
 
     def run_droplet(self, droplet):
         """Runs the droplet's program on one fixture and judges the output it leads to."""
@@ -528,15 +566,21 @@ class EndToEnd:
             raise Failure(f'the droplet {droplet} has no program')
         folder = os.path.join(self.desktop.work, 'Droplet')
         os.makedirs(folder)
-        source = os.path.join(folder, AUDIO_FIXTURES[0])
+        # A name of its own: an output of the same name on the Desktop would
+        # stop the run with the question whether to replace it.
+        source = os.path.join(folder, 'droplet-' + AUDIO_FIXTURES[0])
         shutil.copy(os.path.join(self.fixtures, AUDIO_FIXTURES[0]), source)
-        before = self.files_under(self.desktop.work)
+        # The droplet holds the settings it was built with: FLAC, to the
+        # Desktop folder.
+        destination = self.desktop.desktop_folder()
+        before = self.files_under(destination)
         run = self.desktop.start_program(program, [source], 'droplet')
         if run.wait_for_exit() != 0:
             raise Failure('the droplet failed:\n' + run.output())
-        outputs = self.wait_for_new_audio_files(before, [self.desktop.work], 1, 'the droplet')
-        for output in outputs:
-            self.check_audio_file(output)
+        outputs = self.wait_for_new_audio_files(before, [destination], 1, 'the droplet')
+        if len(outputs) != 1:
+            raise Failure(f'the droplet made {len(outputs)} outputs: {outputs}')
+        self.check_audio_file(outputs[0], self.expected_codec)
         self.desktop.screenshot('EndToEnd-Droplet')
 
     def step_last_quit(self):
