@@ -6,12 +6,18 @@ driven through real key presses and clicks (xdotool) and its command line;
 a screenshot of each step goes to <screenshots>/EndToEnd-<step>.png and the
 files it writes are judged by ffprobe (and flac -t for FLAC).
 
-The steps run in a user's order. A step that needs a window the program does
-not have yet (the convert session window, its settings view, rapid convert,
-the droplet builder) says so and is skipped; the steps after it that need
-what it would have made are skipped too. The test fails when a step that
-can run does not do what a user expects; it is skipped as a whole only when
-Xvfb cannot start.
+The steps run in a user's order: the licence, quit and restart, a new
+convert session, a folder imported, FLAC and a preset chosen in the settings
+view, Convert, the session saved and reopened, a rapid conversion and a
+droplet. A step that cannot run because one before it made nothing (no
+session window, nothing imported) says so and is skipped. The test fails when
+a step does not do what a user expects; it is skipped as a whole only when
+Xvfb cannot start. Outputs go to the Desktop folder of the fresh home, the
+settings' destination for a new user.
+
+The clicks land where the windows' layouts put their controls in a new
+user's 900 x 640 convert window (CONVERT_BUTTON_FROM_*, SETTINGS_VIEW); a
+change of that layout moves them.
 
     end_to_end.py --program build/test/Orvalis/Contents/MacOS/orvalis \\
         --fixtures Tests/Fixtures/EndToEnd/Import --screenshots build/screenshots
@@ -283,11 +289,11 @@ class EndToEnd:
         self.session_window = window if title == SESSION_WINDOW_TITLE else None
         self.desktop.screenshot('EndToEnd-Restart')
 
-    # -- LATER STEPS: they need the convert session window, its settings view,
-    # -- rapid convert and the droplet builder, and skip until those exist. -----
+    # -- the convert session window, its settings view, rapid convert and
+    # -- droplets ---------------------------------------------------------------
 
     def step_new_convert_session(self):
-        """LATER STEP: a new convert session window (Ctrl+N), beside the one start-up opened."""
+        """a new convert session window (Ctrl+N), beside the one start-up opened."""
         window = self.need_session_window()
         known = self.desktop.program_windows(self.program)
         self.desktop.keys(window, 'ctrl+n')
@@ -309,7 +315,7 @@ class EndToEnd:
                 raise Failure('Escape did not close the import panel of the new session')
 
     def step_import_folder(self):
-        """LATER STEP: the fixture folder handed to the running program on its command line, into the session."""
+        """the fixture folder handed to the running program on its command line, into the session."""
         self.need_session_window()
         self.import_folder = os.path.join(self.desktop.work, 'Import')
         shutil.copytree(self.fixtures, self.import_folder)
@@ -325,7 +331,7 @@ class EndToEnd:
         self.desktop.screenshot('EndToEnd-Import')
 
     def step_choose_format_and_preset(self):
-        """LATER STEP: FLAC chosen as the output format and a preset chosen in the settings view."""
+        """FLAC chosen as the output format and a preset chosen in the settings view."""
         self.need_session_window()
         if self.import_folder is None:
             raise StepSkipped('nothing was imported')
@@ -383,7 +389,7 @@ class EndToEnd:
             time.sleep(0.15)
 
     def step_process(self):
-        """LATER STEP: the window's Convert button clicked; the outputs go to the destination folder (the user's
+        """the window's Convert button clicked; the outputs go to the destination folder (the user's
         Desktop, the settings' default), each judged by ffprobe and flac -t."""
         window = self.need_session_window()
         if self.import_folder is None:
@@ -404,7 +410,11 @@ class EndToEnd:
             if len(made) != 1:
                 raise Failure(f'{name} gave {len(made)} outputs: {made}')
             self.check_audio_file(made[0], self.expected_codec)
-        # The damaged file and the text file give no output.
+        # The damaged file was reported by name when the import skipped it;
+        # the text file is left out by its ending. Neither gives an output.
+        damaged = os.path.join(self.import_folder, 'damaged.wav')
+        if not any(('Skipping ' + damaged + ': ') in message for message in self.desktop.log_messages()):
+            raise Failure('the log does not report that the import skipped damaged.wav')
         for name in NOT_AUDIO_FIXTURES:
             stem = os.path.splitext(name)[0]
             made = [path for path in self.outputs if os.path.basename(path).startswith(stem)]
@@ -428,7 +438,7 @@ class EndToEnd:
         raise Failure('a sheet of the program did not go: ' + json.dumps(self.desktop.windows()))
 
     def step_save_quit_and_reopen(self):
-        """LATER STEP: the session saved (Ctrl+S, a name typed in the save panel), the program quit and started
+        """the session saved (Ctrl+S, a name typed in the save panel), the program quit and started
         again, the document opened from the command line: the same assets and settings."""
         window = self.need_session_window()
         if self.import_folder is None:
@@ -439,6 +449,7 @@ class EndToEnd:
         panel = self.desktop.wait_for_new_window(self.program, known)
         if panel is None:
             raise Failure('Ctrl+S showed no save panel')
+        time.sleep(1)
         self.desktop.screenshot('EndToEnd-SavePanel')
         self.desktop.keys(panel, 'ctrl+a')
         self.desktop.type_text(panel, self.session_document)
@@ -459,6 +470,9 @@ class EndToEnd:
         for name in AUDIO_FIXTURES:
             if not any(name in text for text in saved):
                 raise Failure(f'the saved session does not name {name}')
+        for name in NOT_AUDIO_FIXTURES:
+            if any(name in text for text in saved):
+                raise Failure(f'the saved session names {name}, which is not audio')
 
     def check_saved_settings(self):
         """The saved document holds the format chosen in the settings view, its destination, and the window's
@@ -501,7 +515,7 @@ class EndToEnd:
         return texts
 
     def step_rapid_convert(self):
-        """LATER STEP: two files rapid-converted with the stored settings (orvalis --rapid-convert)."""
+        """two files rapid-converted with the stored settings (orvalis --rapid-convert)."""
         self.need_session_window()
         folder = os.path.join(self.desktop.work, 'Rapid')
         os.makedirs(folder)
@@ -526,7 +540,7 @@ class EndToEnd:
         self.desktop.screenshot('EndToEnd-RapidConvert')
 
     def step_droplet(self):
-        """LATER STEP: a droplet built from the settings view's preset actions (its save panel given the path),
+        """a droplet built from the settings view's preset actions (its save panel given the path),
         then run on one file as a launcher runs it: its program hands the file to the running orvalis, which
         rapid-converts it with the droplet's settings."""
         window = self.need_session_window()
@@ -545,6 +559,8 @@ class EndToEnd:
         panel = self.desktop.wait_for_new_window(self.program, known)
         if panel is None:
             raise Failure('Presets > Create Droplet showed no save panel')
+        # The panel is drawn a moment after its window shows.
+        time.sleep(1)
         self.desktop.screenshot('EndToEnd-DropletSavePanel')
         droplet = os.path.join(self.desktop.home, DROPLET_NAME)
         self.desktop.keys(panel, 'ctrl+a')
