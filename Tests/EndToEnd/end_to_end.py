@@ -86,6 +86,8 @@ class EndToEnd:
         self.outputs = []
         # The codec the settings view was set to write (None: not chosen).
         self.expected_codec = None
+        # The list or menu the last click in the settings view opened.
+        self.popup = None
 
     # -- running the steps ----------------------------------------------------
 
@@ -350,6 +352,7 @@ class EndToEnd:
         known = self.desktop.program_windows(self.program)
         self.open_menu(window, 'presets action')
         self.press_keys('Down', 'Return')
+        self.wait_for_popup_to_go()
         sheet = self.desktop.wait_for_new_window(self.program, known)
         if sheet is None:
             raise Failure('Presets > Create Preset showed no sheet to name the preset')
@@ -364,23 +367,38 @@ class EndToEnd:
         self.desktop.screenshot('EndToEnd-OtherFormat')
         self.open_menu(window, 'preset')
         self.press_keys('Down', 'Down', 'Return')
-        time.sleep(0.5)
+        self.wait_for_popup_to_go()
         self.desktop.screenshot('EndToEnd-ChoosePreset')
         self.expected_codec = 'flac'
 
     def choose_file_type(self, window, name):
         """Opens the settings view's file type list with a click and picks the type by typing its name."""
-        self.desktop.click(window, *SETTINGS_VIEW['file type'])
-        time.sleep(0.5)
+        self.open_popup(window, 'file type')
         self.press_keys(*[character for character in name])
         self.press_keys('Return')
-        time.sleep(0.5)
+        self.wait_for_popup_to_go()
 
     def open_menu(self, window, button):
         """Opens the menu of a pop-up button of the settings view; the pointer leaves it, so that keys choose."""
-        self.desktop.click(window, *SETTINGS_VIEW[button])
-        time.sleep(0.5)
+        self.open_popup(window, button)
         self.desktop.xdotool('mousemove', 0, self.desktop.height - 1)
+
+    def open_popup(self, window, control):
+        """Clicks the control of the settings view and waits for the list or menu it opens."""
+        known = self.desktop.program_windows(self.program)
+        self.desktop.click(window, *SETTINGS_VIEW[control])
+        self.popup = self.desktop.wait_for_new_window(self.program, known, 30)
+        if self.popup is None:
+            raise Failure(f'a click on the settings view\'s {control} opened nothing')
+        # Qt draws the popup a moment after its window shows.
+        time.sleep(0.3)
+
+    def wait_for_popup_to_go(self):
+        deadline = time.monotonic() + 30
+        while self.popup in self.desktop.program_windows(self.program) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if self.popup in self.desktop.program_windows(self.program):
+            raise Failure('a list or menu of the settings view stayed open')
 
     def press_keys(self, *keys):
         """Presses the keys where the focus is now (an open menu or list)."""
@@ -488,7 +506,8 @@ class EndToEnd:
             if document.get('infoProcessingTabSelected') != 'process':
                 raise Failure('the saved session does not show the settings view as it was: '
                               + repr(document.get('infoProcessingTabSelected')))
-        if settings.get('destinationOption') != 1 or b'/home/Desktop' not in settings.get('destinationBookmarkData', b''):
+        desktop = self.desktop.desktop_folder().encode()
+        if settings.get('destinationOption') != 1 or desktop not in settings.get('destinationBookmarkData', b''):
             raise Failure('the saved session does not send its outputs to the Desktop folder')
 
     def session_document_texts(self):
@@ -556,6 +575,7 @@ class EndToEnd:
         self.open_menu(window, 'presets action')
         # Create Droplet is the menu's last item.
         self.press_keys('Up', 'Return')
+        self.wait_for_popup_to_go()
         panel = self.desktop.wait_for_new_window(self.program, known)
         if panel is None:
             raise Failure('Presets > Create Droplet showed no save panel')
