@@ -542,8 +542,8 @@ class EndToEnd:
         for name in AUDIO_FIXTURES[:2]:
             shutil.copy(os.path.join(self.fixtures, name), folder)
             sources.append(os.path.join(folder, name))
-        # The stored rapid-convert settings of a new user send the outputs to
-        # the Desktop folder.
+        # The rapid-convert settings of a new user (none stored yet): AIFF with
+        # the sources' 16 bits, to the Desktop folder.
         destination = self.desktop.desktop_folder()
         before = self.files_under(destination)
         request = self.desktop.start_program(self.program_path, ['--rapid-convert'] + sources, 'orvalis-rapid')
@@ -555,7 +555,9 @@ class EndToEnd:
             made = [path for path in outputs if os.path.basename(path).startswith(stem + '.')]
             if len(made) != 1:
                 raise Failure(f'rapid convert of {name} gave {len(made)} outputs: {outputs}')
-            self.check_audio_file(made[0])
+            if not made[0].endswith(('.aif', '.aiff')):
+                raise Failure(f'rapid convert of {name} gave {made[0]}, not an AIFF file')
+            self.check_audio_file(made[0], 'pcm_s16be')
         self.desktop.screenshot('EndToEnd-RapidConvert')
 
     def step_droplet(self):
