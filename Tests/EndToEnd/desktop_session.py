@@ -166,6 +166,13 @@ class Desktop:
             shutil.rmtree(self.home)
         for folder in self.xdg_folders().values():
             os.makedirs(folder, mode=0o700, exist_ok=True)
+        # A desktop session makes the user's Desktop folder at the first login
+        # (xdg-user-dirs); it is where outputs go until the user chooses another
+        # folder.
+        os.makedirs(self.desktop_folder(), mode=0o700, exist_ok=True)
+
+    def desktop_folder(self):
+        return os.path.join(self.home, 'Desktop')
 
     def xdg_folders(self):
         return {

@@ -6,12 +6,18 @@ driven through real key presses and clicks (xdotool) and its command line;
 a screenshot of each step goes to <screenshots>/EndToEnd-<step>.png and the
 files it writes are judged by ffprobe (and flac -t for FLAC).
 
-The steps run in a user's order. A step that needs a window the program does
-not have yet (the convert session window, its settings view, rapid convert,
-the droplet builder) says so and is skipped; the steps after it that need
-what it would have made are skipped too. The test fails when a step that
-can run does not do what a user expects; it is skipped as a whole only when
-Xvfb cannot start.
+The steps run in a user's order: the licence, quit and restart, a new
+convert session, a folder imported, FLAC and a preset chosen in the settings
+view, Convert, the session saved and reopened, a rapid conversion and a
+droplet. A step that cannot run because one before it made nothing (no
+session window, nothing imported) says so and is skipped. The test fails when
+a step does not do what a user expects; it is skipped as a whole only when
+Xvfb cannot start. Outputs go to the Desktop folder of the fresh home, the
+settings' destination for a new user.
+
+The clicks land where the windows' layouts put their controls in a new
+user's 900 x 640 convert window (CONVERT_BUTTON_FROM_*, SETTINGS_VIEW); a
+change of that layout moves them.
 
     end_to_end.py --program build/test/Orvalis/Contents/MacOS/orvalis \\
         --fixtures Tests/Fixtures/EndToEnd/Import --screenshots build/screenshots
@@ -43,6 +49,24 @@ SESSION_NAME = 'End To End'
 AUDIO_FIXTURES = ['wave-440.wav', 'aiff-550.aiff', 'flac-660.flac', 'mp3-770.mp3', 'm4a-880.m4a', 'ogg-990.ogg']
 NOT_AUDIO_FIXTURES = ['damaged.wav', 'notes.txt']
 
+# Where the convert window's Convert button is, from its bottom right corner
+# (its layout keeps it there at any window size).
+CONVERT_BUTTON_FROM_RIGHT = 50
+CONVERT_BUTTON_FROM_BOTTOM = 47
+
+# Where the settings view's controls are in a new convert window (900 x 640,
+# its layout as a new user has it), from the window's top left corner: the
+# bottom pane's Convert tab, and once it shows, the preset pop-up, the preset
+# actions (Presets) and the Audio tab's file type.
+SETTINGS_VIEW = {
+    'convert tab': (88, 259),
+    'preset': (448, 225),
+    'presets action': (734, 225),
+    'file type': (448, 287),
+}
+PRESET_NAME = 'End To End FLAC'
+DROPLET_NAME = 'End To End Droplet'
+
 
 class StepSkipped(Exception):
     """The window or the result a step needs is not there yet."""
@@ -60,6 +84,10 @@ class EndToEnd:
         self.session_window = None
         self.session_document = None
         self.outputs = []
+        # The codec the settings view was set to write (None: not chosen).
+        self.expected_codec = None
+        # The list or menu the last click in the settings view opened.
+        self.popup = None
 
     # -- running the steps ----------------------------------------------------
 
@@ -137,7 +165,11 @@ class EndToEnd:
 
     def quit_program(self, screenshot_name):
         """Quits as a user does: Ctrl+Q in the front window, else closing the program's windows."""
-        windows = [window for window, _ in self.desktop.windows(SESSION_WINDOW_TITLE + '|' + LOG_WINDOW_TITLE)]
+        titled = [window for window, _ in self.desktop.windows()]
+        windows = [window for window in self.desktop.program_windows(self.program) if window in titled]
+        if self.session_window in windows:
+            windows.remove(self.session_window)
+            windows.insert(0, self.session_window)
         if not windows:
             raise Failure('the program has no window to quit from')
         self.desktop.keys(windows[0], 'ctrl+q')
@@ -259,11 +291,11 @@ class EndToEnd:
         self.session_window = window if title == SESSION_WINDOW_TITLE else None
         self.desktop.screenshot('EndToEnd-Restart')
 
-    # -- LATER STEPS: they need the convert session window, its settings view,
-    # -- rapid convert and the droplet builder, and skip until those exist. -----
+    # -- the convert session window, its settings view, rapid convert and
+    # -- droplets ---------------------------------------------------------------
 
     def step_new_convert_session(self):
-        """LATER STEP: a new convert session window (Ctrl+N), beside the one start-up opened."""
+        """a new convert session window (Ctrl+N), beside the one start-up opened."""
         window = self.need_session_window()
         known = self.desktop.program_windows(self.program)
         self.desktop.keys(window, 'ctrl+n')
@@ -285,7 +317,7 @@ class EndToEnd:
                 raise Failure('Escape did not close the import panel of the new session')
 
     def step_import_folder(self):
-        """LATER STEP: the fixture folder handed to the running program on its command line, into the session."""
+        """the fixture folder handed to the running program on its command line, into the session."""
         self.need_session_window()
         self.import_folder = os.path.join(self.desktop.work, 'Import')
         shutil.copytree(self.fixtures, self.import_folder)
@@ -301,34 +333,130 @@ class EndToEnd:
         self.desktop.screenshot('EndToEnd-Import')
 
     def step_choose_format_and_preset(self):
-        """LATER STEP: FLAC chosen as the output format and a preset chosen in the settings view."""
+        """FLAC chosen as the output format and a preset chosen in the settings view."""
         self.need_session_window()
         if self.import_folder is None:
             raise StepSkipped('nothing was imported')
-        raise StepSkipped('the settings view is not placed in the convert session window yet; the clicks that '
-                          'choose its format and preset are written once its layout is known')
+        window = self.session_window
+        # The Convert tab of the bottom pane holds the settings view; its Audio
+        # tab shows first.
+        self.desktop.focus(window)
+        self.desktop.click(window, *SETTINGS_VIEW['convert tab'])
+        self.desktop.screenshot('EndToEnd-SettingsView')
+        # FLAC as the output format: the file type list opened with a click,
+        # the type found by typing its name.
+        self.choose_file_type(window, 'FLAC')
+        self.desktop.screenshot('EndToEnd-ChooseFormat')
+        # A preset of these settings, made with Presets > Create Preset and
+        # named in its sheet.
+        known = self.desktop.program_windows(self.program)
+        self.open_menu(window, 'presets action')
+        self.press_keys('Down', 'Return')
+        self.wait_for_popup_to_go()
+        sheet = self.desktop.wait_for_new_window(self.program, known)
+        if sheet is None:
+            raise Failure('Presets > Create Preset showed no sheet to name the preset')
+        self.desktop.type_text(sheet, PRESET_NAME)
+        self.desktop.screenshot('EndToEnd-NamePreset')
+        self.desktop.keys(sheet, 'Return')
+        if not self.desktop.wait_for_window_to_go(sheet):
+            raise Failure('Return did not close the sheet that names the preset')
+        # Another format, then the preset chosen from the preset pop-up brings
+        # FLAC back; the outputs show which format the settings hold.
+        self.choose_file_type(window, 'WAVE')
+        self.desktop.screenshot('EndToEnd-OtherFormat')
+        self.open_menu(window, 'preset')
+        self.press_keys('Down', 'Down', 'Return')
+        self.wait_for_popup_to_go()
+        self.desktop.screenshot('EndToEnd-ChoosePreset')
+        self.expected_codec = 'flac'
+
+    def choose_file_type(self, window, name):
+        """Opens the settings view's file type list with a click and picks the type by typing its name."""
+        self.open_popup(window, 'file type')
+        self.press_keys(*[character for character in name])
+        self.press_keys('Return')
+        self.wait_for_popup_to_go()
+
+    def open_menu(self, window, button):
+        """Opens the menu of a pop-up button of the settings view; the pointer leaves it, so that keys choose."""
+        self.open_popup(window, button)
+        self.desktop.xdotool('mousemove', 0, self.desktop.height - 1)
+
+    def open_popup(self, window, control):
+        """Clicks the control of the settings view and waits for the list or menu it opens."""
+        known = self.desktop.program_windows(self.program)
+        self.desktop.click(window, *SETTINGS_VIEW[control])
+        self.popup = self.desktop.wait_for_new_window(self.program, known, 30)
+        if self.popup is None:
+            raise Failure(f'a click on the settings view\'s {control} opened nothing')
+        # Qt draws the popup a moment after its window shows.
+        time.sleep(0.3)
+
+    def wait_for_popup_to_go(self):
+        deadline = time.monotonic() + 30
+        while self.popup in self.desktop.program_windows(self.program) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if self.popup in self.desktop.program_windows(self.program):
+            raise Failure('a list or menu of the settings view stayed open')
+
+    def press_keys(self, *keys):
+        """Presses the keys where the focus is now (an open menu or list)."""
+        for key in keys:
+            self.desktop.xdotool('key', '--clearmodifiers', key)
+            time.sleep(0.15)
 
     def step_process(self):
-        """LATER STEP: Process (Ctrl+R, to be matched with the convert window's menu), then every output judged
-        by ffprobe and flac -t."""
+        """the window's Convert button clicked; the outputs go to the destination folder (the user's
+        Desktop, the settings' default), each judged by ffprobe and flac -t."""
         window = self.need_session_window()
         if self.import_folder is None:
             raise StepSkipped('nothing was imported')
-        before = self.files_under(self.desktop.work)
-        self.desktop.keys(window, 'ctrl+r')
-        self.outputs = self.wait_for_new_audio_files(before, [self.desktop.work], len(AUDIO_FIXTURES), 'processing')
-        for output in self.outputs:
-            self.check_audio_file(output)
-        # The damaged file and the text file give no output.
+        destination = self.desktop.desktop_folder()
+        before = self.files_under(destination)
+        known = self.desktop.program_windows(self.program)
+        self.click_convert_button(window)
+        self.outputs = self.wait_for_new_audio_files(before, [destination], len(AUDIO_FIXTURES), 'processing')
+        # The end of the run: the progress sheet goes.
+        self.wait_for_sheets_to_go(known)
+        self.desktop.screenshot('EndToEnd-Process')
+        if len(self.outputs) != len(AUDIO_FIXTURES):
+            raise Failure(f'processing made {len(self.outputs)} outputs, not {len(AUDIO_FIXTURES)}: {self.outputs}')
+        for name in AUDIO_FIXTURES:
+            stem = os.path.splitext(name)[0]
+            made = [path for path in self.outputs if os.path.basename(path).startswith(stem + '.')]
+            if len(made) != 1:
+                raise Failure(f'{name} gave {len(made)} outputs: {made}')
+            self.check_audio_file(made[0], self.expected_codec)
+        # The damaged file was reported by name when the import skipped it;
+        # the text file is left out by its ending. Neither gives an output.
+        damaged = os.path.join(self.import_folder, 'damaged.wav')
+        if not any(('Skipping ' + damaged + ': ') in message for message in self.desktop.log_messages()):
+            raise Failure('the log does not report that the import skipped damaged.wav')
         for name in NOT_AUDIO_FIXTURES:
             stem = os.path.splitext(name)[0]
             made = [path for path in self.outputs if os.path.basename(path).startswith(stem)]
             if made:
                 raise Failure(f'{name}, which is not audio, gave outputs: {made}')
-        self.desktop.screenshot('EndToEnd-Process')
+
+    def click_convert_button(self, window):
+        """Clicks the Convert button, which the window's layout keeps at its bottom right corner, above the status
+        line."""
+        _, _, width, height = self.desktop.geometry(window)
+        self.desktop.focus(window)
+        self.desktop.click(window, width - CONVERT_BUTTON_FROM_RIGHT, height - CONVERT_BUTTON_FROM_BOTTOM)
+
+    def wait_for_sheets_to_go(self, known):
+        """Waits until the program shows no window but the known ones (a progress sheet has gone)."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while time.monotonic() < deadline:
+            if not [window for window in self.desktop.program_windows(self.program) if window not in known]:
+                return
+            time.sleep(0.5)
+        raise Failure('a sheet of the program did not go: ' + json.dumps(self.desktop.windows()))
 
     def step_save_quit_and_reopen(self):
-        """LATER STEP: the session saved (Ctrl+S, a name typed in the save panel), the program quit and started
+        """the session saved (Ctrl+S, a name typed in the save panel), the program quit and started
         again, the document opened from the command line: the same assets and settings."""
         window = self.need_session_window()
         if self.import_folder is None:
@@ -339,6 +467,7 @@ class EndToEnd:
         panel = self.desktop.wait_for_new_window(self.program, known)
         if panel is None:
             raise Failure('Ctrl+S showed no save panel')
+        time.sleep(1)
         self.desktop.screenshot('EndToEnd-SavePanel')
         self.desktop.keys(panel, 'ctrl+a')
         self.desktop.type_text(panel, self.session_document)
@@ -350,6 +479,7 @@ class EndToEnd:
             raise Failure(f'the session was not saved as {self.session_document}')
         self.desktop.screenshot('EndToEnd-Save')
         saved = self.session_document_texts()
+        self.check_saved_settings()
         self.quit_program('EndToEnd-SaveQuit')
         self.start_program(self.session_document)
         window = self.wait_for_window(f'^{SESSION_NAME}$', 'the reopened session')
@@ -358,6 +488,27 @@ class EndToEnd:
         for name in AUDIO_FIXTURES:
             if not any(name in text for text in saved):
                 raise Failure(f'the saved session does not name {name}')
+        for name in NOT_AUDIO_FIXTURES:
+            if any(name in text for text in saved):
+                raise Failure(f'the saved session names {name}, which is not audio')
+
+    def check_saved_settings(self):
+        """The saved document holds the format chosen in the settings view, its destination, and the window's
+        settings tab as shown."""
+        import plistlib
+        with open(self.session_document, 'rb') as source:
+            document = plistlib.load(source)
+        settings = document.get('DBMediaObjectConvertSettings', {})
+        if self.expected_codec == 'flac':
+            file_type = settings.get('fileMediaInfo', {}).get('fileTypeID')
+            if file_type != int.from_bytes(b'FLAC', 'big'):
+                raise Failure(f'the saved session\'s output file type is {file_type}, not FLAC as chosen')
+            if document.get('infoProcessingTabSelected') != 'process':
+                raise Failure('the saved session does not show the settings view as it was: '
+                              + repr(document.get('infoProcessingTabSelected')))
+        desktop = self.desktop.desktop_folder().encode()
+        if settings.get('destinationOption') != 1 or desktop not in settings.get('destinationBookmarkData', b''):
+            raise Failure('the saved session does not send its outputs to the Desktop folder')
 
     def session_document_texts(self):
         """The texts of the saved session document (a binary property list)."""
@@ -383,7 +534,7 @@ class EndToEnd:
         return texts
 
     def step_rapid_convert(self):
-        """LATER STEP: two files rapid-converted with the stored settings (orvalis --rapid-convert)."""
+        """two files rapid-converted with the stored settings (orvalis --rapid-convert)."""
         self.need_session_window()
         folder = os.path.join(self.desktop.work, 'Rapid')
         os.makedirs(folder)
@@ -391,17 +542,26 @@ class EndToEnd:
         for name in AUDIO_FIXTURES[:2]:
             shutil.copy(os.path.join(self.fixtures, name), folder)
             sources.append(os.path.join(folder, name))
-        before = self.files_under(self.desktop.work)
+        # The rapid-convert settings of a new user (none stored yet): AIFF with
+        # the sources' 16 bits, to the Desktop folder.
+        destination = self.desktop.desktop_folder()
+        before = self.files_under(destination)
         request = self.desktop.start_program(self.program_path, ['--rapid-convert'] + sources, 'orvalis-rapid')
         if request.wait_for_exit() != 0:
             raise Failure('orvalis --rapid-convert failed:\n' + request.output())
-        outputs = self.wait_for_new_audio_files(before, [self.desktop.work], 2, 'rapid convert')
-        for output in outputs:
-            self.check_audio_file(output)
+        outputs = self.wait_for_new_audio_files(before, [destination], 2, 'rapid convert')
+        for name in AUDIO_FIXTURES[:2]:
+            stem = os.path.splitext(name)[0]
+            made = [path for path in outputs if os.path.basename(path).startswith(stem + '.')]
+            if len(made) != 1:
+                raise Failure(f'rapid convert of {name} gave {len(made)} outputs: {outputs}')
+            if not made[0].endswith(('.aif', '.aiff')):
+                raise Failure(f'rapid convert of {name} gave {made[0]}, not an AIFF file')
+            self.check_audio_file(made[0], 'pcm_s16be')
         self.desktop.screenshot('EndToEnd-RapidConvert')
 
     def step_droplet(self):
-        """LATER STEP: a droplet built from the settings view's preset actions (its save panel given the path),
+        """a droplet built from the settings view's preset actions (its save panel given the path),
         then run on one file as a launcher runs it: its program hands the file to the running orvalis, which
         rapid-converts it with the droplet's settings."""
         window = self.need_session_window()
@@ -409,8 +569,33 @@ class EndToEnd:
 
     def build_droplet(self, window):
         """The path of the droplet built from the settings view of the window."""
-        raise StepSkipped('the settings view is not placed in the convert session window yet; the clicks that '
-                          'choose its "make droplet" action are written once its layout is known')
+        if self.expected_codec is None:
+            raise StepSkipped('the settings view was not set up (choose_format_and_preset did not run)')
+        # The reopened window shows the settings view, as it was saved.
+        known = self.desktop.program_windows(self.program)
+        self.desktop.focus(window)
+        self.open_menu(window, 'presets action')
+        # Create Droplet is the menu's last item.
+        self.press_keys('Up', 'Return')
+        self.wait_for_popup_to_go()
+        panel = self.desktop.wait_for_new_window(self.program, known)
+        if panel is None:
+            raise Failure('Presets > Create Droplet showed no save panel')
+        # The panel is drawn a moment after its window shows.
+        time.sleep(1)
+        self.desktop.screenshot('EndToEnd-DropletSavePanel')
+        droplet = os.path.join(self.desktop.home, DROPLET_NAME)
+        self.desktop.keys(panel, 'ctrl+a')
+        self.desktop.type_text(panel, droplet)
+        self.desktop.keys(panel, 'Return')
+        bundle = droplet + '.app'
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not os.path.isdir(bundle) and time.monotonic() < deadline:
+            time.sleep(0.2)
+        if not os.path.isdir(bundle):
+            raise Failure(f'no droplet was built at {bundle}: ' + json.dumps(os.listdir(self.desktop.home)))
+        self.desktop.screenshot('EndToEnd-DropletBuilt')
+        return bundle
 
     def run_droplet(self, droplet):
         """Runs the droplet's program on one fixture and judges the output it leads to."""
@@ -419,15 +604,21 @@ class EndToEnd:
             raise Failure(f'the droplet {droplet} has no program')
         folder = os.path.join(self.desktop.work, 'Droplet')
         os.makedirs(folder)
-        source = os.path.join(folder, AUDIO_FIXTURES[0])
+        # A name of its own: an output of the same name on the Desktop would
+        # stop the run with the question whether to replace it.
+        source = os.path.join(folder, 'droplet-' + AUDIO_FIXTURES[0])
         shutil.copy(os.path.join(self.fixtures, AUDIO_FIXTURES[0]), source)
-        before = self.files_under(self.desktop.work)
+        # The droplet holds the settings it was built with: FLAC, to the
+        # Desktop folder.
+        destination = self.desktop.desktop_folder()
+        before = self.files_under(destination)
         run = self.desktop.start_program(program, [source], 'droplet')
         if run.wait_for_exit() != 0:
             raise Failure('the droplet failed:\n' + run.output())
-        outputs = self.wait_for_new_audio_files(before, [self.desktop.work], 1, 'the droplet')
-        for output in outputs:
-            self.check_audio_file(output)
+        outputs = self.wait_for_new_audio_files(before, [destination], 1, 'the droplet')
+        if len(outputs) != 1:
+            raise Failure(f'the droplet made {len(outputs)} outputs: {outputs}')
+        self.check_audio_file(outputs[0], self.expected_codec)
         self.desktop.screenshot('EndToEnd-Droplet')
 
     def step_last_quit(self):

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -203,6 +204,34 @@ struct SInstalledMainMenu {
 	std::vector<QPointer<QMenu>> mMenus;
 };
 
+// The key sequences of the menu's items and of its submenus' items.
+void sAddShortcuts(const QMenu& menu, QList<QKeySequence>& shortcuts) {
+	for (QAction* item : menu.actions()) {
+		if (QMenu* submenu = item->menu<QMenu*>())
+			sAddShortcuts(*submenu, shortcuts);
+		else
+			shortcuts.append(item->shortcuts());
+	}
+}
+
+// Takes off the menu's items (and its submenus') the key sequences that are
+// already taken: a key that two items of one window carry is ambiguous, and
+// Qt then triggers neither.
+void sRemoveShortcuts(QMenu& menu, const QList<QKeySequence>& taken) {
+	for (QAction* item : menu.actions()) {
+		if (QMenu* submenu = item->menu<QMenu*>()) {
+			sRemoveShortcuts(*submenu, taken);
+			continue;
+		}
+		QList<QKeySequence> kept;
+		for (const QKeySequence& shortcut : item->shortcuts())
+			if (!taken.contains(shortcut))
+				kept.append(shortcut);
+		if (kept.size() != item->shortcuts().size())
+			item->setShortcuts(kept);
+	}
+}
+
 } // namespace
 
 struct HVAppDelegateMenusInternals {
@@ -299,6 +328,12 @@ void HVAppDelegate::installMainMenuInSessionWindow(SessionWindowController& cont
 	QList<QAction*> ownMenus = menuBar->actions();
 	QAction* firstOwnMenu = ownMenus.isEmpty() ? nullptr : ownMenus.first();
 	QPointer<SessionWindowController> window(&controller);
+	// The window's own items keep their keys (the window validates them as
+	// its state changes); a copied item with the same key goes without it.
+	QList<QKeySequence> ownShortcuts;
+	for (QAction* ownMenu : ownMenus)
+		if (QMenu* menu = ownMenu->menu<QMenu*>())
+			sAddShortcuts(*menu, ownShortcuts);
 
 	// Sends the copies' items of the window to its controller, the Edit
 	// items to its focused widget, and the log window's item through the
@@ -339,6 +374,7 @@ void HVAppDelegate::installMainMenuInSessionWindow(SessionWindowController& cont
 		auto* menu = new QMenu(templateItem->text(), menuBar);
 		menu->menuAction()->setObjectName(templateItem->objectName());
 		addItemsFromMenu(*menu, *templateMenu);
+		sRemoveShortcuts(*menu, ownShortcuts);
 		menuBar->insertAction(firstOwnMenu, menu->menuAction());
 		connectMenu(*menu);
 		installed.mMenus.emplace_back(menu);

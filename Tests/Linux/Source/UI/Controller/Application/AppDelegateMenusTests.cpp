@@ -62,7 +62,8 @@ std::string sUTF8(const CString& text) {
 }
 
 // A session window with a menu bar of its own: a "Session" menu with an
-// untagged item, a tagged item and a tagged submenu, and a text field. It
+// untagged item, a tagged item, a tagged submenu and a Save item with Ctrl+S,
+// and a text field. It
 // records what the delegate asks of it.
 class SMenuSessionWindowController : public SessionWindowController {
 	Q_OBJECT
@@ -113,6 +114,11 @@ private:
 		submenu->addAction(QStringLiteral("Stale entry"));
 		QAction* submenuItem = addSubmenuWithTitle(*session, submenu, QStringLiteral("Open With"));
 		setTag(*submenuItem, kTaggedSubmenuTag);
+		// A key of the main menu's File menu, carried by the window's own item
+		// too (as the convert window's Session menu does).
+		QAction* save = session->addAction(QStringLiteral("Save"));
+		save->setObjectName(QStringLiteral("ownSave"));
+		save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
 		menuBar->addMenu(session);
 		menuBar->setGeometry(0, 0, 520, menuBar->sizeHint().height());
 		menuBar->raise();
@@ -425,6 +431,36 @@ TEST_F(AppDelegateMenusTests, TheWindowsItemsGoToItsControllerAndTheEditItemsToI
 	settle();
 	EXPECT_TRUE(mDelegate->sessionWindowControllers().empty());
 	EXPECT_EQ(mDelegate->mCalls, (std::vector<std::string>{"terminate"}));
+}
+
+// Ctrl+S used to do nothing in the convert window: its own Session menu and
+// the copy of the File menu both carried it, and Qt triggers neither of two
+// items with one key ("Ambiguous shortcut overload").
+TEST_F(AppDelegateMenusTests, AKeyOfTheWindowsOwnMenuIsNotCarriedByTheCopyToo) {
+	SMenuSessionWindowController* window = mDelegate->addWindow();
+	auto* session = static_cast<STestSession*>(window->session());
+	QString document = makeFile("Keys.ovcf");
+	session->setFile(sFile(document));
+	session->setNeedsSave(true);
+	QAction* ownSave = sItemOf(*window->sessionMenu(), "ownSave");
+	ASSERT_NE(ownSave, nullptr);
+	QObject::connect(ownSave, &QAction::triggered, window, [window]() { window->saveSession(); });
+	QMenu* file = sMenuOf(*window, "fileMenuTitle");
+	ASSERT_NE(file, nullptr);
+
+	window->window()->activateWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+	QTest::keyClick(window->window(), Qt::Key_S, Qt::ControlModifier);
+	settle();
+	EXPECT_EQ(session->mWrittenPaths, (std::vector<std::string>{document.toStdString()}));
+
+	// The copy's Save goes without the key; its other keys stay.
+	EXPECT_TRUE(sItemOf(*file, "saveSession")->shortcut().isEmpty());
+	EXPECT_EQ(sItemOf(*file, "saveSessionAs")->shortcut(), QKeySequence("Ctrl+Shift+S"));
+	EXPECT_EQ(sItemOf(*file, "closeWindow")->shortcut(), QKeySequence("Ctrl+W"));
+	// The template keeps all of them, for windows without such items.
+	EXPECT_EQ(sItemOf(*mDelegate->mainMenuBar()->actions().at(1)->menu<QMenu*>(), "saveSession")->shortcut(),
+	          QKeySequence("Ctrl+S"));
 }
 
 TEST_F(AppDelegateMenusTests, ClosingOneOfTwoSessionWindowsKeepsTheProgramRunning) {
