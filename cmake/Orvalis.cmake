@@ -8,14 +8,40 @@ function(orvalis_target_name dir out)
   set(${out} "${name}" PARENT_SCOPE)
 endfunction()
 
+# Most of what a library source costs is the parsing of the standard
+# library's headers (and, in the interface, of Qt's): the libraries share
+# precompiled ones. Libraries without Qt take theirs from
+# OrvalisLibraryHeaders, the interface's libraries from
+# OrvalisInterfaceHeaders (their compile options differ: Qt's users are
+# position-independent code). The Qt add-ons of the engine, a handful of
+# sources, go without.
+set(ORVALIS_LIBRARY_HEADERS <algorithm> <atomic> <cmath> <cstdint> <cstring> <functional> <map> <memory>
+  <mutex> <set> <string> <vector>)
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/OrvalisPrecompiledHeaders.cpp" CONTENT "// Precompiled headers only.\n")
+# Every library is compiled with -pthread (some take it from GLib's flags
+# anyway), so that one precompiled form serves them all.
+add_library(OrvalisLibraryHeaders STATIC "${CMAKE_BINARY_DIR}/OrvalisPrecompiledHeaders.cpp")
+target_compile_options(OrvalisLibraryHeaders PRIVATE -pthread)
+target_precompile_headers(OrvalisLibraryHeaders PRIVATE ${ORVALIS_LIBRARY_HEADERS})
+add_library(OrvalisInterfaceHeaders STATIC "${CMAKE_BINARY_DIR}/OrvalisPrecompiledHeaders.cpp")
+target_compile_options(OrvalisInterfaceHeaders PRIVATE -pthread)
+target_link_libraries(OrvalisInterfaceHeaders PRIVATE Qt6::Widgets)
+target_precompile_headers(OrvalisInterfaceHeaders PRIVATE ${ORVALIS_LIBRARY_HEADERS} <QtWidgets/QtWidgets>)
+
 function(orvalis_library dir)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "INTERFACE_HEADERS" "" "DEPENDS" ${ARGN})
   orvalis_target_name("${dir}" name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    target_compile_options(${name} PRIVATE -pthread)
+    if(ARG_INTERFACE_HEADERS)
+      target_precompile_headers(${name} REUSE_FROM OrvalisInterfaceHeaders)
+    elseif(NOT "${ARG_DEPENDS}" MATCHES "Qt6::")
+      target_precompile_headers(${name} REUSE_FROM OrvalisLibraryHeaders)
+    endif()
   else()
     add_library(${name} INTERFACE)
     if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
@@ -152,7 +178,7 @@ endfunction()
 # static library is only linked when something calls Q_INIT_RESOURCE(<name>)
 # for it.
 function(orvalis_ui_library dir)
-  orvalis_library(${dir} ${ARGN})
+  orvalis_library(${dir} INTERFACE_HEADERS ${ARGN})
   orvalis_target_name("${dir}" name)
   get_target_property(type ${name} TYPE)
   if(type STREQUAL "STATIC_LIBRARY")
