@@ -163,9 +163,9 @@ int sApplicationMain(int argc, char** argv) {
 		if (start.mRequest)
 			RequestReceiver::deliver(*start.mRequest, delegate);
 		delegate.applicationDidFinishLaunching();
-		// Until the convert session window exists, a start without a request
-		// opens no session window: the log window is then the program's one
-		// window, and closing it ends the program.
+		// A start that left no session window (a rapid convert, or a session
+		// document that could not be read) shows the log window, so that the
+		// program never runs on without a window of its own.
 		if (delegate.sessionWindowControllers().empty() && (delegate.logWindowController() != nullptr))
 			delegate.logWindowController()->showWindow();
 		status = application.exec();

@@ -80,6 +80,13 @@ void sWriteAll(int fd, const char* bytes, std::size_t length) {
 	}
 }
 
+void sRestoreDefaultAction(int signal) {
+	struct sigaction defaultAction {};
+	defaultAction.sa_handler = SIG_DFL;
+	sigemptyset(&defaultAction.sa_mask);
+	sigaction(signal, &defaultAction, nullptr);
+}
+
 void sHandleFatalSignal(int signal, siginfo_t*, void*) {
 	if (sHandling == 0) {
 		sHandling = 1;
@@ -110,10 +117,7 @@ void sHandleFatalSignal(int signal, siginfo_t*, void*) {
 		}
 	}
 	// The default action ends the process as the signal would have.
-	struct sigaction defaultAction {};
-	defaultAction.sa_handler = SIG_DFL;
-	sigemptyset(&defaultAction.sa_mask);
-	sigaction(signal, &defaultAction, nullptr);
+	sRestoreDefaultAction(signal);
 	raise(signal);
 }
 
@@ -142,13 +146,9 @@ void CrashReporterSupport::setupWithDSN(const CString& endpoint, const CString& 
 	                          : "Report address: " + address + " (nothing was sent)\n";
 
 	// Handlers are off while the texts change.
-	for (int signal : kFatalSignals) {
-		struct sigaction defaultAction {};
-		defaultAction.sa_handler = SIG_DFL;
-		sigemptyset(&defaultAction.sa_mask);
-		if (sInstalled)
-			sigaction(signal, &defaultAction, nullptr);
-	}
+	if (sInstalled)
+		for (int signal : kFatalSignals)
+			sRestoreDefaultAction(signal);
 	std::strncpy(sReportPathPrefix, prefix.c_str(), sizeof(sReportPathPrefix) - 1);
 	std::strncpy(sReportHeader, header.c_str(), sizeof(sReportHeader) - 1);
 	sReportHeaderLength = std::strlen(sReportHeader);

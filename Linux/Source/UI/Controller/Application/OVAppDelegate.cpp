@@ -32,12 +32,6 @@
 
 namespace {
 
-// The request's action codes that rapid-convert.
-constexpr UInt64 kActionRapidConvertStoredSettings = 3;
-constexpr UInt64 kActionRapidConvertGivenSettings = 4;
-constexpr UInt64 kActionRapidConvertPreset = 5;
-constexpr UInt64 kActionRapidConvertShowSettings = 6;
-
 CURLX sURLForPath(const QString& path, bool isFolder) {
 	return CURLX(sCString(path), isFolder, CURLX::kPathStylePOSIX);
 }
@@ -167,7 +161,7 @@ void OVAppDelegate::audioRapidConvertWindowControllerFinished(AudioRapidConvertW
 
 void OVAppDelegate::performRapidConvert(UInt64 action, const QStringList& folderPaths, const QStringList& filePaths,
                                         const CString&, const CData& parameterData) {
-	if ((action < kActionRapidConvertStoredSettings) || (action > kActionRapidConvertShowSettings)) {
+	if ((action < kFilesActionRapidConvertStoredSettings) || (action > kFilesActionRapidConvertShowSettings)) {
 		sLogError(CString::format("OVAppDelegate - action %llu is not a rapid convert", (unsigned long long)action));
 		return;
 	}
@@ -187,12 +181,12 @@ void OVAppDelegate::performRapidConvert(UInt64 action, const QStringList& folder
 
 	CMediaAssetProcessSettings settings;
 	switch (action) {
-	case kActionRapidConvertStoredSettings:
-	case kActionRapidConvertShowSettings:
+	case kFilesActionRapidConvertStoredSettings:
+	case kFilesActionRapidConvertShowSettings:
 		AudioRapidConvertWindowController::getMediaAssetProcessSettingsFromPreferences(settings);
-		controller->setPresentSettingsToUser(action == kActionRapidConvertShowSettings);
+		controller->setPresentSettingsToUser(action == kFilesActionRapidConvertShowSettings);
 		break;
-	case kActionRapidConvertGivenSettings: {
+	case kFilesActionRapidConvertGivenSettings: {
 		if (parameterData.getLength() == 0) {
 			controller->finishWithSettingsProblem(QStringLiteral("noSettingsDataInfoText"), {});
 			return;
@@ -210,7 +204,7 @@ void OVAppDelegate::performRapidConvert(UInt64 action, const QStringList& folder
 		}
 		break;
 	}
-	case kActionRapidConvertPreset: {
+	case kFilesActionRapidConvertPreset: {
 		QString name = QString::fromUtf8(reinterpret_cast<const char*>(parameterData.getBytes()),
 		                                 qsizetype(parameterData.getLength()));
 		if (name.isEmpty()) {
