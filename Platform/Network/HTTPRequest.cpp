@@ -4,6 +4,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Platform {
 
 namespace {
@@ -30,6 +33,7 @@ struct HTTPRequest::Internals {
 	std::string mPassword;
 	bool mForProxy = false;
 	double mTimeout = kDefaultNetworkTimeout;
+	double mDeadline = 0.0;
 
 	// The answer.
 	bool mHasResponse = false;
@@ -129,6 +133,10 @@ void HTTPRequest::setTimeout(double seconds) {
 	mInternals->mTimeout = seconds;
 }
 
+void HTTPRequest::setDeadline(double seconds) {
+	mInternals->mDeadline = seconds;
+}
+
 NetworkResult HTTPRequest::perform(const ReceiveProc& receive, const CancelProc& cancel) {
 	Internals& internals = *mInternals;
 	internals.mHasResponse = false;
@@ -151,6 +159,8 @@ NetworkResult HTTPRequest::perform(const ReceiveProc& receive, const CancelProc&
 	}
 	char errorBuffer[CURL_ERROR_SIZE] = {};
 	curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+	if (internals.mDeadline > 0.0)
+		curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, std::max(1L, long(std::lround(internals.mDeadline * 1000.0))));
 	curl_easy_setopt(handle, CURLOPT_URL, internals.mURL.c_str());
 	curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
 	switch (internals.mMethod) {

@@ -43,6 +43,9 @@ public:
 	// Seconds without a connection or without any byte moving after which
 	// the transfer ends as timed out.
 	void setTimeout(double seconds);
+	// Seconds the whole request may take, however slowly bytes keep coming;
+	// past it the transfer ends as timed out. 0 (the default): no limit.
+	void setDeadline(double seconds);
 
 	// Sends the request and receives the answer. May be called again; each
 	// call forgets the previous answer first.

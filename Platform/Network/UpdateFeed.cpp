@@ -170,7 +170,8 @@ std::string makeUpdateFeedURL(const std::string& baseURL, const std::string& app
 	return url;
 }
 
-UpdateCheckResult checkUpdateFeed(const std::string& url, const std::string& runningVersion, double timeoutSeconds) {
+UpdateCheckResult checkUpdateFeed(const std::string& url, const std::string& runningVersion, double timeoutSeconds,
+                                  const std::function<bool()>& cancel) {
 	UpdateCheckResult result;
 	if (!sIsWebAddress(url)) {
 		result.mErrorText = "the update address is not an http or https address";
@@ -178,6 +179,9 @@ UpdateCheckResult checkUpdateFeed(const std::string& url, const std::string& run
 	}
 	HTTPRequest request(url, HTTPRequest::Method::kGet);
 	request.setTimeout(timeoutSeconds);
+	// A server that trickles a byte now and then never trips the time-out
+	// without bytes: the whole request has the same limit.
+	request.setDeadline(timeoutSeconds);
 	std::string body;
 	NetworkResult outcome = request.perform(
 	    [&body](const char* bytes, std::size_t length) {
@@ -186,9 +190,19 @@ UpdateCheckResult checkUpdateFeed(const std::string& url, const std::string& run
 		    body.append(bytes, length);
 		    return true;
 	    },
-	    []() { return false; });
+	    [&cancel]() { return cancel && cancel(); });
 	if (outcome.mOutcome == NetworkResult::Outcome::kRefused) {
 		result.mErrorText = "the update feed is larger than 1 MB";
+		return result;
+	}
+	if (outcome.mOutcome == NetworkResult::Outcome::kTimedOut) {
+		char text[96];
+		std::snprintf(text, sizeof(text), "the update server gave no complete answer within %g seconds", timeoutSeconds);
+		result.mErrorText = text;
+		return result;
+	}
+	if (outcome.mOutcome == NetworkResult::Outcome::kCancelled) {
+		result.mErrorText = "the update check was cancelled";
 		return result;
 	}
 	if (!outcome.isCompleted()) {

@@ -13,6 +13,7 @@
 #include "NetworkResult.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,9 +72,13 @@ std::string makeUpdateFeedURL(const std::string& baseURL, const std::string& app
                               const std::vector<UpdateFeedParameter>& parameters);
 
 // Asks the feed at url (http or https) and compares its newest item with
-// runningVersion. Performed on the calling thread; a feed larger than
-// kMaximumUpdateFeedSize is refused.
+// runningVersion. Performed on the calling thread, so a window runs it on a
+// thread of its own. The whole request ends after timeoutSeconds, however
+// slowly the answer keeps coming; a feed larger than kMaximumUpdateFeedSize
+// is refused as soon as it passes that size. cancel (may be empty) is asked
+// while the request runs: true ends it with an error.
 constexpr std::size_t kMaximumUpdateFeedSize = 1024 * 1024;
-UpdateCheckResult checkUpdateFeed(const std::string& url, const std::string& runningVersion, double timeoutSeconds);
+UpdateCheckResult checkUpdateFeed(const std::string& url, const std::string& runningVersion, double timeoutSeconds,
+                                  const std::function<bool()>& cancel = {});
 
 } // namespace Platform

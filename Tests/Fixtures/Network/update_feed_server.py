@@ -11,6 +11,11 @@ path with its query is appended to the file RECORD, one line each.
   GET /same/updates?...      200, a feed whose newest item is 0.1.0
   GET /broken/updates?...    200, a body that is not XML
   GET /empty/updates?...     200, a feed without items
+  GET /markup/updates?...    200, a feed whose newest version text holds
+                             markup, a file: link and a right-to-left override
+  GET /silent/updates?...    reads the request and never answers
+  GET /trickle/updates?...   200, a feed sent 3 bytes a second
+  GET /huge/updates?...      200, a feed of 2 MiB
   anything else              404
 """
 import http.server
@@ -52,7 +57,16 @@ EMPTY = b"""<?xml version="1.0" encoding="utf-8"?>
 <rss version="2.0"><channel><title>Orvalis</title></channel></rss>
 """
 
-FEEDS = {"/newer/updates": NEWER, "/same/updates": SAME, "/empty/updates": EMPTY,
+MARKUP = ('<?xml version="1.0" encoding="utf-8"?>\n'
+          '<rss version="2.0"><channel><title>Orvalis</title><item><title>&lt;b&gt;Orvalis&lt;/b&gt;</title>'
+          '<version>900</version><shortVersionString>9.0&lt;a href="file:///etc/passwd"&gt;'
+          '&lt;h1&gt;notes&lt;/h1&gt;&lt;/a&gt;\u202egpj.exe</shortVersionString></item>'
+          '</channel></rss>\n').encode("utf-8")
+
+HUGE = (b'<?xml version="1.0" encoding="utf-8"?>\n<rss version="2.0"><channel><title>'
+        + b"x" * (2 * 1024 * 1024) + b"</title></channel></rss>\n")
+
+FEEDS = {"/markup/updates": MARKUP, "/huge/updates": HUGE, "/newer/updates": NEWER, "/same/updates": SAME, "/empty/updates": EMPTY,
          "/broken/updates": b"<html><body>Service unavailable"}
 
 
@@ -65,7 +79,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with open(sys.argv[1], "a", encoding="utf-8") as record:
             record.write(self.path + "\n")
-        body = FEEDS.get(self.path.split("?", 1)[0])
+        route = self.path.split("?", 1)[0]
+        if route == "/silent/updates":
+            # Holds the connection open without a byte until the test ends.
+            while True:
+                time.sleep(1)
+        if route == "/trickle/updates":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/rss+xml")
+            self.send_header("Content-Length", str(len(SAME)))
+            self.end_headers()
+            try:
+                for start in range(0, len(SAME), 3):
+                    self.wfile.write(SAME[start:start + 3])
+                    self.wfile.flush()
+                    time.sleep(1)
+            except OSError:
+                pass  # the client gave up
+            self.close_connection = True
+            return
+        body = FEEDS.get(route)
         status = 200 if body is not None else 404
         if body is None:
             body = b"not found"
@@ -73,7 +106,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", "application/rss+xml")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(body)
+        try:
+            self.wfile.write(body)
+        except OSError:
+            self.close_connection = True  # the client refused the rest
 
 
 def main():

@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -168,6 +169,7 @@ TEST_F(UpdateFeedCheck, ErrorsSayWhatWentWrong) {
 	    {makeUpdateFeedURL(mServer.getURL("/gone"), "X", {}), "404"},
 	    {makeUpdateFeedURL("http://127.0.0.1:" + std::to_string(sClosedPort()), "X", {}), ""},
 	    {makeUpdateFeedURL("ftp://127.0.0.1", "X", {}), "not an http"},
+	    {makeUpdateFeedURL(mServer.getURL("/huge"), "X", {}), "larger than 1 MB"},
 	};
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mURL);
@@ -176,6 +178,31 @@ TEST_F(UpdateFeedCheck, ErrorsSayWhatWentWrong) {
 		EXPECT_FALSE(result.mErrorText.empty());
 		EXPECT_NE(result.mErrorText.find(testCase.mTextPart), std::string::npos) << result.mErrorText;
 	}
+}
+
+// A server that never answers, and one that trickles its feed (so the time-out
+// without bytes never comes): each check ends at its time-out. The trickling
+// one used to hold the check for as long as the server kept sending.
+TEST_F(UpdateFeedCheck, TheWholeRequestEndsAtTheTimeOut) {
+	constexpr double kTimeout = 1.5;
+	for (const char* base : {"/silent", "/trickle"}) {
+		SCOPED_TRACE(base);
+		auto start = std::chrono::steady_clock::now();
+		UpdateCheckResult result = checkUpdateFeed(makeUpdateFeedURL(mServer.getURL(base), "X", {}), "0.1.0", kTimeout);
+		double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+		EXPECT_EQ(result.mKind, UpdateCheckResult::Kind::kError);
+		EXPECT_NE(result.mErrorText.find("no complete answer within 1.5 seconds"), std::string::npos)
+		    << result.mErrorText;
+		// The trickled feed would take some 70 seconds to arrive.
+		EXPECT_LT(seconds, kTimeout + 20.0);
+	}
+}
+
+TEST_F(UpdateFeedCheck, ACancelledCheckEndsWithAnError) {
+	UpdateCheckResult result =
+	    checkUpdateFeed(makeUpdateFeedURL(mServer.getURL("/silent"), "X", {}), "0.1.0", 60.0, [] { return true; });
+	EXPECT_EQ(result.mKind, UpdateCheckResult::Kind::kError);
+	EXPECT_NE(result.mErrorText.find("cancelled"), std::string::npos) << result.mErrorText;
 }
 
 } // namespace
