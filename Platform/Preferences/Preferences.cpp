@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -103,7 +104,10 @@ enum class ELoadResult {
 // The file's root dictionary, as a new mutable dictionary.
 ELoadResult sLoad(const std::string& path, Ref<MutableDictionary>& values, std::string& problem) {
 	values = MutableDictionary::make();
-	int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	// Non-blocking: a FIFO in the file's place would otherwise hold the
+	// opening (and the program's start) until some writer came along. A
+	// device must not become the controlling terminal either.
+	int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 	if (descriptor < 0) {
 		if (errno == ENOENT)
 			return ELoadResult::kMissing;
@@ -112,9 +116,19 @@ ELoadResult sLoad(const std::string& path, Ref<MutableDictionary>& values, std::
 	}
 	std::string bytes;
 	struct stat info {};
-	if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaximumFileSize) {
+	if (fstat(descriptor, &info) != 0) {
+		problem = std::string("cannot examine: ") + std::strerror(errno);
 		close(descriptor);
-		problem = "not a regular file of a sensible size";
+		return ELoadResult::kUnreadable;
+	}
+	if (!S_ISREG(info.st_mode)) {
+		close(descriptor);
+		problem = "it is not a regular file";
+		return ELoadResult::kUnreadable;
+	}
+	if (info.st_size > kMaximumFileSize) {
+		close(descriptor);
+		problem = "it is larger than " + std::to_string(kMaximumFileSize) + " bytes";
 		return ELoadResult::kUnreadable;
 	}
 	char buffer[65536];

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace Platform {
 
@@ -88,6 +94,50 @@ TEST_F(PreferencesTest, ValuesThatAPropertyListCannotHoldAreRefused) {
 	EXPECT_FALSE(error.empty());
 	EXPECT_FALSE(Preferences::copyValue(u"date", u"Domain"));
 	EXPECT_TRUE(Preferences::synchronize(u"Domain", &error, nullptr));
+}
+
+
+std::vector<std::string> gWarnings;
+
+void sKeepWarning(const std::string& message) {
+	gWarnings.push_back(message);
+}
+
+// A FIFO in the preferences file's place used to hold the first read of the
+// domain (and so the program's start) for good: the file was opened blocking
+// before it was checked to be a regular file. The read runs on a thread of
+// its own here, so that on a blocking build the test opens the FIFO's other
+// end to release it and fails instead of hanging.
+TEST_F(PreferencesTest, AFIFOInTheFilesPlaceIsIgnoredWithoutWaitingForAWriter) {
+	std::string path = Preferences::getDomainFilePath(u"Domain");
+	std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+	ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+	gWarnings.clear();
+	Preferences::setWarningProc(sKeepWarning);
+
+	std::future<bool> read =
+	    std::async(std::launch::async, [] { return bool(Preferences::copyValue(u"key", u"Domain")); });
+	if (read.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+		int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+		if (writer >= 0)
+			close(writer);
+		read.wait();
+		Preferences::setWarningProc(nullptr);
+		FAIL() << "reading the preferences waited for a writer of the FIFO";
+	}
+	EXPECT_FALSE(read.get());
+	Preferences::setWarningProc(nullptr);
+	ASSERT_EQ(gWarnings.size(), 1u);
+	EXPECT_NE(gWarnings[0].find(path), std::string::npos) << gWarnings[0];
+	EXPECT_NE(gWarnings[0].find("not a regular file"), std::string::npos) << gWarnings[0];
+
+	// Storing keeps the FIFO aside and writes a real file.
+	std::string error;
+	ASSERT_TRUE(Preferences::setValue(u"key", sNumber(4), u"Domain", &error)) << error;
+	ASSERT_TRUE(Preferences::synchronize(u"Domain", &error, nullptr)) << error;
+	EXPECT_TRUE(std::filesystem::is_regular_file(path));
+	Preferences::resetForTesting();
+	EXPECT_EQ(asNumber(Preferences::copyValue(u"key", u"Domain").get())->getSInt64(), 4);
 }
 
 } // namespace
