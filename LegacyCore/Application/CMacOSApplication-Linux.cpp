@@ -4,9 +4,11 @@
 #include "CSystem.h"
 
 #include <dlfcn.h>
+#include <portaudio.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -17,10 +19,16 @@
 
 namespace {
 
-// The version text of the audio back end (PortAudio, once it is linked: then
-// this answers Pa_GetVersionText()).
-CString sGetAudioBackEndVersionText() {
-	return CString("Unknown");
+// The audio back end's own version: PortAudio's text ("PortAudio V19.6.0-devel,
+// revision ...") with its numbers, which the text holds behind a prefix that
+// the bundle-version reading would not take.
+SVersionInfo sGetAudioBackEndVersion() {
+	const PaVersionInfo* info = Pa_GetVersionInfo();
+	if ((info == nullptr) || (info->versionText == nullptr))
+		return SVersionInfo(CString("Unknown"));
+	auto number = [](int value) { return UInt8(std::clamp(value, 0, 255)); };
+	return SVersionInfo(CString(info->versionText), number(info->versionMajor), number(info->versionMinor),
+	                    number(info->versionSubMinor));
 }
 
 // The platform's dlopen flags for a mode in the stored numbering.
@@ -140,7 +148,7 @@ SSystemVersionInfo CMacOSApplication::getSystemVersion() {
 }
 
 SVersionInfo CMacOSApplication::getCoreAudioVersion() {
-	static const SVersionInfo sVersion = SVersionInfo::fromBundleVersion(sGetAudioBackEndVersionText());
+	static const SVersionInfo sVersion = sGetAudioBackEndVersion();
 	return sVersion;
 }
 

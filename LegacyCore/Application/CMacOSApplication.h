@@ -47,7 +47,8 @@ public:
 	// The start-up report's facts; each read once and kept.
 	// "<NAME> <VERSION_ID> (<kernel release>)" from /etc/os-release and uname.
 	static SSystemVersionInfo getSystemVersion();
-	// The audio back end's version text by SVersionInfo::fromBundleVersion.
+	// The audio back end's version: PortAudio's version text with its major,
+	// minor and sub-minor numbers.
 	static SVersionInfo getCoreAudioVersion();
 	// The processors this process may use; 1 when that cannot be read.
 	static UInt32 getCPUCount();

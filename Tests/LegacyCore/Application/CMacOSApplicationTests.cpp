@@ -107,12 +107,20 @@ TEST(CMacOSApplication, SystemVersionIsOSReleaseNameVersionAndKernelRelease) {
 	EXPECT_EQ(sUTF8(version.mBuild), release);
 }
 
-TEST(CMacOSApplication, CoreAudioVersionIsUnknownUntilTheAudioBackEndIsThere) {
+// The audio back end's version used to read "Unknown" although PortAudio is
+// linked: it is PortAudio's own text and numbers, those of the installed
+// library's package.
+TEST(CMacOSApplication, CoreAudioVersionIsTheAudioBackEndsOwn) {
+	ASSERT_TRUE(sHasTool("dpkg-query")) << "needs dpkg-query";
+	std::string package = sToolOutput({"dpkg-query", "-W", "-f", "${Version}", "libportaudio2"});
+	// "19.6.0-1.2": the upstream version before the Debian revision.
+	std::string upstream = package.substr(0, package.find('-'));
+	ASSERT_EQ(std::count(upstream.begin(), upstream.end(), '.'), 2) << package;
 	SVersionInfo version = CMacOSApplication::getCoreAudioVersion();
-	EXPECT_EQ(sUTF8(version), "Unknown");
-	EXPECT_EQ(version.mMajor, 0);
-	EXPECT_EQ(version.mMinor, 0);
-	EXPECT_EQ(version.mPatch, 0);
+	EXPECT_THAT(sUTF8(version), ::testing::StartsWith("PortAudio V" + upstream));
+	EXPECT_EQ(std::to_string(version.mMajor) + "." + std::to_string(version.mMinor) + "." +
+	              std::to_string(version.mPatch),
+	          upstream);
 }
 
 TEST(CMacOSApplication, LibraryLoadingFailureNamesTheModeUsed) {
