@@ -10,6 +10,7 @@
 #include "CEventBroadcastRegistry.h"
 #include "CFileMediaInfo.h"
 #include "CFolderX.h"
+#include "CLogFile.h"
 #include "CMediaAsset.h"
 #include "CMediaAssetAnalyzer.h"
 #include "CMediaAssetArray.h"
@@ -23,10 +24,15 @@
 #include "CRecentItemsRegistry.h"
 #include "CWAVEMediaFileSettings.h"
 #include "SDateTime.h"
+#include "SOutputFileOperations.h"
 #include "SSessionDocumentFile.h"
 
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -65,6 +71,32 @@ TNArray<CString>& sAdditionalFileExtensions() {
 	static TNArray<CString> sExtensions;
 	return sExtensions;
 }
+
+// The files the session holds or has queued, by name, so that a file given
+// again is compared only with those of its name: by path, and, for files
+// that exist, by device and inode (another spelling of the path, a folder
+// reached through a link).
+class SKnownFiles {
+public:
+	void add(const CFileX& file) { mPathsByName[file.getName().getUnits()].push_back(file.getPath()); }
+	bool contains(const CFileX& file) const {
+		auto entry = mPathsByName.find(file.getName().getUnits());
+		if (entry == mPathsByName.end())
+			return false;
+		CString path = file.getPath();
+		for (const CString& known : entry->second)
+			if ((known.getUnits() == path.getUnits()) || sIsSameExistingFile(known, path))
+				return true;
+		return false;
+	}
+
+private:
+	std::unordered_map<std::u16string, std::vector<CString>> mPathsByName;
+};
+
+// The log names at most this many files given again in one request, then
+// how many more there were.
+constexpr UInt32 kMaxLoggedKnownFiles = 10;
 
 bool sIsKnownKey(const CString& key) {
 	return key.equals(CString(CAudioConvertSession::kLibrariesKey)) ||
@@ -168,6 +200,20 @@ UInt64 CAudioConvertSession::readFromFile() {
 	if (!file.exists()) {
 		CReportError(kDocumentMissingError, CString("reading from file"));
 		return kDocumentMissingError;
+	}
+	if (!SSessionDocumentFile::isRegularFile(file.getPath())) {
+		// Never opened: a FIFO would hold the program until a writer came.
+		static std::once_flag sDescribed;
+		std::call_once(sDescribed, [] {
+			sRegisterErrorDescription(kDocumentNotRegularFileError,
+			                          CString("The session document is not a regular file (a pipe, device, socket or "
+			                                  "folder)."));
+		});
+		CReportErrorMessage(CString("the session document \"") + file.getPath() +
+		                        CString("\" is not a regular file (a pipe, device, socket or folder)"),
+		                    CString("reading from file"));
+		setFile(CFileX::getTemporaryFile());
+		return kDocumentNotRegularFileError;
 	}
 
 	auto* archive = new CArchive(file);
@@ -434,6 +480,10 @@ bool CAudioConvertSession::containsAnyMediaAsset(const CMediaAssetArray& assets)
 }
 
 void CAudioConvertSession::removeMediaAssets(const CMediaAssetArray& assets) {
+	// Removing nothing changes nothing: no broadcast, and the session keeps
+	// its saved state.
+	if (assets.getCount() == 0)
+		return;
 	// A borrowing copy: the caller's array may be one that the removal
 	// changes.
 	CMediaAssetArray removed(assets, nullptr, nullptr);
@@ -468,6 +518,33 @@ void CAudioConvertSession::addFolders(const TPtrArray<CFolderX*>& folders) {
 }
 
 void CAudioConvertSession::addFiles(const TPtrArray<CFileX*>& files) {
+	// A file the session holds already (or has queued) is not added again:
+	// a second asset of it would be converted onto the first one's output.
+	SKnownFiles known;
+	for (CMediaAsset* asset : getAllMediaAssets())
+		for (CFileX* file : asset->getFiles())
+			known.add(*file);
+	for (CFileX* file : mInternals->mImporter.getQueuedFiles())
+		known.add(*file);
+	TPtrArray<CFileX*> added;
+	UInt32 skippedCount = 0;
+	for (CFileX* file : files) {
+		if (!known.contains(*file)) {
+			known.add(*file);
+			added.add(file);
+			continue;
+		}
+		if (skippedCount < kMaxLoggedKnownFiles)
+			sLogMessage(CString("CAudioConvertSession - ") + file->getPath() +
+			            CString(" is in the session already; it is not added again"));
+		skippedCount++;
+	}
+	if (skippedCount > kMaxLoggedKnownFiles)
+		sLogMessage(CString("CAudioConvertSession - ") + CString(skippedCount - kMaxLoggedKnownFiles) +
+		            CString(" more files are in the session already; they are not added again"));
+	if (added.getCount() == 0)
+		return;
+
 	TPtrArray<CFileX*> pending;
 	CFolderX currentFolder;
 	bool hasCurrentFolder = false;
@@ -478,7 +555,7 @@ void CAudioConvertSession::addFiles(const TPtrArray<CFileX*>& files) {
 		mInternals->mImporter.addLibrary(library, CMediaAssetImporter::kRecordFlagsFiles, &pending);
 		pending.removeAll();
 	};
-	for (CFileX* file : files) {
+	for (CFileX* file : added) {
 		CFolderX folder(*file);
 		if (!hasCurrentFolder || !(folder == currentFolder)) {
 			flush();

@@ -44,6 +44,8 @@ public:
 	static constexpr UInt64 kDocumentMissingError = sMakeError(kErrorDomain, SInt32(1));
 	// writeToFile: no free name for the temporary file beside the document.
 	static constexpr UInt64 kNoTemporaryNameError = sMakeError(kErrorDomain, SInt32(2));
+	// readFromFile: the document is a pipe, device, socket or folder.
+	static constexpr UInt64 kDocumentNotRegularFileError = sMakeError(kErrorDomain, SInt32(3));
 
 	// The document's root keys.
 	static constexpr const char* kLibrariesKey = "libraries";
@@ -69,6 +71,8 @@ public:
 	// Reads the document: its libraries (whose assets go to the analyzer),
 	// its settings (made legal) and its other keys (kept in the document
 	// state). Returns 0; kDocumentMissingError when the file does not exist;
+	// kDocumentNotRegularFileError (never opened, reported with its path) when
+	// it is not a regular file;
 	// the archive's error when it cannot be read ('CArc' 1 or 2, a file
 	// error): the session then stays as it was and no longer names that file.
 	[[nodiscard]] UInt64 readFromFile() override;
@@ -103,7 +107,7 @@ public:
 	CMediaAssetArray getAllMediaAssets() const;
 	bool containsAnyMediaAsset(const CMediaAssetArray& assets) const;
 	// Broadcasts 'AsRm' for the assets, then deletes them from their
-	// libraries; the session needs saving.
+	// libraries; the session needs saving. An empty array does nothing.
 	void removeMediaAssets(const CMediaAssetArray& assets);
 
 	// Queues each folder with the importer: a folder that is a library of
@@ -111,7 +115,9 @@ public:
 	// root library. The session needs saving.
 	void addFolders(const TPtrArray<CFolderX*>& folders);
 	// Makes one new root library per run of files in the same folder, queued
-	// with its files. The session needs saving.
+	// with its files. The session needs saving. A file that the session
+	// holds already, or has queued, is left out with a line in the log;
+	// when every file is left out, nothing changes.
 	void addFiles(const TPtrArray<CFileX*>& files);
 	// Starts the importer with the queued work; the analyzer rests meanwhile.
 	void startImport();

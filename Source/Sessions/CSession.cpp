@@ -1,13 +1,16 @@
 #include "CSession.h"
 
 #include "CEvent.h"
+#include "SSessionDocumentFile.h"
 
 namespace {
 
 // Keeps the document's file open for reading while the session has it, as a
-// window keeps its document open.
+// window keeps its document open. Only a regular file: a FIFO would hold the
+// opening until a writer came (reading the document tells the user why it
+// is refused).
 void sOpenForReading(CFileX& file) {
-	if (file.exists())
+	if (file.exists() && SSessionDocumentFile::isRegularFile(file.getPath()))
 		(void)file.open(1);
 }
 

@@ -67,6 +67,11 @@ bool SSessionDocumentFile::getPermissions(const CString& path, UInt32& permissio
 	return true;
 }
 
+bool SSessionDocumentFile::isRegularFile(const CString& path) {
+	struct stat status;
+	return (::stat(sNativePath(path).c_str(), &status) == 0) && S_ISREG(status.st_mode);
+}
+
 UInt64 SSessionDocumentFile::replaceFile(const CString& newFilePath, const CString& documentPath) {
 	if (::rename(sNativePath(newFilePath).c_str(), sNativePath(documentPath).c_str()) != 0)
 		return sMakePOSIXError(errno);

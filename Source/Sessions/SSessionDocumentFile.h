@@ -25,6 +25,10 @@ bool getPermissions(const CString& path, UInt32& permissions);
 // errno (the new file then stays where it is).
 [[nodiscard]] UInt64 replaceFile(const CString& newFilePath, const CString& documentPath);
 
+// Whether the path names a regular file (links followed). A pipe, device,
+// socket or folder is never a document: opening one can block or never end.
+bool isRegularFile(const CString& path);
+
 // Flushes the folder of the path (its directory entries) to the disk. 0 or
 // 'Posx' errno.
 [[nodiscard]] UInt64 syncFolderOf(const CString& path);

@@ -269,6 +269,30 @@ TEST_F(CAudioConvertSessionTest, ReadingADocumentThatDoesNotExistAnswersTheMissi
 	EXPECT_EQ(session.getFileName(), CString("Untitled.ovcf"));
 }
 
+// A session document that was itself a FIFO held the main thread in its
+// opening for good (the session opens its document for reading when it is
+// made, and reading opened it again). It is never opened now: reading
+// refuses it with an error that names it, and the session lets go of it.
+TEST_F(CAudioConvertSessionTest, ADocumentThatIsAFIFOIsRefusedByNameWithoutBeingOpened) {
+	ASSERT_EQ(::mkfifo(documentPath().c_str(), 0600), 0);
+	SFifoWatchdog watchdog(documentPath(), 60);
+	UInt64 error = 0;
+	{
+		CAudioConvertSession session(sFileAt(documentPath()));
+		error = session.readFromFile();
+		EXPECT_FALSE(session.getFile().getPath() == sFileAt(documentPath()).getPath());
+	}
+	watchdog.stop();
+	EXPECT_FALSE(watchdog.hasFired()) << "the document's FIFO was opened for reading";
+	EXPECT_EQ(error, CAudioConvertSession::kDocumentNotRegularFileError);
+	const std::vector<std::string>& errors = SImportLog::shared().mErrors;
+	EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
+		return (line.find(documentPath()) != std::string::npos) &&
+		       (line.find("is not a regular file") != std::string::npos);
+	})) << "no error names the document";
+	EXPECT_NE(sGetErrorDescription(error).getLength(), 0u);
+}
+
 TEST_F(CAudioConvertSessionTest, SavingAnExistingDocumentReplacesItThroughANewFileAndKeepsItsMode) {
 	CAudioConvertSession session;
 	session.setFile(sFileAt(documentPath()));
@@ -410,6 +434,59 @@ TEST_F(CAudioConvertSessionTest, AddedFilesMakeOneLibraryPerRunOfAFolderAndKnown
 	session.addFolders(added);
 	EXPECT_EQ(session.getMediaAssetLibraries().getCount(), 4u);
 	EXPECT_EQ(sLibraryText(session.getMediaAssetLibraries()[3]), "z");
+}
+
+// A file given again used to make a second asset of it in a library of its
+// own, and the conversion then wrote both onto one output.
+TEST_F(CAudioConvertSessionTest, AFileTheSessionHoldsOrHasQueuedIsNotAddedAgain) {
+	makeAudio("x/a.wav");
+	makeAudio("x/c.wav");
+	makeAudio("y/b.wav");
+	auto files = [&](const Lines& names) {
+		auto* list = new TPtrArray<CFileX*>(true);
+		for (const std::string& name : names)
+			list->add(new CFileX(sFileAt(path(name))));
+		return std::unique_ptr<TPtrArray<CFileX*>>(list);
+	};
+	auto messagesWith = [](const std::string& text) {
+		size_t count = 0;
+		for (const std::string& line : SImportLog::shared().mMessages)
+			count += (line.find(text) != std::string::npos) ? 1 : 0;
+		return count;
+	};
+	SFakeWindow window;
+	CAudioConvertSession session;
+	session.setListener(&window);
+
+	// Queued, not imported yet: the same file in the same request, and in a
+	// second request before the import ran.
+	session.addFiles(*files({"x/a.wav", "x/a.wav"}));
+	session.addFiles(*files({"x/a.wav"}));
+	EXPECT_EQ(session.getMediaAssetLibraries().getCount(), 1u);
+	session.startImport();
+	ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return window.mImportFinished; }, 30.0));
+	ASSERT_EQ(session.getAllMediaAssets().getCount(), 1u);
+
+	// Imported: given again under its own path and through another spelling
+	// of it, beside a file that is new.
+	session.setNeedsSave(false);
+	SImportLog::shared().clear();
+	session.addFiles(*files({"x/a.wav", "y/../x/a.wav"}));
+	EXPECT_FALSE(session.needsSave()) << "nothing was added";
+	EXPECT_EQ(session.getMediaAssetLibraries().getCount(), 1u);
+	EXPECT_EQ(messagesWith("is in the session already; it is not added again"), 2u);
+	EXPECT_GE(messagesWith(path("x/a.wav") + " is in the session already"), 1u);
+
+	window.mImportFinished = false;
+	session.addFiles(*files({"x/a.wav", "x/c.wav", "y/b.wav"}));
+	EXPECT_TRUE(session.needsSave());
+	session.startImport();
+	ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return window.mImportFinished; }, 30.0));
+	Lines assets;
+	for (CMediaAsset* asset : session.getAllMediaAssets())
+		assets.push_back(sAssetText(*asset));
+	std::sort(assets.begin(), assets.end());
+	EXPECT_EQ(assets, Lines({"a.wav", "b.wav", "c.wav"}));
 }
 
 TEST_F(CAudioConvertSessionTest, EngineEventsAreForwardedOrKeptAsTheirKindSays) {
