@@ -9,6 +9,7 @@
 #include "TReferenceCountable.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -108,6 +109,20 @@ void sLogFlagged(EProcKind kind, const char* flag, const CString& text) {
 	sCallProcs(kind, timeStamp, text);
 }
 
+// Registered with atexit when the first default log is set: the default
+// holder is never destroyed, so nothing else would force its lines to the
+// disk when the program ends.
+void sSynchronizeDefaultLogFile() {
+	std::shared_ptr<CLogFile> logFile;
+	{
+		SDefaultLogFile& defaultLogFile = sDefaultLogFile();
+		std::lock_guard<std::mutex> lock(defaultLogFile.mLock);
+		logFile = defaultLogFile.mLogFile;
+	}
+	if (logFile)
+		logFile->synchronize();
+}
+
 } // namespace
 
 // MARK: CLogFile
@@ -158,8 +173,20 @@ void CLogFile::logMessage(const CString& message) const {
 	sIsWritingLogLine = true;
 	std::string bytes = sLineBytes(sGetLogTimeStamp() + CString::mSpace + message);
 	// Failures are reported by the writer; their entries go to standard error.
-	if (mInternals->mFileWriter.write(bytes.data(), bytes.size()) == 0)
-		(void)mInternals->mFileWriter.flush();
+	// The writer has no buffer: the line is the system's once written.
+	(void)mInternals->mFileWriter.write(bytes.data(), bytes.size());
+	sIsWritingLogLine = false;
+	mInternals->mLock.unlock();
+}
+
+void CLogFile::synchronize() const {
+	if (mInternals->mOpenError != 0)
+		return;
+
+	mInternals->mLock.lock();
+	sIsWritingLogLine = true;
+	// The unbuffered writer's flush forces the file to the disk.
+	(void)mInternals->mFileWriter.flush();
 	sIsWritingLogLine = false;
 	mInternals->mLock.unlock();
 }
@@ -172,6 +199,8 @@ void CLogFile::logWarning(const CString& text) const {
 void CLogFile::logError(const CString& text) const {
 	logMessage(CString("*** ERROR ***"));
 	logMessage(text);
+	// What led to an error is worth keeping should the system go down next.
+	synchronize();
 }
 
 void CLogFile::logWarning(const CString& message, const CString& what, const char* file, const char* function,
@@ -189,6 +218,8 @@ const CFile& CLogFile::getFile() const {
 }
 
 void sSetDefaultLogFile(const CLogFile& logFile) {
+	static const bool sSynchronizesAtExit = (std::atexit(sSynchronizeDefaultLogFile) == 0);
+	(void)sSynchronizesAtExit;
 	std::shared_ptr<CLogFile> holder = std::make_shared<CLogFile>(logFile);
 	SDefaultLogFile& defaultLogFile = sDefaultLogFile();
 	std::lock_guard<std::mutex> lock(defaultLogFile.mLock);

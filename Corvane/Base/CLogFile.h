@@ -11,8 +11,11 @@ class CFile;
 class CLogFileInternals;
 class CString;
 
-// A text file of dated lines. Each line is written and forced to the disk
-// under the log's lock before the call returns. Copies share one log.
+// A text file of dated lines. Each line is handed to the system (one write)
+// under the log's lock before the call returns, so a crash of the program
+// loses none; the lines are forced to the disk after an error and when the
+// program ends (the default log), not after every line, which would hold
+// every logging thread for a disk flush. Copies share one log.
 class CLogFile {
 public:
 	// Replaces a file of that name and opens the new one. When it cannot be
@@ -25,7 +28,8 @@ public:
 
 	// One line: the time stamp, a space, the message.
 	void logMessage(const CString& message) const;
-	// Two lines: "*** WARNING ***" (or "*** ERROR ***"), then the text.
+	// Two lines: "*** WARNING ***" (or "*** ERROR ***"), then the text. An
+	// error's lines are forced to the disk before the call returns.
 	void logWarning(const CString& text) const;
 	void logError(const CString& text) const;
 	// The report text composed as the report functions do, written to this log
@@ -35,6 +39,10 @@ public:
 	void logError(const CString& message, const CString& what, const char* file, const char* function,
 	              UInt32 line) const;
 
+	// Forces the lines written so far to the disk. A failure is reported by
+	// the writer on standard error.
+	void synchronize() const;
+
 	const CFile& getFile() const;
 
 private:
@@ -42,7 +50,8 @@ private:
 };
 
 // The default log becomes a new holder of a copy of the log file; the previous
-// holder is released.
+// holder is released. Whichever log is the default when the program ends
+// (returning from main or calling exit) is forced to the disk then.
 void sSetDefaultLogFile(const CLogFile& logFile);
 // Empty while none was set.
 std::shared_ptr<CLogFile> sGetDefaultLogFile();

@@ -6,15 +6,37 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// Counts the program's calls of fsync, which the log's writer makes through
+// the C library's function: this definition in the test program takes its
+// place and passes each call on to the kernel. While the flag is set, each
+// call also says so on standard error (read by the death tests below).
+std::atomic<int> gLogTestSyncCount{0};
+std::atomic<bool> gLogTestSyncsToStandardError{false};
+
+extern "C" int fsync(int descriptor) {
+	gLogTestSyncCount++;
+	if (gLogTestSyncsToStandardError) {
+		char path[512] = {};
+		std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+		ssize_t length = ::readlink(link.c_str(), path, sizeof(path) - 1);
+		std::string text = "fsync of " + std::string(path, size_t(std::max<ssize_t>(length, 0))) + "\n";
+		(void)!::write(2, text.data(), text.size());
+	}
+	return int(::syscall(SYS_fsync, descriptor));
+}
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace CLogFileTests {
@@ -142,7 +164,7 @@ void sFailingLogWriteGoesToStandardError(const std::string& path) {
 
 } // namespace
 
-TEST(CLogFile, ReplacesAnOlderFileAndPutsEachLineOnDiskAtOnce) {
+TEST(CLogFile, ReplacesAnOlderFileAndPutsEachLineInTheFileAtOnce) {
 	const std::string path = sLogTestPath("replace.log");
 	sWriteFile(path, "an older log\n");
 	std::string stamp = sLogUTF8(sGetLogTimeStamp());
@@ -221,6 +243,41 @@ TEST(CLogFile, UnopenableLogSaysSoOnStandardErrorAndWritesNothing) {
 	EXPECT_FALSE(std::filesystem::exists(path));
 
 	EXPECT_EXIT(sUnusableDefaultLogStillCallsProcs(path), testing::ExitedWithCode(0), "");
+}
+
+// Each line used to be forced to the disk before the call returned: an import
+// of a few thousand files, a few lines each, spent most of its time waiting
+// for the disk. Lines now go to the file at once (a crash loses none) and to
+// the disk after an error and at the program's end.
+TEST(CLogFile, ForcesLinesToTheDiskAfterAnErrorNotAfterEachLine) {
+	const std::string path = sLogTestPath("synchronized.log");
+	CLogFile log(sLogTestFile(path));
+	int before = gLogTestSyncCount;
+	for (int i = 0; i < 100; i++)
+		log.logMessage(CString(("line " + std::to_string(i)).c_str()));
+	log.logWarning(CString("careful"));
+	EXPECT_EQ(gLogTestSyncCount - before, 0) << "plain lines and warnings are not forced to the disk";
+	EXPECT_EQ(sLines(sReadFile(path)).size(), 102u) << "yet every line is in the file";
+
+	log.logError(CString("broken"));
+	EXPECT_EQ(gLogTestSyncCount - before, 1) << "an error forces the log to the disk once";
+	before = gLogTestSyncCount;
+	log.synchronize();
+	EXPECT_EQ(gLogTestSyncCount - before, 1);
+}
+
+// The default log is forced to the disk when the program ends, by exit or by
+// returning from main; a program that only ever set it, and one that never
+// did, end without a word.
+void sLogLinesThenExit(const std::string& path) {
+	sSetDefaultLogFile(CLogFile(sLogTestFile(path)));
+	sLogMessage(CString("last words"));
+	gLogTestSyncsToStandardError = true;
+	std::exit(0);
+}
+
+TEST(CLogFile, DefaultLogIsForcedToTheDiskWhenTheProgramEnds) {
+	EXPECT_EXIT(sLogLinesThenExit(sLogTestPath("at-exit.log")), testing::ExitedWithCode(0), "fsync of .*/at-exit\\.log");
 }
 
 TEST(CLogFile, DefaultLogTakesEntriesInsteadOfStandardOutput) {
