@@ -34,25 +34,6 @@ int sWhence(UInt32 origin) {
 	}
 }
 
-// Opens the path read-only without waiting for a FIFO's writer, then makes
-// the descriptor blocking again for its reads. -1 with errno on failure.
-int sOpenForReadingWithoutBlocking(const char* path) {
-	int descriptor;
-	do
-		descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-	while ((descriptor == -1) && (errno == EINTR));
-	if (descriptor == -1)
-		return -1;
-	int flags = ::fcntl(descriptor, F_GETFL);
-	if ((flags == -1) || (::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1)) {
-		int error = errno;
-		::close(descriptor);
-		errno = error;
-		return -1;
-	}
-	return descriptor;
-}
-
 } // namespace
 
 UInt64 CFileX::open(UInt32 mode) {
@@ -76,21 +57,10 @@ UInt64 CFileX::open(UInt32 mode) {
 		}
 		if (internals.mStream != nullptr)
 			return setPos(0, 0);
-		if (mode == 1) {
-			// Reading opens without blocking, so that a FIFO with no writer
-			// cannot hold its caller; the stream then reads as usual.
-			int descriptor = sOpenForReadingWithoutBlocking(path);
-			if (descriptor == -1)
-				error = errno;
-			else if ((internals.mStream = ::fdopen(descriptor, "rb")) == nullptr) {
-				error = errno;
-				::close(descriptor);
-			}
-		} else {
-			internals.mStream = std::fopen(path, (mode == 7) ? "ab+" : "wb");
-			if (internals.mStream == nullptr)
-				error = errno;
-		}
+		const char* modeString = (mode == 1) ? "rb" : ((mode == 7) ? "ab+" : "wb");
+		internals.mStream = std::fopen(path, modeString);
+		if (internals.mStream == nullptr)
+			error = errno;
 	} else {
 		if (internals.mStream != nullptr) {
 			std::fclose(internals.mStream);
@@ -107,13 +77,9 @@ UInt64 CFileX::open(UInt32 mode) {
 			flags = O_RDWR | O_APPEND;
 		// Created with no permission bits: only this descriptor may use it.
 		int descriptor;
-		if (flags == O_RDONLY)
-			descriptor = sOpenForReadingWithoutBlocking(path);
-		else {
-			do
-				descriptor = ::open(path, flags, 0);
-			while ((descriptor == -1) && (errno == EINTR));
-		}
+		do
+			descriptor = ::open(path, flags, 0);
+		while ((descriptor == -1) && (errno == EINTR));
 		if (descriptor == -1)
 			error = errno;
 		// The exclusive lock never waits: a file another user holds fails
