@@ -373,3 +373,14 @@ UInt64 CMediaAssetImporter::doWork() {
 const CMediaAssetArray& CMediaAssetImporter::getImportedMediaAssets() const {
 	return mInternals->mImportedAssets;
 }
+
+TPtrArray<CFileX*> CMediaAssetImporter::getQueuedFiles() const {
+	TPtrArray<CFileX*> queued(true);
+	for (ImportLibraryRecord* record : mInternals->mLibraryRecords) {
+		for (CFileX* file : record->mFiles)
+			queued.add(new CFileX(*file));
+		for (ImportFileRecord* pending : record->mPendingFileRecords)
+			queued.add(new CFileX(record->mLibrary->getLocation(), pending->getFileMediaInfo().getFilename()));
+	}
+	return queued;
+}

@@ -157,6 +157,10 @@ public:
 
 	// The assets made since the last start that had work, borrowed.
 	const CMediaAssetArray& getImportedMediaAssets() const;
+	// Copies of the files queued and not yet made into assets: those still
+	// to be taken and those waiting to be grouped. The array owns them. The
+	// files of a folder not listed yet are not known, so not among them.
+	TPtrArray<CFileX*> getQueuedFiles() const;
 
 private:
 	CMediaAssetImporterInternals* mInternals;
