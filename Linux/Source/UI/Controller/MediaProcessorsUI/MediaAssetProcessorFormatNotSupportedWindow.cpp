@@ -48,8 +48,11 @@ void MediaAssetProcessorFormatNotSupportedWindow::updateUIWithSourceAsset(const 
 	mUi->mSourceFileTypeTextField->setText(
 	    (sourceFile != nullptr) ? sQString(CMediaFileRegistry::getFileTypeNameForID(sourceFile->getFileTypeID()))
 	                            : QString());
+	// The source is read, so its codec is named by its decoder: codecs that
+	// are only decoded (MP3, QDesign, QCELP, AAC Low Delay) have no encoder
+	// name.
 	mUi->mSourceCodecTypeTextField->setText(
-	    (sourceTrack != nullptr) ? sQString(CAudioCodecRegistry::getEncoderName(sourceTrack->getCodecTypeID()))
+	    (sourceTrack != nullptr) ? sQString(CAudioCodecRegistry::getDecoderName(sourceTrack->getCodecTypeID()))
 	                             : QString());
 	bool hasAudio = sourceTrack != nullptr;
 	mUi->mSourceBitDepthTextField->setText(hasAudio ? sQString(sourceAsset.getAudioBitDepthString(0)) : QString());

@@ -1222,6 +1222,10 @@ void AudioConvertWindowController::removeAssetsFromSession() {
 }
 
 void AudioConvertWindowController::remove(const CMediaAssetArray& mediaAssets) {
+	// Ctrl+Delete with nothing selected: nothing is removed, so nothing
+	// changes, not even the session's edited mark.
+	if (mediaAssets.getCount() == 0)
+		return;
 	// A borrowing copy: the caller's array may be the browser's own. The
 	// browser, the panels and the player let go of the assets before the
 	// session deletes them, so that no view is left holding a deleted asset.

@@ -171,7 +171,8 @@ public:
 	Q_INVOKABLE void spotRegionResume();
 	Q_INVOKABLE void spotRegionStop();
 
-	// Removes the assets from the session and the browser, without asking.
+	// Removes the assets from the session and the browser, without asking;
+	// an empty array changes nothing.
 	void remove(const CMediaAssetArray& mediaAssets);
 	// The window's keys: Backspace and Delete remove the selection (at once
 	// with Ctrl held, else after the question); others go on.

@@ -100,6 +100,44 @@ TEST_F(MediaAssetProcessorFormatNotSupportedWindowTests, AnUnchangedDepthAndAnUn
 	EXPECT_EQ(sheet.mMediaFileFormatUIHelper()->channelsPopUpButton()->findText("Unchanged"), -1);
 }
 
+// The source is named by its decoder: codecs that are decoded only (MP3,
+// QDesign, QCELP, AAC Low Delay) used to show "Unknown Audio Codec", since
+// the sheet asked for their encoder's name.
+TEST_F(MediaAssetProcessorFormatNotSupportedWindowTests, TheSourceCodecIsNamedByItsDecoder) {
+	struct SCase {
+		char mCodecID[5];
+		const char* mShown;
+	};
+	const SCase cases[] = {
+	    {".mp3", "MP3 VBR"},
+	    {"QDM2", "QDesign Music 2"},
+	    {"Qclp", "Qualcomm PureVoice\u2122"},
+	    {"aacl", "AAC Low Delay"},
+	    {"mp4a", "AAC Low Complexity"},
+	    {"NONE", "None"},
+	    {"zzzz", "Unknown Audio Codec"},
+	};
+	CMediaAsset* asset = addSource("a.wav", "1", "0.1");
+	CFileMediaInfo destination(nullptr);
+	destination.setFileTypeID(CWAVEMediaFile::kFileTypeWAVE);
+	destination.newAudioTrackMediaInfo()->setCodecTypeID(CAudioTrackMediaInfo::kCodecTypeIDPCM);
+	MediaAssetProcessorFormatNotSupportedWindow sheet(mWindow.get());
+	for (const SCase& test : cases) {
+		SCOPED_TRACE(test.mCodecID);
+		asset->getFileMediaInfoAtIndex(0)->getAudioTrackMediaInfoAtIndex(0)->setCodecTypeID(
+		    sFourCharCode(test.mCodecID));
+		sheet.updateUIWithSourceAsset(*asset, destination);
+		EXPECT_EQ(sheet.mSourceCodecTypeTextField()->text(), QString::fromUtf8(test.mShown));
+	}
+
+	// An MP3 file as our reader identifies it.
+	std::filesystem::copy_file(sTestFixturePath("MP3", "lame-cbr-info.mp3"), path("src/b.mp3"));
+	CMediaAsset* mp3 = addIdentifiedAsset(mLibrary.get(), "src/b.mp3", "b.mp3");
+	sheet.updateUIWithSourceAsset(*mp3, destination);
+	EXPECT_TRUE(sheet.mSourceCodecTypeTextField()->text().startsWith("MP3"))
+	    << sheet.mSourceCodecTypeTextField()->text().toStdString();
+}
+
 using Screenshots = SProcessorFeedbackTest;
 
 TEST_F(Screenshots, FormatNotSupportedSheet) {

@@ -351,13 +351,15 @@ TEST_F(AudioConvertWindowControllerTests, DeleteAsksBeforeRemovingAndCtrlDeleteR
 		EXPECT_EQ(controller.audioConvertSession()->getAllMediaAssets().getCount(), test.mRemaining);
 	}
 
-	// Ctrl-Delete with nothing selected removes nothing, but the session
-	// still counts it as a change.
+	// Ctrl-Delete with nothing selected removes nothing and changes
+	// nothing: it used to mark the session as changed, so that closing asked
+	// to save a document that had not changed.
 	controller.session()->setNeedsSave(false);
 	browser.clearSelection();
 	QTest::keyClick(&browser, Qt::Key_Delete, Qt::ControlModifier);
 	EXPECT_EQ(browser.allMediaAssets().getCount(), 1u);
-	EXPECT_TRUE(controller.session()->needsSave());
+	EXPECT_FALSE(controller.session()->needsSave());
+	EXPECT_FALSE(controller.window()->isWindowModified());
 
 	// Ctrl-Backspace on the last one: gone without a question.
 	browser.selectRowIndexes({0}, false);

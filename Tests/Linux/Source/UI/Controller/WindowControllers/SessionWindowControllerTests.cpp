@@ -256,9 +256,11 @@ TEST_F(SessionWindowControllerTests, TheCloseBoxAsksAndEachAnswerEndsTheCloseAsI
 	    {"save, then close", 0, true, false, {"close"}, {"pause", "save"}, false},
 	    {"cancel keeps the window and resumes", 1, true, false, {"cancelled"}, {"pause", "resume"}, true},
 	    {"don't save closes", 2, true, false, {"close"}, {"pause"}, false},
-	    // Used to close the window with its changes unsaved; now the window
-	    // stays open (its work paused) and the failure is reported.
-	    {"a failed save keeps the window open", 0, true, true, {"cancelled"}, {"pause", "save"}, true},
+	    // Used to close the window with its changes unsaved, and then to
+	    // leave its work paused (playback stopped for good); now the window
+	    // stays open, its work goes on and the failure is reported.
+	    {"a failed save keeps the window open and resumes", 0, true, true, {"cancelled"}, {"pause", "save", "resume"},
+	     true},
 	};
 	for (const SCase& test : cases) {
 		SCOPED_TRACE(test.mName);
@@ -357,17 +359,21 @@ TEST_F(SessionWindowControllerTests, SavingANewSessionFromTheQuestionKeepsTheNam
 	struct SCase {
 		const char* mName;
 		const char* mTyped; // nullptr: the panel is cancelled
+		bool mWriteFails;
 		std::vector<std::string> mDelegateCalls;
 		std::vector<std::string> mControllerCalls;
 	};
 	const SCase cases[] = {
-	    {"a name without extension stays so", "Typed Name", {"close"}, {"pause", "save"}},
-	    {"cancelling the panel cancels the close", nullptr, {"cancelled"}, {"pause", "resume"}},
+	    {"a name without extension stays so", "Typed Name", false, {"close"}, {"pause", "save"}},
+	    {"cancelling the panel cancels the close", nullptr, false, {"cancelled"}, {"pause", "resume"}},
+	    // A save through the panel that fails used to leave the work paused.
+	    {"a failed save cancels the close and resumes", "Unwritable", true, {"cancelled"}, {"pause", "save", "resume"}},
 	};
 	for (const SCase& test : cases) {
 		SCOPED_TRACE(test.mName);
 		std::string folder = sFreshTestFolder();
 		auto* session = new STestSession;
+		session->mWriteError = test.mWriteFails ? STestSession::kWriteFailedError : 0;
 		SRecordingSessionWindowDelegate delegate;
 		STestSessionWindowController controller(session);
 		controller.setDelegate(&delegate);
