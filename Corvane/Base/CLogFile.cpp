@@ -4,6 +4,7 @@
 #include "CFile.h"
 #include "CFileWriter.h"
 #include "CLock.h"
+#include "CReportCapture.h"
 #include "CString.h"
 #include "SDateTime.h"
 #include "TReferenceCountable.h"
@@ -106,6 +107,8 @@ void sLogFlagged(EProcKind kind, const char* flag, const CString& text) {
 		sEchoToStandardOutput(timeStamp + CString(": ") + text);
 		sEchoToStandardOutput(CString());
 	}
+	if (CReportCapture* capture = sGetReportCapture(); capture != nullptr)
+		capture->addText(text, kind == kError);
 	sCallProcs(kind, timeStamp, text);
 }
 
@@ -142,7 +145,8 @@ CLogFile::CLogFile(const CFile& file) : mInternals(new CLogFileInternals(file)) 
 	// exclusively and would refuse an existing one.
 	if (file.doesExist())
 		(void)file.remove();
-	mInternals->mOpenError = mInternals->mFileWriter.open(false, false, false);
+	// Only its user may read it: a log names the user's files and folders.
+	mInternals->mOpenError = mInternals->mFileWriter.open(false, false, false, 0600);
 	if (mInternals->mOpenError != 0) {
 		CStringBuffer path =
 		    file.getFilesystemPath().getString(CFilesystemPath::kStylePOSIX).getCString(CString::kEncodingUTF8);

@@ -20,6 +20,7 @@
 #include "CMediaFileWriteInfo.h"
 #include "CMetadataRegistry.h"
 #include "CProcessingServices.h"
+#include "CReportCapture.h"
 #include "CSplitAudioFileRegistry.h"
 #include "CVideoTrackMediaInfo.h"
 #include "MediaAssetProcessorLevels.h"
@@ -27,6 +28,7 @@
 #include "SMediaFileAccess.h"
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -34,6 +36,8 @@ constexpr OSType kProtectedCodecID = sFourCharCode("drms");
 // The assets-removed broadcast: 'MeAA' holds the removed assets.
 // The interval of the progress event and of the progress sheet requests.
 constexpr Float64 kProgressInterval = 0.1;
+// The report lines kept of one item's work.
+constexpr std::size_t kMaximumItemReportTexts = 50;
 
 enum : UInt32 {
 	kStatePreflight = 0,
@@ -119,6 +123,16 @@ CString sFormatText(const CFileMediaInfo& file, const CAudioTrackMediaInfo* trac
 	text += track->getSampleRateString(true) + CString("  ");
 	text += track->getChannelsString(true);
 	return text;
+}
+
+// What went wrong with an item whose chain could not be built or whose work
+// failed, in plain words. The system's text of an errno says it well enough
+// ("No space left on device"); any other value means nothing to a user, who
+// finds the report lines under the details.
+CString sPlainReasonForError(UInt64 error) {
+	if (sGetErrorDomain(error) == kPOSIXErrorDomain)
+		return CString("could not be converted: ") + sGetErrorDescription(error);
+	return CString("could not be converted");
 }
 
 } // namespace
@@ -224,6 +238,44 @@ public:
 		mItemDuration = item.mDuration;
 	}
 
+	// A new item's work begins: nothing of it has been reported yet.
+	void beginItemReports() {
+		mItemReportTexts.clear();
+		mItemDamage = CString();
+		if (mStepCapture != nullptr)
+			mStepCapture->clear();
+	}
+
+	// The first damage noted in the source of the item in work, in this step
+	// or an earlier one; empty when there was none.
+	CString itemDamage() const {
+		if (mItemDamage.getLength() > 0)
+			return mItemDamage;
+		return (mStepCapture != nullptr) ? mStepCapture->getDamage() : CString();
+	}
+
+	// The asset (or one item of it) failed: it joins the run's failures with
+	// the reports of its work.
+	void addFailure(const CMediaAsset& asset, const CString& plainReason) {
+		CMediaAssetProcessor::SFailure failure;
+		failure.mFileNames = asset.getFilenamesString();
+		failure.mPlainReason = plainReason;
+		failure.mReportTexts = mItemReportTexts;
+		if (mStepCapture != nullptr)
+			failure.mReportTexts.insert(failure.mReportTexts.end(), mStepCapture->getTexts().begin(),
+			                            mStepCapture->getTexts().end());
+		mFailures.push_back(std::move(failure));
+	}
+
+	// A reader passed over damage in the item's source: the output would
+	// miss what the damage took, so the item fails as a read error does.
+	void reportDamagedSource(const CMediaAssetProcessorItem& item, const CString& damage) {
+		sReportErrorMessage(CString("Source ") + sQuoted(item.mAssetRecord->mAsset->getFilenamesString()) +
+		                        CString(" is damaged (") + damage + CString("), its output is not kept"),
+		                    CString("reading the source"), __FILE__, "sDoProcessItem", __LINE__);
+		addFailure(*item.mAssetRecord->mAsset, CString("cannot be read: ") + damage);
+	}
+
 	// Removes an asset record's pending items (their durations leave the
 	// total); without items, the asset's own duration leaves it.
 	void dropPendingItems() {
@@ -316,6 +368,15 @@ public:
 	bool mCurrentDropped = false;
 	Float32 mNormalizeLevel = 1.0f;
 	Float32 mClipFreeLevel = 1.0f;
+	// What the run did: the items completed and the failures.
+	UInt32 mConvertedItemCount = 0;
+	std::vector<CMediaAssetProcessor::SFailure> mFailures;
+	// The reports of the current item's work so far, and the first damage of
+	// its source noted by a reader; the step in work gathers into
+	// mStepCapture.
+	std::vector<CString> mItemReportTexts;
+	CString mItemDamage;
+	CReportCapture* mStepCapture = nullptr;
 };
 
 // An asset of the run is being removed (the 'AsRm' broadcast; it is deleted
@@ -522,6 +583,27 @@ void CMediaAssetProcessorInternals::doPreflight() {
 			drop();
 		} else
 			ask(kQuestionFormatNotSupported, mUIInfo.mShowFormatNotSupported, *asset, record->mDestination);
+		return;
+	}
+	// Refused here, before any output exists: the chain would fail to
+	// connect only when the item's turn came. Nothing the user could answer
+	// changes it, so the run goes on and lists the asset at its end.
+	UInt16 sourceCount = asset->getAudioChannelCount(0);
+	UInt16 destinationCount =
+	    (record->mDestinationTrack != nullptr) ? record->mDestinationTrack->getChannelCount() : sourceCount;
+	if (!CMediaAssetProcessor::canConvertChannels(sourceCount, destinationCount)) {
+		CString source(UInt32{sourceCount});
+		CString destination(UInt32{destinationCount});
+		CReportCapture capture;
+		mStepCapture = &capture;
+		beginItemReports();
+		sReportCheck(CString("Asset ") + sQuoted(names) + CString(" has ") + source +
+		                 CString(" channels, which cannot be converted to ") + destination + CString(", skipping"),
+		             "sDoPreflightAsset", __LINE__);
+		addFailure(*asset, CString("has ") + source + CString(" channels; it cannot be converted to ") + destination +
+		                       CString(" channels"));
+		mStepCapture = nullptr;
+		drop();
 		return;
 	}
 	setupCodecSettings(*record);
@@ -835,10 +917,12 @@ void CMediaAssetProcessorInternals::doAnalyzeItemBegin() {
 		mState = kStateAnalyzeItemDone;
 		return;
 	}
+	beginItemReports();
 	UInt64 error = CProcessingServices::setupItemAnalysisPipeline(item.mPipeline, *mSettings);
 	if (error != 0) {
 		// The failing step has reported itself; the item is neither analysed
 		// nor processed.
+		addFailure(*item.mAssetRecord->mAsset, sPlainReasonForError(error));
 		CProcessingServices::releaseItemPipelines(item.mPipeline);
 		item.mProcess = false;
 		sAddSeconds(mTotalPosition, 2.0f * item.mDuration.getSecondCount());
@@ -849,6 +933,12 @@ void CMediaAssetProcessorInternals::doAnalyzeItemBegin() {
 	mItemDescription = item.mDescription;
 	mOutputNames = CString();
 	bindItemProgress(item);
+	// The sheet names the item from its start, not only after the first
+	// tenth of a second of its work (an item that fails at once would leave
+	// the one before it named).
+	sendProgress(true);
+	if (mCurrentDropped)
+		return;
 	mState = kStateAnalyzeItemStep;
 }
 
@@ -857,11 +947,15 @@ void CMediaAssetProcessorInternals::doAnalyzeItemStep() {
 	SMPUReadInfo readInfo;
 	CTimeInfo videoDuration(0.0f);
 	UInt64 error = CProcessingServices::analyzeItemStep(item.mPipeline, &readInfo, &videoDuration);
-	if (error == 0) {
+	CString damage = itemDamage();
+	if ((damage.getLength() > 0) && ((error == 0) || (error == CMPU::kEndOfDataError))) {
+		reportDamagedSource(item, damage);
+		item.mProcess = false;
+		sAddSeconds(mTotalPosition, 2.0f * item.mDuration.getSecondCount() - mItemPosition.getSecondCount());
+	} else if (error == 0) {
 		advanceBy(readInfo);
 		return;
-	}
-	if (error == CMPU::kEndOfDataError) {
+	} else if (error == CMPU::kEndOfDataError) {
 		sendProgress(true);
 		if (mCurrentDropped)
 			return;
@@ -883,6 +977,7 @@ void CMediaAssetProcessorInternals::doAnalyzeItemStep() {
 				return;
 		}
 	} else {
+		addFailure(*item.mAssetRecord->mAsset, sPlainReasonForError(error));
 		item.mProcess = false;
 		sAddSeconds(mTotalPosition, 2.0f * item.mDuration.getSecondCount() - mItemPosition.getSecondCount());
 	}
@@ -944,9 +1039,11 @@ void CMediaAssetProcessorInternals::doProcessItemBegin() {
 		mState = kStateProcessItemDone;
 		return;
 	}
+	beginItemReports();
 	UInt64 error = CProcessingServices::setupItemProcessPipeline(item.mPipeline, *mSettings, *mMetadataRegistry);
 	if (error != 0) {
 		// The failing step has reported itself.
+		addFailure(*item.mAssetRecord->mAsset, sPlainReasonForError(error));
 		CProcessingServices::releaseItemPipelines(item.mPipeline);
 		item.mOutputFiles.abandonWriting();
 		item.mProcess = false;
@@ -961,6 +1058,10 @@ void CMediaAssetProcessorInternals::doProcessItemBegin() {
 	sendEventOfKind(CMediaAssetProcessor::kItemReadyEventKind);
 	if (mCurrentDropped)
 		return;
+	// The sheet names the item from its start (see doAnalyzeItemBegin).
+	sendProgress(true);
+	if (mCurrentDropped)
+		return;
 	mState = kStateProcessItemStep;
 }
 
@@ -969,11 +1070,15 @@ void CMediaAssetProcessorInternals::doProcessItemStep() {
 	SMPUReadInfo readInfo;
 	CTimeInfo videoDuration(0.0f);
 	UInt64 error = item.mPipeline.mOutputUnit->processNextStep(&readInfo, &videoDuration);
-	if (error == 0) {
+	CString damage = itemDamage();
+	if ((damage.getLength() > 0) && ((error == 0) || (error == CMPU::kEndOfDataError))) {
+		reportDamagedSource(item, damage);
+		item.mProcess = false;
+		sAddSeconds(mTotalPosition, item.mDuration.getSecondCount() - mItemPosition.getSecondCount());
+	} else if (error == 0) {
 		advanceBy(readInfo);
 		return;
-	}
-	if (error == CMPU::kEndOfDataError) {
+	} else if (error == CMPU::kEndOfDataError) {
 		sendProgress(true);
 		if (mCurrentDropped)
 			return;
@@ -982,11 +1087,13 @@ void CMediaAssetProcessorInternals::doProcessItemStep() {
 		event.setObjectParameter(CMediaAssetProcessor::kAssetParameter, item.mAssetRecord->mAsset);
 		event.setObjectParameter(CMediaAssetProcessor::kMediaFilesParameter, &mediaFiles);
 		event.setObjectParameter(CMediaAssetProcessor::kItemDurationParameter, &item.mDuration);
+		mConvertedItemCount++;
 		if (mEventTarget != nullptr)
 			event.send(mEventTarget);
 		if (mCurrentDropped)
 			return;
 	} else {
+		addFailure(*item.mAssetRecord->mAsset, sPlainReasonForError(error));
 		item.mProcess = false;
 		sAddSeconds(mTotalPosition, item.mDuration.getSecondCount() - mItemPosition.getSecondCount());
 	}
@@ -1063,6 +1170,8 @@ UInt64 CMediaAssetProcessor::start() {
 	}
 
 	internals.mState = kStatePreflight;
+	internals.mConvertedItemCount = 0;
+	internals.mFailures.clear();
 	internals.mReplaceAll[0] = internals.mReplaceAll[1] = false;
 	internals.mSkipAll[0] = internals.mSkipAll[1] = false;
 	internals.mWriteInfo = CMediaFileRegistry::getWriteFileInfo(internals.mSettings->mFileMediaInfo.getFileTypeID());
@@ -1107,6 +1216,22 @@ UInt32 CMediaAssetProcessor::getState() const {
 	return mInternals->mState;
 }
 
+UInt32 CMediaAssetProcessor::getConvertedItemCount() const {
+	return mInternals->mConvertedItemCount;
+}
+
+const std::vector<CMediaAssetProcessor::SFailure>& CMediaAssetProcessor::getFailures() const {
+	return mInternals->mFailures;
+}
+
+bool CMediaAssetProcessor::canConvertChannels(UInt16 sourceChannelCount, UInt16 destinationChannelCount) {
+	// Equal counts pass (reordered between layouts where needed), mono is
+	// spread over every channel and stereo mixed to mono; nothing mixes more
+	// channels down, nor adds channels to more than one.
+	return (sourceChannelCount == destinationChannelCount) || (sourceChannelCount == 1) ||
+	       ((sourceChannelCount == 2) && (destinationChannelCount == 1));
+}
+
 UInt64 CMediaAssetProcessor::handleEvent(CEvent* event) {
 	if (!isMediaAssetsRemovedEvent(event))
 		return CThreadX::handleEvent(event);
@@ -1125,6 +1250,16 @@ UInt64 CMediaAssetProcessor::doWork() {
 	internals.mSilent = CPreferences::getUInt32(kSilentPref) == 1;
 	if (internals.mSilent)
 		gErrorReportingMode = 1;
+	// The reports of an item's work are gathered, not shown one at a time:
+	// the run goes on after a failed item, and its window lists the failures
+	// with their reports when the run has ended.
+	std::optional<CReportCapture> capture;
+	bool itemWork = (internals.mState == kStateAnalyzeItemBegin) || (internals.mState == kStateAnalyzeItemStep) ||
+	                (internals.mState == kStateProcessItemBegin) || (internals.mState == kStateProcessItemStep);
+	if (itemWork) {
+		capture.emplace();
+		internals.mStepCapture = &*capture;
+	}
 
 	switch (internals.mState) {
 	case kStatePreflight:
@@ -1199,6 +1334,15 @@ UInt64 CMediaAssetProcessor::doWork() {
 		break;
 	default:
 		break;
+	}
+	if (capture) {
+		// A damaged source may report at every step: the first lines say it.
+		for (const CString& text : capture->getTexts())
+			if (internals.mItemReportTexts.size() < kMaximumItemReportTexts)
+				internals.mItemReportTexts.push_back(text);
+		if (internals.mItemDamage.getLength() == 0)
+			internals.mItemDamage = capture->getDamage();
+		internals.mStepCapture = nullptr;
 	}
 	return 0;
 }

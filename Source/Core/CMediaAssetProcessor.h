@@ -38,6 +38,8 @@
 #include "PlatformDefinitions.h"
 #include "SMediaAssetProcessorUIInfo.h"
 
+#include <vector>
+
 class CFolderX;
 class CMediaAssetProcessSettings;
 class CMediaAssetProcessorInternals;
@@ -73,8 +75,26 @@ public:
 	static constexpr UInt64 kOverwritesSourceError = sMakeError(kErrorDomain, SInt32(4));
 	static constexpr UInt64 kOutputsExistError = sMakeError(kErrorDomain, SInt32(5));
 	static constexpr UInt64 kNoExtensionSetError = sMakeError(kErrorDomain, SInt32(6));
+	// The source's channels cannot be brought to the destination's count:
+	// the pipelines mix stereo to mono and spread mono to any count, but
+	// have no down-mix of more channels (5.1 to stereo).
+	static constexpr UInt64 kChannelsNotConvertibleError = sMakeError(kErrorDomain, SInt32(7));
 	// A destination folder that does not exist.
 	static constexpr UInt64 kFolderMissingError = sMakeError(sFourCharCode("Fold"), SInt32(1));
+
+	// One asset or output item that a run could not convert. The run goes on
+	// with the others and keeps the failures, for its window to list them
+	// when it has ended.
+	struct SFailure {
+		// The asset's file names, joined with ", ".
+		CString mFileNames;
+		// What went wrong in plain words, to follow the names: "cannot be
+		// read: the FLAC stream is damaged at byte 20000", "has 6 channels;
+		// it cannot be converted to 2 channels".
+		CString mPlainReason;
+		// The report lines logged while it failed, as the log has them.
+		std::vector<CString> mReportTexts;
+	};
 
 	// 1: log problems and take the default action instead of asking.
 	static constexpr SUInt32Pref kSilentPref{"converterSilent", 0};
@@ -124,6 +144,13 @@ public:
 
 	// The state (0 to 21; 20 waits for an answer, 21 is idle).
 	UInt32 getState() const;
+	// What the last run did, from its end until the next start: the output
+	// items it completed, and its failures in the order they happened.
+	UInt32 getConvertedItemCount() const;
+	const std::vector<SFailure>& getFailures() const;
+	// Whether the pipelines bring a source of sourceChannelCount channels to
+	// destinationChannelCount (the check the preflight makes of each asset).
+	static bool canConvertChannels(UInt16 sourceChannelCount, UInt16 destinationChannelCount);
 
 	// Answer routines, called by the window on the main thread. Each sets the
 	// next state and wakes the task, unless it ends the run. An answer while

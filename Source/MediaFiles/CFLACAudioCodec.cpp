@@ -6,6 +6,7 @@
 #include "CHVMetadataRegistry.h"
 #include "CLogFile.h"
 #include "CMetadataValueStorage.h"
+#include "CReportCapture.h"
 #include "EncoderNameAndVersion.h"
 #include "FLACCommentMetadata.h"
 
@@ -413,6 +414,9 @@ void CFLACAudioCodecInternals::sDecoderErrorFunc(const FLAC__StreamDecoder*, FLA
 	client.mError = sDecoderError(status);
 	if (!client.mReportErrors)
 		return;
+	// The decoder goes on after the damage, with frames missing: whoever
+	// builds a result from this stream (a conversion) learns of it.
+	sNoteDamagedData(CString("the FLAC stream is damaged at byte ") + CString(client.mCodec->callGetPos()));
 	if (client.mLoggedErrorCount >= kMaximumLoggedDecoderErrors) {
 		client.mUnloggedErrorCount++;
 		return;

@@ -1478,5 +1478,125 @@ TEST_F(CMediaAssetProcessorTest, TheClippingAnswerKeepsTheLevelOrLowersItToTheCl
 	EXPECT_GT(squarePeaks[0], squarePeaks[1] + 0.5);
 }
 
+
+// The pipelines have no down-mix: a 5.1 source with a stereo destination
+// used to pass the preflight and fail only when its turn came, with a
+// converter's 'fmt!' from deep in the chain. It is refused now before any
+// output exists, with a reason a user can read, and the run goes on.
+struct SChannelsCase {
+	const char* mName;
+	const char* mSourceChannels;
+	UInt16 mDestinationChannels;
+	bool mConverted;
+};
+
+const SChannelsCase kChannelsCases[] = {
+    {"MonoToStereo", "1", CAudioTrackMediaInfo::kChannelsStereo, true},
+    {"StereoToMono", "2", CAudioTrackMediaInfo::kChannelsMono, true},
+    {"StereoToStereo", "2", CAudioTrackMediaInfo::kChannelsStereo, true},
+    {"SixToSix", "6", CAudioTrackMediaInfo::kChannelsUnchanged, true},
+    {"SixToStereo", "6", CAudioTrackMediaInfo::kChannelsStereo, false},
+    {"SixToMono", "6", CAudioTrackMediaInfo::kChannelsMono, false},
+    {"FourToStereo", "4", CAudioTrackMediaInfo::kChannelsStereo, false},
+};
+
+class CMediaAssetProcessorChannelsCheck : public CMediaAssetProcessorTest,
+                                          public testing::WithParamInterface<SChannelsCase> {};
+
+TEST_P(CMediaAssetProcessorChannelsCheck, ChannelsNoPipelineConvertsAreRefusedBeforeAnyOutputAndTheRunGoesOn) {
+	const SChannelsCase& testCase = GetParam();
+	addSource("source.wav", testCase.mSourceChannels, "0.1");
+	addSource("next.wav", "1", "0.1");
+	mSettings.mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0)->setChannels(testCase.mDestinationChannels);
+	// Asking mode, with no interface to ask: a question would end the run.
+	run(false);
+
+	EXPECT_TRUE(std::filesystem::exists(path("out/next.wav"))) << "the run went on after the refused asset";
+	const std::vector<CMediaAssetProcessor::SFailure>& failures = mProcessor->getFailures();
+	if (testCase.mConverted) {
+		EXPECT_TRUE(failures.empty());
+		EXPECT_EQ(mProcessor->getConvertedItemCount(), 2u);
+		UInt16 expected = (testCase.mDestinationChannels == 0)
+		                      ? UInt16(std::stoi(testCase.mSourceChannels))
+		                      : CAudioTrackMediaInfo::getChannelCount(testCase.mDestinationChannels);
+		EXPECT_EQ(soxInfo(path("out/source.wav"), "-c"), std::to_string(expected));
+		return;
+	}
+	EXPECT_EQ(mProcessor->getConvertedItemCount(), 1u);
+	ASSERT_EQ(failures.size(), 1u);
+	std::string destination = std::to_string(CAudioTrackMediaInfo::getChannelCount(testCase.mDestinationChannels));
+	EXPECT_EQ(sUTF8(failures[0].mFileNames), "source.wav");
+	EXPECT_EQ(sUTF8(failures[0].mPlainReason), std::string("has ") + testCase.mSourceChannels +
+	                                               " channels; it cannot be converted to " + destination +
+	                                               " channels");
+	// The log has the report, and the failure carries it for its details.
+	ASSERT_EQ(failures[0].mReportTexts.size(), 1u);
+	EXPECT_NE(sUTF8(failures[0].mReportTexts[0]).find("sDoPreflightAsset"), std::string::npos);
+	EXPECT_EQ(reportMessages(), (std::vector<std::string>{std::string("Asset \"source.wav\" has ") +
+	                                                      testCase.mSourceChannels +
+	                                                      " channels, which cannot be converted to " + destination +
+	                                                      ", skipping"}));
+	// Nothing of it was written, under its final name or any other.
+	std::vector<std::string> outputs;
+	for (const auto& entry : std::filesystem::directory_iterator(path("out")))
+		outputs.push_back(entry.path().filename().string());
+	EXPECT_EQ(outputs, (std::vector<std::string>{"next.wav"}));
+	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 2 assets", "Pro2", "Pro4 next.wav", "Pro5"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CMediaAssetProcessorChannelsCheck, testing::ValuesIn(kChannelsCases),
+                         [](const testing::TestParamInfo<SChannelsCase>& info) { return info.param.mName; });
+
+// A FLAC stream with damaged frames decodes on, its frames missing: the
+// conversion used to complete as if nothing had happened, after a blocking
+// alert in the developer's words. The item fails now, its output removed,
+// with the damage in plain words and the decoder's report kept for the
+// details; the other assets are converted.
+TEST_F(CMediaAssetProcessorTest, ADamagedSourceFailsItsItemWithThePlaceOfTheDamageAndTheRunGoesOn) {
+	addSource("a.wav", "2", "0.1");
+	std::filesystem::copy_file(sTestFixturePath("FLAC", "damaged-frame-crc.flac"), path("src/damaged.flac"));
+	addIdentifiedAsset(mLibrary.get(), "src/damaged.flac", "damaged.flac");
+	addSource("b.wav", "1", "0.1");
+	run(false);
+
+	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 3 assets", "Pro2", "Pro4 a.wav", "Pro2",
+	                                                      "Pro2", "Pro4 b.wav", "Pro5"}));
+	EXPECT_EQ(mProcessor->getConvertedItemCount(), 2u);
+	const std::vector<CMediaAssetProcessor::SFailure>& failures = mProcessor->getFailures();
+	ASSERT_EQ(failures.size(), 1u);
+	EXPECT_EQ(sUTF8(failures[0].mFileNames), "damaged.flac");
+	EXPECT_EQ(sUTF8(failures[0].mPlainReason).rfind("cannot be read: the FLAC stream is damaged at byte ", 0), 0u)
+	    << sUTF8(failures[0].mPlainReason);
+	bool decoderReport = false;
+	for (const CString& text : failures[0].mReportTexts)
+		decoderReport = decoderReport || (sUTF8(text).find("FLAC__STREAM_DECODER_ERROR_STATUS") != std::string::npos);
+	EXPECT_TRUE(decoderReport) << "the decoder's own report is among the details";
+
+	std::vector<std::string> outputs;
+	for (const auto& entry : std::filesystem::directory_iterator(path("out")))
+		outputs.push_back(entry.path().filename().string());
+	std::sort(outputs.begin(), outputs.end());
+	EXPECT_EQ(outputs, (std::vector<std::string>{"a.wav", "b.wav"}));
+	// The progress counted the failed item as done.
+	EXPECT_NEAR(mRecorder.mLastTotalPosition, mRecorder.mLastTotalDuration, 0.01);
+}
+
+// A run's counts and failures are its own: the next start forgets those of
+// the run before.
+TEST_F(CMediaAssetProcessorTest, ANewRunForgetsTheFailuresOfTheRunBefore) {
+	addSource("six.wav", "6", "0.1");
+	mSettings.mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0)->setChannels(CAudioTrackMediaInfo::kChannelsStereo);
+	run(false);
+	EXPECT_EQ(mProcessor->getFailures().size(), 1u);
+	mSettings.mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0)->setChannels(CAudioTrackMediaInfo::kChannelsUnchanged);
+	mRecorder.reset();
+	mProcessor->setup(mUIInfo, &mRecorder, &mSettings, mAssets, CHVMetadataRegistry::getSharedMetadataRegistry());
+	ASSERT_EQ(mProcessor->start(), 0u);
+	Platform::MainLoop::runUntil([this] { return mRecorder.mFinished; }, 60.0);
+	ASSERT_TRUE(mRecorder.mFinished);
+	EXPECT_TRUE(mProcessor->getFailures().empty());
+	EXPECT_EQ(mProcessor->getConvertedItemCount(), 1u);
+}
+
 } // namespace
 } // namespace CMediaAssetProcessorTests
