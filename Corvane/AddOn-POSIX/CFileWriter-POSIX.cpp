@@ -110,7 +110,7 @@ const CFile& CFileWriter::getFile() const {
 	return mInternals->mFile;
 }
 
-UInt64 CFileWriter::open(bool append, bool buffered, bool removeIfNotClosed) {
+UInt64 CFileWriter::open(bool append, bool buffered, bool removeIfNotClosed, UInt16 newFilePermissions) {
 	mInternals->mRemoveIfNotClosed = removeIfNotClosed;
 	CStringBuffer path = sGetPOSIXPath(mInternals->mFile.getFilesystemPath());
 
@@ -134,7 +134,7 @@ UInt64 CFileWriter::open(bool append, bool buffered, bool removeIfNotClosed) {
 	if (mInternals->mDescriptor != -1)
 		return setPos(kPositionFromBeginning, 0);
 	int descriptor = append ? ::open(path, O_RDWR | O_APPEND | O_CLOEXEC)
-	                        : ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+	                        : ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(newFilePermissions & 07777));
 	if (descriptor == -1)
 		return CReportWriterError(sMakePOSIXError(errno), "opening unbuffered");
 	// Appending shares the file with other writers: take its lock, failing at

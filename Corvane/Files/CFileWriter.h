@@ -23,8 +23,10 @@ public:
 	// appending opens an existing file read-write in append mode with an
 	// exclusive lock (another holder: 'Posx' EWOULDBLOCK at once); not
 	// appending creates the file and fails with 'Posx' EEXIST when it exists.
-	// Already open in the same kind: rewinds. 'Posx' + errno on failure.
-	[[nodiscard]] UInt64 open(bool append, bool buffered, bool removeIfNotClosed);
+	// Already open in the same kind: rewinds. 'Posx' + errno on failure. A
+	// file the unbuffered kind creates gets newFilePermissions (less the
+	// process's umask) from its first moment.
+	[[nodiscard]] UInt64 open(bool append, bool buffered, bool removeIfNotClosed, UInt16 newFilePermissions = 0666);
 	[[nodiscard]] UInt64 setPos(SInt32 position, SInt64 offset) const;
 	SInt64 getPos() const;
 	// Writes every byte (interrupted calls are retried). 'FILE' 7 when the

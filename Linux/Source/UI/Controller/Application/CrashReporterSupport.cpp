@@ -3,6 +3,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -96,8 +97,11 @@ void sHandleFatalSignal(int signal, siginfo_t*, void*) {
 		sAppend(path, sizeof(path), pathLength, sReportPathPrefix);
 		sAppendNumber(path, sizeof(path), pathLength, long(getpid()));
 		sAppend(path, sizeof(path), pathLength, ".txt");
-		int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+		// Never through a link planted at the name; an older file of the
+		// name keeps its mode under O_TRUNC, so the mode is set again.
+		int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
 		if (fd >= 0) {
+			(void)fchmod(fd, 0600);
 			sWriteAll(fd, sReportHeader, sReportHeaderLength);
 			char line[128];
 			std::size_t lineLength = 0;
@@ -132,11 +136,26 @@ std::string sReportPathPrefixFor(const std::string& logPath) {
 	return folder + "/" + name + " Crash ";
 }
 
+// The address without the user information of its authority
+// ("https://user:token@host/path" gives "https://host/path"): a report is a
+// plain file that a user may pass on, and must never carry a credential.
+std::string sAddressWithoutCredentials(const std::string& address) {
+	std::string::size_type schemeEnd = address.find("://");
+	std::string::size_type authorityStart = (schemeEnd == std::string::npos) ? 0 : schemeEnd + 3;
+	std::string::size_type authorityEnd = address.find_first_of("/?#", authorityStart);
+	if (authorityEnd == std::string::npos)
+		authorityEnd = address.size();
+	std::string::size_type at = address.rfind('@', authorityEnd - ((authorityEnd > 0) ? 1 : 0));
+	if ((at == std::string::npos) || (at < authorityStart) || (at >= authorityEnd))
+		return address;
+	return address.substr(0, authorityStart) + address.substr(at + 1);
+}
+
 } // namespace
 
 void CrashReporterSupport::setupWithDSN(const CString& endpoint, const CString& logFilePath) {
 	std::string logPath = logFilePath.getCString(CString::kEncodingUTF8).getChars();
-	std::string address = endpoint.getCString(CString::kEncodingUTF8).getChars();
+	std::string address = sAddressWithoutCredentials(endpoint.getCString(CString::kEncodingUTF8).getChars());
 	if (logPath.empty() || (logPath.size() + 64 > kMaximumPathLength) || (address.size() > kMaximumPathLength))
 		return;
 

@@ -4,8 +4,11 @@
 // the signal, the process, a backtrace and the path of the log file. The
 // report names the log rather than copying it, and nothing is sent anywhere:
 // the report address (a preference, empty by default) is only written into
-// the report, for the user who chooses to send it. The signal then takes its
-// default course, so the process still ends as it would have.
+// the report, for the user who chooses to send it, and without the user
+// information of its authority: a credential in "https://user:token@host/"
+// never reaches the file. The report is readable by its user only (0600).
+// The signal then takes its default course, so the process still ends as it
+// would have.
 //
 // Floating-point traps (SIGFPE) are left to the floating-point guard, which
 // owns that signal.

@@ -10,6 +10,7 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,10 +85,73 @@ TEST_P(CrashReporter, ACrashWritesAReportBesideTheLogNamingIt) {
 	EXPECT_EQ(report.find("private line of the log"), std::string::npos) << report;
 	// The log itself is untouched.
 	EXPECT_EQ(sReadFile(logPath), "Product: Orvalis 0.1.0\nprivate line of the log\n");
+	struct stat info {};
+	ASSERT_EQ(stat(reportPath.c_str(), &info), 0);
+	EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CrashReporter, testing::ValuesIn(kCrashCases),
                          [](const testing::TestParamInfo<SCrashCase>& info) { return info.param.mName; });
+
+struct SAddressCase {
+	const char* mName;
+	const char* mConfigured;
+	const char* mWritten;
+};
+
+void PrintTo(const SAddressCase& testCase, std::ostream* stream) {
+	*stream << testCase.mName;
+}
+
+const SAddressCase kAddressCases[] = {
+    {"UserAndToken", "https://user:token@reports.orvalis.test/project", "https://reports.orvalis.test/project"},
+    {"KeyOnly", "https://secretkey@reports.orvalis.test:8443/1?x=1", "https://reports.orvalis.test:8443/1?x=1"},
+    {"AtSignInThePathStays", "https://reports.orvalis.test/a@b", "https://reports.orvalis.test/a@b"},
+    {"AtSignsInTheUserInformation", "https://a@b:c@reports.orvalis.test", "https://reports.orvalis.test"},
+    {"NoScheme", "user:token@reports.orvalis.test/p", "reports.orvalis.test/p"},
+};
+
+class CrashReporterAddress : public testing::TestWithParam<SAddressCase> {};
+
+// The report used to carry the configured address as it was, a credential
+// in its user information included; a report is a plain file a user may
+// hand on, and was left with the process's default mode even when a file of
+// its name was already there.
+TEST_P(CrashReporterAddress, TheReportNeverCarriesTheAddresssCredentialsAndOnlyItsUserReadsIt) {
+	const SAddressCase& testCase = GetParam();
+	std::string folder = sFreshTestFolder();
+	std::string logPath = folder + "/Orvalis 0.1.0.txt";
+	sWriteFile(logPath, "Product: Orvalis 0.1.0\n");
+
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		// An earlier file of the report's name, open to everybody.
+		CString stale = CrashReporterSupport::reportPathForLogFile(CString(logPath.c_str()), getpid());
+		std::string stalePath = stale.getCString(CString::kEncodingUTF8).getChars();
+		sWriteFile(stalePath, "an older report\n");
+		chmod(stalePath.c_str(), 0644);
+		CrashReporterSupport::setupWithDSN(CString(testCase.mConfigured), CString(logPath.c_str()));
+		std::abort();
+	}
+	int status = 0;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with status " << status;
+	std::string reportPath =
+	    CrashReporterSupport::reportPathForLogFile(CString(logPath.c_str()), child).getCString(CString::kEncodingUTF8).getChars();
+	std::string report = sReadFile(reportPath);
+	EXPECT_NE(report.find(std::string("Report address: ") + testCase.mWritten + " (nothing was sent)\n"),
+	          std::string::npos)
+	    << report;
+	for (const char* secret : {"token", "secretkey", "a@b:c"})
+		EXPECT_EQ(report.find(secret), std::string::npos) << report;
+	struct stat info {};
+	ASSERT_EQ(stat(reportPath.c_str(), &info), 0);
+	EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, CrashReporterAddress, testing::ValuesIn(kAddressCases),
+                         [](const testing::TestParamInfo<SAddressCase>& info) { return info.param.mName; });
 
 TEST(CrashReporterPaths, TheReportIsNamedAfterTheLogWithoutItsExtension) {
 	EXPECT_EQ(CrashReporterSupport::reportPathForLogFile(CString("/a/b/Orvalis 0.1.txt"), 42),

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -157,6 +159,11 @@ TEST(ProgramStartUpTests, StartingTheProgramWritesTheReportFirstInItsLogFile) {
 	EXPECT_EQ(report, sExpectedReport(kProgramNameAndVersion));
 	EXPECT_EQ(messages[8].rfind("Writing out app location as /", 0), 0u) << messages[8];
 	EXPECT_EQ(messages[9], "User has not viewed license agreement.");
+	// The log names the user's files: it used to be made readable by
+	// everybody (0644 under the usual umask).
+	struct stat status {};
+	ASSERT_EQ(::stat(logPath.toStdString().c_str(), &status), 0);
+	EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST(ProgramStartUpTests, OnceTheLicenceIsAcceptedTheLaunchGoesOnToTheMediaFileRegistry) {
