@@ -22,6 +22,13 @@ constexpr const char* kSocketName = "requests";
 constexpr const char* kLockName = "requests.lock";
 // How long a sender waits for the owner's answer.
 constexpr int kAnswerWaitMilliseconds = 30000;
+// How long a sender tries to connect: while no owner listens yet (it takes
+// its lock just before it listens), and while the owner's queue of
+// connections not yet taken is full (many orvalis commands at once, as a file
+// manager starts one per file).
+constexpr auto kNoOwnerWait = std::chrono::seconds(1);
+constexpr auto kFullQueueWait = std::chrono::seconds(20);
+constexpr auto kConnectRetryPause = std::chrono::milliseconds(20);
 
 std::string sErrnoText(int error) {
 	return std::strerror(error);
@@ -141,7 +148,7 @@ CRequestChannel::CRequestChannel(const std::string& folder) : mExpectedPeerUser(
 	mListeningDescriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 	if ((mListeningDescriptor < 0) ||
 	    (::bind(mListeningDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) ||
-	    (::chmod(mSocketPath.c_str(), 0600) != 0) || (::listen(mListeningDescriptor, 16) != 0)) {
+	    (::chmod(mSocketPath.c_str(), 0600) != 0) || (::listen(mListeningDescriptor, SOMAXCONN) != 0)) {
 		mError = "cannot listen on \"" + mSocketPath + "\": " + sErrnoText(errno);
 		if (mListeningDescriptor >= 0)
 			::close(mListeningDescriptor);
@@ -171,8 +178,8 @@ bool CRequestChannel::sendRequest(const std::string& folder, const CData& messag
 		return false;
 
 	int descriptor = -1;
-	// The owner takes its lock just before it listens: give it a moment.
-	for (int attempt = 0; attempt < 50; attempt++) {
+	auto start = std::chrono::steady_clock::now();
+	for (;;) {
 		descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 		if (descriptor < 0) {
 			outError = "cannot make a socket: " + sErrnoText(errno);
@@ -183,15 +190,22 @@ bool CRequestChannel::sendRequest(const std::string& folder, const CData& messag
 		int error = errno;
 		::close(descriptor);
 		descriptor = -1;
-		if ((error != ENOENT) && (error != ECONNREFUSED)) {
+		auto waited = std::chrono::steady_clock::now() - start;
+		if ((error == ENOENT) || (error == ECONNREFUSED)) {
+			if (waited >= kNoOwnerWait) {
+				outError = "no running instance answers at \"" + path + "\"";
+				return false;
+			}
+		} else if ((error == EAGAIN) || (error == EINTR)) {
+			if (waited >= kFullQueueWait) {
+				outError = "the running instance at \"" + path + "\" takes no more requests at the moment";
+				return false;
+			}
+		} else {
 			outError = "cannot reach the running instance at \"" + path + "\": " + sErrnoText(error);
 			return false;
 		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(20));
-	}
-	if (descriptor < 0) {
-		outError = "no running instance answers at \"" + path + "\"";
-		return false;
+		std::this_thread::sleep_for(kConnectRetryPause);
 	}
 
 	uid_t owner = uid_t(-1);

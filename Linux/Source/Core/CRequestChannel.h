@@ -51,7 +51,9 @@ public:
 
 	// Sends the message to the owner of the channel in the folder and waits
 	// for its answer: true when it took the request; false with the reason
-	// (no owner, refused, no answer) in outError.
+	// (no owner, refused, no answer) in outError. Connecting is tried again
+	// for a second while nobody listens yet, and for some seconds while the
+	// owner's queue of waiting connections is full.
 	static bool sendRequest(const std::string& folder, const CData& message, std::string& outError);
 
 private:

@@ -7,6 +7,7 @@
 
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -29,8 +30,10 @@ RequestReceiver::RequestReceiver(std::unique_ptr<CRequestChannel> channel, HVApp
 
 RequestReceiver::~RequestReceiver() {
 	// The notifiers before the descriptors they watch.
-	for (auto& [descriptor, pending] : mConnections)
+	for (auto& [descriptor, pending] : mConnections) {
 		pending->mNotifier.reset();
+		pending->mTimeLimit.reset();
+	}
 	mConnections.clear();
 	mListeningNotifier.reset();
 }
@@ -39,8 +42,20 @@ CRequestChannel& RequestReceiver::channel() const {
 	return *mChannel;
 }
 
+void RequestReceiver::setConnectionTimeLimit(int milliseconds) {
+	mConnectionTimeLimit = milliseconds;
+}
+
 void RequestReceiver::acceptConnections() {
 	for (;;) {
+		// A sender that never finishes holds its connection; a few such
+		// cannot take every descriptor of the program. Further connections
+		// wait in the socket's queue until one of these ends or runs out of
+		// time, rather than being refused.
+		if (mConnections.size() >= kMaxPendingConnections) {
+			mListeningNotifier->setEnabled(false);
+			return;
+		}
 		CRequestConnection connection;
 		std::string refusal;
 		if (!CRequestConnection::accept(*mChannel, connection, refusal))
@@ -49,23 +64,44 @@ void RequestReceiver::acceptConnections() {
 			sLogMessage(CString("Request channel - ") + sText(refusal));
 			continue;
 		}
-		// A sender that never finishes holds its connection; a few such
-		// cannot take every descriptor of the program.
-		if (mConnections.size() >= kMaxPendingConnections) {
-			sLogMessage(CString("Request channel - refused a request: too many requests at once"));
-			connection.reply(false, "too many requests at once");
-			continue;
-		}
 		int descriptor = connection.getDescriptor();
 		auto pending = std::make_unique<SPendingConnection>();
 		pending->mConnection = std::move(connection);
 		pending->mNotifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read, this);
 		connect(pending->mNotifier.get(), &QSocketNotifier::activated, this,
 		        [this, descriptor]() { readConnection(descriptor); });
+		pending->mTimeLimit = std::make_unique<QTimer>();
+		pending->mTimeLimit->setSingleShot(true);
+		connect(pending->mTimeLimit.get(), &QTimer::timeout, this,
+		        [this, descriptor]() { closeIdleConnection(descriptor); });
+		pending->mTimeLimit->start(mConnectionTimeLimit);
 		mConnections[descriptor] = std::move(pending);
 		// What already arrived does not wait for the next notification.
 		readConnection(descriptor);
 	}
+}
+
+void RequestReceiver::removeConnection(std::map<int, std::unique_ptr<SPendingConnection>>::iterator connection) {
+	connection->second->mNotifier.reset();
+	// The time limit may be the sender of the signal being handled.
+	connection->second->mTimeLimit->stop();
+	connection->second->mTimeLimit.release()->deleteLater();
+	mConnections.erase(connection);
+	// Connections that waited in the queue while every place was taken.
+	if ((mListeningNotifier != nullptr) && !mListeningNotifier->isEnabled() &&
+	    (mConnections.size() < kMaxPendingConnections))
+		mListeningNotifier->setEnabled(true);
+}
+
+void RequestReceiver::closeIdleConnection(int descriptor) {
+	auto found = mConnections.find(descriptor);
+	if (found == mConnections.end())
+		return;
+	std::string reason =
+	    "no complete request arrived within " + std::to_string(mConnectionTimeLimit) + " ms";
+	sLogMessage(CString("Request channel - refused a request: ") + sText(reason));
+	found->second->mConnection.reply(false, reason);
+	removeConnection(found);
 }
 
 void RequestReceiver::readConnection(int descriptor) {
@@ -81,15 +117,14 @@ void RequestReceiver::readConnection(int descriptor) {
 	std::optional<SRequestMessage> request;
 	if (progress == CRequestConnection::kProgressComplete)
 		request = CRequestMessage::read(connection.getData(), error);
-	found->second->mNotifier.reset();
 	if (!request) {
 		sLogMessage(CString("Request channel - refused a request: ") + sText(error));
 		connection.reply(false, error);
-		mConnections.erase(found);
+		removeConnection(found);
 		return;
 	}
 	connection.reply(true, std::string());
-	mConnections.erase(found);
+	removeConnection(found);
 	sLogMessage(CString("Request channel - request received"));
 	deliver(*request, mDelegate);
 }

@@ -29,11 +29,16 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -354,6 +359,96 @@ TEST_F(RequestTests, AMalformedRequestIsRefusedWithItsReason) {
 	EXPECT_TRUE(delegate.mCalls.empty());
 }
 
+// Three hundred orvalis commands at once (a file manager starts one per
+// chosen file) used to lose many of their requests: the socket queued 16
+// connections, a sender gave up at once when the queue was full, and the
+// receiver refused every connection past 32 it was reading.
+TEST_F(RequestTests, ManyLaterOrvalisCommandsAtOnceAreAllPerformed) {
+	SChannelFolder channelFolder;
+	SRequestDelegate& delegate = runningProgram(channelFolder.path());
+	constexpr int kSenders = 300;
+	std::atomic<int> done = 0;
+	std::atomic<int> taken = 0;
+	std::vector<std::string> errors(kSenders);
+	std::vector<std::thread> senders;
+	for (int index = 0; index < kSenders; index++)
+		senders.emplace_back([&, index]() {
+			SCommandLineStart start =
+			    sStartFromCommandLine({"--rapid-convert", "a.wav"}, mFolder, channelFolder.path());
+			if (start.mExit && (start.mExitStatus == 0))
+				taken++;
+			else
+				errors[index] = start.mErrorOutput;
+			done++;
+		});
+	// The bound only keeps a broken build from hanging.
+	(void)QTest::qWaitFor([&done]() { return done.load() == kSenders; }, 300000);
+	for (std::thread& sender : senders)
+		sender.join();
+	QCoreApplication::processEvents();
+	EXPECT_EQ(taken.load(), kSenders);
+	for (const std::string& error : errors)
+		if (!error.empty()) {
+			ADD_FAILURE() << error;
+			break;
+		}
+	EXPECT_EQ(delegate.mCalls.size(), std::size_t(kSenders));
+	const std::vector<std::string>& messages = SRecordedLog::shared().mMessages;
+	EXPECT_EQ(std::count(messages.begin(), messages.end(), "Request channel - request received"), kSenders);
+}
+
+// Connections of the same user that never send anything used to hold the
+// receiver's places for good: 32 of them made it refuse every later request.
+// Each is now refused and closed when its time runs out, and a request that
+// arrives meanwhile waits for a place instead of being refused.
+TEST_F(RequestTests, IdleConnectionsAreClosedAndDoNotBlockALaterRequest) {
+	SChannelFolder channelFolder;
+	SRequestDelegate& delegate = runningProgram(channelFolder.path());
+	mReceiver->setConnectionTimeLimit(500);
+	sockaddr_un address{};
+	address.sun_family = AF_UNIX;
+	std::string socketPath = mReceiver->channel().getSocketPath();
+	ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+	std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+	std::vector<int> idle;
+	for (int index = 0; index < 40; index++) {
+		int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		ASSERT_GE(descriptor, 0);
+		ASSERT_EQ(::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+		idle.push_back(descriptor);
+	}
+	// The receiver takes what it can of them.
+	QCoreApplication::processEvents();
+
+	SCommandLineStart start = forward({"--rapid-convert", "a.wav"}, channelFolder.path());
+	EXPECT_TRUE(start.mExit);
+	EXPECT_EQ(start.mExitStatus, 0) << start.mErrorOutput;
+	EXPECT_EQ(delegate.mCalls, std::vector<std::string>{"rapid 3 folders= files=a.wav string= data=0"});
+
+	// Every idle connection is answered "refused" and closed.
+	for (int descriptor : idle) {
+		std::string answer;
+		char buffer[256];
+		bool ended = QTest::qWaitFor(
+		    [&]() {
+			    pollfd wait{descriptor, POLLIN, 0};
+			    if (::poll(&wait, 1, 0) <= 0)
+				    return false;
+			    ssize_t count = ::read(descriptor, buffer, sizeof(buffer));
+			    if (count > 0) {
+				    answer.append(buffer, std::size_t(count));
+				    return false;
+			    }
+			    return true;
+		    },
+		    60000);
+		EXPECT_TRUE(ended);
+		EXPECT_EQ(answer, std::string("\1no complete request arrived within 500 ms"));
+		::close(descriptor);
+	}
+	EXPECT_TRUE(logged("Request channel - refused a request: no complete request arrived within 500 ms"));
+}
+
 TEST_F(RequestTests, APlainStartOfALaterOrvalisShowsTheRunningOne) {
 	SChannelFolder channelFolder;
 	SRequestDelegate& delegate = runningProgram(channelFolder.path());
@@ -507,6 +602,38 @@ TEST_F(RequestTests, FilesDroppedOnAConvertWindowGoToThatWindow) {
 	EXPECT_TRUE(logged("HVAppDelegate - performAction: Import to Existing Convert Session"));
 	EXPECT_FALSE(delegate.audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(
 	    *delegate.sessionWindowControllers().front()));
+}
+
+// `orvalis --import` of a file that the session holds already used to add it
+// again as a second asset, whose conversion then collided with the first.
+TEST_F(RequestTests, ImportingAFileTheSessionHoldsAddsItOnceAndSaysSoOnce) {
+	fs::copy_file(sTestFixturePath("SessionEdits", "morning.wav"), mFolder + "/song.wav");
+	SChannelFolder channelFolder;
+	SRequestDelegate& delegate = runningProgram(channelFolder.path());
+	ASSERT_EQ(delegate.sessionWindowControllers().size(), 1u);
+	auto* session = dynamic_cast<CAudioConvertSession*>(delegate.sessionWindowControllers().front()->session());
+	ASSERT_NE(session, nullptr);
+	auto countLines = [](const std::string& text) {
+		const std::vector<std::string>& messages = SRecordedLog::shared().mMessages;
+		return std::count_if(messages.begin(), messages.end(),
+		                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
+	};
+	for (int request = 1; request <= 2; request++) {
+		SCOPED_TRACE(request);
+		SCommandLineStart start = forward({"--import", "song.wav"}, channelFolder.path());
+		EXPECT_TRUE(start.mExit);
+		EXPECT_EQ(start.mExitStatus, 0) << start.mErrorOutput;
+		// The bound only keeps a broken build from hanging.
+		ASSERT_TRUE(QTest::qWaitFor(
+		    [&] {
+			    return (countLines("performAction: Import to Existing Convert Session") == request) &&
+			           !session->isImporting();
+		    },
+		    60000));
+		EXPECT_EQ(session->getAllMediaAssets().getCount(), 1u);
+	}
+	EXPECT_EQ(delegate.libraryCounts(), "1");
+	EXPECT_EQ(countLines("song.wav is in the session already; it is not added again"), 1);
 }
 
 TEST_F(RequestTests, ANewSessionWindowCascadesOffTheWindowsItWouldCover) {
