@@ -1,5 +1,6 @@
 #include "CRecentItemsRegistry.h"
 
+#include "BookmarkData.h"
 #include "CEvent.h"
 #include "CEventBroadcastRegistry.h"
 #include "CLogFile.h"
@@ -37,6 +38,9 @@ SRegistry& sLoad() {
 		return registry;
 	registry.mLoaded = true;
 
+	// Each item's bookmark may be stale, and each stale one is searched for
+	// by identity: all of them share the preferences' one bound.
+	Platform::BookmarkResolutionScope bookmarks(Platform::BookmarkSearchBudget::getPreferencesBudget());
 	CDictionary info = CPreferences::getDictionary(kRecentItemsPref);
 	const SDictionaryItem* maxItem = info.getItem(kMaxItemsCountKey);
 	if ((maxItem != nullptr) && (maxItem->mType >= SDictionaryItem::kSInt8) &&

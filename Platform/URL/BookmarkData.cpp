@@ -4,6 +4,7 @@
 #include "Values.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <deque>
@@ -99,8 +100,12 @@ Ref<const URL> sMakeURL(const std::string& path) {
 	return URL::makeWithFilesystemPath(path, PathStyle::kPOSIX, isDirectory);
 }
 
-// The scope open on this thread, if any.
+// The scope open on this thread, if any, and the budget its searches draw
+// on, if any.
 thread_local BookmarkResolutionScope::Internals* gScope = nullptr;
+thread_local BookmarkSearchBudget* gBudget = nullptr;
+
+std::atomic<std::size_t> gSearchedEntryTotal = 0;
 
 } // namespace
 
@@ -136,6 +141,8 @@ std::string sResolveRecord(const SRecord& record, BookmarkResolutionScope::Inter
 	std::size_t entryLimit = kBookmarkSearchEntryLimit;
 	if (scope != nullptr)
 		entryLimit = std::min(entryLimit, kBookmarkScopeSearchEntryLimit - scope->mSearchedEntryCount);
+	if ((entryLimit > 0) && (gBudget != nullptr))
+		entryLimit = gBudget->take(entryLimit);
 	if (entryLimit == 0)
 		return std::string();
 	std::string folder = sParentPath(record.mPath);
@@ -143,6 +150,9 @@ std::string sResolveRecord(const SRecord& record, BookmarkResolutionScope::Inter
 		folder = sParentPath(folder);
 	std::size_t visited = 0;
 	std::string found = sFindByIdentity(folder, record.mDevice, record.mInode, entryLimit, visited);
+	if (gBudget != nullptr)
+		gBudget->giveBack(entryLimit - visited);
+	gSearchedEntryTotal += visited;
 	if (scope != nullptr) {
 		scope->mSearchCount++;
 		scope->mSearchedEntryCount += visited;
@@ -157,11 +167,48 @@ BookmarkResolutionScope::BookmarkResolutionScope()
 	gScope = mInternals;
 }
 
+BookmarkResolutionScope::BookmarkResolutionScope(BookmarkSearchBudget& budget) : BookmarkResolutionScope() {
+	mOuterBudget = gBudget;
+	mSetsBudget = true;
+	gBudget = &budget;
+}
+
 BookmarkResolutionScope::~BookmarkResolutionScope() {
+	if (mSetsBudget)
+		gBudget = mOuterBudget;
 	if (!mOwnsInternals)
 		return;
 	gScope = nullptr;
 	delete mInternals;
+}
+
+BookmarkSearchBudget::BookmarkSearchBudget(std::size_t entryLimit) : mEntryLimit(entryLimit) {}
+
+BookmarkSearchBudget& BookmarkSearchBudget::getPreferencesBudget() {
+	// Never destroyed: preferences may be read while the process exits.
+	static BookmarkSearchBudget* sBudget = new BookmarkSearchBudget(kBookmarkPreferencesSearchEntryLimit);
+	return *sBudget;
+}
+
+std::size_t BookmarkSearchBudget::getSearchedEntryCount() const {
+	std::lock_guard<std::mutex> lock(mMutex);
+	return mTaken;
+}
+
+std::size_t BookmarkSearchBudget::take(std::size_t count) {
+	std::lock_guard<std::mutex> lock(mMutex);
+	std::size_t taken = std::min(count, mEntryLimit - mTaken);
+	mTaken += taken;
+	return taken;
+}
+
+void BookmarkSearchBudget::giveBack(std::size_t count) {
+	std::lock_guard<std::mutex> lock(mMutex);
+	mTaken -= std::min(count, mTaken);
+}
+
+std::size_t getBookmarkSearchedEntryTotal() {
+	return gSearchedEntryTotal;
 }
 
 std::size_t BookmarkResolutionScope::getResolvedRecordCount() const {

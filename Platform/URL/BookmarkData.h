@@ -13,6 +13,7 @@
 #include "URL.h"
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 
 namespace Platform {
@@ -31,10 +32,17 @@ int makeBookmarkData(const URL& url, std::string& data);
 // Whether the bytes are a bookmark record of ours (of any version).
 bool isBookmarkData(const void* bytes, std::size_t length);
 
-// Bounds of the search by identity: the entries one search examines, and
-// the entries all searches of one resolution scope examine together.
+// Bounds of the search by identity: the entries one search examines, the
+// entries all searches of one resolution scope examine together, and those
+// all searches for records read from the preferences examine in the whole
+// life of the process.
 constexpr std::size_t kBookmarkSearchEntryLimit = 10000;
 constexpr std::size_t kBookmarkScopeSearchEntryLimit = 10000;
+constexpr std::size_t kBookmarkPreferencesSearchEntryLimit = 10000;
+
+// The entries every search by identity of the process has examined so far
+// (the measure of the bounds above).
+std::size_t getBookmarkSearchedEntryTotal();
 
 // Resolves bookmark data to a file URL (a directory URL for a folder). The
 // recorded path wins when something exists there; else the item with the
@@ -54,9 +62,16 @@ Ref<const URL> resolveBookmarkData(const void* bytes, std::size_t length, int* e
 // kBookmarkScopeSearchEntryLimit entries, so a whole document costs at most
 // that many entries examined. Scopes nest: one made while another is open on
 // the thread joins it, and its counts are those of the outermost.
+class BookmarkSearchBudget;
+
 class BookmarkResolutionScope {
 public:
 	BookmarkResolutionScope();
+	// A scope whose searches also draw on the budget, which outlives it and
+	// is shared with every other scope made with it (also when this scope
+	// joins an outer one: the budget then bounds the searches made while
+	// this one lives).
+	explicit BookmarkResolutionScope(BookmarkSearchBudget& budget);
 	~BookmarkResolutionScope();
 	BookmarkResolutionScope(const BookmarkResolutionScope&) = delete;
 	BookmarkResolutionScope& operator=(const BookmarkResolutionScope&) = delete;
@@ -72,6 +87,37 @@ public:
 private:
 	Internals* mInternals;
 	bool mOwnsInternals;
+	BookmarkSearchBudget* mOuterBudget = nullptr;
+	bool mSetsBudget = false;
+};
+
+// Entries that searches by identity may examine, shared by every scope made
+// with the budget, whenever and on whichever thread. Records read from the
+// preferences (recent documents, the destinations of presets and stored
+// settings, open-with applications) all draw on one such budget, so that
+// stale records cannot make a start, or any later read of the preferences,
+// walk the file system record after record: past the bound such records are
+// still resolved by their paths, but no longer searched for.
+class BookmarkSearchBudget {
+public:
+	explicit BookmarkSearchBudget(std::size_t entryLimit);
+	BookmarkSearchBudget(const BookmarkSearchBudget&) = delete;
+	BookmarkSearchBudget& operator=(const BookmarkSearchBudget&) = delete;
+
+	// The process's budget for records read from the preferences
+	// (kBookmarkPreferencesSearchEntryLimit entries).
+	static BookmarkSearchBudget& getPreferencesBudget();
+
+	std::size_t getSearchedEntryCount() const;
+	// Takes up to count of the entries left and returns how many it took.
+	std::size_t take(std::size_t count);
+	// Gives back entries taken but not examined.
+	void giveBack(std::size_t count);
+
+private:
+	mutable std::mutex mMutex;
+	std::size_t mEntryLimit;
+	std::size_t mTaken = 0;
 };
 
 } // namespace Platform

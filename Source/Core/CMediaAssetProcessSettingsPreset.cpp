@@ -1,5 +1,6 @@
 #include "CMediaAssetProcessSettingsPreset.h"
 
+#include "BookmarkData.h"
 #include "CArchiveDocument.h"
 #include "CPreferencesX.h"
 #include "SettingsValues.h"
@@ -48,6 +49,9 @@ SPresets& sLoad() {
 		return presets;
 	presets.mLoaded = true;
 
+	// The destination folders of the presets are resolved within the
+	// preferences' one bound for stale bookmarks.
+	Platform::BookmarkResolutionScope bookmarks(Platform::BookmarkSearchBudget::getPreferencesBudget());
 	CArrayX stored = CPreferencesX::getArrayX(kMediaAssetProcessSettingsPresetsPref);
 	for (const CDictionaryX& dictionary : sReadDictionaries(stored, kMaxStoredListCount))
 		presets.mPresets.push_back(std::make_unique<CMediaAssetProcessSettingsPreset>(dictionary));

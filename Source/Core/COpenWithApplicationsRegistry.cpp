@@ -50,6 +50,9 @@ SRegistry& sLoad() {
 		return registry;
 	registry.mLoaded = true;
 
+	// Stored applications may be stale bookmarks: within the preferences'
+	// one bound for searching them.
+	Platform::BookmarkResolutionScope bookmarks(Platform::BookmarkSearchBudget::getPreferencesBudget());
 	CArrayX stored = CPreferencesX::getArrayX(kOpenWithApplicationsPref);
 	for (const CData& data : sReadDatas(stored, kMaxStoredListCount)) {
 		std::optional<std::string> name = sStoredName(data);

@@ -159,6 +159,9 @@ public:
 namespace {
 
 void sSetUp(CAudioConvertSession& session, CAudioConvertSessionInternals& internals) {
+	// The stored destination folder is resolved within the preferences' one
+	// bound for stale bookmarks.
+	Platform::BookmarkResolutionScope bookmarks(Platform::BookmarkSearchBudget::getPreferencesBudget());
 	CDictionaryX lastSettings = CPreferencesX::getDictionaryX(CAudioConvertSession::kLastProcessSettingsPref);
 	if (lastSettings.getCount() > 0)
 		internals.mSettings = CMediaAssetProcessSettings(lastSettings);

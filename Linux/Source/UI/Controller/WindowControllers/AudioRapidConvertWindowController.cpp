@@ -4,6 +4,7 @@
 #include "AudioRapidConvertImportProgressSheet.h"
 #include "AudioRapidConvertProcessProgressWindow.h"
 #include "AudioRapidConvertSettingsWindow.h"
+#include "BookmarkData.h"
 #include "CAIFFMediaFile.h"
 #include "CAIFFMediaFileSettings.h"
 #include "CArchiveDocument.h"
@@ -122,6 +123,9 @@ struct AudioRapidConvertWindowControllerInternals {
 
 void AudioRapidConvertWindowController::getMediaAssetProcessSettingsFromPreferences(
     CMediaAssetProcessSettings& settings) {
+	// The stored destination folder is resolved within the preferences' one
+	// bound for stale bookmarks.
+	Platform::BookmarkResolutionScope bookmarks(Platform::BookmarkSearchBudget::getPreferencesBudget());
 	CDictionaryX stored = CPreferencesX::getDictionaryX(kRapidConvertProcessSettingsPref);
 	if (stored.getCount() > 0) {
 		settings = CMediaAssetProcessSettings(stored);
