@@ -5,8 +5,10 @@
 #include "CFileX.h"
 #include "CFilesystem.h"
 #include "CImageX.h"
+#include "CLogFile.h"
 #include "SFileIcon.h"
 #include "SFileReportingX.h"
+#include "Text.h"
 #include "Workspace.h"
 
 #include <string>
@@ -45,6 +47,16 @@ UInt64 CFolderX::getContents(TPtrArray<CFolderX*>* folders, TPtrArray<CFileX*>* 
 		return error;
 	}
 	for (const Platform::Workspace::SFolderEntry& entry : entries) {
+		// Paths are UTF-8 texts all through the program: a name in another
+		// encoding (an old Latin-1 name, say) would become a path that names
+		// nothing. Such an entry is left out, and told once by its name with
+		// each undecodable byte shown as U+FFFD.
+		if (!Platform::decodeText(entry.mPath.data(), entry.mPath.size(), Platform::TextEncoding::kUTF8)) {
+			std::u16string shown = Platform::fromUTF8(entry.mPath);
+			sLogWarning(CString("Skipping \"") + CString(Platform::toUTF8(shown).c_str()) +
+			            CString("\": its name is not valid UTF-8, and only files with UTF-8 names can be opened"));
+			continue;
+		}
 		// The listing examines the entry itself: a link to a folder is not a
 		// folder, so a tree walk cannot loop through one.
 		if (entry.mIsFolder.value_or(false)) {

@@ -244,6 +244,40 @@ TEST_F(CMediaAssetImporterTest, AFifoInTheTreeDoesNotHangTheImport) {
 	          Lines({"start", "read Root", "skip pipe.wav", "asset real.wav", "end Root 1", "done real.wav"}));
 }
 
+// A file whose name was not UTF-8 (a Latin-1 "latin\xe9.flac") used to be
+// listed under a path made of the text "<Unable to create string ...>", and
+// the log said that nothing was found there. It is left out now, and the
+// warning names it, its undecodable byte shown as U+FFFD, with the true
+// reason.
+TEST_F(CMediaAssetImporterTest, AFileWhoseNameIsNotUTF8IsNamedWithTheTrueReason) {
+	ASSERT_TRUE(sHasTool("sox")) << "sox makes the FLAC file";
+	std::filesystem::create_directories(path("Root"));
+	std::string made = path("Root/made.flac");
+	std::string output;
+	ASSERT_EQ(sRunTool({"sox", "-n", "-r", "8000", "-c", "1", "-b", "16", made, "synth", "0.1", "sine", "440"}, "",
+	                   &output),
+	          0)
+	    << output;
+	std::string latin1 = path("Root/latin\xe9.flac");
+	ASSERT_EQ(::rename(made.c_str(), latin1.c_str()), 0);
+	SImportAudioFiles::copy(1, path("Root/real.wav"));
+
+	std::unique_ptr<CMediaAssetLibrary> root = sNewRootLibrary(path("Root"));
+	import(root.get(), CMediaAssetImporter::kRecordFlagsNewFolder);
+
+	EXPECT_EQ(mRecorder.mLines, Lines({"start", "read Root", "asset real.wav", "end Root 1", "done real.wav"}));
+	const std::vector<std::string>& warnings = SImportLog::shared().mWarnings;
+	std::string shown = path("Root/latin\xef\xbf\xbd.flac");
+	EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string& line) {
+		return (line.find("\"" + shown + "\"") != std::string::npos) &&
+		       (line.find("not valid UTF-8") != std::string::npos);
+	})) << "no warning names the file";
+	for (const std::vector<std::string>* lines : std::vector<const std::vector<std::string>*>{
+	         &SImportLog::shared().mMessages, &warnings, &SImportLog::shared().mErrors})
+		for (const std::string& line : *lines)
+			EXPECT_EQ(line.find("Unable to create string"), std::string::npos) << line;
+}
+
 // Hidden files and symbolic links are taken, counted and reported without an
 // asset; a link to a folder is never followed into.
 TEST_F(CMediaAssetImporterTest, HiddenFilesAndLinksMakeNoAsset) {
