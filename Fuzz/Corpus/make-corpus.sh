@@ -1401,11 +1401,88 @@ seeds = {
     "relative.bin": request(1, paths=["music/a.wav"]),
     "version-2.bin": request(1, paths=paths, version=2),
 }
-folder = "RequestMessage"
+# The same requests read from a connection of the channel.
+for folder in ("RequestMessage", "RequestChannel"):
+    os.makedirs(folder, exist_ok=True)
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+EOF
+
+# --- Preference files that hold what the program reads at start (plistlib):
+# recent documents and presets with bookmark records (one naming this
+# folder, stale ones naming folders that are gone), the last settings with a
+# destination, and values of the wrong types under the same keys.
+python3 - <<'EOF'
+import os, plistlib
+
+def record(path, device=2049, inode=1234567, directory=False):
+    return plistlib.dumps({"magic": "Orvalis bookmark", "version": 1, "path": path, "device": device,
+                           "inode": inode, "directory": directory}, fmt=plistlib.FMT_BINARY)
+
+def documents(records):
+    return {"maxItemsCount": 10, "items": [{"ID": 0x446F6373, "name": "", "items": records}]}
+
+def preset(name, destination):
+    return {"name": name, "destinationOption": 2, "destinationBookmarkData": destination,
+            "namingOption": 1, "normalizeEnabled": name.endswith("2")}
+
+seeds = {
+    "recent-documents.plist": {"recentItems": documents(
+        [{"bookmarkData": record("/tmp", directory=True)}, {"alias": record("/tmp/gone.ovcf")}])},
+    "stale-recent-documents.plist": {"recentItems": documents(
+        [{"bookmarkData": record("/nonexistent-orvalis-%d/doc.ovcf" % i, inode=1000 + i)} for i in range(20)])},
+    "presets.plist": {"DBMediaObjectConvertSettingsPresets": [
+        preset("Preset 1", record("/tmp", directory=True)),
+        preset("Preset 2", record("/nonexistent-orvalis/out", directory=True)), {"name": 5}, "not a preset"]},
+    "last-settings.plist": {"convertLastProcessSettings": {"destinationOption": 2,
+                                                           "destinationBookmarkData": record("/tmp", directory=True)},
+                            "convertAnalyzeImportedAssetsInBackground": 1},
+    "wrong-types.plist": {"recentItems": {"maxItemsCount": "many", "items": "none"},
+                          "DBMediaObjectConvertSettingsPresets": {"a": 1},
+                          "convertLastProcessSettings": [1, 2]},
+}
+os.makedirs("PreferencesFile", exist_ok=True)
+for name, tree in seeds.items():
+    with open(os.path.join("PreferencesFile", name), "wb") as f:
+        plistlib.dump(tree, f)
+EOF
+
+# --- Regression inputs that plistlib rebuilds (Regressions/<Entry>/): a
+# preferences file with 20 stale recent documents, whose searches by identity
+# once walked the disk record after record at every start, and a session
+# document whose view state selects 8,000 entries of 1,000 assets.
+python3 - <<'EOF'
+import os, plistlib
+
+def record(path, inode):
+    return plistlib.dumps({"magic": "Orvalis bookmark", "version": 1, "path": path, "device": 64769,
+                           "inode": inode, "directory": False}, fmt=plistlib.FMT_BINARY)
+
+folder = "../Regressions/PreferencesFile"
 os.makedirs(folder, exist_ok=True)
-for name, data in seeds.items():
-    with open(os.path.join(folder, name), "wb") as f:
-        f.write(data)
+items = [{"bookmarkData": record("/nonexistent-orvalis/%d/Session.ovcf" % i, 5000 + i)} for i in range(20)]
+with open(os.path.join(folder, "preferences-20-stale-recent-documents.plist"), "wb") as f:
+    plistlib.dump({"recentItems": {"maxItemsCount": 10, "items": [{"ID": 0x446F6373, "name": "", "items": items}]}},
+                  f)
+
+# Containers used twice are written once (plistlib keeps one object for
+# each), as a writer that shares them would.
+tracks = [{"bitDepth": 16, "channels": 1, "codecTypeID": 0x4E4F4E45, "sampleRate": 8000.0}]
+
+def asset(n):
+    return {"ID": n, "fileInfos": [{"filename": "a%04d.wav" % n, "fileTypeID": 0x57415645, "audioTracks": tracks}]}
+
+folder = "../Regressions/ConvertSessionDocument"
+os.makedirs(folder, exist_ok=True)
+entries = [{"mediaInfoTypeID": 0x4D654173, "mediaInfoDBMediaObject2": {"libraryName": "music", "objectID": n}}
+           for n in range(1, 1001)]
+selected = [entries[i % 1000] for i in range(8000)]
+document = {"libraries": [{"folderName": "music", "locationPath": "/nonexistent-orvalis/music",
+                           "mediaAssets": [asset(n) for n in range(1, 1001)]}],
+            "mediaFileBrowserSelected": selected}
+with open(os.path.join(folder, "session-8000-selected-entries.ovcf"), "wb") as f:
+    plistlib.dump(document, f, fmt=plistlib.FMT_BINARY)
 EOF
 
 echo "make-corpus: seeds written"
