@@ -280,6 +280,54 @@ TEST(URLTests, TheSearchesOfAScopeShareOneBound) {
 	EXPECT_LE(scope.getSearchCount(), 20u);
 }
 
+// The scopes made with one budget share its bound across their lives, and a
+// scope with a budget that joins an outer scope still draws on the budget:
+// past it, a stale record is not searched for, while one whose path still
+// exists resolves as ever.
+TEST(URLTests, ScopesOfOneBudgetShareItsBoundAcrossTheirLives) {
+	std::string folder = sFreshFolder("bookmark-budget");
+	for (int i = 0; i < 300; i++)
+		sWriteFile(folder + "/crowd-" + std::to_string(i), "");
+	auto staleRecord = [&](int i) {
+		Ref<MutableDictionary> record = MutableDictionary::make();
+		record->set(u"magic", Text::make(std::u16string_view(u"Orvalis bookmark")));
+		record->set(u"version", Number::makeSInt64(1));
+		record->set(u"path", Text::make(fromUTF8(folder + "/gone-" + std::to_string(i) + "/x")));
+		record->set(u"device", Number::makeSInt64(1));
+		record->set(u"inode", Number::makeSInt64(0x7FFF0000 + i));
+		record->set(u"directory", Boolean::make(false));
+		std::string data;
+		EXPECT_TRUE(writePropertyList(*record, PropertyListFormat::kBinary, data, nullptr));
+		return data;
+	};
+	BookmarkSearchBudget budget(500);
+	std::size_t before = getBookmarkSearchedEntryTotal();
+	for (int i = 0; i < 4; i++) {
+		// Each scope alone would allow 10,000 entries.
+		BookmarkResolutionScope scope(budget);
+		std::string data = staleRecord(i);
+		int error = -1;
+		EXPECT_FALSE(resolveBookmarkData(data.data(), data.size(), &error));
+	}
+	{
+		BookmarkResolutionScope outer;
+		BookmarkResolutionScope inner(budget);
+		std::string data = staleRecord(10);
+		int error = -1;
+		EXPECT_FALSE(resolveBookmarkData(data.data(), data.size(), &error));
+		EXPECT_EQ(inner.getSearchedEntryCount(), 0u);
+	}
+	EXPECT_EQ(budget.getSearchedEntryCount(), 500u);
+	EXPECT_EQ(getBookmarkSearchedEntryTotal() - before, 500u);
+
+	// A record whose path exists needs no search.
+	std::string data;
+	ASSERT_EQ(makeBookmarkData(*URL::makeWithFilesystemPath(folder + "/crowd-1", PathStyle::kPOSIX, false), data), 0);
+	BookmarkResolutionScope scope(budget);
+	int error = -1;
+	EXPECT_TRUE(resolveBookmarkData(data.data(), data.size(), &error));
+}
+
 TEST(URLTests, BookmarkDataOfAFolderResolvesToADirectoryURL) {
 	std::string folder = sFreshFolder("bookmark-folder");
 	std::string data;
