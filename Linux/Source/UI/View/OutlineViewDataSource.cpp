@@ -7,6 +7,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 OutlineViewDataSource::OutlineViewDataSource(QObject* parent) : QAbstractItemModel(parent) {}
@@ -87,21 +88,40 @@ void OutlineViewDataSource::setOutlineViewDataSourceItemItemsCount(SOutlineViewD
 	if (target == nullptr)
 		return;
 
-	// Rows come back by their mItem; each old row is taken back at most once.
+	// Rows come back by their mItem; each old row is taken back at most once,
+	// the earliest of several with one mItem first. The rows are found by a
+	// map, not by a search per record: a refill of thousands of rows would
+	// otherwise cost their number squared.
 	std::vector<OutlineViewItem*> putAside = target->mChildItemsArray;
+	constexpr size_t kNone = size_t(-1);
+	std::unordered_map<void*, size_t> firstPutAside;
+	std::vector<size_t> nextPutAsideWithItem(putAside.size(), kNone);
+	firstPutAside.reserve(putAside.size());
+	for (size_t i = putAside.size(); i-- > 0;) {
+		auto [entry, added] = firstPutAside.try_emplace(putAside[i]->mOutlineViewDataSourceItem.mItem, i);
+		if (!added) {
+			nextPutAsideWithItem[i] = entry->second;
+			entry->second = i;
+		}
+	}
+	std::vector<bool> takenBack(putAside.size(), false);
 	std::vector<OutlineViewItem*> childItems;
 	childItems.reserve(count);
 	for (UInt32 i = 0; i < count; i++) {
-		auto found = std::find_if(putAside.begin(), putAside.end(), [&](OutlineViewItem* child) {
-			return child->mOutlineViewDataSourceItem.mItem == items[i].mItem;
-		});
-		if (found != putAside.end()) {
-			childItems.push_back(*found);
-			putAside.erase(found);
+		auto entry = firstPutAside.find(items[i].mItem);
+		if ((entry != firstPutAside.end()) && (entry->second != kNone)) {
+			size_t found = entry->second;
+			entry->second = nextPutAsideWithItem[found];
+			takenBack[found] = true;
+			childItems.push_back(putAside[found]);
 		} else {
 			childItems.push_back(OutlineViewItem::itemWithItem(&items[i], this, target));
 		}
 	}
+	std::vector<OutlineViewItem*> leaving;
+	for (size_t i = 0; i < putAside.size(); i++)
+		if (!takenBack[i])
+			leaving.push_back(putAside[i]);
 	target->mNeedsDataReload = false;
 
 	bool sorting = !viewSortDescriptors().isEmpty() && delegateCanSort();
@@ -112,7 +132,7 @@ void OutlineViewDataSource::setOutlineViewDataSourceItemItemsCount(SOutlineViewD
 	if (mInReload) {
 		// The view is asking for the number of children of this very row: it
 		// has seen none of them yet and takes the list as it is.
-		for (OutlineViewItem* child : putAside)
+		for (OutlineViewItem* child : leaving)
 			releaseAndDelete(child);
 		target->setChildItemsArray(childItems);
 		if (sorting)

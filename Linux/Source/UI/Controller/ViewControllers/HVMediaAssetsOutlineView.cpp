@@ -34,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -41,6 +42,9 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 static void sInitializeResources() {
 	Q_INIT_RESOURCE(HVMediaAssetsOutlineView);
@@ -107,6 +111,94 @@ UInt32 sNewFilePermissions() {
 		}
 	return 0644u;
 }
+
+// A text in its canonical decomposition: texts compare equal (non-literally)
+// exactly when these forms are the same.
+std::u16string sDecomposed(const CString& text) {
+	return sQString(text).normalized(QString::NormalizationForm_D).toStdU16String();
+}
+
+// A text that equal dictionaries share, as CDictionaryX's equality judges
+// them: the same keys, and values of the same type with equal values (texts
+// that are canonically equivalent, numbers of equal value whatever type
+// stores them). Dictionaries that differ may share it as well (arrays and data
+// are counted by their size only, nesting is followed a few levels), so a
+// match by it is confirmed by the equality itself. The view-state restores
+// look their entries up by it instead of comparing every row with every
+// entry.
+void sAppendFingerprint(const CDictionaryX& dictionary, std::u16string& out, int depth = 0) {
+	constexpr int kDeepestLevel = 4;
+	out += u'{';
+	TPtrArray<CString*> keys = dictionary.getKeys();
+	std::vector<std::pair<std::u16string, const CString*>> sortedKeys;
+	for (CString* key : keys)
+		sortedKeys.emplace_back(sDecomposed(*key), key);
+	std::sort(sortedKeys.begin(), sortedKeys.end(),
+	          [](const auto& a, const auto& b) { return a.first < b.first; });
+	for (const auto& [comparable, key] : sortedKeys) {
+		out += comparable;
+		out += u'=';
+		switch (UInt32 type = dictionary.getValueType(*key)) {
+		case CDictionaryX::kValueTypeBool:
+			out += dictionary.getBool(*key) ? u"T" : u"F";
+			break;
+		case CDictionaryX::kValueTypeArray:
+			out += u"A" + std::u16string(QString::number(dictionary.getArray(*key).getCount()).toStdU16String());
+			break;
+		case CDictionaryX::kValueTypeData:
+			out += u"D" + std::u16string(QString::number(dictionary.getData(*key).getLength()).toStdU16String());
+			break;
+		case CDictionaryX::kValueTypeDictionary:
+			if (depth < kDeepestLevel)
+				sAppendFingerprint(dictionary.getDictionary(*key), out, depth + 1);
+			else
+				out += u"{}";
+			break;
+		case CDictionaryX::kValueTypeNumber:
+			// By value: 0 and -0 are one number.
+			out += u"N" + QString::number(dictionary.getNumber(*key).getFloat64() + 0.0, 'g', 17).toStdU16String();
+			break;
+		default:
+			out += u"S" + std::u16string(1, char16_t(u'0' + type)) + sDecomposed(dictionary.getString(*key));
+			break;
+		}
+		out += u'\x1f';
+	}
+	out += u'}';
+}
+
+std::u16string sFingerprint(const CDictionaryX& dictionary) {
+	std::u16string fingerprint;
+	sAppendFingerprint(dictionary, fingerprint);
+	return fingerprint;
+}
+
+// The dictionaries of a view-state array by their fingerprints: the indexes
+// of the array's dictionaries with each fingerprint.
+class SDictionaryIndex {
+public:
+	explicit SDictionaryIndex(const CArrayX& array) : mArray(array) {
+		if (array.getElementType() != CArrayX::kElementTypeDictionary)
+			return;
+		for (UInt32 i = 0; i < array.getCount(); i++)
+			mIndexes[sFingerprint(array.getDictionaryAtIndex(i))].push_back(i);
+	}
+
+	// Whether one of the array's dictionaries equals the dictionary.
+	bool contains(const CDictionaryX& dictionary) const {
+		auto found = mIndexes.find(sFingerprint(dictionary));
+		if (found == mIndexes.end())
+			return false;
+		for (UInt32 i : found->second)
+			if (mArray.getDictionaryAtIndex(i) == dictionary)
+				return true;
+		return false;
+	}
+
+private:
+	const CArrayX& mArray;
+	std::unordered_map<std::u16string, std::vector<UInt32>> mIndexes;
+};
 
 // Receives the notification that the column settings changed.
 class SPreferencesObserver : public HVNotificationObserver {
@@ -443,27 +535,34 @@ void HVMediaAssetsOutlineView::columnResized(int column, int newSize) {
 
 void HVMediaAssetsOutlineView::setMediaAssets(const CMediaAssetArray& mediaAssets) {
 	mMediaAssets = CMediaAssetArray();
-	for (CMediaAsset* asset : mediaAssets)
+	mListedMediaAssets.clear();
+	for (CMediaAsset* asset : mediaAssets) {
 		mMediaAssets.add(asset);
+		mListedMediaAssets.insert(asset);
+	}
 	reloadAssets();
 }
 
 void HVMediaAssetsOutlineView::addMediaAssets(const CMediaAssetArray& mediaAssets) {
-	for (CMediaAsset* asset : mediaAssets)
+	for (CMediaAsset* asset : mediaAssets) {
 		mMediaAssets.add(asset);
+		mListedMediaAssets.insert(asset);
+	}
 	reloadAssets();
 }
 
 void HVMediaAssetsOutlineView::removeMediaAssets(const CMediaAssetArray& mediaAssets) {
+	std::unordered_set<const CMediaAsset*> gone;
+	for (CMediaAsset* asset : mediaAssets)
+		gone.insert(asset);
 	CMediaAssetArray remaining;
-	for (CMediaAsset* asset : mMediaAssets) {
-		bool removed = false;
-		for (CMediaAsset* gone : mediaAssets)
-			removed = removed || (gone == asset);
-		if (!removed)
+	for (CMediaAsset* asset : mMediaAssets)
+		if (gone.count(asset) == 0)
 			remaining.add(asset);
-	}
 	mMediaAssets = remaining;
+	mListedMediaAssets.clear();
+	for (CMediaAsset* asset : mMediaAssets)
+		mListedMediaAssets.insert(asset);
 	reloadAssets();
 }
 
@@ -521,6 +620,10 @@ CMediaAssetArray HVMediaAssetsOutlineView::actionMediaAssets() const {
 UInt32 HVMediaAssetsOutlineView::actionMediaAssetsCount() const {
 	QList<int> rows = selectedRowIndexes();
 	return rows.isEmpty() ? UInt32(actionMediaAssets().getCount()) : UInt32(rows.size());
+}
+
+bool HVMediaAssetsOutlineView::containsMediaAsset(const CMediaAsset* mediaAsset) const {
+	return mListedMediaAssets.contains(mediaAsset);
 }
 
 CMediaAssetArray HVMediaAssetsOutlineView::allMediaAssets() const {
@@ -699,16 +802,20 @@ void HVMediaAssetsOutlineView::
 		records.emplace_back(sMediaInfo(items[i]), items[i]);
 	}
 	viewInfo->getMetadataItem().sortProviders(providers, sortDescriptors.first().mAscending);
-	// The records in the order of their objects.
+	// The records in the order of their objects, each record once (the
+	// first unused one of an object), found by a map: a search per object
+	// made every sort cost the number of rows squared.
+	std::unordered_map<const CMetadataValueProvider*, std::vector<SOutlineViewDataSourceItem*>> recordsOfProvider;
+	recordsOfProvider.reserve(records.size());
+	for (auto it = records.rbegin(); it != records.rend(); ++it)
+		recordsOfProvider[it->first].push_back(it->second);
 	UInt32 index = 0;
 	for (const CMetadataValueProvider* provider : providers) {
-		auto found = std::find_if(records.begin(), records.end(), [&](const auto& record) {
-			return (record.first == provider) && (record.second != nullptr);
-		});
-		if (found == records.end())
+		auto found = recordsOfProvider.find(provider);
+		if ((found == recordsOfProvider.end()) || found->second.empty())
 			continue;
-		items[index++] = found->second;
-		found->second = nullptr;
+		items[index++] = found->second.back();
+		found->second.pop_back();
 	}
 }
 
@@ -1143,7 +1250,15 @@ void HVMediaAssetsOutlineView::mediaAssetsOpenedAsContainersOutArray(CArrayX& ou
 }
 
 void HVMediaAssetsOutlineView::setMediaAssetsOpenedAsContainersArray(const CArrayX& array) {
-	// Expanding adds rows below: the asset rows are found first.
+	// Expanding adds rows below: the asset rows are found first. The array's
+	// entries are looked up, not compared with each row in turn: an array of
+	// thousands of entries for thousands of rows held the window for seconds.
+	bool byStrings = array.getElementType() == CArrayX::kElementTypeString;
+	QSet<QString> strings;
+	if (byStrings)
+		for (UInt32 i = 0; i < array.getCount(); i++)
+			strings.insert(sQString(array.getStringAtIndex(i)));
+	SDictionaryIndex references(array);
 	std::vector<QPersistentModelIndex> toExpand;
 	for (int row = 0; row < numberOfRows(); row++) {
 		CMetadataValueStorage* mediaInfo = mediaInfoAtRow(row);
@@ -1151,7 +1266,7 @@ void HVMediaAssetsOutlineView::setMediaAssetsOpenedAsContainersArray(const CArra
 			continue;
 		const auto* asset = static_cast<const CMediaAsset*>(mediaInfo);
 		bool named = false;
-		if (array.getElementType() == CArrayX::kElementTypeString) {
+		if (byStrings) {
 			// Sessions of older versions name the row by the library's path
 			// and the first file's name.
 			CMediaAssetLibrary* library = asset->getMediaAssetLibrary();
@@ -1162,14 +1277,9 @@ void HVMediaAssetsOutlineView::setMediaAssetsOpenedAsContainersArray(const CArra
 			QString suffix = (asset->getFileMediaInfoCount() > 0) ? "\t" + sQString(fileName) : QString();
 			QString backslashed = sQString(library->getPath(nullptr, false, CString("\\"))) + suffix;
 			QString tabbed = sQString(library->getPath(nullptr, false, CString("\t"))) + suffix;
-			for (UInt32 i = 0; (i < array.getCount()) && !named; i++) {
-				QString string = sQString(array.getStringAtIndex(i));
-				named = (string == backslashed) || (string == tabbed);
-			}
+			named = strings.contains(backslashed) || strings.contains(tabbed);
 		} else if (array.getElementType() == CArrayX::kElementTypeDictionary) {
-			CDictionaryX reference = asset->getMediaAssetReference();
-			for (UInt32 i = 0; (i < array.getCount()) && !named; i++)
-				named = (array.getDictionaryAtIndex(i) == reference);
+			named = references.contains(asset->getMediaAssetReference());
 		}
 		if (named)
 			toExpand.emplace_back(itemAtRow(row));
@@ -1190,19 +1300,17 @@ void HVMediaAssetsOutlineView::selectedMediaInfosOutArray(CArrayX& outArray) con
 void HVMediaAssetsOutlineView::setSelectedMediaInfosArray(const CArrayX& array) {
 	if (array.getElementType() != CArrayX::kElementTypeDictionary)
 		return;
+	// Each row looks its dictionary up among the entries: comparing every row
+	// with every entry held the window for seconds with thousands of both.
+	SDictionaryIndex entries(array);
 	QList<int> rows;
 	for (int row = 0; row < numberOfRows(); row++) {
 		CMetadataValueStorage* mediaInfo = mediaInfoAtRow(row);
 		if (mediaInfo == nullptr)
 			continue;
 		CDictionaryX dictionary = viewStateDictionaryForMediaInfo(*mediaInfo);
-		if (dictionary.getCount() == 0)
-			continue;
-		for (UInt32 i = 0; i < array.getCount(); i++)
-			if (array.getDictionaryAtIndex(i) == dictionary) {
-				rows.append(row);
-				break;
-			}
+		if ((dictionary.getCount() > 0) && entries.contains(dictionary))
+			rows.append(row);
 	}
 	selectRowIndexes(rows, true);
 }

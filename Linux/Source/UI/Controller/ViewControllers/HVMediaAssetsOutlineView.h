@@ -181,6 +181,8 @@ public:
 	UInt32 actionMediaAssetsCount() const;
 	// The asset list in its own order.
 	CMediaAssetArray allMediaAssets() const;
+	// Whether the asset is in the list (without copying it).
+	bool containsMediaAsset(const CMediaAsset* mediaAsset) const;
 	// The first sort descriptor's item id and 1 ascending or 2 descending;
 	// the sort preferences' defaults without one.
 	void currentOutSortTypeOutSortOrder(OSType& outSortType, UInt32& outSortOrder) const;
@@ -343,6 +345,8 @@ private:
 	bool mClosingEditor = false;
 	HVMediaAssetsOutlineViewListener* mListener = nullptr;
 	CMediaAssetArray mMediaAssets;
+	// The same assets, to tell at once whether one is listed.
+	QSet<const CMediaAsset*> mListedMediaAssets;
 	CMetadataItemViewInfos* mMetadataItemViewInfos = nullptr;
 	const CHVMetadataRegistry* mHVMetadataRegistry = nullptr;
 	MetadataUIHelper mMetadataUIHelper;

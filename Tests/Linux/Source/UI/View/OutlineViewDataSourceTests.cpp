@@ -342,6 +342,70 @@ TEST_F(OutlineViewDataSourceTest, ARefillKeepsSelectedTheSelectedRowsThatSurvive
 	EXPECT_EQ(mView.selectedRowIndexes(), (QList<int>{1, 3}));
 }
 
+// Rows are found again by their item through a map: several rows of one
+// item are taken back in their order, each once, and a refill of thousands
+// of rows keeps every row object whose item comes again, whatever its place.
+TEST_F(OutlineViewDataSourceTest, ARefillTakesBackRowsOfARepeatedItemInTheirOrderEachOnce) {
+	mDelegate.mImplemented = {OutlineViewDataSourceDelegate::kRetainOutlineViewDataSourceItem,
+	                          OutlineViewDataSourceDelegate::kReleaseOutlineViewDataSourceItem};
+	int firstWord = 1;
+	int secondWord = 2;
+	SOutlineViewDataSourceItem records[4];
+	records[0].mItem = mCharlie;
+	records[1].mItem = mCharlie;
+	records[1].mItemUserData = &firstWord;
+	records[2].mItem = mDelta;
+	records[3].mItem = mCharlie;
+	records[3].mItemUserData = &secondWord;
+	mDataSource->setOutlineViewDataSourceItemItemsCount(nullptr, records + 1, 3);
+	EXPECT_EQ(shownRows(), (Lines{"charlie", "delta", "charlie"}));
+	SOutlineViewDataSourceItem* first = mDataSource->outlineViewDataSourceItemAtRow(0);
+	SOutlineViewDataSourceItem* second = mDataSource->outlineViewDataSourceItemAtRow(2);
+	mDelegate.mRetained.clear();
+
+	// Three "charlie" records now: the two rows come back in their order,
+	// with their own second words, and the third is new; "delta" leaves.
+	records[2].mItem = mCharlie;
+	mDataSource->setOutlineViewDataSourceItemItemsCount(nullptr, records, 3);
+	EXPECT_EQ(shownRows(), (Lines{"charlie", "charlie", "charlie"}));
+	EXPECT_EQ(mDataSource->outlineViewDataSourceItemAtRow(0), first);
+	EXPECT_EQ(mDataSource->outlineViewDataSourceItemAtRow(0)->mItemUserData, &firstWord);
+	EXPECT_EQ(mDataSource->outlineViewDataSourceItemAtRow(1), second);
+	EXPECT_EQ(mDataSource->outlineViewDataSourceItemAtRow(1)->mItemUserData, &secondWord);
+	EXPECT_EQ(mDataSource->outlineViewDataSourceItemAtRow(2)->mItemUserData, nullptr);
+	EXPECT_EQ(mDelegate.mRetained, (Lines{"charlie"}));
+	EXPECT_EQ(mDelegate.mReleased, (Lines{"delta"}));
+}
+
+TEST_F(OutlineViewDataSourceTest, ARefillOfThousandsOfRowsKeepsEveryRowWhoseItemComesAgain) {
+	constexpr int kCount = 3000;
+	std::vector<void*> items;
+	for (int i = 0; i < kCount; i++)
+		items.push_back(node(("n" + std::to_string(i)).c_str(), false));
+	mDataSource->setOutlineViewDataSourceItemItemsArray(nullptr, items);
+	ASSERT_EQ(mView.numberOfRows(), kCount);
+	std::map<void*, SOutlineViewDataSourceItem*> recordOfItem;
+	for (int row = 0; row < kCount; row++)
+		recordOfItem[mDataSource->outlineViewDataSourceItemAtRow(row)->mItem] =
+		    mDataSource->outlineViewDataSourceItemAtRow(row);
+	mView.selectRowIndexes({10, 2000}, false);
+
+	// Reversed, every third item left out, a new one in front.
+	std::vector<void*> refill{node("new", false)};
+	for (int i = kCount - 1; i >= 0; i--)
+		if (i % 3 != 0)
+			refill.push_back(items[size_t(i)]);
+	mDataSource->setOutlineViewDataSourceItemItemsArray(nullptr, refill);
+	ASSERT_EQ(mView.numberOfRows(), int(refill.size()));
+	for (int row = 1; row < int(refill.size()); row++) {
+		SOutlineViewDataSourceItem* record = mDataSource->outlineViewDataSourceItemAtRow(row);
+		ASSERT_EQ(record->mItem, refill[size_t(row)]) << row;
+		ASSERT_EQ(record, recordOfItem[record->mItem]) << "row " << row << " is a new row object";
+	}
+	// "n10" and "n2000" stay selected, in their new rows.
+	EXPECT_EQ(selectedNames(), (Lines{"n2000", "n10"}));
+}
+
 // The three ways a delegate sorts give the same order.
 struct SSortCase {
 	const char* mName;

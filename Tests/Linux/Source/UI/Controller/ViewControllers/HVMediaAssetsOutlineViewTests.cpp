@@ -29,6 +29,9 @@
 #include <QUrl>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -344,6 +347,124 @@ TEST_F(HVMediaAssetsOutlineViewTest, ExpandedAssetsAndSelectedTracksComeBackFrom
 		older.setMediaAssetsOpenedAsContainersArray(legacy);
 		EXPECT_EQ(older.numberOfRows(), 6);
 	}
+}
+
+// Many assets in three libraries whose assets carry the same IDs and file
+// names: the rows are sorted as before (equal names keep the order in which
+// the assets were added, also after more are added), and a selection of
+// thousands of entries selects exactly the rows it names. Rows and entries
+// are matched through an index now, no longer each row against each entry:
+// the entries still match by the dictionaries' equality, so a library name
+// in another Unicode normal form and a number stored in another type name
+// the same row.
+TEST_F(HVMediaAssetsOutlineViewTest, ManyRowsSortAsAddedAndASelectionOfThousandsOfEntriesSelectsTheRowsItNames) {
+	constexpr int kAssetsPerLibrary = 200;
+	// "Café" with a precomposed e-acute, as the folder is named.
+	const char* const kFolders[] = {"lib-a", "lib-b", "Caf\xC3\xA9"};
+	std::vector<std::unique_ptr<CMediaAssetLibrary>> libraries;
+	for (const char* folderName : kFolders) {
+		std::string folder = mFolder + "/" + folderName;
+		std::filesystem::create_directories(folder);
+		libraries.push_back(std::make_unique<CMediaAssetLibrary>(nullptr, CDictionaryX(),
+		                                                         CMediaAssetLibrary::kFlagResolveLocationReference));
+		libraries.back()->setLocation(CFolderX(CURLX(CString(folder.c_str()), true, CURLX::kPathStylePOSIX)));
+	}
+	std::vector<std::vector<CMediaAsset*>> assets(libraries.size());
+	for (int i = kAssetsPerLibrary - 1; i >= 0; i--)
+		for (size_t l = 0; l < libraries.size(); l++) {
+			auto* asset = new CMediaAsset(libraries[l].get());
+			auto* file = new CFileMediaInfo(nullptr);
+			char name[32];
+			std::snprintf(name, sizeof(name), "take%03d.wav", i);
+			file->setFilename(CString(name));
+			asset->addFileMediaInfo(file);
+			assets[l].insert(assets[l].begin(), asset);
+		}
+	// Added library by library; within one, the names descend.
+	mAssets = CMediaAssetArray();
+	for (size_t l = 0; l < libraries.size(); l++)
+		for (int i = kAssetsPerLibrary - 1; i >= 0; i--)
+			mAssets.add(assets[l][size_t(i)]);
+
+	HVMediaAssetsOutlineView& browser = newBrowser({kFileNameID}, kFileNameID, 1);
+	ASSERT_EQ(browser.numberOfRows(), kAssetsPerLibrary * 3);
+	auto expectSortedInOrderOfAddition = [&](size_t libraryCount) {
+		for (int row = 0; row < browser.numberOfRows(); row++) {
+			CMetadataValueStorage* expected = assets[size_t(row) % libraryCount][size_t(row) / libraryCount];
+			ASSERT_EQ(browser.mediaInfoAtRow(row), expected) << "row " << row;
+		}
+	};
+	expectSortedInOrderOfAddition(3);
+
+	// A fourth library added afterwards sorts in among the rows, after the
+	// assets of the same name added before it.
+	std::string fourth = mFolder + "/lib-d";
+	std::filesystem::create_directories(fourth);
+	libraries.push_back(
+	    std::make_unique<CMediaAssetLibrary>(nullptr, CDictionaryX(), CMediaAssetLibrary::kFlagResolveLocationReference));
+	libraries.back()->setLocation(CFolderX(CURLX(CString(fourth.c_str()), true, CURLX::kPathStylePOSIX)));
+	assets.emplace_back();
+	CMediaAssetArray added;
+	for (int i = 0; i < kAssetsPerLibrary; i++) {
+		auto* asset = new CMediaAsset(libraries.back().get());
+		auto* file = new CFileMediaInfo(nullptr);
+		char name[32];
+		std::snprintf(name, sizeof(name), "take%03d.wav", i);
+		file->setFilename(CString(name));
+		asset->addFileMediaInfo(file);
+		assets.back().push_back(asset);
+		added.add(asset);
+	}
+	browser.addMediaAssets(added);
+	ASSERT_EQ(browser.numberOfRows(), kAssetsPerLibrary * 4);
+	expectSortedInOrderOfAddition(4);
+
+	// The entries: every seventh asset of "lib-b", the asset 5 of "Café"
+	// named in decomposed form with its ID as a floating-point number, 3,000
+	// entries that name no asset, and each real entry a second time.
+	auto entryFor = [](CMediaAsset* asset) {
+		CDictionaryX entry;
+		entry.set(HVMediaAssetsOutlineView::kMediaInfoTypeIDKey, UInt32(sFourCharCode("MeAs")));
+		entry.set(HVMediaAssetsOutlineView::kMediaInfoDBMediaObject2Key, asset->getMediaAssetReference());
+		return entry;
+	};
+	std::set<CMetadataValueStorage*> named;
+	CArrayX entries;
+	for (int i = 0; i < kAssetsPerLibrary; i += 7) {
+		entries += entryFor(assets[1][size_t(i)]);
+		named.insert(assets[1][size_t(i)]);
+	}
+	CDictionaryX decomposed = entryFor(assets[2][5]);
+	CDictionaryX reference = decomposed.getDictionary(HVMediaAssetsOutlineView::kMediaInfoDBMediaObject2Key);
+	ASSERT_EQ(sBrowserUTF8(reference.getString(CString("libraryName"))), "Caf\xC3\xA9");
+	reference.set(CString("libraryName"), CString("Cafe\xCC\x81"));
+	reference.set(CString("objectID"), Float64(assets[2][5]->getID()));
+	decomposed.set(HVMediaAssetsOutlineView::kMediaInfoDBMediaObject2Key, reference);
+	entries += decomposed;
+	named.insert(assets[2][5]);
+	for (UInt32 i = 0; i < 3000; i++) {
+		CDictionaryX missing = entryFor(assets[i % 4][0]);
+		CDictionaryX missingReference = missing.getDictionary(HVMediaAssetsOutlineView::kMediaInfoDBMediaObject2Key);
+		missingReference.set(CString("objectID"), UInt32(100000 + i));
+		missing.set(HVMediaAssetsOutlineView::kMediaInfoDBMediaObject2Key, missingReference);
+		entries += missing;
+	}
+	for (int i = 0; i < kAssetsPerLibrary; i += 7)
+		entries += entryFor(assets[1][size_t(i)]);
+
+	// The user has selected the first row already: the restore adds to it.
+	clickCell(browser, 1, 0);
+	named.insert(browser.mediaInfoAtRow(0));
+	browser.setSelectedMediaInfosArray(entries);
+	QList<int> expected;
+	for (int row = 0; row < browser.numberOfRows(); row++)
+		if (named.count(browser.mediaInfoAtRow(row)) > 0)
+			expected.append(row);
+	EXPECT_EQ(browser.selectedRowIndexes(), expected);
+	EXPECT_EQ(expected.size(), int(named.size()));
+
+	// The browser lets go of the assets before their libraries go.
+	mWindows.clear();
 }
 
 // The alert that a sheet shows on the window, once it is there.
