@@ -5,6 +5,14 @@
 #include <QAction>
 #include <QMenu>
 
+namespace {
+
+// Set on an item that the button made checkable to mark it as the
+// selection; an item checkable for a reason of its own stays so.
+const char* const kMarksSelectionProperty = "orvalisMarksSelection";
+
+} // namespace
+
 HVPopUpButton::HVPopUpButton(QWidget* parent) : QPushButton(parent) {
 	mMenu = new QMenu(this);
 	setMenu(mMenu);
@@ -45,6 +53,20 @@ int HVPopUpButton::indexOfItem(const QAction* item) const {
 
 void HVPopUpButton::selectItem(QAction* item) {
 	mSelectedItem = ((item != nullptr) && mMenu->actions().contains(item)) ? item : nullptr;
+	// The open menu marks the selected item, and only it: an item is
+	// checkable only while it is the selection, so the others show no empty
+	// check box.
+	for (QAction* each : mMenu->actions()) {
+		if (each->isSeparator())
+			continue;
+		bool selected = (each == mSelectedItem);
+		if (selected)
+			each->setCheckable(true);
+		each->setChecked(selected);
+		if (!selected && each->isCheckable() && each->property(kMarksSelectionProperty).toBool())
+			each->setCheckable(false);
+		each->setProperty(kMarksSelectionProperty, selected);
+	}
 	updateTitle();
 }
 

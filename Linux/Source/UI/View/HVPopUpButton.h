@@ -27,7 +27,8 @@ public:
 	int indexOfItem(const QAction* item) const;
 
 	// Selects a top-level item, or nothing with null or an item of another
-	// menu; the button shows its title.
+	// menu; the button shows its title, and its menu a check mark at that
+	// item alone.
 	void selectItem(QAction* item);
 	void selectItemAtIndex(int index);
 	QAction* selectedItem() const;

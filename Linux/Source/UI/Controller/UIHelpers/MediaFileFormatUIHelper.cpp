@@ -467,22 +467,40 @@ QAction* sFindItemWithTag(QMenu& menu, int tag, QAction*& topLevelItem, bool isT
 	return nullptr;
 }
 
+// Marks the chosen rate, and the submenu's item above it, with a check mark
+// in the menu tree; every other item loses its mark.
+void sMarkChosenItems(QMenu& menu, const QAction* chosen, const QAction* topLevelItem) {
+	for (QAction* item : menu.actions()) {
+		if (item->isSeparator())
+			continue;
+		if (item->menu() != nullptr)
+			sMarkChosenItems(*item->menu(), chosen, topLevelItem);
+		bool marked = (item == chosen) || (item == topLevelItem);
+		item->setCheckable(marked);
+		item->setChecked(marked);
+	}
+}
+
 } // namespace
 
 bool MediaFileFormatUIHelper::selectSampleRateItemDeepWithTag(int tag) {
 	if (mSampleRatePopUpButton == nullptr)
 		return false;
 	QAction* topLevelItem = nullptr;
-	if (sFindItemWithTag(*mSampleRatePopUpButton->menu(), tag, topLevelItem, true) == nullptr)
+	QAction* found = sFindItemWithTag(*mSampleRatePopUpButton->menu(), tag, topLevelItem, true);
+	if (found == nullptr)
 		return false;
 	selectSampleRateItem(topLevelItem);
+	sMarkChosenItems(*mSampleRatePopUpButton->menu(), found, topLevelItem);
 	return true;
 }
 
 void MediaFileFormatUIHelper::selectSampleRateItem(QAction* item) {
 	mSampleRateSelectedItem = item;
-	if (mSampleRatePopUpButton != nullptr)
+	if (mSampleRatePopUpButton != nullptr) {
 		mSampleRatePopUpButton->setText((item != nullptr) ? item->text() : QString());
+		sMarkChosenItems(*mSampleRatePopUpButton->menu(), item, item);
+	}
 }
 
 void MediaFileFormatUIHelper::updateSampleRateTextField() {
