@@ -9,7 +9,9 @@
 #include "ViewGeometry.h"
 #include "ViewTestSupport.h"
 
+#include <QApplication>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <string>
@@ -139,6 +141,33 @@ TEST(TabViewTests, WithoutAMinimumHeightTheFrameIsAsRequested) {
 	EXPECT_EQ(tabView.maximumY(), 0.0);
 	EXPECT_EQ(tabView.minimumHeight(), 0.0);
 	EXPECT_EQ(HVTabView::constrainedFrame(QRectF(0, -50, 10, 5), 100, 0), QRectF(0, -50, 10, 5));
+}
+
+// The limits held only for setFrame, which no layout calls: a tab view in a
+// layout became as low as the layout made it.
+TEST(TabViewTests, TheLimitsHoldForTheGeometryALayoutGives) {
+	QWidget window;
+	auto* layout = new QVBoxLayout(&window);
+	layout->setContentsMargins(0, 0, 0, 0);
+	auto* tabView = new HVTabView;
+	layout->addWidget(tabView);
+	window.resize(400, 600);
+	window.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+	tabView->setMaximumY(0);
+	tabView->setMinimumHeight(500);
+
+	window.resize(400, 300);
+	QTRY_COMPARE_WITH_TIMEOUT(window.height(), 300, 30000);
+	QApplication::processEvents();
+	// Its upper edge stays where the layout puts it; it reaches below the
+	// window rather than becoming lower.
+	EXPECT_EQ(tabView->geometry(), QRect(0, 0, 400, 500));
+
+	window.resize(400, 700);
+	QTRY_COMPARE_WITH_TIMEOUT(window.height(), 700, 30000);
+	QApplication::processEvents();
+	EXPECT_EQ(tabView->geometry(), QRect(0, 0, 400, 700));
 }
 
 TEST(TabViewTests, TabsAreFoundAndRemovedByIdentifier) {
