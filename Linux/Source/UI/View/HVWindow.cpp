@@ -10,12 +10,17 @@
 #include "HVWindowController.h"
 #include "ViewGeometry.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 
@@ -35,6 +40,22 @@ QPushButton* sDefaultButton(QWidget& window) {
 bool sIsDefaultButtonKey(const QKeyEvent& event) {
 	Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
 	return ((event.key() == Qt::Key_Return) || (event.key() == Qt::Key_Enter)) && (modifiers == Qt::NoModifier);
+}
+
+// Whether the widget takes typed text: an editable line, text view, spin box
+// or combo box (a cell's editor is one of these).
+bool sEditsText(const QWidget& widget) {
+	if (const auto* line = qobject_cast<const QLineEdit*>(&widget))
+		return !line->isReadOnly();
+	if (const auto* text = qobject_cast<const QTextEdit*>(&widget))
+		return !text->isReadOnly();
+	if (const auto* plain = qobject_cast<const QPlainTextEdit*>(&widget))
+		return !plain->isReadOnly();
+	if (qobject_cast<const QAbstractSpinBox*>(&widget) != nullptr)
+		return true;
+	if (const auto* combo = qobject_cast<const QComboBox*>(&widget))
+		return combo->isEditable();
+	return false;
 }
 
 } // namespace
@@ -133,6 +154,35 @@ HVResponder* HVWindow::keyboardInputHandlerFirstResponder() const {
 
 void HVWindow::setKeyboardInputHandlerFirstResponder(HVResponder* handler) {
 	mKeyboardInputHandlerFirstResponder = handler;
+}
+
+void HVWindow::setKeysTakenBeforeControls(const QList<QKeyCombination>& keys) {
+	// The application sees each key event before the focused control does.
+	if (mKeysTakenBeforeControls.isEmpty() && !keys.isEmpty())
+		qApp->installEventFilter(this);
+	else if (!mKeysTakenBeforeControls.isEmpty() && keys.isEmpty())
+		qApp->removeEventFilter(this);
+	mKeysTakenBeforeControls = keys;
+}
+
+bool HVWindow::eventFilter(QObject* watched, QEvent* event) {
+	bool isKey = (event->type() == QEvent::KeyPress) || (event->type() == QEvent::KeyRelease);
+	if (!isKey || (watched == this) || (mKeyboardInputHandlerFirstResponder == nullptr))
+		return QWidget::eventFilter(watched, event);
+	auto* control = qobject_cast<QWidget*>(watched);
+	// Only this window's own controls: a sheet or dialog over it is a window
+	// of its own and keeps its keys.
+	if ((control == nullptr) || (control->window() != this) || sEditsText(*control))
+		return QWidget::eventFilter(watched, event);
+	auto* keyEvent = static_cast<QKeyEvent*>(event);
+	QKeyCombination key(keyEvent->modifiers() & ~Qt::KeypadModifier, Qt::Key(keyEvent->key()));
+	if (!mKeysTakenBeforeControls.contains(key))
+		return QWidget::eventFilter(watched, event);
+	if (event->type() == QEvent::KeyPress)
+		keyPressEvent(keyEvent);
+	else
+		keyReleaseEvent(keyEvent);
+	return true;
 }
 
 void HVWindow::keyPressEvent(QKeyEvent* event) {

@@ -14,6 +14,8 @@
 #include "HVNotificationObserver.h"
 #include "PlatformDefinitions.h"
 
+#include <QKeyCombination>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -70,6 +72,14 @@ public:
 	HVResponder* keyboardInputHandlerFirstResponder() const;
 	void setKeyboardInputHandlerFirstResponder(HVResponder* handler);
 
+	// Keys that go to the keyboard input handler chain before the control
+	// with the focus gets them, whatever control of this window has it
+	// (a list would take Space and letters for itself), except one that
+	// edits text. Each key with exactly its modifiers (the keypad's flag
+	// aside). Empty at first: every key goes to the focused control first.
+	void setKeysTakenBeforeControls(const QList<QKeyCombination>& keys);
+	const QList<QKeyCombination>& keysTakenBeforeControls() const { return mKeysTakenBeforeControls; }
+
 	// Follows changes of 'WIND'/'BGCo'; every other notification is ignored.
 	void handleNotificationWithName(const CString& name, const void* senderRef, const CDictionary& info) override;
 
@@ -81,6 +91,7 @@ protected:
 	void keyReleaseEvent(QKeyEvent* event) override;
 	void resizeEvent(QResizeEvent* event) override;
 	void closeEvent(QCloseEvent* event) override;
+	bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
 	void setBackgroundColor(const CColor& color);
@@ -89,4 +100,5 @@ private:
 	QPointer<ColorView> mColorView;
 	QPointer<HVResponder> mKeyboardInputHandlerFirstResponder;
 	QPointer<HVWindowController> mWindowController;
+	QList<QKeyCombination> mKeysTakenBeforeControls;
 };

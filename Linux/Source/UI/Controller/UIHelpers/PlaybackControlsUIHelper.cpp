@@ -468,6 +468,15 @@ bool PlaybackControlsUIHelper::isButtonEnabled(QWidget* button) const {
 	return (button != nullptr) && button->isEnabled();
 }
 
+QList<QKeyCombination> PlaybackControlsUIHelper::transportKeys() {
+	return {QKeyCombination(Qt::Key_Space),
+	        QKeyCombination(Qt::AltModifier, Qt::Key_Space),
+	        QKeyCombination(Qt::Key_K),
+	        QKeyCombination(Qt::Key_J),
+	        QKeyCombination(Qt::Key_L),
+	        QKeyCombination(Qt::ControlModifier, Qt::Key_L)};
+}
+
 void PlaybackControlsUIHelper::keyDown(QKeyEvent& event) {
 	bool option = event.modifiers().testFlag(Qt::AltModifier);
 	bool playing = (mState == kStatePlaying) || (mState == kStatePreviewPlaying);

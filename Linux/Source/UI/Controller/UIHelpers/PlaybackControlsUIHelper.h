@@ -33,6 +33,8 @@
 #include "PlatformDefinitions.h"
 #include "SMediaAssetPlayerUIInfo.h"
 
+#include <QKeyCombination>
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -209,6 +211,11 @@ public:
 	// The window's keys (Space, K, J, L, Ctrl-L, the arrows and Escape);
 	// others go to the next responder.
 	void keyDown(QKeyEvent& event) override;
+	// The transport keys that work whatever control of the window has the
+	// focus (HVWindow::setKeysTakenBeforeControls): Space and Alt-Space, K,
+	// J, L and Ctrl-L. The arrows and Escape stay with a focused list, which
+	// moves through its rows with them.
+	static QList<QKeyCombination> transportKeys();
 	void keyUp(QKeyEvent& event) override;
 
 	// The player's events and the broadcast; kEventNotHandledError for
