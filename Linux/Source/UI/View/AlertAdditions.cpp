@@ -42,8 +42,29 @@ QMessageBox::Icon sIconForAlertStyle(UInt32 alertStyle) {
 // when none was clicked, which a message box without an escape button does
 // not allow.
 SInt32 sClickedButtonIndex(const QMessageBox& alert) {
-	SInt32 index = SInt32(alert.buttons().indexOf(alert.clickedButton()));
+	// The close box ends the box before it takes its escape button for the
+	// clicked one.
+	QAbstractButton* clicked = (alert.clickedButton() != nullptr) ? alert.clickedButton() : alert.escapeButton();
+	SInt32 index = SInt32(alert.buttons().indexOf(clicked));
 	return (index < 0) ? 0 : index;
+}
+
+// The button that Escape and the close box answer with: the one that
+// leaves things as they are. A message box whose buttons all share one role
+// finds none itself, and ignored both.
+QAbstractButton* sCancelLikeButton(const QMessageBox& alert) {
+	static const char* const kCancelTitles[] = {"cancel", "later", "stop"};
+	QList<QAbstractButton*> buttons = alert.buttons();
+	for (const char* title : kCancelTitles)
+		for (QAbstractButton* button : buttons) {
+			QString text = button->text();
+			text.remove(QLatin1Char('&'));
+			text.remove(QChar(0x2026));
+			text.remove(QStringLiteral("..."));
+			if (text.trimmed().compare(QLatin1String(title), Qt::CaseInsensitive) == 0)
+				return button;
+		}
+	return nullptr;
 }
 
 bool sSuppressionButtonOn(const QMessageBox& alert) {
@@ -69,6 +90,10 @@ void setupAlertWithAlertStyle(QMessageBox& alert, UInt32 alertStyle, const QStri
 		if (i == 0)
 			alert.setDefaultButton(button);
 	}
+	// A single button is the box's own escape button.
+	if (buttonTitles.size() >= 2)
+		if (QAbstractButton* cancel = sCancelLikeButton(alert))
+			alert.setEscapeButton(cancel);
 
 	QString message = messageText;
 	QString informative = informativeText;

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLayout>
+#include <QShortcut>
 #include <QUrl>
 
 // Built on first use: a text preference holds a CString, which must not be
@@ -65,6 +66,9 @@ AboutWindowController::AboutWindowController() : HVWindowController(new HVWindow
 	if (QLayout* layout = window()->contentView()->layout())
 		layout->activate();
 	windowDidLoad();
+	// Escape closes it, as it closes any window that only shows something.
+	auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window());
+	QObject::connect(escape, &QShortcut::activated, window(), [this] { closeWindow(); });
 }
 
 AboutWindowController::~AboutWindowController() = default;

@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -183,6 +184,9 @@ PreferencesWindowController::PreferencesWindowController()
 
 	QObject::connect(ui.okButton, &QPushButton::clicked, this, [this]() { closeWindowAndSaveChanges(); });
 	QObject::connect(ui.cancelButton, &QPushButton::clicked, this, [this]() { closeWindow(); });
+	// Escape answers Cancel, as in every dialog.
+	auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window());
+	QObject::connect(escape, &QShortcut::activated, ui.cancelButton, &QPushButton::click);
 	QObject::connect(ui.generalPlaybackReadAheadBufferSizeSlider, &QSlider::valueChanged, this,
 	                 [this]() { generalPlaybackReadAheadBufferSizeSliderChanged(); });
 

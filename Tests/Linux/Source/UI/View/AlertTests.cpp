@@ -232,5 +232,54 @@ TEST(AlertTests, TextsAreShownAsPlainText) {
 	EXPECT_EQ(alert.text(), "<b>bold</b>.wav");
 }
 
+// Alerts of two or more buttons used to ignore Escape and their close box:
+// all their buttons share one role, so the message box found no button to
+// answer with. Both answer now with the button that leaves things as they
+// are, where the alert has one; a single button answers them as before.
+TEST(AlertTests, EscapeAndTheCloseBoxAnswerWithTheCancelLikeButton) {
+	struct SCase {
+		const char* mTitles;
+		// The answer of Escape and of the close box; -1: the alert stays.
+		int mAnswer;
+	};
+	const SCase cases[] = {
+	    {"Save,Cancel,Don't Save", 1}, {"Review Changes…,Cancel,Discard Changes", 1},
+	    {"Show Release Notes,Later", 1}, {"Skip,Replace,Stop", 2},
+	    {"Stop,Continue", 0},          {"OK", 0},
+	    {"Change All,Change This One", -1},
+	};
+	QWidget window;
+	window.resize(400, 300);
+	window.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+	for (const SCase& test : cases)
+		for (bool closeBox : {false, true}) {
+			SCOPED_TRACE(std::string(test.mTitles) + (closeBox ? " close box" : " Escape"));
+			std::optional<SInt32> response;
+			showWindowModalAlertStyle(kAlertStyleWarning, "Message", "Info",
+			                          alertButtonTitlesFromString(QString::fromUtf8(test.mTitles)), QString(), {},
+			                          &window, [&](SInt32 answer, bool) { response = answer; });
+			auto* alert = window.findChild<QMessageBox*>();
+			ASSERT_NE(alert, nullptr);
+			ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+			if (closeBox)
+				alert->close();
+			else
+				QTest::keyClick(alert, Qt::Key_Escape);
+			QApplication::processEvents();
+			if (test.mAnswer < 0) {
+				EXPECT_FALSE(response.has_value());
+				EXPECT_TRUE(alert->isVisible());
+				QTest::mouseClick(sButtonsOf(*alert).at(0), Qt::LeftButton);
+			} else {
+				ASSERT_TRUE(response.has_value());
+				EXPECT_EQ(*response, kAlertFirstButtonReturn + test.mAnswer);
+			}
+			QTest::qWait(0);
+			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+			ASSERT_EQ(window.findChild<QMessageBox*>(), nullptr);
+		}
+}
+
 } // namespace
 } // namespace AlertTests

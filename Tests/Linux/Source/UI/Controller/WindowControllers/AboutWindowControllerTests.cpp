@@ -159,6 +159,17 @@ TEST_F(SAboutWindow, TheCloseItemCarriesTheWindowsTitleAndClosesIt) {
 	EXPECT_FALSE(controller.window()->isVisible());
 }
 
+// Escape used to leave the window open: it has no button to answer it.
+TEST_F(SAboutWindow, EscapeClosesIt) {
+	AboutWindowController controller;
+	controller.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	controller.window()->activateWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+	QTest::keyClick(controller.window(), Qt::Key_Escape);
+	EXPECT_FALSE(controller.window()->isVisible());
+}
+
 using ScreenshotsAboutWindow = SAboutWindow;
 
 TEST_F(ScreenshotsAboutWindow, TheAboutWindowShowsVersionsAndLinks) {

@@ -500,6 +500,27 @@ TEST_F(PreferencesWindowTest, CancelEndsTheModalRunWithCancel) {
 	EXPECT_FALSE(CPreferences::hasValue(CMediaAssetProcessor::kSilentPref));
 }
 
+// Escape used to do nothing in the window; it answers Cancel now, as the
+// close box does: the run ends with Cancel and nothing is stored.
+TEST_F(PreferencesWindowTest, EscapeAndTheCloseBoxEndTheModalRunWithCancel) {
+	for (bool closeBox : {false, true}) {
+		SCOPED_TRACE(closeBox ? "close box" : "Escape");
+		mController->showWindow();
+		QTimer::singleShot(0, [&]() {
+			EXPECT_TRUE(QTest::qWaitForWindowActive(mController->window()));
+			sClickButton(mController->generalProcessingLogErrorsAndContinueProcessingCheckBox());
+			if (closeBox)
+				mController->window()->close();
+			else
+				QTest::keyClick(mController->generalProcessingLogErrorsAndContinueProcessingCheckBox(),
+				                Qt::Key_Escape);
+		});
+		EXPECT_EQ(mController->runModalAndReturnClickedButtonTag(), 1);
+		EXPECT_FALSE(mController->window()->isVisible());
+		EXPECT_FALSE(CPreferences::hasValue(CMediaAssetProcessor::kSilentPref));
+	}
+}
+
 TEST_F(PreferencesWindowTest, OKBroadcastsAndTellsTheViewsEvenWhenNothingChanged) {
 	show();
 	SConvertSettingsListener listener;
