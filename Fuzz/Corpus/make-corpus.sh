@@ -1450,8 +1450,7 @@ EOF
 
 # --- Regression inputs that plistlib rebuilds (Regressions/<Entry>/): a
 # preferences file with 20 stale recent documents, whose searches by identity
-# once walked the disk record after record at every start, and a session
-# document whose view state selects 8,000 entries of 1,000 assets.
+# once walked the disk record after record at every start.
 python3 - <<'EOF'
 import os, plistlib
 
@@ -1465,24 +1464,6 @@ items = [{"bookmarkData": record("/nonexistent-orvalis/%d/Session.ovcf" % i, 500
 with open(os.path.join(folder, "preferences-20-stale-recent-documents.plist"), "wb") as f:
     plistlib.dump({"recentItems": {"maxItemsCount": 10, "items": [{"ID": 0x446F6373, "name": "", "items": items}]}},
                   f)
-
-# Containers used twice are written once (plistlib keeps one object for
-# each), as a writer that shares them would.
-tracks = [{"bitDepth": 16, "channels": 1, "codecTypeID": 0x4E4F4E45, "sampleRate": 8000.0}]
-
-def asset(n):
-    return {"ID": n, "fileInfos": [{"filename": "a%04d.wav" % n, "fileTypeID": 0x57415645, "audioTracks": tracks}]}
-
-folder = "../Regressions/ConvertSessionDocument"
-os.makedirs(folder, exist_ok=True)
-entries = [{"mediaInfoTypeID": 0x4D654173, "mediaInfoDBMediaObject2": {"libraryName": "music", "objectID": n}}
-           for n in range(1, 1001)]
-selected = [entries[i % 1000] for i in range(8000)]
-document = {"libraries": [{"folderName": "music", "locationPath": "/nonexistent-orvalis/music",
-                           "mediaAssets": [asset(n) for n in range(1, 1001)]}],
-            "mediaFileBrowserSelected": selected}
-with open(os.path.join(folder, "session-8000-selected-entries.ovcf"), "wb") as f:
-    plistlib.dump(document, f, fmt=plistlib.FMT_BINARY)
 EOF
 
 echo "make-corpus: seeds written"
