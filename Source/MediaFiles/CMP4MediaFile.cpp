@@ -428,6 +428,14 @@ UInt64 sWrite(void* userData, const CAudioData& audioData) {
 		return 0;
 	// Bytes that come without a packet count are one packet.
 	packetCount = std::max<UInt32>(packetCount, 1);
+	// A packet needs bytes: stored empty, it decodes to nothing, and the
+	// file would lose its frames while its writing seemed to succeed.
+	if (byteCount < packetCount) {
+		CReportErrorMessage(sLine(CString("the encoder gave ") + CString(packetCount) + CString(" packets in ") +
+		                          CString(byteCount) + CString(" bytes")),
+		                    CString("storing encoded packets"));
+		return CMediaFile::kCouldNotCreateMediaFileError;
+	}
 	internals.mRuns.push_back(
 	    SMP4PacketRun{packetCount, audioData.getFrameCount() / packetCount, byteCount / packetCount, byteCount});
 	return internals.mPacketFile.write(audioData.getData(), byteCount);

@@ -2,11 +2,9 @@
 
 #include "CErrors.h"
 #include "CFile.h"
-#include "SDateTime.h"
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -14,29 +12,19 @@ namespace {
 // Packets arrive a few hundred bytes at a time; they are gathered into
 // blocks of this size before they reach the file, and copied in such blocks.
 constexpr UInt32 kBlockSize = 65536;
-// Owner read and write only.
-constexpr UInt32 kFilePermissions = 0600;
-
-const char* const kFolderPrefix = "Orvalis-MP4-";
+constexpr int kNoDescriptor = -1;
 
 } // namespace
 
 class CMP4MediaFilePacketFileInternals {
 public:
-	// Writes what the block holds to the file.
-	UInt64 flush() {
-		if (mBlock.empty())
-			return 0;
-		UInt64 error = mFile->write(mBlock.data(), mBlock.size());
-		mBlock.clear();
-		return error;
-	}
+	bool isCreated() const { return mDescriptor != kNoDescriptor; }
 
-	bool mHasFolder = false;
-	CFolderX mFolder{CFolderX::getTemporaryFolder()};
-	std::unique_ptr<CFileX> mFile;
+	int mDescriptor = kNoDescriptor;
 	std::vector<UInt8> mBlock;
+	// Bytes appended, and of them those already in the file.
 	UInt64 mLength = 0;
+	UInt64 mFileLength = 0;
 	// A copy in parts is under way, and how far it has come.
 	bool mCopying = false;
 	UInt64 mCopiedLength = 0;
@@ -52,32 +40,18 @@ CMP4MediaFilePacketFile::~CMP4MediaFilePacketFile() {
 UInt64 CMP4MediaFilePacketFile::create() {
 	CMP4MediaFilePacketFileInternals& internals = *mInternals;
 	remove();
-	UInt64 error = sMakePrivateFolder(CString(kFolderPrefix), internals.mFolder);
-	if (error != 0)
-		return error;
-	internals.mHasFolder = true;
-
-	// "." and the time in nanoseconds: a hidden name, unique in practice; in
-	// a folder of its own the exclusive creation cannot meet another file.
-	CString name = CString(".") + CString(UInt64(sGetCurrentTime() * 1.0e9));
-	internals.mFile = std::make_unique<CFileX>(internals.mFolder, name);
-	// Mode 4 creates the file exclusively, and removes it if it is still
-	// open when its object goes.
-	error = internals.mFile->open(4);
-	if (error == 0)
-		error = internals.mFile->setPermissions(kFilePermissions);
+	UInt64 error = sCreateUnnamedFile(internals.mDescriptor);
 	if (error != 0) {
-		remove();
+		internals.mDescriptor = kNoDescriptor;
 		return error;
 	}
 	internals.mBlock.reserve(kBlockSize);
-	internals.mLength = 0;
 	return 0;
 }
 
 UInt64 CMP4MediaFilePacketFile::write(const void* bytes, UInt32 byteCount) {
 	CMP4MediaFilePacketFileInternals& internals = *mInternals;
-	if (!internals.mFile)
+	if (!internals.isCreated())
 		return kFileIsNotOpenError;
 	const UInt8* next = static_cast<const UInt8*>(bytes);
 	UInt64 left = byteCount;
@@ -87,9 +61,11 @@ UInt64 CMP4MediaFilePacketFile::write(const void* bytes, UInt32 byteCount) {
 		next += count;
 		left -= count;
 		if (internals.mBlock.size() == kBlockSize) {
-			UInt64 error = internals.flush();
+			UInt64 error = sWriteBytes(internals.mDescriptor, internals.mBlock.data(), internals.mBlock.size());
 			if (error != 0)
 				return error;
+			internals.mFileLength += internals.mBlock.size();
+			internals.mBlock.clear();
 		}
 	}
 	internals.mLength += byteCount;
@@ -108,23 +84,25 @@ UInt64 CMP4MediaFilePacketFile::copyTo(CFileX& destination) {
 UInt64 CMP4MediaFilePacketFile::copyTo(CFileX& destination, UInt64 byteLimit, bool& outDone) {
 	CMP4MediaFilePacketFileInternals& internals = *mInternals;
 	outDone = false;
-	if (!internals.mFile)
+	if (!internals.isCreated())
 		return kFileIsNotOpenError;
-	UInt64 error = 0;
 	if (!internals.mCopying) {
-		error = internals.flush();
-		if (error == 0)
-			error = internals.mFile->setPos(0, 0);
-		if (error != 0)
-			return error;
+		if (!internals.mBlock.empty()) {
+			UInt64 error = sWriteBytes(internals.mDescriptor, internals.mBlock.data(), internals.mBlock.size());
+			if (error != 0)
+				return error;
+			internals.mFileLength += internals.mBlock.size();
+			internals.mBlock.clear();
+		}
 		internals.mCopying = true;
 		internals.mCopiedLength = 0;
 	}
 	std::vector<UInt8> block(kBlockSize);
-	UInt64 left = std::min(internals.mLength - internals.mCopiedLength, byteLimit);
+	UInt64 left = std::min(internals.mFileLength - internals.mCopiedLength, byteLimit);
+	UInt64 error = 0;
 	while ((error == 0) && (left > 0)) {
 		UInt64 count = std::min<UInt64>(left, kBlockSize);
-		error = internals.mFile->readData(block.data(), count);
+		error = sReadBytes(internals.mDescriptor, internals.mCopiedLength, block.data(), count);
 		if (error == 0)
 			error = destination.write(block.data(), count);
 		left -= count;
@@ -134,7 +112,7 @@ UInt64 CMP4MediaFilePacketFile::copyTo(CFileX& destination, UInt64 byteLimit, bo
 		internals.mCopying = false;
 		return error;
 	}
-	if (internals.mCopiedLength == internals.mLength) {
+	if (internals.mCopiedLength == internals.mFileLength) {
 		internals.mCopying = false;
 		outDone = true;
 	}
@@ -143,27 +121,12 @@ UInt64 CMP4MediaFilePacketFile::copyTo(CFileX& destination, UInt64 byteLimit, bo
 
 void CMP4MediaFilePacketFile::remove() {
 	CMP4MediaFilePacketFileInternals& internals = *mInternals;
-	if (internals.mFile) {
-		if (internals.mFile->isOpen()) {
-			(void)internals.mFile->close();
-			(void)internals.mFile->remove();
-		}
-		internals.mFile.reset();
-	}
+	if (internals.isCreated())
+		sClose(internals.mDescriptor);
+	internals.mDescriptor = kNoDescriptor;
 	internals.mBlock.clear();
 	internals.mLength = 0;
+	internals.mFileLength = 0;
 	internals.mCopying = false;
 	internals.mCopiedLength = 0;
-	if (internals.mHasFolder) {
-		sRemovePrivateFolder(internals.mFolder);
-		internals.mHasFolder = false;
-	}
-}
-
-const CFolderX& CMP4MediaFilePacketFile::getFolder() const {
-	return mInternals->mFolder;
-}
-
-const CFileX& CMP4MediaFilePacketFile::getFile() const {
-	return mInternals->mFile ? *mInternals->mFile : CFileX::getTemporaryFile();
 }

@@ -3,15 +3,16 @@
 // before the packets, can be written only once every packet is known, so the
 // packets wait in a temporary file and are copied in behind the tables.
 //
-// The temporary file is private: it lives in a folder of its own that only
-// this user can enter (made fresh for each writer, mode 0700, in the
-// temporary folder), is created exclusively (never an existing file or link)
-// with mode 0600, and goes away with its folder when the object does,
-// whether the writing completed or failed.
+// The temporary file has no name: it is made in the temporary folder as an
+// unnamed file (or, where the file system cannot make one, created
+// exclusively under a hidden unique name that is removed at once), mode
+// 0600, and reached only through its descriptor. Nothing else can open it,
+// and nothing of it is left behind however the process ends: the system
+// frees it when the descriptor closes, at the latest when the process dies
+// (a kill or a crash included).
 #pragma once
 
 #include "CFileX.h"
-#include "CFolderX.h"
 #include "PlatformDefinitions.h"
 
 class CMP4MediaFilePacketFileInternals;
@@ -22,14 +23,14 @@ public:
 	CMP4MediaFilePacketFile();
 	CMP4MediaFilePacketFile(const CMP4MediaFilePacketFile&) = delete;
 	CMP4MediaFilePacketFile& operator=(const CMP4MediaFilePacketFile&) = delete;
-	// Removes the file and its folder.
+	// Releases the file.
 	~CMP4MediaFilePacketFile();
 
-	// Makes the private folder and the empty file in it. 'Posx' with the
-	// system's error when the folder cannot be made; errors of creating the
-	// file unchanged (the folder is removed again).
+	// Makes the empty file (an earlier one is released first). 'Posx' with
+	// the system's error when it cannot be made (reported).
 	[[nodiscard]] UInt64 create();
-	// Appends the bytes. 'FILE' 3 before create; errors of the file.
+	// Appends the bytes. 'FILE' 3 before create; 'Posx' with the system's
+	// error when they cannot be written.
 	[[nodiscard]] UInt64 write(const void* bytes, UInt32 byteCount);
 	// The bytes appended so far.
 	UInt64 getLength() const;
@@ -42,19 +43,17 @@ public:
 	// copied one after the other give the bytes of copyTo. Errors of either
 	// file.
 	[[nodiscard]] UInt64 copyTo(CFileX& destination, UInt64 byteLimit, bool& outDone);
-	// Removes the file and its folder now; nothing when there are none.
+	// Releases the file now; nothing when there is none.
 	void remove();
 
-	// The folder and the file; unknown paths before create.
-	const CFolderX& getFolder() const;
-	const CFileX& getFile() const;
-
 private:
-	// The folder: a new folder with the prefix and a unique suffix in the
-	// temporary folder, made with mode 0700. 'Posx' with errno.
-	[[nodiscard]] static UInt64 sMakePrivateFolder(const CString& prefix, CFolderX& outFolder);
-	// Removes the (empty) folder; failures are logged.
-	static void sRemovePrivateFolder(const CFolderX& folder);
+	// The system's side: a new file without a name in the temporary folder
+	// (mode 0600), its writes and reads at an offset, and its release.
+	// 'Posx' with errno; a read that meets the end early gives 'Posx' EIO.
+	[[nodiscard]] static UInt64 sCreateUnnamedFile(int& outDescriptor);
+	[[nodiscard]] static UInt64 sWriteBytes(int descriptor, const UInt8* bytes, UInt64 byteCount);
+	[[nodiscard]] static UInt64 sReadBytes(int descriptor, UInt64 offset, UInt8* bytes, UInt64 byteCount);
+	static void sClose(int descriptor);
 
 	CMP4MediaFilePacketFileInternals* mInternals;
 };

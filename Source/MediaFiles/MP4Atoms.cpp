@@ -450,10 +450,17 @@ SMP4SampleSizes SMP4SampleSizes::read(const CData& body) {
 CData SMP4SampleSizes::make(const std::vector<UInt32>& sizes) {
 	CByteWriter writer;
 	writer.writeUInt32(0);
-	writer.writeUInt32(0);
+	// Packets of one size give it once, with no table. Readers rely on it
+	// where the time table alone looks like uncompressed audio (one entry of
+	// one frame per packet: a track of a single frame) and take the size of
+	// such packets from this field only; with 0 there they read nothing.
+	bool oneSize = !sizes.empty() &&
+	               std::all_of(sizes.begin(), sizes.end(), [&sizes](UInt32 size) { return size == sizes.front(); });
+	writer.writeUInt32(oneSize ? sizes.front() : 0);
 	writer.writeUInt32(UInt32(sizes.size()));
-	for (UInt32 size : sizes)
-		writer.writeUInt32(size);
+	if (!oneSize)
+		for (UInt32 size : sizes)
+			writer.writeUInt32(size);
 	return writer.getData();
 }
 

@@ -266,6 +266,8 @@ struct SMP4SampleSizes {
 	std::vector<UInt32> mSizes;
 
 	static SMP4SampleSizes read(const CData& body);
+	// The sizes in order; when every packet has one size, that size with
+	// the count and no table.
 	static CData make(const std::vector<UInt32>& sizes);
 };
 

@@ -14,7 +14,7 @@
 //               stsd   one sample entry; the codec box from the cookie
 //               stts   runs of equal frames per packet
 //               stsc   one chunk per encoded buffer
-//               stsz   the size of every packet
+//               stsz   the size of every packet (once, when all are equal)
 //               stco   the chunk offsets, or co64 when one needs 64 bits
 //       udta/meta/ilst  the tags, when there are any to write
 //     mdat              header only: the packets follow it

@@ -3,11 +3,13 @@
 // AAC decodes to the length written, and everything reads back here without a
 // warning; the layout is 'ftyp', 'moov', 'mdat' with the chunk offsets
 // pointing at the packets; files past 4 GiB get 64-bit offsets and sizes;
-// the packets wait in a private temporary file that goes away in every case.
+// the packets wait in a private temporary file without a name, which goes
+// away in every case; no packet is ever stored without bytes.
 #include "CAudioCodec.h"
 #include "CAudioCodecEncodingSettings.h"
 #include "CAudioCodecRegistry.h"
 #include "CByteCursor.h"
+#include "CFolderX.h"
 #include "CMP4CoverArtMetadataItem.h"
 #include "CMP4MediaFilePacketFile.h"
 #include "CMP4MediaFileSettings.h"
@@ -20,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <dirent.h>
 #include <limits>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,6 +151,12 @@ const SWriteCase kWriteCases[] = {
     // The sample entry's 16.16 rate cannot hold 96000: ffmpeg takes the
     // rate from the 'alac' box.
     {"AppleLossless96000", CMP4MediaFile::kCodecIDAppleLossless, 96000, 2, 16, 9000, 0, "alac", "96000"},
+    // A whole stream of one frame: its single packet of one frame used to
+    // have its size only in the table, which ffmpeg does not read for such a
+    // stream (it took the packet for 0 bytes and decoded nothing).
+    {"AppleLosslessOneFrame", CMP4MediaFile::kCodecIDAppleLossless, 44100, 1, 16, 1, 0, "alac", "44100"},
+    {"AppleLosslessOneFrame24BitStereo", CMP4MediaFile::kCodecIDAppleLossless, 48000, 2, 24, 1, 0, "alac", "48000"},
+    {"AppleLosslessTwoFrames", CMP4MediaFile::kCodecIDAppleLossless, 44100, 2, 16, 2, 0, "alac", "44100"},
 };
 
 void PrintTo(const SWriteCase& testCase, std::ostream* stream) {
@@ -474,24 +484,46 @@ TEST_F(CMP4WritingTest, CodecBoxComesFromTheCookie) {
 	}
 }
 
-TEST_F(CMP4WritingTest, PacketFileIsPrivateAndGoesAway) {
-	std::string folderPath;
-	std::string filePath;
+// The files of the temporary folder that the process holds open and that
+// have no name (their link count is 0), by descriptor, with their modes.
+std::map<std::string, struct stat> sUnnamedTemporaryFiles(const std::string& folder) {
+	std::map<std::string, struct stat> files;
+	DIR* directory = ::opendir("/proc/self/fd");
+	if (directory == nullptr)
+		return files;
+	while (const dirent* entry = ::readdir(directory)) {
+		std::string link = std::string("/proc/self/fd/") + entry->d_name;
+		char target[4096] = {};
+		ssize_t length = ::readlink(link.c_str(), target, sizeof(target) - 1);
+		std::string text(target, (length > 0) ? size_t(length) : 0);
+		struct stat status {};
+		if ((text.rfind(folder, 0) == 0) && (::stat(link.c_str(), &status) == 0) && S_ISREG(status.st_mode) &&
+		    (status.st_nlink == 0))
+			files[entry->d_name] = status;
+	}
+	::closedir(directory);
+	return files;
+}
+
+// The packets used to wait in a named file of a folder of their own in the
+// temporary folder, which a killed run left there for good. The file now has
+// no name at all (no folder entry anywhere leads to it), only its owner may
+// read it, and it goes with its descriptor.
+TEST_F(CMP4WritingTest, PacketFileIsPrivateAndHasNoName) {
+	std::string temporary = sMP4UTF8(CFolderX::getTemporaryFolder().getPath());
+	while ((temporary.size() > 1) && (temporary.back() == '/'))
+		temporary.pop_back();
+	std::map<std::string, struct stat> before = sUnnamedTemporaryFiles(temporary);
 	{
 		CMP4MediaFilePacketFile packetFile;
 		ASSERT_EQ(packetFile.create(), 0u);
-		folderPath = sMP4UTF8(packetFile.getFolder().getPath());
-		filePath = sMP4UTF8(packetFile.getFile().getPath());
-		struct stat folderStatus {};
-		struct stat fileStatus {};
-		ASSERT_EQ(::lstat(folderPath.c_str(), &folderStatus), 0);
-		ASSERT_EQ(::lstat(filePath.c_str(), &fileStatus), 0);
-		EXPECT_TRUE(S_ISDIR(folderStatus.st_mode));
-		EXPECT_EQ(folderStatus.st_mode & 07777, 0700u);
-		EXPECT_EQ(folderStatus.st_uid, ::getuid());
-		EXPECT_TRUE(S_ISREG(fileStatus.st_mode));
-		EXPECT_EQ(fileStatus.st_mode & 07777, 0600u);
-		EXPECT_EQ(filePath.substr(0, folderPath.size()), folderPath);
+		std::map<std::string, struct stat> unnamed = sUnnamedTemporaryFiles(temporary);
+		ASSERT_EQ(unnamed.size(), before.size() + 1);
+		for (const auto& [descriptor, status] : unnamed)
+			if (before.count(descriptor) == 0) {
+				EXPECT_EQ(status.st_mode & 07777, 0600u);
+				EXPECT_EQ(status.st_uid, ::getuid());
+			}
 
 		// Written in pieces, copied out whole.
 		std::string data;
@@ -506,10 +538,9 @@ TEST_F(CMP4WritingTest, PacketFileIsPrivateAndGoesAway) {
 		ASSERT_EQ(packetFile.copyTo(copy), 0u);
 		ASSERT_EQ(copy.close(), 0u);
 		EXPECT_EQ(sReadFile(copyPath), data);
+		EXPECT_EQ(sUnnamedTemporaryFiles(temporary).size(), before.size() + 1);
 	}
-	struct stat status {};
-	EXPECT_NE(::lstat(filePath.c_str(), &status), 0);
-	EXPECT_NE(::lstat(folderPath.c_str(), &status), 0);
+	EXPECT_EQ(sUnnamedTemporaryFiles(temporary).size(), before.size());
 	EXPECT_TRUE(errors().empty());
 }
 
@@ -530,6 +561,77 @@ TEST_F(CMP4WritingTest, FailedAndAbandonedOutputsLeaveNoFile) {
 	lowDelay.mCodecID = CMP4MediaFile::kCodecIDAACLowDelay;
 	EXPECT_EQ(sWriteMP4(path("low-delay.m4a"), lowDelay), CMediaFile::kUnknownAudioCodecError);
 	EXPECT_FALSE(sMP4File(path("low-delay.m4a")).exists());
+}
+
+namespace {
+
+// An encoder that hands the file packets with fewer bytes than packets.
+class SShortPacketEncoder : public CAudioCodec {
+public:
+	SShortPacketEncoder(UInt32 packetCount, UInt32 byteCount) : mPacketCount(packetCount), mByteCount(byteCount) {}
+	TPtrArray<CAudioTrackMediaInfo*> getEncodingAudioTrackMediaInfos(const CAudioTrackMediaInfo&) override {
+		return TPtrArray<CAudioTrackMediaInfo*>();
+	}
+
+protected:
+	UInt64 performEncode(const CAudioData&, const CTimeInfo&, CTimeInfo&) override {
+		CAudioData packets(mBytes, sizeof(mBytes), mByteCount, mPacketCount, 4096 * mPacketCount);
+		return callWrite(packets);
+	}
+
+private:
+	UInt32 mPacketCount;
+	UInt32 mByteCount;
+	UInt8 mBytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+};
+
+// The per-track steps of the file, for a codec of the test's own.
+class STrackStepsMP4MediaFile : public CMP4MediaFile {
+public:
+	using CMP4MediaFile::CMP4MediaFile;
+	using CMP4MediaFile::prepareForWrite;
+	using CMP4MediaFile::writeAudioData;
+};
+
+} // namespace
+
+// A packet without bytes used to be stored as it came, and the run reported
+// success for a file whose audio no decoder read. It now fails the writing
+// with an error that says what the encoder gave, and no file remains.
+TEST_F(CMP4WritingTest, APacketWithoutBytesFailsTheWriting) {
+	sStartMP4MediaFiles();
+	struct SCase {
+		UInt32 mPacketCount;
+		UInt32 mByteCount;
+		const char* mMessage;
+	};
+	const SCase kCases[] = {
+	    {1, 0, "MP4 Media File - the encoder gave 1 packets in 0 bytes"},
+	    {4, 3, "MP4 Media File - the encoder gave 4 packets in 3 bytes"},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mMessage);
+		clearLog();
+		std::string file = path("short-packets.m4a");
+		{
+			CFileMediaInfo destination(nullptr);
+			destination.setFileTypeID(CMP4MediaFile::kFileType);
+			CAudioTrackMediaInfo& track = *destination.newAudioTrackMediaInfo();
+			track.setCodecTypeID(CMP4MediaFile::kCodecIDAppleLossless);
+			track.setBitDepth(16);
+			track.setSampleRate(44100.0f);
+			track.setChannels(1);
+			STrackStepsMP4MediaFile mediaFile(sMP4File(file), destination);
+			ASSERT_EQ(mediaFile.prepareForWrite(), 0u);
+			SShortPacketEncoder encoder(testCase.mPacketCount, testCase.mByteCount);
+			ASSERT_EQ(mediaFile.prepareForWrite(0, encoder), 0u);
+			std::vector<UInt8> silence(4096 * 2);
+			CAudioData buffer(CData(silence.data(), UInt32(silence.size())), 4096, 4096);
+			EXPECT_EQ(mediaFile.writeAudioData(0, encoder, buffer), CMediaFile::kCouldNotCreateMediaFileError);
+		}
+		EXPECT_TRUE(logHas(testCase.mMessage));
+		EXPECT_FALSE(sMP4File(file).exists());
+	}
 }
 
 TEST_F(CMP4WritingTest, PacketFileCopiesInBoundedParts) {
