@@ -1,8 +1,8 @@
 // An MPEG audio region through the frame scanner, as the MP3 decoder hands it
-// over: the stream is examined (ID3v2 tag, tag frame, frame count), every
-// frame is read in order, then reads follow seeks to the start, into the
-// middle, near and past the end. The same region read in short pieces must
-// give the same stream.
+// over: the stream is examined (ID3v2 tag, tag frame with the encoder's
+// delay and padding, frame count), every frame is read in order, then reads
+// follow seeks to the start, into the middle, near and past the end. The
+// same region read in short pieces must give the same stream.
 //
 // Input: the region's bytes (an MP3 file).
 #include "CAudioCodec.h"
@@ -110,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 	(void)scanner.getSampleRate();
 	(void)scanner.getChannelMode();
 	(void)scanner.getBitRate();
+	// The encoder's delay and padding are two 12-bit fields, and only a
+	// stream has them.
+	sExpect(scanner.getEncoderDelay() < 4096 && scanner.getEncoderPadding() < 4096, "a delay or padding too large");
+	sExpect(scanner.hasValidHeader() || !scanner.hasEncoderDelayAndPadding(), "a delay of no stream");
 	if (!scanner.hasValidHeader()) {
 		CAudioData buffer(16);
 		sExpect(scanner.readFrame(buffer) == CAudioCodec::kEndOfDataError, "a frame from no stream");
@@ -127,6 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 	sExpect(piecesScanner.hasValidHeader(), "short reads found no stream");
 	sExpect(piecesScanner.getFrameCount() == scanner.getFrameCount(), "short reads counted other frames");
 	sExpect(pieces.mPosition == firstFrame, "short reads found another first frame");
+	sExpect((piecesScanner.hasEncoderDelayAndPadding() == scanner.hasEncoderDelayAndPadding()) &&
+	            (piecesScanner.getEncoderDelay() == scanner.getEncoderDelay()) &&
+	            (piecesScanner.getEncoderPadding() == scanner.getEncoderPadding()),
+	        "short reads found another delay or padding");
 	sExpect(sReadAll(piecesScanner, pieces) == frames, "short reads read other frames");
 
 	// Seeks, each followed by a few frames.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -121,12 +122,21 @@ struct SFrameHeader {
 //
 //     "Xing" or "Info"    4
 //     flags               4   bit 0 frame count, bit 1 byte count,
-//                             bit 2 table of contents (others ignored)
+//                             bit 2 table of contents, bit 3 quality
+//                             (others ignored)
 //     frame count         4   when flagged
 //     byte count          4   when flagged: the stream's bytes from this
 //                             frame's first byte
 //     table of contents 100   when flagged: per percent of the duration, the
 //                             byte position in 256ths of the byte count
+//     quality             4   when flagged
+//     encoder's tag      36   LAME's extension, when the encoder wrote one:
+//       version          9      "LAME3.100", or "Lavf"/"Lavc" and a version
+//                               for LAME driven by ffmpeg
+//       (other fields)  12
+//       delay, padding   3      two 12-bit numbers, most significant first:
+//                               the samples the encoder put before the audio
+//                               and after it to fill the last frame
 //
 // "Info" is the same frame written for a constant bit rate.
 constexpr OSType kXingTag = sFourCharCode("Xing");
@@ -134,9 +144,22 @@ constexpr OSType kInfoTag = sFourCharCode("Info");
 constexpr UInt32 kTagFlagFrameCount = 0x1;
 constexpr UInt32 kTagFlagByteCount = 0x2;
 constexpr UInt32 kTagFlagTableOfContents = 0x4;
+constexpr UInt32 kTagFlagQuality = 0x8;
 constexpr UInt32 kTableOfContentsCount = 100;
 constexpr UInt32 kTableOfContentsScale = 256;
-constexpr UInt32 kTagFieldsMaxByteCount = 4 + 4 + 4 + 4 + kTableOfContentsCount;
+constexpr UInt32 kQualityByteCount = 4;
+constexpr UInt32 kEncoderVersionByteCount = 9;
+constexpr UInt32 kEncoderFieldsBeforeDelayByteCount = 12;
+constexpr UInt32 kDelayAndPaddingByteCount = 3;
+constexpr UInt32 kDelayAndPaddingBits = 12;
+constexpr UInt32 kTagFieldsMaxByteCount = 4 + 4 + 4 + 4 + kTableOfContentsCount + kQualityByteCount +
+                                          kEncoderVersionByteCount + kEncoderFieldsBeforeDelayByteCount +
+                                          kDelayAndPaddingByteCount;
+// The encoders whose tag states delay and padding: LAME itself, and LAME
+// inside ffmpeg. Other encoders' bytes there mean something else, if
+// anything.
+constexpr const char* kEncodersWithDelayAndPadding[] = {"LAME", "Lavf", "Lavc"};
+constexpr UInt32 kEncoderNameByteCount = 4;
 
 // What a tag frame tells; counts of 0 when absent.
 struct STagFrame {
@@ -145,6 +168,9 @@ struct STagFrame {
 	UInt32 mFrameCount = 0;
 	UInt32 mByteCount = 0;
 	std::array<UInt8, kTableOfContentsCount> mTableOfContents{};
+	bool mHasDelayAndPadding = false;
+	UInt32 mDelay = 0;
+	UInt32 mPadding = 0;
 };
 
 } // namespace
@@ -178,6 +204,11 @@ public:
 	UInt64 mStreamByteCount = 0;
 	UInt32 mFrameCount = 0;
 	UInt64 mTotalSamples = 0;
+	// What the encoder's tag states of the samples it added before and
+	// after the audio.
+	bool mHasDelayAndPadding = false;
+	UInt32 mDelay = 0;
+	UInt32 mPadding = 0;
 	// Byte offsets from mStreamStart, one per percent of the duration.
 	bool mHasTableOfContents = false;
 	std::array<UInt64, kTableOfContentsCount> mTableOfContents{};
@@ -365,10 +396,24 @@ UInt64 CMPEGAudioFrameScannerInternals::readTagFrame(UInt64 position, const SFra
 	}
 	// The table of an "Info" frame only restates a constant bit rate: such a
 	// stream seeks in proportion to its bytes.
-	if (((flags & kTagFlagTableOfContents) != 0) && (tag == kXingTag)) {
+	if ((flags & kTagFlagTableOfContents) != 0) {
 		cursor.readBytes(tagFrame.mTableOfContents.data(), kTableOfContentsCount);
-		tagFrame.mHasTableOfContents = !cursor.hasFailed();
+		tagFrame.mHasTableOfContents = !cursor.hasFailed() && (tag == kXingTag);
 	}
+	if ((flags & kTagFlagQuality) != 0)
+		cursor.skip(kQualityByteCount);
+	UInt8 version[kEncoderVersionByteCount] = {};
+	cursor.readBytes(version, kEncoderVersionByteCount);
+	cursor.skip(kEncoderFieldsBeforeDelayByteCount);
+	UInt32 delayAndPadding = cursor.readUInt24();
+	if (cursor.hasFailed())
+		return 0;
+	for (const char* encoder : kEncodersWithDelayAndPadding)
+		if (std::memcmp(version, encoder, kEncoderNameByteCount) == 0) {
+			tagFrame.mHasDelayAndPadding = true;
+			tagFrame.mDelay = delayAndPadding >> kDelayAndPaddingBits;
+			tagFrame.mPadding = delayAndPadding & ((1u << kDelayAndPaddingBits) - 1);
+		}
 	return 0;
 }
 
@@ -397,6 +442,10 @@ void CMPEGAudioFrameScannerInternals::useTagFrame(const STagFrame& tagFrame, UIn
 		                            tagFrame.mFrameCount, (unsigned long long)maximumFrameCount));
 	else
 		frameCount = tagFrame.mFrameCount;
+
+	mHasDelayAndPadding = tagFrame.mHasDelayAndPadding;
+	mDelay = tagFrame.mDelay;
+	mPadding = tagFrame.mPadding;
 
 	if (tagFrame.mHasTableOfContents) {
 		mHasTableOfContents = true;
@@ -599,6 +648,18 @@ Float32 CMPEGAudioFrameScanner::getSampleRate() const {
 
 UInt32 CMPEGAudioFrameScanner::getChannelMode() const {
 	return mInternals->mIsValid ? mInternals->mFirstAudioFrame.getChannelMode() : 0;
+}
+
+bool CMPEGAudioFrameScanner::hasEncoderDelayAndPadding() const {
+	return mInternals->mIsValid && mInternals->mHasDelayAndPadding;
+}
+
+UInt32 CMPEGAudioFrameScanner::getEncoderDelay() const {
+	return hasEncoderDelayAndPadding() ? mInternals->mDelay : 0;
+}
+
+UInt32 CMPEGAudioFrameScanner::getEncoderPadding() const {
+	return hasEncoderDelayAndPadding() ? mInternals->mPadding : 0;
 }
 
 UInt32 CMPEGAudioFrameScanner::getBitRate() const {

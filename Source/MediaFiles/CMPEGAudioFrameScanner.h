@@ -5,9 +5,9 @@
 //
 // On creation it skips a leading ID3v2 tag, finds the first frame, reads the
 // tag frame that encoders put first into a layer III stream ("Xing" for a
-// variable bit rate, "Info" for a constant one: a frame count, a byte count
-// and a table of contents), and counts the frames when that frame gives no
-// count. The tag frame holds no audio: it is neither counted nor handed out.
+// variable bit rate, "Info" for a constant one: a frame count, a byte count,
+// a table of contents and the encoder's delay and padding), and counts the
+// frames when that frame gives no count. The tag frame holds no audio: it is neither counted nor handed out.
 //
 // Frames are found by their 32-bit header:
 //
@@ -84,6 +84,13 @@ public:
 	UInt32 getChannelMode() const;
 	// Bits per second of the first audio frame (no average is formed).
 	UInt32 getBitRate() const;
+	// Whether the tag frame holds the tag of an encoder that states its delay
+	// and padding (LAME's, also as ffmpeg writes it), and those two counts:
+	// the samples the encoder put before the audio and after its end, in the
+	// encoder's view (a decoder adds its own delay); 0 without such a tag.
+	bool hasEncoderDelayAndPadding() const;
+	UInt32 getEncoderDelay() const;
+	UInt32 getEncoderPadding() const;
 
 	// Moves the region's position to the start of a frame near the sample
 	// position: by the table of contents when there is one, else in

@@ -166,6 +166,13 @@ public:
 	UInt64 mPosition = 0;
 	// The error of the packet decoder that ended the last fill.
 	UInt64 mPacketDecoderError = 0;
+	// Decoded frames that are not audio (the packet decoder's leading and
+	// trailing frames): those still to be dropped at the start, and, while
+	// there are trailing frames, the decoded frames held back until the end
+	// of the stream shows which of them are the last (output bytes).
+	UInt64 mFramesToDrop = 0;
+	std::vector<UInt8> mHeldBytes;
+	bool mHeldStreamEnded = false;
 
 	// Encoding: whether input may still come, the track's codec settings,
 	// the packet encoder, and the buffer the converter fills.
@@ -195,6 +202,76 @@ public:
 		buffer.mByteSize = packetCount * bytesPerFrame;
 		scratch.reset();
 		return ((packetCount > 0) || !internals.mMoreInput) ? 0 : Platform::AudioConverter::kStatusNoInputNow;
+	}
+
+	// The decoding starts over (a new converter, or a seek): what was held
+	// goes, and the leading frames are dropped again when it starts at the
+	// stream's start.
+	void restartDecoding(bool fromStart) {
+		mHeldBytes.clear();
+		mHeldStreamEnded = false;
+		mFramesToDrop = (fromStart && mPacketDecoder) ? mPacketDecoder->getLeadingFrames() : 0;
+	}
+
+	// One fill of the converter: up to frameCount frames into the bytes.
+	// The converter's failure, or the packet decoder's own error.
+	UInt64 fill(void* bytes, UInt32 frameCount, UInt32& outFrameCount) {
+		UInt32 bytesPerPacket = mOutputDescription.mBytesPerPacket;
+		UInt32 packetCount = frameCount / std::max<UInt32>(mOutputDescription.mFramesPerPacket, 1);
+		Platform::AudioBuffer buffer{mOutputDescription.mChannelsPerFrame, packetCount * bytesPerPacket, bytes};
+		mPacketDecoderError = 0;
+		Platform::AudioConverter::Status status = mConverter->fill(sInputProc, this, packetCount, buffer, nullptr);
+		outFrameCount = packetCount * mOutputDescription.mFramesPerPacket;
+		if (status == kPacketDecoderFailedStatus)
+			return mPacketDecoderError;
+		// The converter's failure is passed on even when no frame came: it
+		// is not the end of the data.
+		return (status != 0) ? sMakeOSStatusError(status) : 0;
+	}
+
+	// The next audio frames, up to frameCapacity, into the bytes: the
+	// leading frames dropped, the trailing ones held back and dropped at
+	// the end. Fewer than asked only at the end of the stream.
+	UInt64 readFrames(UInt8* bytes, UInt32 frameCapacity, UInt32& outFrameCount) {
+		outFrameCount = 0;
+		while (mFramesToDrop > 0) {
+			UInt32 count = UInt32(std::min<UInt64>(frameCapacity, mFramesToDrop));
+			UInt32 dropped = 0;
+			UInt64 error = fill(bytes, count, dropped);
+			mFramesToDrop -= std::min<UInt64>(dropped, mFramesToDrop);
+			if (error != 0)
+				return error;
+			if (dropped < count)
+				// The stream ended before its audio began.
+				mFramesToDrop = 0;
+		}
+		UInt64 trailing = mPacketDecoder ? mPacketDecoder->getTrailingFrames() : 0;
+		if (trailing == 0)
+			return fill(bytes, frameCapacity, outFrameCount);
+
+		UInt64 bytesPerFrame = mOutputDescription.mBytesPerPacket;
+		while (!mHeldStreamEnded && (mHeldBytes.size() / bytesPerFrame < frameCapacity + trailing)) {
+			UInt32 count = UInt32(frameCapacity + trailing - (mHeldBytes.size() / bytesPerFrame));
+			std::size_t start = mHeldBytes.size();
+			mHeldBytes.resize(start + (count * bytesPerFrame));
+			UInt32 decoded = 0;
+			UInt64 error = fill(mHeldBytes.data() + start, count, decoded);
+			mHeldBytes.resize(start + (decoded * bytesPerFrame));
+			if (error != 0)
+				return error;
+			if (decoded < count)
+				mHeldStreamEnded = true;
+		}
+		UInt64 heldFrames = mHeldBytes.size() / bytesPerFrame;
+		UInt64 audioFrames = (heldFrames > trailing) ? heldFrames - trailing : 0;
+		outFrameCount = UInt32(std::min<UInt64>(frameCapacity, audioFrames));
+		std::size_t byteCount = std::size_t(outFrameCount * bytesPerFrame);
+		std::copy(mHeldBytes.begin(), mHeldBytes.begin() + std::ptrdiff_t(byteCount), bytes);
+		mHeldBytes.erase(mHeldBytes.begin(), mHeldBytes.begin() + std::ptrdiff_t(byteCount));
+		if (mHeldStreamEnded && (outFrameCount == audioFrames))
+			// What is left is the padding.
+			mHeldBytes.clear();
+		return 0;
 	}
 
 	static Platform::AudioConverter::Status sInputProc(Platform::AudioConverter&, UInt32& packetCount,
@@ -381,6 +458,7 @@ UInt64 CCoreAudioAudioCodec::setupForDecode(const CAudioTrackMediaInfo& audioTra
 	// Bytes and frames per packet as the converter knows them.
 	input = internals.mConverter->getCurrentInputDescription();
 	internals.mPacketDecoder->setMaximumPacketSize(internals.mConverter->getMaximumInputPacketSize());
+	internals.restartDecoding(internals.mPosition == 0);
 	return 0;
 }
 
@@ -395,10 +473,17 @@ UInt64 CCoreAudioAudioCodec::decode(CAudioData& audioData, const SMediaReadReque
 
 	if (request.mMode == SMediaReadRequest::kModeFromPosition) {
 		converter.reset();
-		internals.mPosition = (request.mPosition != nullptr) ? request.mPosition->getSampleCount() : 0;
-		UInt64 error = internals.mPacketDecoder->seek(internals.mPosition);
+		UInt64 requested = (request.mPosition != nullptr) ? request.mPosition->getSampleCount() : 0;
+		// Positions are those of the audio; the packet decoder counts its
+		// leading frames too. From the start they are decoded and dropped;
+		// elsewhere the seek goes straight past them.
+		UInt64 leading = internals.mPacketDecoder->getLeadingFrames();
+		UInt64 position = (requested == 0) ? 0 : requested + leading;
+		UInt64 error = internals.mPacketDecoder->seek(position);
 		if (error != 0)
 			return error;
+		internals.mPosition = (requested == 0) ? 0 : position - std::min(position, leading);
+		internals.restartDecoding(requested == 0);
 	}
 	audioData.setTime(
 	    CTimeInfo(CTimeInfo::kFormatSamples, internals.mPosition, mAudioTrackMediaInfo.getSampleRate(false)));
@@ -409,25 +494,16 @@ UInt64 CCoreAudioAudioCodec::decode(CAudioData& audioData, const SMediaReadReque
 	// A buffer too small for one frame gets none; the stream has not ended.
 	if (packetCount == 0)
 		return 0;
-	Platform::AudioBuffer buffer{internals.mOutputDescription.mChannelsPerFrame, packetCount * bytesPerPacket,
-	                             audioData.getData()};
-	internals.mPacketDecoderError = 0;
-	Platform::AudioConverter::Status status =
-	    converter.fill(CCoreAudioAudioCodecInternals::sInputProc, &internals, packetCount, buffer, nullptr);
-
-	UInt32 frameCount = packetCount * internals.mOutputDescription.mFramesPerPacket;
+	UInt32 frameCount = 0;
+	UInt64 error = internals.readFrames(static_cast<UInt8*>(audioData.getData()),
+	                                    packetCount * internals.mOutputDescription.mFramesPerPacket, frameCount);
 	audioData.setUsedByteCount(frameCount * bytesPerPacket);
 	audioData.setFrameCount(frameCount);
 	audioData.setPacketCount(frameCount);
 	internals.mPosition += frameCount;
-
-	if (status == kPacketDecoderFailedStatus)
-		return internals.mPacketDecoderError;
-	// The converter's failure is passed on even when no frame came: it is
-	// not the end of the data.
-	if (status != 0)
-		return sMakeOSStatusError(status);
-	return (packetCount == 0) ? kEndOfDataError : 0;
+	if (error != 0)
+		return error;
+	return (frameCount == 0) ? kEndOfDataError : 0;
 }
 
 TPtrArray<CAudioTrackMediaInfo*>

@@ -35,6 +35,14 @@ CData CCoreAudioCodecDecoder::getMagicCookie() {
 	return CData();
 }
 
+UInt64 CCoreAudioCodecDecoder::getLeadingFrames() const {
+	return 0;
+}
+
+UInt64 CCoreAudioCodecDecoder::getTrailingFrames() const {
+	return 0;
+}
+
 void CCoreAudioCodecDecoder::setMaximumPacketSize(UInt32 byteCount) {
 	mInternals->mMaximumPacketSize = byteCount;
 }

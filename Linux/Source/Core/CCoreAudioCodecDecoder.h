@@ -35,6 +35,11 @@ public:
 	[[nodiscard]] virtual UInt64 getAudioTrackMediaInfo(CAudioTrackMediaInfo& audioTrackMediaInfo, UInt32 flags);
 	// The codec configuration for the converter; base: empty.
 	virtual CData getMagicCookie();
+	// The decoded frames that are not audio: those before it at the stream's
+	// start, and those after it at the stream's end (an encoder's delay and
+	// padding, with the decoder's own delay). Base: 0 and 0.
+	virtual UInt64 getLeadingFrames() const;
+	virtual UInt64 getTrailingFrames() const;
 	// Moves to the packet of the sample position, which may move to where
 	// that packet starts. Errors of the callbacks unchanged.
 	[[nodiscard]] virtual UInt64 seek(UInt64& position) = 0;

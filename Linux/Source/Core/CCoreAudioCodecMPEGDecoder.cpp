@@ -5,10 +5,34 @@
 #include "CCoreAudioAudioCodec.h"
 #include "CMPEGAudioFrameScanner.h"
 
+#include <algorithm>
 #include <memory>
+
+namespace {
+
+// The frames by which the decoder's synthesis filter bank delays its output
+// (528, and one more that LAME's decoder and ffmpeg drop with them): the
+// delay the encoder states does not count them.
+constexpr UInt64 kDecoderDelay = 529;
+
+} // namespace
 
 class CCoreAudioCodecMPEGDecoderInternals {
 public:
+	UInt64 getDecodedFrameCount() const { return UInt64(mScanner->getFrameCount()) * mScanner->getSamplesPerFrame(); }
+	// The counts come from the file: they never pass the frames decoded.
+	UInt64 getLeadingFrames() const {
+		if (!mScanner->hasEncoderDelayAndPadding())
+			return 0;
+		return std::min(mScanner->getEncoderDelay() + kDecoderDelay, getDecodedFrameCount());
+	}
+	UInt64 getTrailingFrames() const {
+		if (!mScanner->hasEncoderDelayAndPadding())
+			return 0;
+		UInt64 padding = mScanner->getEncoderPadding();
+		return std::min(padding - std::min(padding, kDecoderDelay), getDecodedFrameCount() - getLeadingFrames());
+	}
+
 	std::unique_ptr<CMPEGAudioFrameScanner> mScanner;
 };
 
@@ -64,12 +88,21 @@ UInt64 CCoreAudioCodecMPEGDecoder::getAudioTrackMediaInfo(CAudioTrackMediaInfo& 
 		                                    ? CAudioTrackMediaInfo::kChannelsMono
 		                                    : CAudioTrackMediaInfo::kChannelsStereo);
 	if ((flags & CAudioCodec::kGetAudioTrackMediaInfoDuration) != 0)
-		audioTrackMediaInfo.getDuration() =
-		    CTimeInfo(CTimeInfo::kFormatSamples, UInt64(scanner.getFrameCount()) * scanner.getSamplesPerFrame(),
-		              audioTrackMediaInfo.getSampleRate(false));
+		audioTrackMediaInfo.getDuration() = CTimeInfo(
+		    CTimeInfo::kFormatSamples,
+		    mInternals->getDecodedFrameCount() - mInternals->getLeadingFrames() - mInternals->getTrailingFrames(),
+		    audioTrackMediaInfo.getSampleRate(false));
 	if ((flags & CAudioCodec::kGetAudioTrackMediaInfoBitRate) != 0)
 		audioTrackMediaInfo.setBitRate(scanner.getBitRate());
 	return 0;
+}
+
+UInt64 CCoreAudioCodecMPEGDecoder::getLeadingFrames() const {
+	return mInternals->getLeadingFrames();
+}
+
+UInt64 CCoreAudioCodecMPEGDecoder::getTrailingFrames() const {
+	return mInternals->getTrailingFrames();
 }
 
 UInt64 CCoreAudioCodecMPEGDecoder::seek(UInt64& position) {

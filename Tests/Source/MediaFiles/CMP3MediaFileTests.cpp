@@ -1,7 +1,8 @@
 // The MP3 reader: files that lame and ffmpeg write identify with the codec,
-// format, duration and tags ffprobe reports and decode through the
-// converter; the audio region between the tags as the codec sees it; files
-// that are no MP3 stream; the registration and the file settings record.
+// format and tags ffprobe reports and the duration ffmpeg decodes, and
+// decode through the converter; the audio region between the tags as the
+// codec sees it; files that are no MP3 stream; the registration and the file
+// settings record.
 #include "CAudioCodec.h"
 #include "CAudioCodecEncodingSettings.h"
 #include "CAudioCodecRegistry.h"
@@ -123,19 +124,16 @@ struct SToolCase {
 	// The bit rate of the first audio frame; 0 for a variable bit rate,
 	// where ffprobe's average is not comparable.
 	UInt32 mBitRate;
-	// The duration may differ from ffprobe's by this many seconds: ffprobe
-	// estimates a stream without tag frame from its size and bit rate.
-	double mDurationTolerance;
 	bool mHasTags;
 };
 
 const SToolCase kToolCases[] = {
-    {"LameXingVBRWithBothTags", "file-lame-vbr-xing-tags.mp3", kCodecIDMP3VBR, 44100, 2, 0, 1e-4, true},
-    {"LameInfoCBRWithID3v1", "file-lame-cbr-info-v1.mp3", kCodecIDMP3CBR, 44100, 2, 128000, 1e-4, true},
-    {"FFmpegUntagged", "file-ffmpeg-untagged.mp3", kCodecIDMP3CBR, 44100, 2, 128000, 1152.0 / 44100, false},
-    {"FFmpegMono22050", "file-ffmpeg-mono-22050.mp3", kCodecIDMP3CBR, 22050, 1, 32000, 1e-4, true},
+    {"LameXingVBRWithBothTags", "file-lame-vbr-xing-tags.mp3", kCodecIDMP3VBR, 44100, 2, 0, true},
+    {"LameInfoCBRWithID3v1", "file-lame-cbr-info-v1.mp3", kCodecIDMP3CBR, 44100, 2, 128000, true},
+    {"FFmpegUntagged", "file-ffmpeg-untagged.mp3", kCodecIDMP3CBR, 44100, 2, 128000, false},
+    {"FFmpegMono22050", "file-ffmpeg-mono-22050.mp3", kCodecIDMP3CBR, 22050, 1, 32000, true},
     // The scanner's own fixtures of other encodings.
-    {"LameMPEG25Mono", "lame-mpeg25-mono.mp3", kCodecIDMP3CBR, 8000, 1, 16000, 1e-4, false},
+    {"LameMPEG25Mono", "lame-mpeg25-mono.mp3", kCodecIDMP3CBR, 8000, 1, 16000, false},
 };
 
 // Cases print as their names.
@@ -167,8 +165,11 @@ TEST_P(CMP3MediaFileToolTest, IdentifiesAsFFprobeReportsAndDecodes) {
 		EXPECT_EQ(track.getBitRate(), testCase.mBitRate);
 		EXPECT_EQ(std::to_string(track.getBitRate()), sMP3Probe(path, "stream=bit_rate"));
 	}
-	double duration = track.getDuration().getSecondCount();
-	EXPECT_NEAR(duration, std::stod(sMP3Probe(path, "stream=duration")), testCase.mDurationTolerance);
+	// As long as what ffmpeg decodes: without the encoder's delay and
+	// padding where the encoder's tag states them (ffprobe's duration keeps
+	// them), every frame otherwise.
+	std::vector<float> ffmpegSamples = sFFmpegFloatSamples(path);
+	EXPECT_EQ(track.getDuration().getSampleCount(), ffmpegSamples.size() / testCase.mChannels);
 
 	const std::pair<const char*, OSType> kTags[] = {
 	    {"title", sFourCharCode("TIT2")}, {"artist", sFourCharCode("TPE1")}, {"album", sFourCharCode("TALB")},
@@ -186,9 +187,8 @@ TEST_P(CMP3MediaFileToolTest, IdentifiesAsFFprobeReportsAndDecodes) {
 	EXPECT_EQ(decoded.mEndError, CAudioCodec::kEndOfDataError);
 	EXPECT_EQ(decoded.mChannels, testCase.mChannels);
 	EXPECT_EQ(decoded.mFrameCount, track.getDuration().getSampleCount());
-	// The same sound as ffmpeg decodes, which may leave out the encoder's
-	// leading silence and trailing padding.
-	Float64 ffmpegEnergy = sEnergy(sFFmpegFloatSamples(path));
+	// The same sound as ffmpeg decodes.
+	Float64 ffmpegEnergy = sEnergy(ffmpegSamples);
 	ASSERT_GT(ffmpegEnergy, 0.0);
 	EXPECT_NEAR(sEnergy(decoded.mSamples) / ffmpegEnergy, 1.0, 0.03);
 }
@@ -226,8 +226,9 @@ TEST_F(CMP3MediaFileTest, TruncatedFileDecodesWhatItHolds) {
 	SIdentifiedFile file;
 	sIdentify(path, file);
 	ASSERT_TRUE(file.mIdentified);
-	// The tag frame still tells the whole length; the decoder ends early.
-	EXPECT_NEAR(file.track().getDuration().getSecondCount(), 0.548571, 1e-4);
+	// The tag frame still tells the whole length (the half second encoded);
+	// the decoder ends early.
+	EXPECT_EQ(file.track().getDuration().getSampleCount(), 22050u);
 	SDecodedFile decoded;
 	sDecode(path, file, decoded);
 	EXPECT_EQ(decoded.mEndError, CAudioCodec::kEndOfDataError);

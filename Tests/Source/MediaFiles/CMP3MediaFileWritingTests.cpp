@@ -157,7 +157,9 @@ TEST_P(CMP3WrittenFile, DecodesInTheToolsWithItsTags) {
 	EXPECT_EQ(track.getCodecTypeID(), testCase.mExpectedCodecID);
 	EXPECT_EQ(track.getSampleRate(false), testCase.mSampleRate);
 	EXPECT_EQ(track.getChannelCount(), testCase.mChannels);
-	EXPECT_NEAR(track.getDuration().getSecondCount(), std::stod(sMP3Probe(file, "stream=duration")), 1e-4);
+	// Its duration is the frames written: the encoder's delay and padding,
+	// which it used to count (ffprobe still does), are no audio.
+	EXPECT_EQ(track.getDuration().getSampleCount(), testCase.mFrameCount);
 	EXPECT_EQ(sMP3UTF8(info.getString(sFourCharCode("TIT2"))), tags ? "Written Title" : "");
 	EXPECT_EQ(sMP3UTF8(info.getString(sFourCharCode("TRCK"))), testCase.mExpectedTrack);
 }

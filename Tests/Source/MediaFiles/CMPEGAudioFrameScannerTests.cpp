@@ -278,6 +278,52 @@ TEST_F(MPEGTagFrameTest, BothSpellingsAreSkippedAndNotCounted) {
 	}
 }
 
+// The encoder's delay and padding come from the tag that LAME writes behind
+// the tag frame's fields (itself, or inside ffmpeg: "Lavf", "Lavc"); where
+// that tag lies depends on the fields the flags announce. Another encoder's
+// bytes there, or a frame without them, state nothing.
+TEST_F(MPEGTagFrameTest, EncoderDelayAndPaddingComeFromTheEncodersTag) {
+	struct SCase {
+		const char* mName;
+		const char* mFile;
+		// Bytes put over the file's, at offsets from the tag frame's tag.
+		std::vector<std::pair<UInt64, std::string>> mPatches;
+		bool mHasDelayAndPadding;
+		UInt32 mDelay;
+		UInt32 mPadding;
+	};
+	// MPEG-1 stereo: the tag 36 bytes into the frame; every field flagged:
+	// the encoder's tag 120 bytes after it.
+	const SCase cases[] = {
+	    {"LAMEInfo", "lame-cbr-info.mp3", {}, true, 576, 1170},
+	    {"LAMEXing", "lame-vbr-xing.mp3", {}, true, 576, 1170},
+	    {"FFmpegInfo", "ffmpeg-cbr.mp3", {}, true, 576, 1170},
+	    {"FFmpegMPEG2Mono", "ffmpeg-mpeg2-mono.mp3", {}, true, 576, 873},
+	    {"NoTagFrame", "lame-untagged.mp3", {}, false, 0, 0},
+	    {"AnotherEncoder", "lame-vbr-xing.mp3", {{120, "XENC"}}, false, 0, 0},
+	    // Without the quality field the encoder's tag would start 4 bytes
+	    // earlier, where the quality stands.
+	    {"FlagsWithoutQuality", "lame-vbr-xing.mp3", {{4, std::string("\0\0\0\x07", 4)}}, false, 0, 0},
+	    {"DelayAndPaddingOfTwelveBitsEach", "lame-vbr-xing.mp3", {{141, "\xAB\xCD\xEF"}}, true, 0xABC, 0xDEF},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		std::vector<UInt8> bytes = sFileBytes(sMP3Fixture(testCase.mFile));
+		std::string text(bytes.begin(), bytes.end());
+		size_t tag = std::min(text.find("Xing"), text.find("Info"));
+		for (const auto& [offset, patch] : testCase.mPatches) {
+			ASSERT_NE(tag, std::string::npos);
+			std::copy(patch.begin(), patch.end(), bytes.begin() + SInt64(tag + offset));
+		}
+		SMemoryCodecStream stream(bytes);
+		CMPEGAudioFrameScanner scanner(sCallbacks(stream));
+		ASSERT_TRUE(scanner.hasValidHeader());
+		EXPECT_EQ(scanner.hasEncoderDelayAndPadding(), testCase.mHasDelayAndPadding);
+		EXPECT_EQ(scanner.getEncoderDelay(), testCase.mDelay);
+		EXPECT_EQ(scanner.getEncoderPadding(), testCase.mPadding);
+	}
+}
+
 TEST_F(MPEGTagFrameTest, XingCountAndTableAreTakenWithoutCounting) {
 	std::vector<UInt8> bytes = sFileBytes(sMP3Fixture("lame-vbr-xing.mp3"));
 	STagFrameFields fields = sTagFrameFields(bytes, 36, 0);

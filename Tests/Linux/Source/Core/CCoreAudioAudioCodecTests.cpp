@@ -538,9 +538,8 @@ SEncodedStream sWholeFile(const char* fixture) {
 	return stream;
 }
 
-// What ffmpeg decodes from an MPEG file with nothing trimmed: the encoder's
-// delay and padding, which ffmpeg takes off by the LAME tag, stay as the
-// platform's decoder gives them.
+// What ffmpeg decodes from an MPEG file with nothing trimmed: every frame as
+// the platform's decoder gives it, the encoder's delay and padding included.
 std::vector<float> sFFmpegUntrimmedFloats(const char* fixture) {
 	std::string output;
 	EXPECT_EQ(sRunTool({"ffmpeg", "-v", "error", "-flags2", "+skip_manual", "-i", sConverterFixture(fixture), "-f",
@@ -578,6 +577,18 @@ TEST_F(CCoreAudioAudioCodecTest, PrepareForDecodeTellsMPEGStreamsByTheirFrames) 
 	}
 }
 
+// What ffmpeg decodes from an MPEG file by default: without the frames that
+// the encoder's tag (LAME's, also as ffmpeg writes it) states to be no audio.
+std::vector<float> sFFmpegFloats(const char* fixture) {
+	std::string output;
+	EXPECT_EQ(sRunTool({"ffmpeg", "-v", "error", "-i", sConverterFixture(fixture), "-f", "f32le", "-"}, "", &output),
+	          0);
+	std::vector<float> samples(output.size() / 4);
+	if (!samples.empty())
+		std::memcpy(samples.data(), output.data(), samples.size() * 4);
+	return samples;
+}
+
 struct SMPEGCase {
 	const char* mName;
 	const char* mFixture;
@@ -585,14 +596,21 @@ struct SMPEGCase {
 	Float32 mSampleRate;
 	UInt16 mChannels;
 	UInt32 mBitRate;
+	// The decoded frames before and after the audio: the delay of the
+	// encoder's tag and the decoder's 529, the padding less 529; 0 without
+	// such a tag.
+	UInt64 mLeadingFrames;
+	UInt64 mTrailingFrames;
 };
 
 const SMPEGCase kMPEGCases[] = {
-    {"LAMEConstant", "mp3-stereo.mp3", CCoreAudioAudioCodec::kCodecIDMP3CBR, 44100.0f, 2, 128000},
-    {"LAMEMono22050", "mp3-mono-22050.mp3", CCoreAudioAudioCodec::kCodecIDMP3CBR, 22050.0f, 1, 32000},
-    {"LAMEVariable", "mp3-vbr.mp3", CCoreAudioAudioCodec::kCodecIDMP3VBR, 44100.0f, 2, 0},
-    {"FFmpegWithID3Tag", "mp3-ffmpeg-id3.mp3", CCoreAudioAudioCodec::kCodecIDMP3CBR, 32000.0f, 1, 96000},
-    {"FFmpegLayerII", "mp2-stereo.mp2", CCoreAudioAudioCodec::kCodecIDMP3CBR, 48000.0f, 2, 192000},
+    {"LAMEConstant", "mp3-stereo.mp3", CCoreAudioAudioCodec::kCodecIDMP3CBR, 44100.0f, 2, 128000, 0, 0},
+    {"LAMEMono22050", "mp3-mono-22050.mp3", CCoreAudioAudioCodec::kCodecIDMP3CBR, 22050.0f, 1, 32000, 0, 0},
+    // Tags of delay 576 and padding 1071 ("LAME3.100"), 1344 ("Lavf").
+    {"LAMEVariable", "mp3-vbr.mp3", CCoreAudioAudioCodec::kCodecIDMP3VBR, 44100.0f, 2, 0, 576 + 529, 1071 - 529},
+    {"FFmpegWithID3Tag", "mp3-ffmpeg-id3.mp3", CCoreAudioAudioCodec::kCodecIDMP3CBR, 32000.0f, 1, 96000, 576 + 529,
+     1344 - 529},
+    {"FFmpegLayerII", "mp2-stereo.mp2", CCoreAudioAudioCodec::kCodecIDMP3CBR, 48000.0f, 2, 192000, 0, 0},
 };
 
 class CCoreAudioAudioCodecMPEGTest : public CCoreAudioAudioCodecTest, public testing::WithParamInterface<SMPEGCase> {
@@ -610,12 +628,17 @@ public:
 	}
 };
 
+// The encoder's delay and padding used to be decoded as audio: a LAME file
+// came out 1105 frames late and longer than its source. They are dropped
+// now, as ffmpeg drops them, and the duration leaves them out.
 TEST_P(CCoreAudioAudioCodecMPEGTest, StreamDecodesToWhatFFmpegDecodes) {
 	const SMPEGCase& mpegCase = GetParam();
 	SMemoryTrack track(sWholeFile(mpegCase.mFixture));
 	CAudioTrackMediaInfo info(nullptr);
 	std::unique_ptr<CAudioCodec> codec = makeDecoder(track, info);
-	std::vector<float> expected = sFFmpegUntrimmedFloats(mpegCase.mFixture);
+	std::vector<float> expected = sFFmpegFloats(mpegCase.mFixture);
+	EXPECT_EQ(sFFmpegUntrimmedFloats(mpegCase.mFixture).size(),
+	          expected.size() + (mpegCase.mLeadingFrames + mpegCase.mTrailingFrames) * mpegCase.mChannels);
 	EXPECT_EQ(info.getBitDepth(), 16u);
 	EXPECT_EQ(info.getSampleRate(false), mpegCase.mSampleRate);
 	EXPECT_EQ(info.getChannels(), mpegCase.mChannels);
@@ -647,23 +670,35 @@ TEST_P(CCoreAudioAudioCodecMPEGTest, SeekStartsAtAFrameNearThePosition) {
 	SMemoryTrack track(sWholeFile(mpegCase.mFixture));
 	CAudioTrackMediaInfo info(nullptr);
 	std::unique_ptr<CAudioCodec> codec = makeDecoder(track, info);
+	// Every decoded frame, leading and trailing ones included.
 	std::vector<float> expected = sFFmpegUntrimmedFloats(mpegCase.mFixture);
 	UInt64 frameSize = (mpegCase.mSampleRate < 32000.0f) ? 576 : 1152;
 	UInt64 channels = mpegCase.mChannels;
 	UInt64 totalFrames = expected.size() / channels;
-	for (UInt64 position : {UInt64(0), totalFrames / 4 + 100}) {
+	UInt64 audioFrames = totalFrames - mpegCase.mLeadingFrames - mpegCase.mTrailingFrames;
+	// From the start the audio begins after the leading frames; elsewhere
+	// at a whole decoded frame near the position's.
+	for (UInt64 position : {UInt64(0), audioFrames / 4 + 100}) {
 		SCOPED_TRACE(position);
 		CTimeInfo time(CTimeInfo::kFormatSamples, position, mpegCase.mSampleRate);
 		SDecoded decoded = sDecodeRest(*codec, mpegCase.mChannels, {SMediaReadRequest::kModeFromPosition, &time});
 		EXPECT_EQ(decoded.mError, CAudioCodec::kEndOfDataError);
 		ASSERT_FALSE(decoded.mTimes.empty());
 		EXPECT_EQ(decoded.mTimes[0], position);
-		ASSERT_EQ(decoded.mSamples.size() % (frameSize * channels), 0u);
-		UInt64 start = totalFrames - (decoded.mSamples.size() / channels);
-		EXPECT_EQ(start % frameSize, 0u);
-		EXPECT_LE(start, position + 2 * frameSize);
-		EXPECT_GE(start + 2 * frameSize, position);
-		std::size_t skip = std::size_t(5 * frameSize * channels);
+		ASSERT_EQ(decoded.mSamples.size() % channels, 0u);
+		UInt64 decodedFrames = decoded.mSamples.size() / channels;
+		ASSERT_LE(decodedFrames + mpegCase.mTrailingFrames, totalFrames);
+		UInt64 start = totalFrames - mpegCase.mTrailingFrames - decodedFrames;
+		std::size_t skip = 0;
+		if (position == 0)
+			EXPECT_EQ(start, mpegCase.mLeadingFrames);
+		else {
+			EXPECT_EQ(start % frameSize, 0u);
+			UInt64 target = position + mpegCase.mLeadingFrames;
+			EXPECT_LE(start, target + 2 * frameSize);
+			EXPECT_GE(start + 2 * frameSize, target);
+			skip = std::size_t(5 * frameSize * channels);
+		}
 		ASSERT_GT(decoded.mSamples.size(), skip);
 		float worst = 0.0f;
 		for (std::size_t i = skip; i < decoded.mSamples.size(); i++)
