@@ -67,6 +67,8 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -148,6 +150,29 @@ CString sAbsolutePath(const char* path) {
 	std::filesystem::path absolute = std::filesystem::absolute(path, error);
 	return CString(error ? path : absolute.c_str());
 }
+
+// What tells a given file from another: its device and inode when it can be
+// reached, else its path (the import then says why it cannot be read).
+struct SFileIdentity {
+	explicit SFileIdentity(const CString& path) {
+		struct stat status {};
+		if (::stat(path.getCString(CString::kEncodingUTF8).getChars(), &status) == 0) {
+			mDevice = status.st_dev;
+			mInode = status.st_ino;
+			mExists = true;
+		} else
+			mPath = path.getUnits();
+	}
+	bool operator<(const SFileIdentity& other) const {
+		return std::tie(mExists, mDevice, mInode, mPath) <
+		       std::tie(other.mExists, other.mDevice, other.mInode, other.mPath);
+	}
+
+	bool mExists = false;
+	dev_t mDevice = 0;
+	ino_t mInode = 0;
+	std::u16string mPath;
+};
 
 bool sWriteBytes(const char* path, const CData& bytes) {
 	std::ofstream stream(path, std::ios::binary | std::ios::trunc);
@@ -277,12 +302,14 @@ int sConvert(const char* settingsPath, const char* outputPath, int fileCount, ch
 	});
 
 	// A file given twice is converted once and counted once: it used to end
-	// the run with status 1 and no word of why.
+	// the run with status 1 and no word of why. Files are the same when
+	// they are one file on disk (another spelling such as "dir/./f.wav", a
+	// link), not only when their paths are equal.
 	TPtrArray<CFileX*> files(true);
-	std::set<std::u16string> givenPaths;
+	std::set<SFileIdentity> givenFiles;
 	for (int i = 0; i < fileCount; i++) {
 		CString path = sAbsolutePath(filePaths[i]);
-		if (!givenPaths.insert(path.getUnits()).second) {
+		if (!givenFiles.insert(SFileIdentity(path)).second) {
 			std::fprintf(stderr, "orvalis-bench: %s given more than once, converted once\n", filePaths[i]);
 			continue;
 		}

@@ -1,7 +1,8 @@
 // The benchmark's driver converts one short file of each kind: the settings
 // it writes open in python's plistlib, every conversion ends with an output
-// that ffmpeg and sox read as the conversion says, and what cannot be
-// converted is told by its exit status.
+// that ffmpeg and sox read as the conversion says, what cannot be converted
+// is told by its exit status, and a run that is stopped or killed leaves
+// nothing the next run does not clear.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,173 @@ TEST_F(BenchDriverTest, ASignalDuringAConversionLeavesNoUnfinishedOutput) {
 	}
 }
 
+// A run killed outright (SIGKILL: no handler runs) while it wrote an MPEG-4
+// output used to leave the encoded packets in a folder of the temporary
+// folder, which no later run removed. What the killed run leaves now is its
+// hidden unfinished output only, which the next run that writes the same name
+// removes: after that run the temporary folder is empty and the destination
+// holds that run's output alone. The kill comes once the unfinished output
+// exists and the run has written a megabyte.
+TEST_F(BenchDriverTest, AKilledMPEG4ConversionLeavesNothingAfterTheNextRun) {
+	ASSERT_EQ(sRunTool({"sox", "-R", "-n", "-r", "44100", "-b", "16", "-c", "2", path("long.wav"), "synth", "300",
+	                    "sine", "440", "pinknoise", "gain", "-6"},
+	                   ""),
+	          0);
+	mkdir(path("later").c_str(), 0755);
+	ASSERT_EQ(sRunTool({"sox", "-R", "-n", "-r", "44100", "-b", "16", "-c", "2", path("later/long.wav"), "synth", "0.1",
+	                    "sine", "440"},
+	                   ""),
+	          0);
+	for (const char* conversion : {"alac", "aac"}) {
+		SCOPED_TRACE(conversion);
+		std::string settings = path(std::string(conversion) + ".plist");
+		ASSERT_EQ(driver({"settings", conversion, settings}), 0);
+		std::string out = path(std::string("out/killed-") + conversion);
+		std::string temporary = path(std::string("tmp-") + conversion);
+		mkdir(out.c_str(), 0755);
+		mkdir(temporary.c_str(), 0700);
+		// Starts the driver with a temporary folder of its own, kills it,
+		// runs it again on a short file of the same name and prints what the
+		// two folders hold after each run.
+		std::string report;
+		EXPECT_EQ(sRunTool({"python3", "-c",
+		                    "import os, signal, subprocess, sys, time\n"
+		                    "driver, settings, out, source, later, temporary = sys.argv[1:7]\n"
+		                    "env = dict(os.environ, TMPDIR=temporary)\n"
+		                    "p = subprocess.Popen([driver, 'convert', settings, out, source], env=env,\n"
+		                    "                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)\n"
+		                    "def written():\n"
+		                    "    try:\n"
+		                    "        for line in open('/proc/%d/io' % p.pid):\n"
+		                    "            if line.startswith('wchar:'):\n"
+		                    "                return int(line.split()[1])\n"
+		                    "    except OSError:\n"
+		                    "        pass\n"
+		                    "    return 0\n"
+		                    "seen = False\n"
+		                    "while p.poll() is None and not seen:\n"
+		                    "    seen = '.long.m4a.unfinished' in os.listdir(out) and written() >= 1 << 20\n"
+		                    "    time.sleep(0.002)\n"
+		                    "if seen:\n"
+		                    "    p.kill()\n"
+		                    "print('seen' if seen else 'never seen', p.wait(), sorted(os.listdir(out)))\n"
+		                    "status = subprocess.call([driver, 'convert', settings, out, later], env=env,\n"
+		                    "                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)\n"
+		                    "print(status, sorted(os.listdir(out)), sorted(os.listdir(temporary)))\n",
+		                    kDriver, settings, out, path("long.wav"), path("later/long.wav"), temporary},
+		                   "", &report),
+		          0);
+		EXPECT_EQ(report, "seen -" + std::to_string(SIGKILL) + " ['.long.m4a.unfinished']\n" + "0 ['long.m4a'] []\n");
+		// What the next run wrote is its own short file.
+		EXPECT_EQ(sToolLine({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=duration_ts",
+		                     "-of", "default=nw=1:nk=1", out + "/long.m4a"}),
+		          "4410");
+	}
+}
+
+// A whole file of one sample used to give an Apple Lossless file whose one
+// packet ffmpeg read as empty, while the run reported success. ffmpeg now
+// decodes the output to the source's sample.
+TEST_F(BenchDriverTest, AFileOfOneSampleConvertsToAppleLossless) {
+	ASSERT_EQ(driver({"settings", "alac", path("alac.plist")}), 0);
+	struct SCase {
+		const char* mName;
+		const char* mChannels;
+		const char* mBits;
+	};
+	const SCase cases[] = {{"mono16", "1", "16"}, {"stereo16", "2", "16"}, {"stereo24", "2", "24"}};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		std::string source = path(std::string(testCase.mName) + ".wav");
+		// One sample away from zero in each channel.
+		std::vector<std::string> command = {
+		    "sox",   "-R", "-n",   "-r",  "44100", "-b", testCase.mBits, "-c", testCase.mChannels, source,
+		    "synth", "1s", "sine", "440", "0",     "25"};
+		if (std::string(testCase.mChannels) == "2")
+			command.insert(command.end(), {"sine", "660", "0", "75"});
+		ASSERT_EQ(sRunTool(command, ""), 0);
+		std::string sourceSamples = sDecoded(source);
+		ASSERT_EQ(sourceSamples.size(), std::stoul(testCase.mChannels) * 4);
+		std::string out = path(std::string("out/") + testCase.mName);
+		mkdir(out.c_str(), 0755);
+		std::string report;
+		ASSERT_EQ(driver({"convert", path("alac.plist"), out, source}, &report), 0) << report;
+		std::string output = out + "/" + testCase.mName + ".m4a";
+		EXPECT_TRUE(sDecoded(output) == sourceSamples);
+		EXPECT_EQ(sToolLine({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=codec_name",
+		                     "-of", "default=nw=1:nk=1", output}),
+		          "alac");
+	}
+}
+
+// The number of frames of a file as sox counts them.
+unsigned long long sSoxFrames(const std::string& file) {
+	std::string line = sSoxInfo(file, "-s");
+	return line.empty() ? 0 : std::stoull(line);
+}
+
+// MP3 sources used to be decoded with the samples their encoder adds before
+// and after the audio: a 6-second LAME file gave outputs of 6.034 seconds.
+// Where the encoder's tag states them they are dropped, and an MP3 converted
+// to WAVE is as long as "lame --decode" makes it; a stream without such a tag
+// keeps every frame, as ffmpeg decodes it.
+TEST_F(BenchDriverTest, MP3SourcesConvertToTheLengthLameDecodes) {
+	ASSERT_TRUE(sHasTool("lame")) << "lame makes and judges the files of this test";
+	ASSERT_EQ(driver({"settings", "normalize", path("wave.plist")}), 0);
+	struct SCase {
+		const char* mName;
+		const char* mRate;
+		const char* mChannels;
+		const char* mSeconds;
+		// The encoder's command after its input and output; "ffmpeg" first
+		// for ffmpeg's LAME.
+		std::vector<std::string> mEncoder;
+		// The length lame decodes, or (false) every frame, as ffmpeg decodes.
+		bool mLameLength;
+	};
+	const SCase cases[] = {
+	    {"lame-cbr-44100-stereo", "44100", "2", "1.0", {"lame", "--quiet", "-b", "128"}, true},
+	    {"lame-vbr-22050-mono", "22050", "1", "0.7", {"lame", "--quiet", "-V", "4"}, true},
+	    {"ffmpeg-lame-48000-stereo", "48000", "2", "0.5", {"ffmpeg", "-c:a", "libmp3lame", "-b:a", "160k"}, true},
+	    {"lame-without-tag", "44100", "2", "0.5", {"lame", "--quiet", "-t", "-b", "128"}, false},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		std::string wave = path(std::string(testCase.mName) + "-source.wav");
+		std::string mp3 = path(std::string(testCase.mName) + ".mp3");
+		ASSERT_EQ(sRunTool({"sox", "-R", "-n", "-r", testCase.mRate, "-b", "16", "-c", testCase.mChannels, wave,
+		                    "synth", testCase.mSeconds, "sine", "440", "gain", "-6"},
+		                   ""),
+		          0);
+		std::vector<std::string> encode = testCase.mEncoder;
+		if (encode[0] == "ffmpeg") {
+			encode.insert(encode.begin() + 1, {"-v", "error", "-y", "-i", wave});
+			encode.push_back(mp3);
+		} else
+			encode.insert(encode.end(), {wave, mp3});
+		ASSERT_EQ(sRunTool(encode, ""), 0);
+
+		unsigned long long expected = 0;
+		if (testCase.mLameLength) {
+			std::string decoded = path(std::string(testCase.mName) + "-lame.wav");
+			ASSERT_EQ(sRunTool({"lame", "--quiet", "--decode", mp3, decoded}, ""), 0);
+			expected = sSoxFrames(decoded);
+			// The source's length, which the tag preserves.
+			EXPECT_EQ(expected, sSoxFrames(wave));
+		} else
+			expected = sDecoded(mp3).size() / 4 / std::stoul(testCase.mChannels);
+		ASSERT_GT(expected, 0u);
+
+		std::string out = path(std::string("out/") + testCase.mName);
+		mkdir(out.c_str(), 0755);
+		std::string report;
+		ASSERT_EQ(driver({"convert", path("wave.plist"), out, mp3}, &report), 0) << report;
+		std::string output = out + "/" + testCase.mName + ".wav";
+		EXPECT_EQ(sSoxFrames(output), expected);
+		EXPECT_EQ(sSoxInfo(output, "-r"), testCase.mRate);
+	}
+}
+
 // How often the text stands in the output.
 size_t sCount(const std::string& output, const std::string& text) {
 	size_t count = 0;
@@ -336,6 +504,22 @@ TEST_F(BenchDriverTest, EachRefusalIsOneLineNamingTheFileAndTheReason) {
 	    {"GivenTwice",
 	     "flac",
 	     {"source.wav", "source.wav"},
+	     " given more than once, converted once",
+	     0,
+	     false,
+	     nullptr},
+	    // Two spellings of one file used to be taken for two files, whose two
+	    // outputs of one name then stopped the run with nothing written.
+	    {"GivenTwiceSpelledAgain",
+	     "flac",
+	     {"source.wav", "./source.wav"},
+	     " given more than once, converted once",
+	     0,
+	     false,
+	     nullptr},
+	    {"GivenTwiceThroughAFolder",
+	     "flac",
+	     {"source.wav", "out-GivenTwiceThroughAFolder/../source.wav"},
 	     " given more than once, converted once",
 	     0,
 	     false,
