@@ -74,10 +74,11 @@ TEST_F(PreferenceBookmarksTest, StaleRecordsOfTheWholePreferencesShareOneBound) 
 	ASSERT_EQ(CRecentItemsRegistry::getItemCount(kDocuments), 1u);
 	EXPECT_EQ(CRecentItemsRegistry::getItemFileAtIndex(kDocuments, 0).getPath(),
 	          CString((folder + "/crowd/Moved.ovcf").c_str()));
-	// The presets, each without its gone destination.
+	// The presets, each without its gone destination (no folder at all).
 	ASSERT_EQ(CMediaAssetProcessSettingsPreset::getPresetCount(), UInt32(kStale));
 	for (UInt32 i = 0; i < UInt32(kStale); i++)
-		EXPECT_FALSE(CMediaAssetProcessSettingsPreset::getPresetAtIndex(i)->mDestFolder.exists()) << i;
+		EXPECT_EQ(CMediaAssetProcessSettingsPreset::getPresetAtIndex(i)->mDestFolder.getURL().getCFURLRef(), nullptr)
+		    << i;
 
 	std::size_t examined = Platform::getBookmarkSearchedEntryTotal() - before;
 	// Each search walks the crowd of 1,500 entries: 80 of them would examine
