@@ -167,7 +167,12 @@ UInt64 CFilesystem::revealInFinder(const TArray<CFile>& files) {
 	std::vector<std::string> paths;
 	for (const CFile& file : files)
 		paths.push_back(sPath(file.getFilesystemPath()));
-	(void)Platform::Workspace::revealItems(paths);
+	Platform::Workspace::revealItems(paths, [](int error, const std::string& reason) {
+		if (error != 0)
+			sReportErrorMessage(sGetErrorDescription(kFileUnableToRevealError) + CString(": ") +
+			                        CString(reason.c_str(), SInt32(reason.size()), CString::kEncodingUTF8),
+			                    CString("revealing in Finder"), __FILE__, "revealInFinder", __LINE__);
+	});
 	return 0;
 }
 

@@ -46,7 +46,10 @@ public:
 	[[nodiscard]] static UInt64 moveToTrash(const TArray<CFile>& files);
 	// Opens the folder in the file manager: 'FILE' 5 when that cannot be done.
 	[[nodiscard]] static UInt64 revealInFinder(const CFolder& folder);
-	// Shows the files selected in the file manager; always 0.
+	// Shows the files selected in the file manager, in one request that is
+	// not waited for (main thread only): always 0; when the desktop can show
+	// neither them nor the folder of the first one, the failure is reported
+	// later ("revealing in Finder").
 	static UInt64 revealInFinder(const TArray<CFile>& files);
 	// A folder in the application-bundle layout (it holds Contents/Info.plist).
 	static bool isPackage(const CFolder& folder);

@@ -57,13 +57,18 @@ CString CFileX::getComment() const {
 	return CFile(CFilesystemPath(getPath())).getComment();
 }
 
-UInt64 CFileX::setComment(const CString& comment) const {
+UInt64 CFileX::setComment(const CString& comment, int* outSystemError) const {
 	// Written as the attribute's bytes: nothing is ever run with the path or
 	// the comment.
 	CStringBuffer bytes = comment.getCString(CString::kEncodingUTF8);
-	if (::setxattr(sPath(*this).c_str(), kCommentAttributeName, bytes.getChars(), bytes.getLength(), 0) == 0)
+	int systemError = 0;
+	if (::setxattr(sPath(*this).c_str(), kCommentAttributeName, bytes.getChars(), bytes.getLength(), 0) != 0)
+		systemError = errno;
+	if (outSystemError != nullptr)
+		*outSystemError = systemError;
+	if (systemError == 0)
 		return 0;
-	std::fprintf(stderr, "Error when setting file comment: %s\n", std::strerror(errno));
+	std::fprintf(stderr, "Error when setting file comment: %s\n", std::strerror(systemError));
 	return kParamError;
 }
 
@@ -111,8 +116,29 @@ UInt64 CFileX::replaceContentsWith(const CFileX& other) {
 }
 
 UInt64 CFileX::revealInFinder() const {
-	(void)Platform::Workspace::revealItems({sPath(*this)});
+	TPtrArray<CFileX*> files;
+	files.add(const_cast<CFileX*>(this));
+	revealFilesInFinder(files);
 	return 0;
+}
+
+void CFileX::revealFilesInFinder(const TPtrArray<CFileX*>& files) {
+	std::vector<std::string> paths;
+	// The report names the files by what they were when asked: they may be
+	// gone by the time the desktop answers.
+	CString names;
+	for (CFileX* file : files) {
+		paths.push_back(sPath(*file));
+		names += ((names.getLength() == 0) ? CString("\"") : CString(", \"")) + file->getName() + CString("\"");
+	}
+	Platform::Workspace::revealItems(paths, [names](int error, const std::string& reason) {
+		if (error == 0)
+			return;
+		sReportErrorMessage(sGetErrorDescription(kFileUnableToRevealError) + CString(": ") +
+		                        CString(reason.c_str(), SInt32(reason.size()), CString::kEncodingUTF8),
+		                    CString("showing ") + names + CString(" in the file manager"), __FILE__,
+		                    "revealFilesInFinder", __LINE__);
+	});
 }
 
 UInt64 CFileX::openFilesWithApp(const TPtrArray<CFileX*>& files, const CFolderX& application) {

@@ -135,7 +135,9 @@ public:
 	CString getComment() const;
 	// Writes the attribute directly (no script runs). On failure a line goes
 	// to standard error and 'Core' 'Parm' is returned.
-	[[nodiscard]] UInt64 setComment(const CString& comment) const;
+	// *outSystemError (when given) receives the system's errno of a failure,
+	// 0 on success.
+	[[nodiscard]] UInt64 setComment(const CString& comment, int* outSystemError = nullptr) const;
 	// The desktop's icon for the file as a PNG image; an empty image when the
 	// icon themes hold none.
 	CImageX getIcon() const;
@@ -147,8 +149,13 @@ public:
 	[[nodiscard]] UInt64 copyFrom(const CFileX& source);
 	// This file takes the other file's contents; the other one goes away.
 	[[nodiscard]] UInt64 replaceContentsWith(const CFileX& other);
-	// Selects the file in the file manager; always 0.
+	// Selects the file in the file manager; always 0 (revealFilesInFinder).
 	UInt64 revealInFinder() const;
+	// Asks the file manager to show the files selected, in one request, and
+	// returns at once (main thread only): when the desktop can show neither
+	// them nor the folder of the first one, the failure is reported later
+	// ('FILE' 5 with the desktop's reason, naming the files).
+	static void revealFilesInFinder(const TPtrArray<CFileX*>& files);
 	// Opens the files with the application (a desktop-entry id or the path of
 	// a desktop-entry file).
 	[[nodiscard]] static UInt64 openFilesWithApp(const TPtrArray<CFileX*>& files, const CFolderX& application);

@@ -383,33 +383,111 @@ int openURLWithDefaultApplication(const std::string& url, std::string* message) 
 	return sErrnoOfGError(error);
 }
 
-int revealItems(const std::vector<std::string>& paths) {
-	if (paths.empty())
-		return 0;
-	GError* error = nullptr;
-	TGObject<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-	if (bus) {
-		GVariantBuilder uris;
-		g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
-		for (const std::string& path : paths) {
-			TGObject<GFile> file(g_file_new_for_path(path.c_str()));
-			char* uri = g_file_get_uri(file.get());
-			g_variant_builder_add(&uris, "s", uri);
-			g_free(uri);
-		}
-		GVariant* reply =
-		    g_dbus_connection_call_sync(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-		                                "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""),
-		                                nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, &error);
-		if (reply != nullptr) {
-			g_variant_unref(reply);
-			return 0;
-		}
-	}
+namespace {
+
+// One reveal on its way through the bus and the fallback; deleted when its
+// completion has run.
+struct SReveal {
+	std::vector<std::string> mPaths;
+	RevealCompletion mCompletion;
+};
+
+void sFinishReveal(SReveal* reveal, int error, const std::string& reason) {
+	std::unique_ptr<SReveal> owned(reveal);
+	if (owned->mCompletion)
+		owned->mCompletion(error, reason);
+}
+
+std::string sTakeMessage(GError* error, const char* fallback) {
+	std::string message = (error != nullptr) ? error->message : fallback;
 	if (error != nullptr)
 		g_error_free(error);
-	// No file manager on the bus: open the folder that holds the first item.
-	return (openWithDefaultApplication(sParentFolder(paths.front())) == 0) ? 0 : kServiceFailed;
+	return message;
+}
+
+void sOpenFirstFolder(SReveal* reveal, std::string why) {
+	TGObject<GFile> folder(g_file_new_for_path(sParentFolder(reveal->mPaths.front()).c_str()));
+	char* uri = g_file_get_uri(folder.get());
+	struct SOpening {
+		SReveal* mReveal;
+		std::string mWhy;
+	};
+	auto* opening = new SOpening{reveal, std::move(why)};
+	g_app_info_launch_default_for_uri_async(
+	    uri, nullptr, nullptr,
+	    [](GObject*, GAsyncResult* result, gpointer data) {
+		    std::unique_ptr<SOpening> opening(static_cast<SOpening*>(data));
+		    GError* error = nullptr;
+		    if (g_app_info_launch_default_for_uri_finish(result, &error)) {
+			    sFinishReveal(opening->mReveal, 0, std::string());
+			    return;
+		    }
+		    std::string reason = opening->mWhy + "; the folder could not be opened either: " +
+		                         sTakeMessage(error, "no application opens folders");
+		    sFinishReveal(opening->mReveal, kServiceFailed, reason);
+	    },
+	    opening);
+	g_free(uri);
+}
+
+void sShowItemsAnswered(GObject* source, GAsyncResult* result, gpointer data) {
+	auto* reveal = static_cast<SReveal*>(data);
+	GError* error = nullptr;
+	GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+	g_dbus_connection_close(G_DBUS_CONNECTION(source), nullptr, nullptr, nullptr);
+	if (reply != nullptr) {
+		g_variant_unref(reply);
+		sFinishReveal(reveal, 0, std::string());
+		return;
+	}
+	sOpenFirstFolder(reveal, "the file manager did not show them: " + sTakeMessage(error, "no answer"));
+}
+
+void sSessionBusReady(GObject*, GAsyncResult* result, gpointer data) {
+	auto* reveal = static_cast<SReveal*>(data);
+	GError* error = nullptr;
+	TGObject<GDBusConnection> bus(g_dbus_connection_new_for_address_finish(result, &error));
+	if (!bus) {
+		sOpenFirstFolder(reveal, "there is no session bus: " + sTakeMessage(error, "unknown"));
+		return;
+	}
+	GVariantBuilder uris;
+	g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
+	for (const std::string& path : reveal->mPaths) {
+		TGObject<GFile> file(g_file_new_for_path(path.c_str()));
+		char* uri = g_file_get_uri(file.get());
+		g_variant_builder_add(&uris, "s", uri);
+		g_free(uri);
+	}
+	// The call keeps its own reference to the connection until it answers.
+	g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+	                       "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
+	                       G_DBUS_CALL_FLAGS_NO_AUTO_START, int(kRevealTimeoutSeconds * 1000.0), nullptr,
+	                       &sShowItemsAnswered, reveal);
+}
+
+} // namespace
+
+void revealItems(const std::vector<std::string>& paths, RevealCompletion completion) {
+	if (paths.empty()) {
+		if (completion)
+			completion(0, std::string());
+		return;
+	}
+	auto* reveal = new SReveal{paths, std::move(completion)};
+	// A connection of its own, to the session bus the environment names
+	// now, closed once the file manager has answered.
+	GError* error = nullptr;
+	char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+	if (address == nullptr) {
+		sOpenFirstFolder(reveal, "there is no session bus: " + sTakeMessage(error, "unknown"));
+		return;
+	}
+	g_dbus_connection_new_for_address(address,
+	                                  GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+	                                                       G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+	                                  nullptr, nullptr, &sSessionBusReady, reveal);
+	g_free(address);
 }
 
 std::string getTemporaryFolder() {

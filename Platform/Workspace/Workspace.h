@@ -5,6 +5,7 @@
 // failures that have no errno.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,10 +72,19 @@ int openWithDefaultApplication(const std::string& path);
 // given, receives the desktop's description of a failure.
 int openURLWithDefaultApplication(const std::string& url, std::string* message = nullptr);
 
-// Shows the items selected in the file manager (org.freedesktop.FileManager1
-// over the session bus), else opens the folder of the first item. Returns 0
-// when either was done, kServiceFailed otherwise.
-int revealItems(const std::vector<std::string>& paths);
+// The end of a reveal: 0 when the items were shown (or the folder of the
+// first one opened), else kServiceFailed with the desktop's reasons.
+using RevealCompletion = std::function<void(int error, const std::string& reason)>;
+// Seconds the file manager has to answer a reveal before it counts as failed.
+constexpr double kRevealTimeoutSeconds = 10.0;
+// Shows the items selected in the file manager, all in one request
+// (org.freedesktop.FileManager1 ShowItems over the session bus), without
+// waiting for it: the call returns at once and completion runs later on the
+// main loop (main thread only). When no file manager takes the request
+// (none on the bus, a refusal, no answer within kRevealTimeoutSeconds) the
+// folder of the first item is opened with its default application instead.
+// No items: completion runs at once with 0.
+void revealItems(const std::vector<std::string>& paths, RevealCompletion completion);
 
 // The well-known folders. None is created or checked.
 std::string getTemporaryFolder();

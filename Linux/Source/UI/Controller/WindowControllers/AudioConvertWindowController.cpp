@@ -1261,13 +1261,19 @@ bool AudioConvertWindowController::isRevealInFinderAvailable() const {
 }
 
 void AudioConvertWindowController::revealInFinder() {
+	// One request for every file, never waited for: a file manager that
+	// hangs must not hold the window, and the desktop opens one window with
+	// all of them selected. A failure is reported when the desktop answers.
+	TPtrArray<CFileX*> firstFiles(true);
 	for (CMediaAsset* asset : mediaAssetsOutlineView()->selectedMediaAssets()) {
 		if (!sHasFilesPresent(*asset))
 			continue;
 		TPtrArray<CFileX*> files = asset->getFiles();
 		if (files.getCount() > 0)
-			(void)files[0]->revealInFinder();
+			firstFiles.add(new CFileX(*files[0]));
 	}
+	if (firstFiles.getCount() > 0)
+		CFileX::revealFilesInFinder(firstFiles);
 }
 
 UInt64 AudioConvertWindowController::exportAssetListAsCSVToFile(const QString& path) {
