@@ -1,8 +1,10 @@
 #include "AlertAdditions.h"
 
 #include "HVStringsTable.h"
+#include "QtStrings.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -100,13 +102,24 @@ void setupAlertWithAlertStyle(QMessageBox& alert, UInt32 alertStyle, const QStri
 	for (const SAlertTextReplacement& replacement : replacementTextArray) {
 		if (replacement.mToBeReplacedString.isEmpty())
 			continue;
-		message.replace(replacement.mToBeReplacedString, replacement.mReplacementString, Qt::CaseSensitive);
-		informative.replace(replacement.mToBeReplacedString, replacement.mReplacementString, Qt::CaseSensitive);
+		// What replaces a placeholder comes from outside (a file name, a
+		// feed's text): its direction controls must not turn the sentence.
+		QString shown = sIsolatedText(replacement.mReplacementString);
+		message.replace(replacement.mToBeReplacedString, shown, Qt::CaseSensitive);
+		informative.replace(replacement.mToBeReplacedString, shown, Qt::CaseSensitive);
 	}
 	// Plain text always: a file name must never be read as markup.
 	alert.setTextFormat(Qt::PlainText);
 	alert.setText(message);
 	alert.setInformativeText(informative);
+	// The box shows its informative text as rich text with links that open
+	// on a click, whatever the text format: every text plain, without links.
+	for (QLabel* label : alert.findChildren<QLabel*>()) {
+		label->setTextFormat(Qt::PlainText);
+		label->setOpenExternalLinks(false);
+		label->setTextInteractionFlags(label->textInteractionFlags() & ~Qt::LinksAccessibleByMouse &
+		                               ~Qt::LinksAccessibleByKeyboard);
+	}
 
 	if (!suppressionButtonTitle.isNull())
 		alert.setCheckBox(new QCheckBox(suppressionButtonTitle, &alert));

@@ -1,6 +1,7 @@
 #include "HVPathControl.h"
 
 #include "HVWorkspace.h"
+#include "QtStrings.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -54,7 +55,9 @@ void HVPathControl::setURL(const QUrl& url) {
 	std::vector<SComponent> components = sComponentsOfURL(url);
 	for (size_t i = 0; i < components.size(); i++) {
 		auto* button = new QToolButton(this);
-		button->setText(components[i].mTitle);
+		// A folder's name: its "&" is no shortcut mark, its direction
+		// controls stay inside it.
+		button->setText(sIsolatedText(components[i].mTitle).replace(QLatin1Char('&'), QStringLiteral("&&")));
 		button->setAutoRaise(true);
 		button->setToolButtonStyle(Qt::ToolButtonTextOnly);
 		int index = int(i);

@@ -11,6 +11,7 @@
 #include "HVContentView.h"
 #include "HVStringsTable.h"
 #include "OptionWindowSupport.h"
+#include "QtStrings.h"
 #include "ui_AudioConvertAudioVideoImportProgressSheet.h"
 
 #include <QLabel>
@@ -33,6 +34,8 @@ AudioConvertAudioVideoImportProgressSheet::AudioConvertAudioVideoImportProgressS
 	const HVStringsTable& strings = HVStringsTable::get(QStringLiteral("AudioConvertAudioVideoImportProgressSheet"));
 	sLocalizeTexts(*contentView(), strings);
 	setWindowTitle(strings.localizedString(QStringLiteral("windowTitle")));
+	// The file names come from outside: never markup.
+	mUi->fileFilenamesTextField->setTextFormat(Qt::PlainText);
 	connect(mUi->pauseButton, &QPushButton::clicked, this, [this] { mImportPause(); });
 	connect(mUi->resumeButton, &QPushButton::clicked, this, [this] { mImportResume(); });
 	connect(mUi->stopButton, &QPushButton::clicked, this, [this] { mImportStop(); });
@@ -81,7 +84,7 @@ AudioConvertAudioVideoImportProgressSheet::importedAssetTexts(CMediaAsset& media
 void AudioConvertAudioVideoImportProgressSheet::updateUIFromMediaAssetEvent(CMediaAsset& mediaAsset,
                                                                             const CEvent& event) {
 	SImportedAssetTexts texts = importedAssetTexts(mediaAsset);
-	mUi->fileFilenamesTextField->setText(texts.mFilenames);
+	mUi->fileFilenamesTextField->setText(sIsolatedText(texts.mFilenames));
 	mUi->fileDurationTextField->setText(texts.mDuration);
 	mUi->fileFileTypeTextField->setText(texts.mFileType);
 	mUi->audioCodecTypeTextField->setText(texts.mCodec);
@@ -96,7 +99,7 @@ void AudioConvertAudioVideoImportProgressSheet::updateUIFromMediaAssetEvent(CMed
 
 void AudioConvertAudioVideoImportProgressSheet::updateUIFromEvent(const CEvent& event) {
 	const auto* text = static_cast<const CString*>(event.getObjectParameter(CMediaAssetImporter::kStatusTextParameter));
-	mUi->fileFilenamesTextField->setText((text != nullptr) ? sQString(*text) : QString());
+	mUi->fileFilenamesTextField->setText((text != nullptr) ? sIsolatedText(sQString(*text)) : QString());
 	clearAssetFields();
 	showProcessedFileCount(event);
 }

@@ -18,6 +18,8 @@ MediaAssetPlayerAnalysisProgressWindow::MediaAssetPlayerAnalysisProgressWindow(Q
 	localizeMediaProcessorsInterfaceFile(*contentView(), QStringLiteral("MediaAssetPlayerAnalysisProgressWindow"));
 	setWindowTitle(HVStringsTable::get(QStringLiteral("MediaAssetPlayerAnalysisProgressWindow"))
 	                   .localizedString(QStringLiteral("windowTitle")));
+	// The asset's name comes from outside: never markup.
+	mUi->mSourceAssetTextField->setTextFormat(Qt::PlainText);
 	awakeFromInterfaceFile();
 	resetUI();
 }
@@ -59,7 +61,7 @@ void MediaAssetPlayerAnalysisProgressWindow::updateUIWithCurrentAssetIndex(
 	mUi->mAnalyzingMessageTextField->setText(QStringLiteral("Analyzing file ") + QString::number(currentAssetIndex) +
 	                                         QStringLiteral(" of ") + QString::number(totalAssetsCount) +
 	                                         QStringLiteral("..."));
-	mUi->mSourceAssetTextField->setText(sQString(currentAssetName));
+	mUi->mSourceAssetTextField->setText(sIsolatedText(sQString(currentAssetName)));
 	setProgressIndicatorSeconds(*mUi->mAssetProgressIndicator, totalAssetTime.getSecondCount(),
 	                            currentAssetTime.getSecondCount());
 	setProgressIndicatorSeconds(*mUi->mOverallProgressIndicator, totalOverallTime.getSecondCount(),

@@ -48,6 +48,10 @@ MediaAssetProcessorProgressWindow::MediaAssetProcessorProgressWindow(QWidget* pa
 	localizeMediaProcessorsInterfaceFile(*contentView(), QStringLiteral("MediaAssetProcessorProgressWindow"));
 	setWindowTitle(HVStringsTable::get(QStringLiteral("MediaAssetProcessorProgressWindow"))
 	                   .localizedString(QStringLiteral("windowTitle")));
+	// Names and paths come from outside: never markup.
+	for (QLabel* label :
+	     {mUi->mProcessingMessageTextField, mUi->mSourceFilesTextField, mUi->mDestinationFilesTextField})
+		label->setTextFormat(Qt::PlainText);
 	awakeFromInterfaceFile();
 	// Qt's indicators draw on the main thread only, so there is no threaded
 	// animation to turn off: they redraw when the run loop turns.
@@ -88,7 +92,7 @@ void MediaAssetProcessorProgressWindow::resetUI() {
 }
 
 void MediaAssetProcessorProgressWindow::updateUIProgressMessage(const CString& message) {
-	mUi->mProcessingMessageTextField->setText(sQString(message));
+	mUi->mProcessingMessageTextField->setText(sIsolatedText(sQString(message)));
 }
 
 void MediaAssetProcessorProgressWindow::updateUIFromEvent(const CEvent& event) {
@@ -98,13 +102,14 @@ void MediaAssetProcessorProgressWindow::updateUIFromEvent(const CEvent& event) {
 	loadMediaProcessorsUIResources();
 	QString format = HVStringsTable::get(QStringLiteral("MediaAssetProcessorUI"))
 	                     .localizedString(QStringLiteral("statusMessageTextFormat"));
-	mUi->mProcessingMessageTextField->setText(format.arg(QString::number(index + 1), QString::number(count),
-	                                                     (name != nullptr) ? sQString(*name) : QString()));
+	mUi->mProcessingMessageTextField->setText(
+	    format.arg(QString::number(index + 1), QString::number(count),
+	               (name != nullptr) ? sIsolatedText(sQString(*name)) : QString()));
 
 	if (const CString* source = sTextParameter(event, kSourceFilesParameter))
-		mUi->mSourceFilesTextField->setText(sQString(*source));
+		mUi->mSourceFilesTextField->setText(sIsolatedText(sQString(*source)));
 	if (const CString* destination = sTextParameter(event, kDestinationFilesParameter))
-		mUi->mDestinationFilesTextField->setText(sQString(*destination));
+		mUi->mDestinationFilesTextField->setText(sIsolatedText(sQString(*destination)));
 
 	const CTimeInfo* itemDuration = sTimeParameter(event, kItemDurationParameter);
 	const CTimeInfo* itemPosition = sTimeParameter(event, kItemPositionParameter);

@@ -9,6 +9,7 @@
 #include "HVStringsTable.h"
 #include "MetadataValueSheet.h"
 #include "OutlineViewItem.h"
+#include "QtStrings.h"
 #include "TextAndButtonCell.h"
 
 #include <QAbstractItemDelegate>
@@ -246,7 +247,7 @@ QVariant HVMetadataOutlineView::outlineViewDataSourceObjectValueForOutlineViewDa
 	}
 	const auto& item = *static_cast<const CMetadataItem*>(record->mItemUserData);
 	if (role == Qt::ToolTipRole)
-		return valueStringForMetadataItem(item);
+		return sPlainToolTip(sIsolatedText(valueStringForMetadataItem(item)));
 	OSType entry = mapEntryOfItem(item);
 	if (entry != 0) {
 		switch (role) {

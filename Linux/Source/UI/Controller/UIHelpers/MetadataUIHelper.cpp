@@ -10,6 +10,7 @@
 #include "MP4MetadataItems.h"
 #include "MPEG4CovertArtWindow.h"
 #include "MetadataValueSheet.h"
+#include "QtStrings.h"
 #include "TextAndButtonCell.h"
 #include "UIHelpersResources.h"
 
@@ -42,6 +43,9 @@ MetadataUIHelperCellInfo::MetadataUIHelperCellInfo(OSType metadataItemID,
 QVariant SMetadataDataCell::dataForRole(int role) const {
 	switch (role) {
 	case Qt::DisplayRole:
+		// A tag or a name from outside: its direction controls stay inside
+		// the cell. The editor takes the text itself.
+		return sIsolatedText(mText);
 	case Qt::EditRole:
 		return mText;
 	case Qt::FontRole:

@@ -53,8 +53,9 @@ void MediaInfoMediaAssetsGeneralPaneView::updateWithMediaAssetInfosArrayHVMetada
 			library = nullptr;
 	if (library != nullptr) {
 		const CFolderX& folder = library->getLocation();
-		mUi->libraryTextField->setText(mShowMediaAssetLibrary ? sQString(library->getPath(nullptr, true, CString("/")))
-		                                                      : sQString(folder.getName()));
+		MediaInfoView::showValue(*mUi->libraryTextField, mShowMediaAssetLibrary
+		                                                     ? sQString(library->getPath(nullptr, true, CString("/")))
+		                                                     : sQString(folder.getName()));
 		// The control's new component buttons show with it only when it is
 		// shown after they were made.
 		mUi->libraryPathControl->hide();
@@ -63,9 +64,9 @@ void MediaInfoMediaAssetsGeneralPaneView::updateWithMediaAssetInfosArrayHVMetada
 		mUi->libraryPathTextField->hide();
 	} else {
 		QString multipleValues = MediaInfoView::localizedString("multipleValues");
-		mUi->libraryTextField->setText(multipleValues);
+		MediaInfoView::showValue(*mUi->libraryTextField, multipleValues);
 		mUi->libraryPathControl->hide();
-		mUi->libraryPathTextField->setText(multipleValues);
+		MediaInfoView::showValue(*mUi->libraryPathTextField, multipleValues);
 		mUi->libraryPathTextField->show();
 	}
 

@@ -6,6 +6,7 @@
 #include "CMediaAsset.h"
 #include "MediaInfoView.h"
 #include "OptionWindowSupport.h"
+#include "QtStrings.h"
 #include "TextAndButtonCell.h"
 #include "ui_MediaInfoMediaAssetsMetadataPaneView.h"
 
@@ -173,7 +174,8 @@ QVariant MediaInfoMediaAssetsMetadataPaneView::objectValueForTableColumnRow(int 
 		CMetadataValueProviderArray providers;
 		for (CMediaAsset* asset : mMediaAssets)
 			providers.add(asset);
-		return sQString(mHVMetadataRegistry->getValueStringForProviders(item, providers, false));
+		QString value = sQString(mHVMetadataRegistry->getValueStringForProviders(item, providers, false));
+		return sPlainToolTip(sIsolatedText(value));
 	}
 	auto& pane = const_cast<MediaInfoMediaAssetsMetadataPaneView&>(*this);
 	QStyledItemDelegate* cell = pane.mMetadataUIHelper.dataCellForMetadataItem(item);

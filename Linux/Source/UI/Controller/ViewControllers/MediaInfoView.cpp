@@ -4,6 +4,7 @@
 #include "CMetadataRegistry.h"
 #include "HVStringsTable.h"
 #include "OptionWindowSupport.h"
+#include "QtStrings.h"
 
 #include <QLabel>
 
@@ -53,6 +54,9 @@ QString MediaInfoView::valueString(const CMetadataRegistry& registry, OSType ite
 }
 
 void MediaInfoView::showValue(QLabel& field, const QString& text) {
-	field.setText(text);
-	field.setToolTip(text);
+	// Names, paths and tags come from outside: never markup, never a link.
+	QString shown = sIsolatedText(text);
+	field.setTextFormat(Qt::PlainText);
+	field.setText(shown);
+	field.setToolTip(sPlainToolTip(shown));
 }

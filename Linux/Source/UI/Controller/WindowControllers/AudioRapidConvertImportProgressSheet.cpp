@@ -39,6 +39,8 @@ AudioRapidConvertImportProgressSheet::AudioRapidConvertImportProgressSheet(
 	for (QLabel* label : {mUi->videoTitle, mUi->videoCodecTitle, mUi->videoCodecTypeTextField, mUi->videoFrameSizeTitle,
 	                      mUi->videoFrameSizeTextField, mUi->videoFramerateTitle, mUi->videoFramerateTextField})
 		label->hide();
+	// The file names come from outside: never markup.
+	mUi->fileFilenamesTextField->setTextFormat(Qt::PlainText);
 	view->setParent(contentView());
 	view->move(0, 0);
 	setAutoresizingMask(*view, kViewWidthSizable | kViewHeightSizable);
@@ -61,7 +63,7 @@ void AudioRapidConvertImportProgressSheet::setupUI() {
 void AudioRapidConvertImportProgressSheet::updateUIFromMediaAsset(CMediaAsset& mediaAsset, const CEvent& event) {
 	AudioConvertAudioVideoImportProgressSheet::SImportedAssetTexts texts =
 	    AudioConvertAudioVideoImportProgressSheet::importedAssetTexts(mediaAsset);
-	mUi->fileFilenamesTextField->setText(texts.mFilenames);
+	mUi->fileFilenamesTextField->setText(sIsolatedText(texts.mFilenames));
 	mUi->fileDuration->setText(texts.mDuration);
 	mUi->fileFileTypeTextField->setText(texts.mFileType);
 	mUi->audioCodecTypeTextField->setText(texts.mCodec);
@@ -79,7 +81,7 @@ void AudioRapidConvertImportProgressSheet::updateUIFromEvent(const CEvent& event
 	    event.hasParameter(CMediaAssetImporter::kStatusTextParameter)
 	        ? static_cast<const CString*>(event.getObjectParameter(CMediaAssetImporter::kStatusTextParameter))
 	        : nullptr;
-	mUi->fileFilenamesTextField->setText((text != nullptr) ? sQString(*text) : QString());
+	mUi->fileFilenamesTextField->setText((text != nullptr) ? sIsolatedText(sQString(*text)) : QString());
 	clearAssetFields();
 	showProcessedFileCount(event);
 }

@@ -73,6 +73,10 @@ AudioRapidConvertProcessProgressWindow::AudioRapidConvertProcessProgressWindow(
 	detailsPane->show();
 	view->hide();
 	contentView()->resize(width, topHeight + int(kDetailsHeight));
+	// Names, paths and the preset's name come from outside: never markup.
+	for (QLabel* label : {mUi->processingMessageTextField, mUi->sourceFilesTextField, mUi->destinationFilesTextField,
+	                      mUi->presetTextField})
+		label->setTextFormat(Qt::PlainText);
 	awakeFromInterfaceFile();
 	// The triangle points down while the pane is open.
 	connect(mUi->detailsDisclosureTriangle, &QToolButton::toggled, this,
@@ -99,7 +103,7 @@ void AudioRapidConvertProcessProgressWindow::setupWithMediaAssetProcessSettings(
 			break;
 		}
 	}
-	mUi->presetTextField->setText(presetName);
+	mUi->presetTextField->setText(sIsolatedText(presetName));
 
 	// Closed at every set-up; a pane closed already stays as it is.
 	mUi->detailsDisclosureTriangle->setChecked(false);
@@ -126,7 +130,7 @@ void AudioRapidConvertProcessProgressWindow::setupWithMediaAssetProcessSettings(
 }
 
 void AudioRapidConvertProcessProgressWindow::updateProcessingMessage(const CString& message) {
-	mUi->processingMessageTextField->setText(sQString(message));
+	mUi->processingMessageTextField->setText(sIsolatedText(sQString(message)));
 }
 
 void AudioRapidConvertProcessProgressWindow::updateUIFromEvent(const CEvent& event) {
@@ -138,9 +142,10 @@ void AudioRapidConvertProcessProgressWindow::updateUIFromEvent(const CEvent& eve
 	                                                    (name != nullptr) ? sQString(*name) : QString()));
 
 	const CString* source = sTextParameter(event, CMediaAssetProcessor::kItemDescriptionParameter);
-	mUi->sourceFilesTextField->setText((source != nullptr) ? sQString(*source) : QString());
+	mUi->sourceFilesTextField->setText((source != nullptr) ? sIsolatedText(sQString(*source)) : QString());
 	const CString* destination = sTextParameter(event, CMediaAssetProcessor::kOutputNamesParameter);
-	mUi->destinationFilesTextField->setText((destination != nullptr) ? sQString(*destination) : QString());
+	mUi->destinationFilesTextField->setText((destination != nullptr) ? sIsolatedText(sQString(*destination))
+	                                                                 : QString());
 
 	const CTimeInfo* itemPosition = sTimeParameter(event, CMediaAssetProcessor::kItemPositionParameter);
 	const CTimeInfo* itemDuration = sTimeParameter(event, CMediaAssetProcessor::kItemDurationParameter);
