@@ -7,14 +7,18 @@
 #include "CLogFile.h"
 #include "HVWorkspace.h"
 
+#include "MainLoop.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 // Built on first use: a text preference holds a CString, which must not be
 // made before the text library during static initialisation.
@@ -54,6 +58,15 @@ SInt32 sShowAlert(const QString& stem, const QString& buttonTitlesKey, const QLi
 
 } // namespace
 
+// The thread of one check and what it shares with the main thread. The
+// updater is cleared (on the main thread) when it goes, so a result that
+// arrives later finds nobody; the abandoned flag ends the request early.
+struct UpdaterInstance::SCheckThread {
+	UpdaterInstance* mUpdater = nullptr;
+	std::atomic<bool> mAbandoned{false};
+	std::thread mThread;
+};
+
 UpdaterInstance::UpdaterInstance(const CString& applicationName)
     : UpdaterInstance(applicationName, sMainBundleText(u"CFBundleShortVersionString"),
                       sMainBundleText(u"CFBundleVersion")) {}
@@ -66,7 +79,16 @@ UpdaterInstance::UpdaterInstance(const CString& applicationName, const QString& 
 	QTimer::singleShot(0, this, [this]() { (void)start(); });
 }
 
-UpdaterInstance::~UpdaterInstance() = default;
+UpdaterInstance::~UpdaterInstance() {
+	if (!mCheckThread)
+		return;
+	mCheckThread->mUpdater = nullptr;
+	mCheckThread->mAbandoned = true;
+	// The request notices within about a second (libcurl asks the cancel
+	// check at least that often); the thread must not outlive what it uses.
+	if (mCheckThread->mThread.joinable())
+		mCheckThread->mThread.join();
+}
 
 bool UpdaterInstance::automaticallyChecksForUpdates() const {
 	return CPreferences::getUInt32(kAutomaticallyChecksPref) != 0;
@@ -160,8 +182,35 @@ void UpdaterInstance::runCheck(bool userInitiated) {
 			                 replacements, kAlertStyleWarning);
 		return;
 	}
+	if (mChecking) {
+		mUserWaiting = mUserWaiting || userInitiated;
+		return;
+	}
 	(void)CPreferences::set(kLastCheckTimePref, Float64(std::time(nullptr)));
-	mLastResult = Platform::checkUpdateFeed(url.toStdString(), mRunningVersion.toStdString(), kRequestTimeoutSeconds);
+	mChecking = true;
+	mUserWaiting = userInitiated;
+	// The thread of the previous check has posted its result and is ending.
+	if (mCheckThread && mCheckThread->mThread.joinable())
+		mCheckThread->mThread.join();
+	mCheckThread = std::make_shared<SCheckThread>();
+	mCheckThread->mUpdater = this;
+	std::shared_ptr<SCheckThread> shared = mCheckThread;
+	mCheckThread->mThread = std::thread([shared, address = url.toStdString(), version = mRunningVersion.toStdString()] {
+		Platform::UpdateCheckResult result = Platform::checkUpdateFeed(address, version, kRequestTimeoutSeconds,
+		                                                               [&shared] { return shared->mAbandoned.load(); });
+		Platform::MainLoop::post([shared, result = std::move(result)] {
+			if (shared->mUpdater != nullptr)
+				shared->mUpdater->checkDidEnd(result);
+		});
+	});
+}
+
+void UpdaterInstance::checkDidEnd(const Platform::UpdateCheckResult& result) {
+	mChecking = false;
+	bool userInitiated = mUserWaiting;
+	mUserWaiting = false;
+	mLastResult = result;
+	QList<SAlertTextReplacement> replacements = {{QStringLiteral("<CURRENTVERSION>"), mRunningVersion}};
 	switch (mLastResult.mKind) {
 	case Platform::UpdateCheckResult::Kind::kUpdateAvailable: {
 		updaterDidFindValidUpdate(*mLastResult.mItem);

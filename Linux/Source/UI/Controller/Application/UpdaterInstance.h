@@ -7,10 +7,13 @@
 // only while the user agrees to send the system profile (a preference, off
 // by default).
 //
-// Checks run on the main thread with a time-out and end in an
-// application-modal alert: a newer version (with the release notes, opened in
-// the web browser on request), up to date, or the error. Automatic checks
-// alert only when a newer version is found.
+// A check asks the feed on a thread of its own, so the window keeps running
+// however long the server takes; the whole request ends after
+// kRequestTimeoutSeconds and a feed over 1 MiB is refused. The result comes
+// back to the main loop and ends in an application-modal alert: a newer
+// version (with the release notes, opened in the web browser on request), up
+// to date, or the error. Automatic checks alert only when a newer version is
+// found. The feed's texts are shown as plain text, never as markup or links.
 #pragma once
 
 #include "CPreferences.h"
@@ -20,6 +23,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QMessageBox;
@@ -74,11 +78,15 @@ public:
 	// passed since the last check.
 	bool start();
 
-	// A check the user asked for: always ends in an alert.
+	// A check the user asked for: always ends in an alert. Returns at once;
+	// the alert comes when the check ends. A check asked for while one runs
+	// joins it (and so ends in an alert when the user asked for either).
 	void checkForUpdates();
 	// An automatic check: alerts only about a newer version.
 	void checkForUpdatesInBackground();
-	// What the last check found.
+	// Whether a check is waiting for the feed.
+	bool isChecking() const { return mChecking; }
+	// What the last finished check found.
 	const Platform::UpdateCheckResult& lastResult() const { return mLastResult; }
 
 	// The alert about a newer version: "Show Release Notes" and "Later", or
@@ -87,10 +95,16 @@ public:
 	                                      const QString& runningVersion);
 
 private:
+	struct SCheckThread;
 	void runCheck(bool userInitiated);
+	// On the main thread, when the check's thread has its result.
+	void checkDidEnd(const Platform::UpdateCheckResult& result);
 
 	QString mApplicationName;
 	QString mRunningVersion;
 	QString mRunningBuild;
 	Platform::UpdateCheckResult mLastResult;
+	bool mChecking = false;
+	bool mUserWaiting = false;
+	std::shared_ptr<SCheckThread> mCheckThread;
 };

@@ -8,8 +8,11 @@
 #include "CPreferences.h"
 #include "CString.h"
 #include "HVWorkspace.h"
+#include "MainLoop.h"
 #include "QtTestSupport.h"
+#include "StepRecorder.h"
 #include "TestSupport.h"
+#include "Timer.h"
 #include "UpdaterInstance.h"
 
 #include "../../../../../Platform/Network/STestServer.h"
@@ -18,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -46,11 +50,27 @@ struct SShownAlert {
 	QString mMessage;
 	QString mInformation;
 	QStringList mButtons;
+	// The informative text shows as plain text, without links to click.
+	bool mInformationIsPlain = false;
 };
 
-// Runs the action; the first alert it opens is answered by a click on the
+bool sShowsPlainTextOnly(const QMessageBox& alert) {
+	for (QLabel* label : alert.findChildren<QLabel*>()) {
+		if (label->text().isEmpty())
+			continue;
+		if ((label->textFormat() != Qt::PlainText) || label->openExternalLinks() ||
+		    (label->textInteractionFlags() & Qt::LinksAccessibleByMouse))
+			return false;
+	}
+	return true;
+}
+
+// Runs the action, then waits until done() is true: by default until an
+// alert has been answered and has closed (a check's alert comes when its
+// thread has the answer). The first alert is answered by a click on the
 // button titled buttonTitle.
-SShownAlert sAnswerAlert(const QString& buttonTitle, const std::function<void()>& action) {
+SShownAlert sAnswerAlert(const QString& buttonTitle, const std::function<void()>& action,
+                         std::function<bool()> done = {}) {
 	SShownAlert shown;
 	QTimer timer;
 	timer.setInterval(10);
@@ -61,6 +81,7 @@ SShownAlert sAnswerAlert(const QString& buttonTitle, const std::function<void()>
 		shown.mShown = true;
 		shown.mMessage = alert->text();
 		shown.mInformation = alert->informativeText();
+		shown.mInformationIsPlain = sShowsPlainTextOnly(*alert);
 		QAbstractButton* target = nullptr;
 		for (QAbstractButton* button : alert->buttons()) {
 			shown.mButtons.append(button->text());
@@ -75,6 +96,9 @@ SShownAlert sAnswerAlert(const QString& buttonTitle, const std::function<void()>
 	});
 	timer.start();
 	action();
+	if (!done)
+		done = [&shown] { return shown.mShown && (QApplication::activeModalWidget() == nullptr); };
+	EXPECT_TRUE(QTest::qWaitFor(done, 90000)) << "the check did not end";
 	timer.stop();
 	return shown;
 }
@@ -201,6 +225,13 @@ const SCheckCase kCheckCases[] = {
     {"NetworkError", "", "OK", "The update check failed.", "The update information could not be read: ", ""},
     {"NotAFeed", "/broken", "OK", "The update check failed.", "the update feed cannot be read", ""},
     {"NoFeedThere", "/gone", "OK", "The update check failed.", "404", ""},
+    // The feed's version text holds markup, a file: link and a right-to-left
+    // override: shown as it is, never as a link, and the override dropped so
+    // the sentence keeps its order. It used to show as a heading and a link
+    // that a click handed to the desktop.
+    {"MarkupInTheFeed", "/markup", "OK", "A new version of Orvalis is available.",
+     "Orvalis \u20689.0<a href=\"file:///etc/passwd\"><h1>notes</h1></a>gpj.exe\u2069 is available; you have 0.1.0.",
+     ""},
 };
 
 class UpdaterCheck : public SUpdaterTest, public testing::WithParamInterface<SCheckCase> {};
@@ -217,6 +248,8 @@ TEST_P(UpdaterCheck, TellsTheUserWhatTheFeedSaysAndNeverDownloads) {
 	EXPECT_EQ(shown.mMessage, QString::fromUtf8(testCase.mMessage));
 	EXPECT_TRUE(shown.mInformation.contains(QString::fromUtf8(testCase.mInformationPart)))
 	    << shown.mInformation.toStdString();
+	EXPECT_TRUE(shown.mInformationIsPlain);
+	EXPECT_FALSE(shown.mInformation.contains(QChar(0x202E)));
 	if (*testCase.mOpened == 0)
 		EXPECT_TRUE(opened.mOpened.empty());
 	else
@@ -253,7 +286,8 @@ TEST_F(SUpdaterTest, AutomaticChecksRunWhenDueAndSpeakOnlyOfANewerVersion) {
 	EXPECT_EQ(updater.updateCheckInterval(), 3600.0);
 
 	// Due (never checked): asked, up to date, no alert.
-	SShownAlert shown = sAnswerAlert(QStringLiteral("OK"), [&]() { EXPECT_TRUE(updater.start()); });
+	SShownAlert shown = sAnswerAlert(
+	    QStringLiteral("OK"), [&]() { EXPECT_TRUE(updater.start()); }, [&]() { return !updater.isChecking(); });
 	EXPECT_FALSE(shown.mShown);
 	EXPECT_EQ(requests(), "/same/updates?application=Orvalis_macOS\n");
 	EXPECT_EQ(updater.lastResult().mKind, Platform::UpdateCheckResult::Kind::kUpToDate);
@@ -295,6 +329,61 @@ TEST_F(SUpdaterTest, TheAutomaticCheckItemFollowsTheUpdatersSetting) {
 	// With no endpoint the user's check says so.
 	SShownAlert shown = sAnswerAlert(QStringLiteral("OK"), []() { doCheckForUpdate(); });
 	EXPECT_EQ(shown.mMessage, QStringLiteral("No update address is set."));
+}
+
+// The window's main loop keeps stepping while the feed's server says nothing
+// or trickles its answer: the check waits on a thread of its own. The check
+// used to run on the main thread, holding the window for the whole time-out
+// (and past it, while the server kept trickling).
+TEST_F(SUpdaterTest, TheMainLoopKeepsRunningWhileTheServerIsSilentOrTrickles) {
+	for (const char* base : {"/silent", "/trickle"}) {
+		SCOPED_TRACE(base);
+		setEndpoint(mServer.getURL(base));
+		setupCheckForUpdateWithApplicationName(CString("Orvalis_macOS"));
+		UpdaterInstance& updater = *sharedUpdaterInstance();
+		// An alert that should not come is closed, so a check that does
+		// hold the loop ends the test with a failure instead of waiting.
+		QTimer closer;
+		QObject::connect(&closer, &QTimer::timeout, [] {
+			if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+				alert->reject();
+		});
+		closer.start(50);
+
+		int ticks = 0;
+		Platform::Timer ticker([&ticks] { ticks++; }, 0.0, 0.01);
+		Platform::StepRecorder::start();
+		// The menu item's action, run as one step of the loop.
+		Platform::MainLoop::post([] { doCheckForUpdate(); });
+		EXPECT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 100; }, 60000));
+		Platform::StepRecorder::Statistics steps = Platform::StepRecorder::getStatistics();
+		Platform::StepRecorder::stop();
+		EXPECT_TRUE(updater.isChecking());
+		EXPECT_LT(steps.mLongestSeconds, 0.1) << steps.mCount << " steps";
+		// The check is abandoned with its updater.
+		setupCheckForUpdateWithApplicationName(CString("Orvalis_macOS"));
+	}
+}
+
+// A check asked for while one runs joins it: one request, one alert.
+TEST_F(SUpdaterTest, ASecondCheckJoinsTheRunningOne) {
+	setEndpoint(mServer.getURL("/same"));
+	UpdaterInstance updater(CString("Orvalis_macOS"), QStringLiteral("0.1.0"), QStringLiteral("100"));
+	int alerts = 0;
+	QTimer counter;
+	QObject::connect(&counter, &QTimer::timeout, [&alerts] {
+		if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+			alerts++;
+			alert->reject();
+		}
+	});
+	counter.start(10);
+	updater.checkForUpdatesInBackground();
+	updater.checkForUpdates();
+	EXPECT_TRUE(updater.isChecking());
+	EXPECT_TRUE(QTest::qWaitFor([&] { return !updater.isChecking() && (alerts > 0); }, 60000));
+	EXPECT_EQ(alerts, 1);
+	EXPECT_EQ(requests(), "/same/updates?application=Orvalis_macOS\n");
 }
 
 using ScreenshotsUpdateAlert = SUpdaterTest;
