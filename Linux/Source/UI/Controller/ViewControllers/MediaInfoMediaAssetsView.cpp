@@ -51,9 +51,13 @@ MediaInfoMediaAssetsView::MediaInfoMediaAssetsView(QWidget* parent)
 	// Only the user's changes: texts the pane sets are no edits.
 	connect(mGeneralPaneView->spotlightCommentsTextField(), &QLineEdit::textEdited, this,
 	        [this] { controlTextDidChangeNotification(); });
+	connect(mGeneralPaneView->spotlightCommentsTextField(), &QLineEdit::editingFinished, this,
+	        [this] { writeEditedComment(); });
 }
 
-MediaInfoMediaAssetsView::~MediaInfoMediaAssetsView() = default;
+MediaInfoMediaAssetsView::~MediaInfoMediaAssetsView() {
+	writeEditedComment();
+}
 
 void MediaInfoMediaAssetsView::setupWithHVMetadataRegistryMetadataFamiliesDisplayOptions(
     const CMetadataRegistry* metadataRegistry, const CMetadataFamilyArray& metadataFamilies, UInt32 displayOptions) {
@@ -65,6 +69,8 @@ void MediaInfoMediaAssetsView::setupWithHVMetadataRegistryMetadataFamiliesDispla
 }
 
 void MediaInfoMediaAssetsView::setMediaInfos(const CMediaInfoArray& mediaInfos) {
+	// Editing ends with the selection it was made in.
+	writeEditedComment();
 	mMediaAssetInfosArray.clear();
 	for (CMediaInfo* mediaInfo : mediaInfos)
 		mMediaAssetInfosArray.push_back(
@@ -170,21 +176,53 @@ void MediaInfoMediaAssetsView::controlTextDidChangeNotification() {
 	mLastComment = text;
 	CString comment = sCString(text);
 	CMediaAssetArray assets;
+	// Each keystroke goes to the assets; the files, on disk (or gone, or on a
+	// file system without user attributes), take the text when editing ends.
+	mEditedCommentFiles.clear();
+	mEditedComment = comment;
 	for (const auto& info : mMediaAssetInfosArray) {
 		CMediaAsset* asset = info->mediaAsset();
 		asset->setString(kAssetsFileCommentItemID, comment);
 		// The array owns the files.
 		TPtrArray<CFileX*> files = asset->getFiles();
-		for (CFileX* file : files) {
-			UInt64 error = file->setComment(comment);
-			if (error != 0)
-				CReportError(error, CString("writing the comment of ") + file->getPath());
-		}
+		for (CFileX* file : files)
+			mEditedCommentFiles.push_back(std::make_unique<CFileX>(*file));
 		assets.add(asset);
 	}
 	mIgnoreUpdate = true;
 	postMediaAssetsUpdatedEvent(assets, mSender.get());
 	mIgnoreUpdate = false;
+}
+
+void MediaInfoMediaAssetsView::writeEditedComment() {
+	if (mEditedCommentFiles.empty())
+		return;
+	std::vector<std::unique_ptr<CFileX>> files = std::move(mEditedCommentFiles);
+	mEditedCommentFiles.clear();
+	// One report for the whole edit: the files that failed and the system's
+	// reasons, each reason once.
+	CString names;
+	std::vector<int> reasons;
+	UInt64 firstError = 0;
+	for (const std::unique_ptr<CFileX>& file : files) {
+		int systemError = 0;
+		UInt64 error = file->setComment(mEditedComment, &systemError);
+		if (error == 0)
+			continue;
+		if (firstError == 0)
+			firstError = error;
+		names += ((names.getLength() == 0) ? CString("\"") : CString(", \"")) + file->getName() + CString("\"");
+		if (std::find(reasons.begin(), reasons.end(), systemError) == reasons.end())
+			reasons.push_back(systemError);
+	}
+	if (firstError == 0)
+		return;
+	CString message;
+	for (int reason : reasons) {
+		CString text = (reason != 0) ? sGetErrorDescription(sMakePOSIXError(reason)) : sGetErrorDescription(firstError);
+		message += ((message.getLength() == 0) ? CString() : CString("; ")) + text;
+	}
+	CReportErrorMessage(message, CString("writing the comment of ") + names);
 }
 
 QComboBox* MediaInfoMediaAssetsView::popUpButton() const {

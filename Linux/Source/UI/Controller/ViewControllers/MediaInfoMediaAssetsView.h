@@ -5,11 +5,13 @@
 // exists too, but no pop-up entry leads to it (no video is imported).
 //
 // The General pane's comment field is editable: each change the user makes
-// is written at once into every shown asset (its 'FlFC' value) and into the
-// extended attribute user.xdg.comment of each of their files, and announced
-// with the media-assets-updated broadcast. The view skips the refresh that
-// its own broadcast causes, so the field being typed in keeps its text.
-// Main thread only.
+// is written at once into every shown asset (its 'FlFC' value) and announced
+// with the media-assets-updated broadcast; the view skips the refresh that
+// its own broadcast causes, so the field being typed in keeps its text. The
+// extended attribute user.xdg.comment of the assets' files is written once,
+// when editing ends (Return, the field losing focus, another selection, the
+// view going), and files that cannot take it are reported then, once, with
+// the system's reason. Main thread only.
 #pragma once
 
 #include "CMetadataRegistry.h"
@@ -19,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class CFileX;
 class MediaInfoMediaAssetsAudioTrackPaneView;
 class MediaInfoMediaAssetsGeneralPaneView;
 class MediaInfoMediaAssetsMetadataPaneView;
@@ -67,6 +70,9 @@ public:
 	void revealInFinder();
 	// The comment field's text changed by the user.
 	void controlTextDidChangeNotification();
+	// Writes the comment edited since the last write into the files of the
+	// assets it went to; nothing when there is none.
+	void writeEditedComment();
 
 	MediaInfoMediaAssetsViewListener* listener() const { return mListener; }
 	void setListener(MediaInfoMediaAssetsViewListener* listener) { mListener = listener; }
@@ -108,4 +114,8 @@ private:
 	// The comment the assets hold from the field: the offered one until the
 	// user changes it.
 	QString mLastComment;
+	// The files of the assets that took an edited comment not yet written
+	// to them (copies: the assets may go before editing ends).
+	std::vector<std::unique_ptr<CFileX>> mEditedCommentFiles;
+	CString mEditedComment;
 };

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <unistd.h>
+
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace MediaInfosViewControllerTests {
 
@@ -248,20 +250,56 @@ TEST_F(MediaInfosViewControllerTest, RevealInFinderFollowsTheListener) {
 	EXPECT_EQ(mListener.mReveals, 1);
 }
 
-TEST_F(MediaInfosViewControllerTest, TypingACommentWritesEveryAssetAndItsFileAtEachKeystroke) {
+// The files take the comment once, when editing ends; each keystroke used to
+// write every file's attribute on the main thread.
+TEST_F(MediaInfosViewControllerTest, TypingACommentWritesEveryAssetAtEachKeystrokeAndTheFilesWhenEditingEnds) {
 	select({"a.wav", "b.wav"});
 	QLineEdit& field = *general().spotlightCommentsTextField();
 	QTest::mouseClick(&field, Qt::LeftButton);
 	QTest::keyClicks(&field, "ok");
 	EXPECT_EQ(mRecorder.mBroadcasts, Lines({"a.wav b.wav", "a.wav b.wav"}));
-	for (const char* name : {"a.wav", "b.wav"}) {
-		EXPECT_EQ(comment(name), "ok") << name;
-		EXPECT_EQ(fileComment(name), "ok") << name;
-	}
+	EXPECT_EQ(comment("a.wav"), "ok");
+	EXPECT_EQ(comment("b.wav"), "ok");
+	EXPECT_EQ(fileComment("a.wav"), "first");
+	EXPECT_EQ(fileComment("b.wav"), "second");
 	// The panel's refresh after its own broadcast leaves the field alone.
 	EXPECT_EQ(field.text(), "ok");
 	EXPECT_TRUE(field.hasFocus());
+
+	QTest::keyClick(&field, Qt::Key_Return);
+	for (const char* name : {"a.wav", "b.wav"})
+		EXPECT_EQ(fileComment(name), "ok") << name;
 	EXPECT_EQ(fileComment("c.wav"), "first");
+
+	// Another selection ends an edit too.
+	QTest::keyClicks(&field, "!");
+	EXPECT_EQ(fileComment("a.wav"), "ok");
+	select({"c.wav"});
+	EXPECT_EQ(fileComment("a.wav"), "ok!");
+	EXPECT_EQ(fileComment("b.wav"), "ok!");
+}
+
+// A file that is gone (or on a file system without user attributes) used to
+// raise one report per keystroke, in the engine's words ('Core' 'Parm').
+TEST_F(MediaInfosViewControllerTest, AFileThatCannotTakeTheCommentIsReportedOnceWithTheSystemsReason) {
+	select({"a.wav", "b.wav"});
+	ASSERT_EQ(::unlink(mMedia.path("b.wav").c_str()), 0);
+	SRecordedLog::shared().clear();
+	QLineEdit& field = *general().spotlightCommentsTextField();
+	QTest::mouseClick(&field, Qt::LeftButton);
+	QTest::keyClicks(&field, "three");
+	EXPECT_TRUE(SRecordedLog::shared().mErrors.empty());
+	QTest::keyClick(&field, Qt::Key_Return);
+	// Leaving the field after Return ends nothing more.
+	select({"c.wav"});
+	ASSERT_EQ(SRecordedLog::shared().mErrors.size(), 1u);
+	const std::string& report = SRecordedLog::shared().mErrors[0];
+	EXPECT_NE(report.find("\"b.wav\""), std::string::npos) << report;
+	EXPECT_NE(report.find("No such file or directory"), std::string::npos) << report;
+	EXPECT_EQ(report.find("a.wav"), std::string::npos) << report;
+	EXPECT_EQ(report.find("Parm"), std::string::npos) << report;
+	EXPECT_EQ(fileComment("a.wav"), "three");
+	EXPECT_EQ(comment("b.wav"), "three");
 }
 
 // Differing comments used to show the placeholder as the field's text, so
@@ -274,6 +312,7 @@ TEST_F(MediaInfosViewControllerTest, TheCommentFieldNeverStoresThePlaceholder) {
 	QTest::keyClicks(&field, "x");
 	EXPECT_EQ(comment("a.wav"), "x");
 	EXPECT_EQ(comment("b.wav"), "x");
+	QTest::keyClick(&field, Qt::Key_Return);
 	EXPECT_EQ(fileComment("b.wav"), "x");
 }
 
@@ -297,6 +336,7 @@ TEST_F(MediaInfosViewControllerTest, ACommentIsWrittenOnlyWhenItDiffersFromTheOf
 	QTest::keyClicks(&field, "t");
 	EXPECT_EQ(mRecorder.mBroadcasts.size(), 2u);
 	EXPECT_EQ(comment("c.wav"), "first");
+	QTest::keyClick(&field, Qt::Key_Return);
 	EXPECT_EQ(fileComment("c.wav"), "first");
 }
 
