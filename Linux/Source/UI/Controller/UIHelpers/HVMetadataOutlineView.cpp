@@ -270,7 +270,14 @@ QVariant HVMetadataOutlineView::outlineViewDataSourceObjectValueForOutlineViewDa
 	mMetadataUIHelper->setupDataCellForMetadataItemMetadataRegistryMetadataValueStoragesForEditingOptions(
 	    mMetadataUIHelper->dataCellForMetadataItem(item), dataCell, item, *mMetadataRegistry, storages,
 	    mIsEditing || (role == Qt::EditRole), kMetadataCellOptionSmallFont);
-	return dataCell.dataForRole(role);
+	QVariant value = dataCell.dataForRole(role);
+	if (role == Qt::EditRole) {
+		// What the editor begins with (the empty text for an item that takes
+		// the asset's value).
+		mOfferedEditRecord = record;
+		mOfferedEditText = value.toString();
+	}
+	return value;
 }
 
 bool HVMetadataOutlineView::implementsOptionalOperation(EOptionalOperation operation) const {
@@ -293,16 +300,26 @@ void HVMetadataOutlineView::outlineViewDataSourceReleaseOutlineViewDataSourceIte
 	}
 	if ((mEditingItem != nullptr) && (item == mEditingItem->outlineViewDataSourceItem()))
 		mEditingItem = nullptr;
+	if (item == mOfferedEditRecord)
+		mOfferedEditRecord = nullptr;
 }
 
 void HVMetadataOutlineView::outlineViewDataSourceSetObjectValueForOutlineViewDataSourceItemTableColumn(
     OutlineViewDataSource&, const QVariant& value, SOutlineViewDataSourceItem* item, const QString& tableColumn) {
 	if ((tableColumn != kValueColumn) || (sKindOfRecord(item) != kRowKindMetadataItem) || (mMetadataSource == nullptr))
 		return;
+	// Leaving an editor commits its text: the text it began with is no
+	// edit. Stored, the empty text of an item that takes each asset's own
+	// value would become a specified empty value, written into every output.
+	QString text = value.toString();
+	bool unchanged = (item == mOfferedEditRecord) && (text == mOfferedEditText);
+	mOfferedEditRecord = nullptr;
+	if (unchanged)
+		return;
 	// The item's own conversion decides what is stored; storing drops the
 	// item's map entry.
 	static_cast<const CMetadataItem*>(item->mItemUserData)
-	    ->setValueString(MetadataValueSheet::sCString(value.toString()), *mMetadataSource);
+	    ->setValueString(MetadataValueSheet::sCString(text), *mMetadataSource);
 	metadataChanged();
 }
 
@@ -530,8 +547,9 @@ void HVMetadataOutlineView::metadataUIHelperHidingSheet(MetadataUIHelper&) {}
 
 void HVMetadataOutlineView::metadataUIHelperMetadataEditsPendingForMetadataValueStorages(
     MetadataUIHelper& helper, const CMetadataValueStorageArray& storages) {
-	helper.applyMetadataEditsToMetadataValueStorages(storages);
-	metadataChanged();
+	// A sheet confirmed without a change is no edit of the source.
+	if (helper.applyMetadataEditsToMetadataValueStorages(storages))
+		metadataChanged();
 }
 
 // MARK: View state

@@ -14,6 +14,8 @@
 // - entry X (an item id): the value of item X is written (black text, not
 //   editable).
 // An item row's name is bold while the item has a map entry or a value.
+// Leaving a value editor without changing its text stores nothing, and a
+// value sheet confirmed without a change tells the listener nothing.
 //
 // The view is its own outline delegate and drives an OutlineViewDataSource;
 // cells for typed values and the value sheets of items with an editor of
@@ -192,6 +194,10 @@ private:
 	OutlineViewItem* mSelectedItem = nullptr;
 	const CMetadataItem* mSelectedMetadataItem = nullptr;
 	OutlineViewItem* mEditingItem = nullptr;
+	// The text the value editor began with, and its row: committing that
+	// text unchanged is no edit.
+	const SOutlineViewDataSourceItem* mOfferedEditRecord = nullptr;
+	QString mOfferedEditText;
 	QMenu* mContextualMenu = nullptr;
 	QList<QAbstractItemDelegate*> mConnectedCells;
 };

@@ -66,7 +66,7 @@ void ID3AttachedPictureWindow::setupUIWithMetadataValueProviders(const CMetadata
 	mImageChanged = false;
 }
 
-void ID3AttachedPictureWindow::collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) {
+bool ID3AttachedPictureWindow::collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) {
 	int pictureType = mUi->mPictureTypePopUpButton->currentIndex();
 	int imageStorageType = mUi->mImageStorageTypePopUpButton->currentIndex();
 	QString description = mUi->mDescriptionTextField->text();
@@ -75,7 +75,7 @@ void ID3AttachedPictureWindow::collectUIToMetadataValueStorages(const CMetadataV
 	bool descriptionChanged = description != mShownDescription;
 	// The placeholders shown are no values: an untouched sheet writes nothing.
 	if (!mImageChanged && !pictureTypeChanged && !imageStorageTypeChanged && !descriptionChanged)
-		return;
+		return false;
 
 	OSType imageType = sImageTypeForStorageTypeItem(imageStorageType);
 	CData newImageData;
@@ -84,8 +84,7 @@ void ID3AttachedPictureWindow::collectUIToMetadataValueStorages(const CMetadataV
 	// No storage format, or a picture the user cleared (or that cannot be
 	// encoded): no picture at all.
 	if ((imageType == 0) || (mImageChanged && (newImageData.getLength() == 0))) {
-		removeForMetadataValueStorages(storages);
-		return;
+		return removeForMetadataValueStorages(storages);
 	}
 
 	CMetadataValueStorageArray written;
@@ -114,9 +113,11 @@ void ID3AttachedPictureWindow::collectUIToMetadataValueStorages(const CMetadataV
 		written.add(storage);
 	}
 	postMediaAssetsUpdated(written);
+	return written.getCount() > 0;
 }
 
-void ID3AttachedPictureWindow::removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) {
+bool ID3AttachedPictureWindow::removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) {
 	CID3TagAttachedPictureMetadataItem::removeAttachedPicture(storages);
 	postMediaAssetsUpdated(storages);
+	return true;
 }

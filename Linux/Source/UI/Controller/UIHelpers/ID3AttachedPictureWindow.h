@@ -28,8 +28,8 @@ public:
 	~ID3AttachedPictureWindow() override;
 
 	void setupUIWithMetadataValueProviders(const CMetadataValueStorageArray& storages) override;
-	void collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) override;
-	void removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) override;
+	bool collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) override;
+	bool removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) override;
 
 	QComboBox* pictureTypePopUpButton() const;
 	MetadataImageView* imageView() const;

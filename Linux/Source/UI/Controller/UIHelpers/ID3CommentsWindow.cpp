@@ -29,14 +29,14 @@ void ID3CommentsWindow::setupUIWithMetadataValueProviders(const CMetadataValueSt
 	mShownComment = mUi->mCommentTextField->text();
 }
 
-void ID3CommentsWindow::collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) {
+bool ID3CommentsWindow::collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) {
 	QString description = mUi->mDescriptionTextField->text();
 	QString text = mUi->mCommentTextField->text();
 	bool descriptionChanged = description != mShownDescription;
 	bool textChanged = text != mShownComment;
 	// The placeholders shown are no values: an untouched sheet writes nothing.
 	if (!descriptionChanged && !textChanged)
-		return;
+		return false;
 	for (CMetadataValueStorage* storage : storages) {
 		auto own = CID3TagCommentsMetadataItem::getComments(*storage);
 		CMetadataValueStorageArray one;
@@ -48,9 +48,11 @@ void ID3CommentsWindow::collectUIToMetadataValueStorages(const CMetadataValueSto
 		    one);
 	}
 	postMediaAssetsUpdated(storages);
+	return true;
 }
 
-void ID3CommentsWindow::removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) {
+bool ID3CommentsWindow::removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) {
 	CID3TagCommentsMetadataItem::removeComments(storages);
 	postMediaAssetsUpdated(storages);
+	return true;
 }

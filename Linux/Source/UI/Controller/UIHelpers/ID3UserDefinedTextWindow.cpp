@@ -30,14 +30,14 @@ void ID3UserDefinedTextWindow::setupUIWithMetadataValueProviders(const CMetadata
 	mShownText = mUi->mTextTextField->text();
 }
 
-void ID3UserDefinedTextWindow::collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) {
+bool ID3UserDefinedTextWindow::collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) {
 	QString description = mUi->mDescriptionTextField->text();
 	QString text = mUi->mTextTextField->text();
 	bool descriptionChanged = description != mShownDescription;
 	bool textChanged = text != mShownText;
 	// The placeholders shown are no values: an untouched sheet writes nothing.
 	if (!descriptionChanged && !textChanged)
-		return;
+		return false;
 	for (CMetadataValueStorage* storage : storages) {
 		auto own = CID3TagUserDefinedTextMetadataItem::getUserDefinedText(*storage);
 		CMetadataValueStorageArray one;
@@ -48,9 +48,11 @@ void ID3UserDefinedTextWindow::collectUIToMetadataValueStorages(const CMetadataV
 		    one);
 	}
 	postMediaAssetsUpdated(storages);
+	return true;
 }
 
-void ID3UserDefinedTextWindow::removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) {
+bool ID3UserDefinedTextWindow::removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) {
 	CID3TagUserDefinedTextMetadataItem::removeUserDefinedText(storages);
 	postMediaAssetsUpdated(storages);
+	return true;
 }

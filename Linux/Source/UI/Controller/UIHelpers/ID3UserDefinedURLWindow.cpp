@@ -30,14 +30,14 @@ void ID3UserDefinedURLWindow::setupUIWithMetadataValueProviders(const CMetadataV
 	mShownURL = mUi->mURLTextField->text();
 }
 
-void ID3UserDefinedURLWindow::collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) {
+bool ID3UserDefinedURLWindow::collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) {
 	QString description = mUi->mDescriptionTextField->text();
 	QString url = mUi->mURLTextField->text();
 	bool descriptionChanged = description != mShownDescription;
 	bool urlChanged = url != mShownURL;
 	// The placeholders shown are no values: an untouched sheet writes nothing.
 	if (!descriptionChanged && !urlChanged)
-		return;
+		return false;
 	for (CMetadataValueStorage* storage : storages) {
 		auto own = CID3TagUserDefinedURLMetadataItem::getUserDefinedURL(*storage);
 		CMetadataValueStorageArray one;
@@ -48,9 +48,11 @@ void ID3UserDefinedURLWindow::collectUIToMetadataValueStorages(const CMetadataVa
 		    one);
 	}
 	postMediaAssetsUpdated(storages);
+	return true;
 }
 
-void ID3UserDefinedURLWindow::removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) {
+bool ID3UserDefinedURLWindow::removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) {
 	CID3TagUserDefinedURLMetadataItem::removeUserDefinedURL(storages);
 	postMediaAssetsUpdated(storages);
+	return true;
 }

@@ -21,8 +21,8 @@ public:
 	~ID3UserDefinedURLWindow() override;
 
 	void setupUIWithMetadataValueProviders(const CMetadataValueStorageArray& storages) override;
-	void collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) override;
-	void removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) override;
+	bool collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) override;
+	bool removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) override;
 
 	QLineEdit* descriptionTextField() const;
 	QLineEdit* URLTextField() const;

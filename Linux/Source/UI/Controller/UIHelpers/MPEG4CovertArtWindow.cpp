@@ -47,20 +47,19 @@ void MPEG4CovertArtWindow::setupUIWithMetadataValueProviders(const CMetadataValu
 	mImageChanged = false;
 }
 
-void MPEG4CovertArtWindow::collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) {
+bool MPEG4CovertArtWindow::collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) {
 	int imageStorageType = mUi->mImageStorageTypePopUpButton->currentIndex();
 	bool imageStorageTypeChanged = imageStorageType != mShownImageStorageType;
 	// The placeholders shown are no values: an untouched sheet writes nothing.
 	if (!mImageChanged && !imageStorageTypeChanged)
-		return;
+		return false;
 
 	OSType imageType = sImageTypeForStorageTypeItem(imageStorageType);
 	CData newImageData;
 	if (mImageChanged && (imageType != 0))
 		newImageData = sEncodedImage(mUi->mImageView->image(), imageType);
 	if ((imageType == 0) || (mImageChanged && (newImageData.getLength() == 0))) {
-		removeForMetadataValueStorages(storages);
-		return;
+		return removeForMetadataValueStorages(storages);
 	}
 
 	CMetadataValueStorageArray written;
@@ -81,9 +80,11 @@ void MPEG4CovertArtWindow::collectUIToMetadataValueStorages(const CMetadataValue
 		written.add(storage);
 	}
 	postMediaAssetsUpdated(written);
+	return written.getCount() > 0;
 }
 
-void MPEG4CovertArtWindow::removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) {
+bool MPEG4CovertArtWindow::removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) {
 	CMP4CoverArtMetadataItem::removeCoverArt(storages);
 	postMediaAssetsUpdated(storages);
+	return true;
 }

@@ -24,8 +24,8 @@ public:
 	~MPEG4CovertArtWindow() override;
 
 	void setupUIWithMetadataValueProviders(const CMetadataValueStorageArray& storages) override;
-	void collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) override;
-	void removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) override;
+	bool collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) override;
+	bool removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) override;
 
 	MetadataImageView* imageView() const;
 	QComboBox* imageStorageTypePopUpButton() const;

@@ -201,12 +201,13 @@ void MetadataUIHelper::remove(QObject* sender) {
 	endSheetOfSender(sender, MetadataValueSheet::kReturnCodeRemove);
 }
 
-void MetadataUIHelper::applyMetadataEditsToMetadataValueStorages(const CMetadataValueStorageArray& storages) {
+bool MetadataUIHelper::applyMetadataEditsToMetadataValueStorages(const CMetadataValueStorageArray& storages) {
 	MetadataValueSheet* sheet = sheetForMetadataItemID(mCurrentMetadataItemID);
 	if (sheet == nullptr)
-		return;
+		return false;
 	if (mCurrentReturnCode == MetadataValueSheet::kReturnCodeConfirm)
-		sheet->collectUIToMetadataValueStorages(storages);
-	else if (mCurrentReturnCode == MetadataValueSheet::kReturnCodeRemove)
-		sheet->removeForMetadataValueStorages(storages);
+		return sheet->collectUIToMetadataValueStorages(storages);
+	if (mCurrentReturnCode == MetadataValueSheet::kReturnCodeRemove)
+		return sheet->removeForMetadataValueStorages(storages);
+	return false;
 }

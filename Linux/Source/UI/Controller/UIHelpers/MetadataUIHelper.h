@@ -123,8 +123,10 @@ public:
 	    UInt32 options);
 
 	// Applies the last confirmed sheet to the storages: its writing for an
-	// answer of 1, its removing for 200.
-	void applyMetadataEditsToMetadataValueStorages(const CMetadataValueStorageArray& storages);
+	// answer of 1, its removing for 200. Answers whether anything changed: a
+	// sheet confirmed untouched writes nothing and answers false, so that
+	// the list announces no edit.
+	bool applyMetadataEditsToMetadataValueStorages(const CMetadataValueStorageArray& storages);
 
 	// The action of a cell's edit button: opens the sheet of the cell's item.
 	void buttonClicked(TextAndButtonCell& cell, const QModelIndex& index);

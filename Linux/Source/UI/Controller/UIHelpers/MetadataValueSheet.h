@@ -52,10 +52,11 @@ public:
 
 	// Fills the controls with the value common to the objects.
 	virtual void setupUIWithMetadataValueProviders(const CMetadataValueStorageArray& storages) = 0;
-	// Writes what the user changed into each storage.
-	virtual void collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) = 0;
-	// Removes the value from each storage.
-	virtual void removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) = 0;
+	// Writes what the user changed into each storage; answers whether
+	// anything was written (false for a sheet confirmed untouched).
+	virtual bool collectUIToMetadataValueStorages(const CMetadataValueStorageArray& storages) = 0;
+	// Removes the value from each storage; answers true.
+	virtual bool removeForMetadataValueStorages(const CMetadataValueStorageArray& storages) = 0;
 
 	// The buttons that answer 0, 1 and 200; a sheet without a remove button
 	// answers null.

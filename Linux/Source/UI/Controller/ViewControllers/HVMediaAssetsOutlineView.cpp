@@ -1027,9 +1027,9 @@ void HVMediaAssetsOutlineView::metadataUIHelperMetadataEditsPendingForMetadataVa
 			cellIsSelected = cellIsSelected || (mediaInfo == storage);
 	if (!cellIsSelected) {
 		// A sheet opened from the button of a row that is not selected edits
-		// that row alone.
-		helper.applyMetadataEditsToMetadataValueStorages(storages);
-		metadataUpdated();
+		// that row alone. A sheet confirmed without a change is no edit.
+		if (helper.applyMetadataEditsToMetadataValueStorages(storages))
+			metadataUpdated();
 		return;
 	}
 	if ((selected.getCount() > 1) && displayChangeAllSheet()) {
@@ -1048,13 +1048,13 @@ void HVMediaAssetsOutlineView::metadataUIHelperMetadataEditsPendingForMetadataVa
 			    else if ((pending.getCount() > 0) && self->isMediaInfoPresent(pending[0]))
 				    targets.add(pending[0]);
 			    CPreferences::set(sDisplayChangeAllSheetPref, suppressionButtonOn ? 0u : 1u);
-			    helperRef->applyMetadataEditsToMetadataValueStorages(self->presentMediaInfos(targets));
-			    self->metadataUpdated();
+			    if (helperRef->applyMetadataEditsToMetadataValueStorages(self->presentMediaInfos(targets)))
+				    self->metadataUpdated();
 		    });
 		return;
 	}
-	helper.applyMetadataEditsToMetadataValueStorages(selected);
-	metadataUpdated();
+	if (helper.applyMetadataEditsToMetadataValueStorages(selected))
+		metadataUpdated();
 }
 
 // Dragging.

@@ -256,7 +256,10 @@ void MediaInfoMediaAssetsMetadataPaneView::metadataUIHelperHidingSheet(MetadataU
 
 void MediaInfoMediaAssetsMetadataPaneView::metadataUIHelperMetadataEditsPendingForMetadataValueStorages(
     MetadataUIHelper& helper, const CMetadataValueStorageArray& storages) {
-	helper.applyMetadataEditsToMetadataValueStorages(storages);
+	// A sheet confirmed without a change is no edit: announcing one would
+	// mark the session as changed.
+	if (!helper.applyMetadataEditsToMetadataValueStorages(storages))
+		return;
 	reloadData();
 	postMediaAssetsUpdatedEvent(mMediaAssets, mSender.get());
 }

@@ -956,7 +956,7 @@ protected:
 	}
 	Names comments() const { return {comment("a-long.wav"), comment("b-middle.wav"), comment("c-short.wav")}; }
 	// Clicks the edit button of the row's comment cell and confirms the sheet
-	// with the typed comment.
+	// with the typed comment (with none: untouched).
 	void editComment(int row, const char* typed) {
 		QModelIndex index = mBrowser->itemAtRow(row).siblingAtColumn(mCommentsColumn);
 		auto* cell = dynamic_cast<TextAndButtonCell*>(mBrowser->itemDelegateForIndex(index));
@@ -972,8 +972,10 @@ protected:
 		QList<int> selection = mBrowser->selectedRowIndexes();
 		clickCell(*mBrowser, 1, (row + 1) % 3);
 		EXPECT_EQ(mBrowser->selectedRowIndexes(), selection);
-		sheet->commentTextField()->selectAll();
-		QTest::keyClicks(sheet->commentTextField(), typed);
+		if (typed != nullptr) {
+			sheet->commentTextField()->selectAll();
+			QTest::keyClicks(sheet->commentTextField(), typed);
+		}
 		QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
 		EXPECT_FALSE(sheet->isSheetOpen());
 		EXPECT_FALSE(mBrowser->isMetadataUIHelperSheetVisible());
@@ -990,6 +992,18 @@ TEST_F(SSheetTest, ASheetOpenedInARowThatIsNotSelectedEditsThatRowOnly) {
 	editComment(2, "Only here");
 	EXPECT_EQ(comments(), Names({"", "", "Only here"}));
 	EXPECT_EQ(mRecorder.mBroadcasts, std::vector<std::string>({"AsUp c-short.wav"}));
+}
+
+// A sheet confirmed without a change writes nothing, and used to be
+// reported as an edit all the same, which marked the session as changed.
+TEST_F(SSheetTest, ASheetConfirmedUntouchedIsNoEdit) {
+	selectRows(*mBrowser, {0});
+	mRecorder.mReports.clear();
+	editComment(0, nullptr);
+	editComment(2, nullptr);
+	EXPECT_EQ(comments(), Names({"", "", ""}));
+	EXPECT_TRUE(mRecorder.mBroadcasts.empty());
+	EXPECT_EQ(std::count(mRecorder.mReports.begin(), mRecorder.mReports.end(), "metadata"), 0);
 }
 
 TEST_F(SSheetTest, ASheetConfirmedForSeveralSelectedRowsAsksAndChangesAll) {

@@ -259,7 +259,12 @@ TEST_F(SessionWindowControllerTests, TheCloseBoxAsksAndEachAnswerEndsTheCloseAsI
 	    // Used to close the window with its changes unsaved, and then to
 	    // leave its work paused (playback stopped for good); now the window
 	    // stays open, its work goes on and the failure is reported.
-	    {"a failed save keeps the window open and resumes", 0, true, true, {"cancelled"}, {"pause", "save", "resume"},
+	    {"a failed save keeps the window open and resumes",
+	     0,
+	     true,
+	     true,
+	     {"cancelled"},
+	     {"pause", "save", "resume"},
 	     true},
 	};
 	for (const SCase& test : cases) {
