@@ -3,6 +3,7 @@
 #include "CErrors.h"
 #include "CLogFile.h"
 #include "CPlatformValues.h"
+#include "CReportCapture.h"
 #include "Preferences.h"
 
 #include <atomic>
@@ -72,6 +73,11 @@ void sWarnWrongType(const SPref& pref, const Platform::Object& value, const char
 		if (!sState().mWarnedValues.emplace(key, Ref<const Platform::Object>::retain(&value)).second)
 			return;
 	}
+	// A user can do nothing about it but live with the default, and a
+	// program start may read many such values: the line is for the log, not
+	// for an alert each (the capture keeps the interface's procs from
+	// showing it; nobody reads what it gathers).
+	CReportCapture logOnly;
 	sLogWarning(CString::format("CPreferences - the stored value of \"%s\" is %s, expected %s; using the default",
 	                            pref.mKeyString, sKindName(Platform::getValueKind(&value)), expected));
 }

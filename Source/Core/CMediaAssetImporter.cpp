@@ -302,6 +302,10 @@ void CMediaAssetImporter::addLibrary(CMediaAssetLibrary* library, UInt32 recordF
 	if (files == nullptr)
 		return;
 	ImportLibraryRecord* record = sFindRecord(mInternals->mLibraryRecords, library);
+	// A file given twice is reported here, outside the steps: as a step's
+	// problems are, by the import's own reporting mode, so that it never
+	// raises an alert the user asked to have in the log window.
+	SReportingModeScope reportingMode(CPreferences::getUInt32(kErrorReportingModePref));
 	for (CFileX* file : *files)
 		record->addFile(*file);
 	record->sortFiles();

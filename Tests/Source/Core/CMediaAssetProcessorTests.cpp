@@ -138,6 +138,10 @@ public:
 			mLastTotalDuration = time(CMediaAssetProcessor::kTotalDurationParameter);
 			mLastStatus = sUTF8(
 			    *static_cast<const CString*>(event->getObjectParameter(CMediaAssetProcessor::kStatusTextParameter)));
+			std::string description = sUTF8(*static_cast<const CString*>(
+			    event->getObjectParameter(CMediaAssetProcessor::kItemDescriptionParameter)));
+			if (mDescriptions.empty() || (mDescriptions.back() != description))
+				mDescriptions.push_back(description);
 			mProgressCount++;
 			break;
 		}
@@ -163,6 +167,7 @@ public:
 		mReportingModes.clear();
 		mProgressCount = 0;
 		mFinished = false;
+		mDescriptions.clear();
 	}
 
 	std::vector<std::string> mLines;
@@ -172,6 +177,8 @@ public:
 	Float32 mLastTotalPosition = 0.0f;
 	Float32 mLastTotalDuration = 0.0f;
 	std::string mLastStatus;
+	// The items the progress events named, each once in a row.
+	std::vector<std::string> mDescriptions;
 	UInt32 mProgressCount = 0;
 	bool mFinished = false;
 };
@@ -1577,8 +1584,11 @@ TEST_F(CMediaAssetProcessorTest, ADamagedSourceFailsItsItemWithThePlaceOfTheDama
 		outputs.push_back(entry.path().filename().string());
 	std::sort(outputs.begin(), outputs.end());
 	EXPECT_EQ(outputs, (std::vector<std::string>{"a.wav", "b.wav"}));
-	// The progress counted the failed item as done.
+	// The progress counted the failed item as done, and named it while it
+	// was in work: an item that fails at once used to leave the one before
+	// it named.
 	EXPECT_NEAR(mRecorder.mLastTotalPosition, mRecorder.mLastTotalDuration, 0.01);
+	EXPECT_EQ(mRecorder.mDescriptions, (std::vector<std::string>{"a.wav", "damaged.flac", "b.wav"}));
 }
 
 // A run's counts and failures are its own: the next start forgets those of

@@ -4,11 +4,13 @@
 #include "CApplication.h"
 #include "CFileX.h"
 #include "CLogFile.h"
+#include "CReportCapture.h"
 #include "LogWindowController.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <mutex>
@@ -17,16 +19,67 @@ namespace {
 
 enum class EReportKind { kWarning, kError };
 
+// Error values that reach a report only as their code, in the words a user
+// knows.
+struct SPlainCode {
+	const char* mDescription;
+	const char* mPlainText;
+};
+const SPlainCode kPlainCodes[] = {
+    {"Domain: 'OSSt', Error: 'nodv'", "no audio output device"},
+    {"Domain: 'OSSt', Error: 'fmt!'", "the audio cannot be converted to the format asked for"},
+    {"Domain: 'Core', Error: 'Parm'", "the request could not be carried out"},
+};
+
+// What a report says, for the alert's main text: the message of a report
+// line ("<time> <source file> - error \"<message>\" when <what>, in
+// <function>(), line: <n>") without the time, source file, function and
+// line, its error code in plain words where one is known, and what the
+// program was doing. Any other text stands as it is, without its time.
+QString sPlainText(EReportKind kind, const QString& report) {
+	static const QRegularExpression sTime(QString::fromLatin1(R"(^[A-Z][a-z]{2} \d{1,2}, \d{4} \d{1,2}:\d{2}[ap]m )"));
+	static const QRegularExpression sLine(
+	    QString::fromLatin1(R"re(^\S+ - (?:error|warning) "(.*)"(?: when (.*?))?, in \S*\(\)(?:, line: \d+)?$)re"),
+	    QRegularExpression::DotMatchesEverythingOption);
+	QString line = report;
+	line.remove(sTime);
+	QRegularExpressionMatch match = sLine.match(line);
+	if (!match.hasMatch())
+		return line;
+	QString message = match.captured(1);
+	QString what = match.captured(2);
+	bool known = false;
+	for (const SPlainCode& code : kPlainCodes)
+		if (message == QLatin1String(code.mDescription)) {
+			message = QString::fromLatin1(code.mPlainText);
+			known = true;
+		}
+	static const QRegularExpression sCode(QString::fromLatin1(R"(^Domain: '.{4}', Error: '?[^']*'?$)"));
+	if (!known && sCode.match(message).hasMatch())
+		message = (kind == EReportKind::kWarning) ? QStringLiteral("something unexpected happened")
+		                                          : QStringLiteral("the step failed");
+	QString text = what.isEmpty() ? message : QStringLiteral("While %1: %2").arg(what, message);
+	if (!text.isEmpty())
+		text[0] = text[0].toUpper();
+	if (!text.endsWith(QLatin1Char('.')))
+		text += QLatin1Char('.');
+	return text;
+}
+
 // Mode 0: a blocking alert with the program's picture, or the standard one
-// when the picture is not among the resources.
+// when the picture is not among the resources. Its main text says in plain
+// words what happened; the report line, as the log has it, is under its
+// details.
 void sShowAlert(EReportKind kind, const QString& message) {
 	QMessageBox alert;
 	alert.setWindowTitle(QApplication::applicationDisplayName());
-	alert.setText((kind == EReportKind::kWarning) ? QStringLiteral("Warning:")
-	                                              : QStringLiteral("An error has occurred."));
-	alert.setInformativeText(message);
+	alert.setTextFormat(Qt::PlainText);
+	alert.setText(sPlainText(kind, message));
+	alert.setInformativeText((kind == EReportKind::kWarning) ? QStringLiteral("Warning")
+	                                                         : QStringLiteral("An error has occurred."));
+	alert.setDetailedText(message);
 	alert.setStandardButtons(QMessageBox::Ok);
-	alert.setIcon(QMessageBox::Critical);
+	alert.setIcon((kind == EReportKind::kWarning) ? QMessageBox::Warning : QMessageBox::Critical);
 	CApplication* application = CApplication::getApplication();
 	if (application != nullptr) {
 		CFileX iconFile = application->getResourceFile(kAlertIconResourceName);
@@ -54,6 +107,10 @@ void sShow(EReportKind kind, const QString& message) {
 
 void sReport(EReportKind kind, const CString& message) {
 	if (getSuppressWarningAlerts())
+		return;
+	// Gathered by work that lists its problems itself when it ends (a batch
+	// that goes on after a failed file): showing each here would stop it.
+	if (sIsReportCaptured())
 		return;
 	UInt32 mode = gErrorReportingMode.load();
 	if ((mode != 0) && (mode != 1))

@@ -16,6 +16,7 @@
 #include "CMediaFileRegistry.h"
 #include "CPreferences.h"
 #include "CRecentItemsRegistry.h"
+#include "CReportCapture.h"
 #include "CURLX.h"
 #include "CrashReporterSupport.h"
 #include "HVWindow.h"
@@ -28,7 +29,10 @@
 #include "UpdaterInstance.h"
 #include "Values.h"
 
+#include <QMessageBox>
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,13 +120,34 @@ void OVAppDelegate::showAboutWindow() {
 SessionWindowController* OVAppDelegate::createAudioConvertWindowControllerWithFileOrNil(const CFileX* file) {
 	auto* session = (file != nullptr) ? new CAudioConvertSession(*file) : new CAudioConvertSession;
 	UInt64 error = 0;
-	std::unique_ptr<AudioConvertWindowController> controller =
-	    AudioConvertWindowController::audioConvertWindowControllerWithWindowNibName(
-	        QStringLiteral("AudioConvertWindow"), session, error);
+	std::unique_ptr<AudioConvertWindowController> controller;
+	std::vector<CString> reports;
+	{
+		// A document that cannot be read is told once below, by its name;
+		// what the reading reported goes under that alert's details instead
+		// of into alerts of its own that name only the source code.
+		CReportCapture capture;
+		controller = AudioConvertWindowController::audioConvertWindowControllerWithWindowNibName(
+		    QStringLiteral("AudioConvertWindow"), session, error);
+		reports = capture.getTexts();
+	}
 	if (error != 0) {
 		// Shown without blocking the caller; the controller and its session go.
-		showWindowModalAlertStyle(kAlertStyleCritical, sQString(sGetErrorDescription(error)), QString(),
-		                          {QStringLiteral("OK")}, QString(), {}, nullptr, nullptr);
+		QStringList details;
+		for (const CString& report : reports)
+			details.append(sQString(report));
+		details.append(sQString(sGetErrorDescription(error)));
+		auto* alert = new QMessageBox;
+		alert->setObjectName(QStringLiteral("documentNotOpenedAlert"));
+		setupAlertWithAlertStyle(
+		    *alert, kAlertStyleCritical,
+		    QStringLiteral("The session document \"%1\" cannot be opened.")
+		        .arg((file != nullptr) ? sQString(file->getName()) : QString()),
+		    QStringLiteral("It is damaged, or it is not a session document."), {QStringLiteral("OK")}, QString(), {});
+		alert->setDetailedText(details.join(QLatin1Char('\n')));
+		alert->setWindowModality(Qt::ApplicationModal);
+		QObject::connect(alert, &QMessageBox::finished, alert, &QObject::deleteLater);
+		alert->open();
 		return nullptr;
 	}
 	AudioConvertWindowController* shown = controller.get();

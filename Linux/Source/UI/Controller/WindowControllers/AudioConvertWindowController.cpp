@@ -36,6 +36,7 @@
 #include "MediaAssetPlayerAnalysisProgressWindow.h"
 #include "MediaAssetPlayerUI.h"
 #include "MediaAssetProcessorProgressWindow.h"
+#include "MediaAssetProcessorRunReport.h"
 #include "MenuItemAdditions.h"
 #include "QtStrings.h"
 #include "Status.h"
@@ -852,6 +853,8 @@ UInt64 AudioConvertWindowController::handleEvent(CEvent* event) {
 		detachSheet(processorWindow);
 		updateUI();
 		updateStatus();
+		// The run's end says what it did; a failed file never held it up.
+		setStatusToText(reportMediaAssetProcessorRun(theSession->getMediaAssetProcessor(), window()));
 		return 0;
 	default: {
 		// 'Ses1' changes what can be saved.

@@ -3,11 +3,15 @@
 // set.
 #include "CApplication.h"
 #include "CHVApplication.h"
+#include "CErrors.h"
 #include "CLogFile.h"
+#include "CPreferences.h"
+#include "CReportCapture.h"
 #include "CString.h"
 #include "HVWindow.h"
 #include "LogWindowController.h"
 #include "LogWindowReportProcs.h"
+#include "Values.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +22,29 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace LogWindowReportProcsTests {
 
 namespace {
 
+// A text of the engine as UTF-8.
+std::string sTextOf(const CString& text) {
+	return text.getCString(CString::kEncodingUTF8).getChars();
+}
+
 // What the user saw of one report.
 struct SShown {
 	bool mAlert = false;
+	// The main text, the informative text and the details.
 	std::string mAlertHeader;
 	std::string mAlertText;
+	std::string mAlertDetails;
 	bool mAlertHasIcon = false;
 	std::string mLogWindowText;
 	bool mLogWindowVisible = false;
@@ -57,6 +70,9 @@ protected:
 	// Reports through the log writer as the engine does, dismissing an alert
 	// with a click on its button when one shows.
 	SShown report(void (*log)(const CString&), const char* message) {
+		return report([log, message] { log(CString(message)); });
+	}
+	SShown report(const std::function<void()>& reportIt) {
 		SShown shown;
 		QTimer watcher;
 		QObject::connect(&watcher, &QTimer::timeout, [&]() {
@@ -66,11 +82,12 @@ protected:
 			shown.mAlert = true;
 			shown.mAlertHeader = alert->text().toStdString();
 			shown.mAlertText = alert->informativeText().toStdString();
+			shown.mAlertDetails = alert->detailedText().toStdString();
 			shown.mAlertHasIcon = !alert->iconPixmap().isNull();
 			QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
 		});
 		watcher.start(0);
-		log(CString(message));
+		reportIt();
 		QCoreApplication::processEvents();
 		watcher.stop();
 		shown.mLogWindowText = mLogWindow->textView()->toPlainText().toStdString();
@@ -97,7 +114,7 @@ TEST_F(LogWindowReportProcsTests, EachModeShowsWhatItSays) {
 		const char* mLinePrefix;
 	};
 	const SCase cases[] = {
-	    {0, false, true, "Warning:", nullptr},   {0, true, true, "An error has occurred.", nullptr},
+	    {0, false, true, "Warning", nullptr},    {0, true, true, "An error has occurred.", nullptr},
 	    {1, false, false, nullptr, "Warning: "}, {1, true, false, nullptr, "Error: "},
 	    {2, false, false, nullptr, nullptr},     {2, true, false, nullptr, nullptr},
 	    {7, false, false, nullptr, nullptr},     {7, true, false, nullptr, nullptr},
@@ -111,8 +128,11 @@ TEST_F(LogWindowReportProcsTests, EachModeShowsWhatItSays) {
 
 		EXPECT_EQ(shown.mAlert, test.mAlert);
 		if (test.mAlert) {
-			EXPECT_EQ(shown.mAlertHeader, test.mHeader);
-			EXPECT_TRUE(sEndsWith(shown.mAlertText, "The file \"a.wav\" is empty")) << shown.mAlertText;
+			EXPECT_EQ(shown.mAlertText, test.mHeader);
+			// A text that is no report line is shown as it is, without the
+			// log's time stamp, and whole under the details.
+			EXPECT_EQ(shown.mAlertHeader, "The file \"a.wav\" is empty");
+			EXPECT_TRUE(sEndsWith(shown.mAlertDetails, "The file \"a.wav\" is empty")) << shown.mAlertDetails;
 		}
 		if (test.mLinePrefix != nullptr) {
 			EXPECT_EQ(shown.mLogWindowText.rfind(test.mLinePrefix, 0), 0u) << shown.mLogWindowText;
@@ -123,6 +143,88 @@ TEST_F(LogWindowReportProcsTests, EachModeShowsWhatItSays) {
 			EXPECT_FALSE(shown.mLogWindowVisible);
 		}
 	}
+}
+
+// The alert used to show the report line itself, file, function and line of
+// the source included, as its only text.
+TEST_F(LogWindowReportProcsTests, TheAlertSaysInPlainWordsWhatFailedWithTheReportLineUnderItsDetails) {
+	struct SCase {
+		const char* mName;
+		std::function<void()> mReport;
+		const char* mPlainText;
+		const char* mDetails;
+	};
+	const SCase cases[] = {
+	    {"a code a user knows",
+	     [] {
+		     sReportError(sMakeOSStatusError(SInt32(sFourCharCode("nodv"))), CString("starting output unit"),
+		                  "/src/CCoreAudioPlayerOutputUnit.cpp", "startPlaying", 375);
+	     },
+	     "While starting output unit: no audio output device.",
+	     "CCoreAudioPlayerOutputUnit.cpp - error \"Domain: 'OSSt', Error: 'nodv'\" when starting output unit, in "
+	     "startPlaying(), line: 375"},
+	    {"a code without words",
+	     [] { sReportError(sMakeError(sFourCharCode("Abcd"), SInt32(sFourCharCode("efgh"))), CString(), "/s/X.cpp", "f", 9); },
+	     "The step failed.", "X.cpp - error \"Domain: 'Abcd', Error: 'efgh'\", in f(), line: 9"},
+	    {"a message of the program's own",
+	     [] {
+		     sReportWarningMessage(CString("Asset \"n.wav\" has no audio, skipping"), CString(), "/s/P.cpp",
+		                           "sDoPreflightAsset", 12);
+	     },
+	     "Asset \"n.wav\" has no audio, skipping.",
+	     "P.cpp - warning \"Asset \"n.wav\" has no audio, skipping\", in sDoPreflightAsset(), line: 12"},
+	};
+	gErrorReportingMode = 0;
+	for (const SCase& test : cases) {
+		SCOPED_TRACE(test.mName);
+		SShown shown = report(test.mReport);
+		ASSERT_TRUE(shown.mAlert);
+		EXPECT_EQ(shown.mAlertHeader, test.mPlainText);
+		EXPECT_TRUE(sEndsWith(shown.mAlertDetails, test.mDetails)) << shown.mAlertDetails;
+	}
+}
+
+// Work that gathers its reports (a conversion run that lists its failures
+// when it ends) must not be stopped by an alert for each of them.
+TEST_F(LogWindowReportProcsTests, GatheredReportsShowNothingInAnyMode) {
+	for (UInt32 mode : {0u, 1u}) {
+		SCOPED_TRACE("mode " + std::to_string(mode));
+		gErrorReportingMode = mode;
+		CReportCapture capture;
+		SShown shown = report(sLogError, "gathered");
+		EXPECT_FALSE(shown.mAlert);
+		EXPECT_EQ(shown.mLogWindowText, "");
+		ASSERT_EQ(capture.getTexts().size(), 1u);
+		EXPECT_EQ(sTextOf(capture.getTexts()[0]), "gathered");
+	}
+}
+
+// A stored preference of the wrong type used to raise a blocking alert when
+// it was read (eleven before the first window for eleven such values): the
+// user can do nothing but live with the default, so it is a log line now.
+TEST_F(LogWindowReportProcsTests, APreferenceOfTheWrongTypeIsALineOfTheLogAndNoAlert) {
+	static constexpr SUInt32Pref kPref{"logWindowReportProcsTestsWrongType", 3};
+	Platform::Ref<const Platform::Object> stored = Platform::Text::make(std::u16string(u"not a number"));
+	ASSERT_EQ(CPreferences::setPlatformValue(kPref, stored.get(), true), 0u);
+	std::vector<std::string> warnings;
+	static std::vector<std::string>* sWarnings = nullptr;
+	static bool sAdded = false;
+	sWarnings = &warnings;
+	if (!sAdded) {
+		sAddWarningProc([](const CString& text, void*) { if (sWarnings != nullptr) sWarnings->push_back(sTextOf(text)); },
+		                nullptr);
+		sAdded = true;
+	}
+	gErrorReportingMode = 0;
+	UInt32 value = 0;
+	SShown shown = report([&value] { value = CPreferences::getUInt32(kPref); });
+	sWarnings = nullptr;
+	EXPECT_EQ(value, 3u);
+	EXPECT_FALSE(shown.mAlert);
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_NE(warnings[0].find("\"logWindowReportProcsTestsWrongType\" is a text, expected a number"), std::string::npos)
+	    << warnings[0];
+	(void)CPreferences::remove(kPref);
 }
 
 TEST_F(LogWindowReportProcsTests, TheQuietFlagShowsNothingInAnyMode) {
@@ -146,7 +248,7 @@ TEST_F(LogWindowReportProcsTests, TheAlertShowsWithoutTheProgramsPicture) {
 	gErrorReportingMode = 0;
 	SShown shown = report(sLogError, "Disk full");
 	EXPECT_TRUE(shown.mAlert);
-	EXPECT_EQ(shown.mAlertHeader, "An error has occurred.");
+	EXPECT_EQ(shown.mAlertText, "An error has occurred.");
 	// The standard picture stands in.
 	EXPECT_TRUE(shown.mAlertHasIcon);
 }

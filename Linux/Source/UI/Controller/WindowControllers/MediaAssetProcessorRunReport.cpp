@@ -1,0 +1,67 @@
+#include "MediaAssetProcessorRunReport.h"
+#include "QtStrings.h"
+
+#include "AlertAdditions.h"
+#include "CPreferences.h"
+#include "HVStringsTable.h"
+#include "LogWindowController.h"
+#include "MediaProcessorsUIResources.h"
+
+#include <QMessageBox>
+#include <QStringList>
+
+namespace {
+
+QString sLocalized(const char* key) {
+	loadMediaProcessorsUIResources();
+	return HVStringsTable::get(QStringLiteral("MediaAssetProcessorUI")).localizedString(QString::fromLatin1(key));
+}
+
+} // namespace
+
+QString mediaAssetProcessorRunSummaryText(UInt32 convertedCount, UInt32 failedCount) {
+	QString converted = (convertedCount == 1) ? sLocalized("runSummaryOneConvertedText")
+	                                          : sLocalized("runSummaryConvertedFormat").arg(convertedCount);
+	if (failedCount == 0)
+		return converted;
+	return sLocalized("runSummaryFailedFormat").arg(converted).arg(failedCount);
+}
+
+QString mediaAssetProcessorFailureText(const CMediaAssetProcessor::SFailure& failure) {
+	return sLocalized("runFailureFormat").arg(sQString(failure.mFileNames), sQString(failure.mPlainReason));
+}
+
+QString reportMediaAssetProcessorRun(const CMediaAssetProcessor& processor, QWidget* window) {
+	const std::vector<CMediaAssetProcessor::SFailure>& failures = processor.getFailures();
+	QString summary = mediaAssetProcessorRunSummaryText(processor.getConvertedItemCount(), UInt32(failures.size()));
+	if (failures.empty())
+		return summary;
+
+	QStringList lines;
+	QStringList details;
+	for (const CMediaAssetProcessor::SFailure& failure : failures) {
+		QString line = mediaAssetProcessorFailureText(failure);
+		lines.append(line);
+		details.append(line);
+		for (const CString& text : failure.mReportTexts)
+			details.append(QStringLiteral("    ") + sQString(text));
+	}
+	// A run that asks nothing is not waited for either: its failures join
+	// the log window, where its other problems go.
+	if (CPreferences::getUInt32(CMediaAssetProcessor::kSilentPref) == 1) {
+		for (const QString& line : lines)
+			LogWindowAddError(CString(line.toUtf8().constData()));
+		return summary;
+	}
+
+	auto* alert = new QMessageBox(window);
+	alert->setObjectName(QStringLiteral("processorRunSummaryAlert"));
+	setupAlertWithAlertStyle(*alert, kAlertStyleWarning, summary + QLatin1Char('.'),
+	                         sLocalized("runFailuresInfoText") + QLatin1Char('\n') + lines.join(QLatin1Char('\n')),
+	                         {sLocalized("runSummaryButtonTitle")}, QString(), {});
+	alert->setDetailedText(details.join(QLatin1Char('\n')));
+	alert->setWindowModality((window != nullptr) ? Qt::WindowModal : Qt::ApplicationModal);
+	QObject::connect(alert, &QMessageBox::finished, alert, &QObject::deleteLater);
+	alert->open();
+	return summary;
+}

@@ -1,0 +1,28 @@
+// What a conversion run did, told when it has ended: how many outputs were
+// converted and, when some failed, which files and why, in plain words. A
+// failed file never stops the run; its window lists the failures at the end
+// (strings table "MediaAssetProcessorUI").
+//
+// Main thread only.
+#pragma once
+
+#include "CMediaAssetProcessor.h"
+
+#include <QString>
+
+class QWidget;
+
+// "1 file converted", "5 files converted", "3 files converted, 2 failed".
+QString mediaAssetProcessorRunSummaryText(UInt32 convertedCount, UInt32 failedCount);
+// One failure in plain words: "\"damaged.flac\" cannot be read: the FLAC
+// stream is damaged at byte 20000."
+QString mediaAssetProcessorFailureText(const CMediaAssetProcessor::SFailure& failure);
+
+// Tells what the processor's last run did. Without failures nothing is
+// shown. With failures and the preference "converterSilent" 1 (a run that
+// asks nothing), each failure goes to the log window as an error line;
+// otherwise a sheet on the window (application-modal without one, neither
+// blocking) names the counts and lists the failures, with their report lines
+// under its details; its object name is "processorRunSummaryAlert". Returns
+// the summary text.
+QString reportMediaAssetProcessorRun(const CMediaAssetProcessor& processor, QWidget* window);

@@ -1,0 +1,353 @@
+// The convert session window's run over files it cannot convert, with the
+// program's warning and error procs installed as its application object
+// installs them: a batch goes on past a damaged file and a channel count the
+// pipelines cannot convert without a click, converts the others and, at its
+// end, names the failed files with plain reasons, their report lines under
+// the details and still in the log.
+#include "AudioConvertWindowController.h"
+#include "CApplication.h"
+#include "CAudioConvertSession.h"
+#include "CAudioTrackMediaInfo.h"
+#include "CColor.h"
+#include "CColorRegistry.h"
+#include "CDictionaryX.h"
+#include "CEvent.h"
+#include "CEventHandler.h"
+#include "CFileX.h"
+#include "CFolderX.h"
+#include "CHVApplication.h"
+#include "CLogFile.h"
+#include "CMediaAssetImporter.h"
+#include "CMediaAssetLibrary.h"
+#include "CMediaAssetProcessSettings.h"
+#include "CMediaAssetProcessor.h"
+#include "CPreferences.h"
+#include "CURLX.h"
+#include "CView.h"
+#include "HVMediaAssetsOutlineView.h"
+#include "HVWindow.h"
+#include "LogWindowController.h"
+#include "MainLoop.h"
+#include "OVAppDelegate.h"
+#include "SImportedMediaAssets.h"
+#include "Status.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ConvertWindowFailedFilesTests {
+
+namespace {
+
+// A text of the engine as UTF-8.
+std::string sTextOf(const CString& text) {
+	return text.getCString(CString::kEncodingUTF8).getChars();
+}
+
+// Every warning and error the log writer received, whole, in order.
+std::vector<std::string>& sLogged() {
+	static std::vector<std::string>* sList = [] {
+		auto* list = new std::vector<std::string>;
+		auto collect = [](const CString& text, void* userData) {
+			static_cast<std::vector<std::string>*>(userData)->push_back(sTextOf(text));
+		};
+		sAddWarningProc(collect, list);
+		sAddErrorProc(collect, list);
+		return list;
+	}();
+	return *sList;
+}
+
+bool sAnyContains(const std::vector<std::string>& lines, const std::string& text) {
+	return std::any_of(lines.begin(), lines.end(),
+	                   [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+class SIgnoringTarget : public CEventHandler {
+public:
+	UInt64 handleEvent(CEvent*) override { return 0; }
+};
+
+class SWindowAppDelegate : public OVAppDelegate {
+public:
+	using OVAppDelegate::createAudioConvertWindowControllerWithFileOrNil;
+	using OVAppDelegate::OVAppDelegate;
+};
+
+class ConvertWindowFailedFilesTests : public testing::Test {
+protected:
+	void SetUp() override {
+		sStartMediaEngineForInterfaceTests();
+		sRegisterView();
+		mRegistry.setColor(HVWindow::kBackgroundColorGroupID, HVWindow::kBackgroundColorID,
+		                   CColor(false, 0.5656f, 0.5656f, 0.5656f, 1.0f));
+		HVWindow::setColorRegistry(&mRegistry);
+		CAudioConvertSession::setSessionFileExtension(CString("ovcf"));
+		(void)CPreferences::set(CAudioConvertSession::kAnalyzeInBackgroundPref, UInt32(0));
+		// The program's application object installs the warning and error
+		// procs (once; the log writer keeps them).
+		mApplication = std::make_unique<CHVApplication>();
+		mLogWindow = std::make_unique<LogWindowController>();
+		mDelegate = std::make_unique<SWindowAppDelegate>(mRegistry);
+		mFolder = sFreshTestFolder();
+		std::filesystem::create_directories(mFolder + "/Media");
+		std::filesystem::create_directories(mFolder + "/out");
+		sLogged().clear();
+	}
+	void TearDown() override {
+		(void)CPreferences::remove(CMediaAssetProcessor::kSilentPref);
+		// No later test may meet a blocking alert.
+		gErrorReportingMode = 2;
+		mDelegate.reset();
+		mLogWindow.reset();
+		mApplication.reset();
+		HVWindow::setColorRegistry(nullptr);
+	}
+
+	std::string path(const std::string& relativePath) const { return mFolder + "/" + relativePath; }
+
+	void copyFixture(const std::string& family, const std::string& fixture, const std::string& name) {
+		std::filesystem::copy_file(sTestFixturePath(family, fixture), path("Media/" + name));
+	}
+
+	// A new window, as the File menu's New makes it, holding the files of
+	// Media, with a stereo destination in "out".
+	AudioConvertWindowController& makeWindow(const std::vector<std::string>& names) {
+		auto* controller = dynamic_cast<AudioConvertWindowController*>(
+		    mDelegate->createAudioConvertWindowControllerWithFileOrNil(nullptr));
+		EXPECT_NE(controller, nullptr);
+		TPtrArray<CFileX*> files(true);
+		for (const std::string& name : names)
+			files.add(new CFileX(CURLX(CString(path("Media/" + name).c_str()), false, 0)));
+		CAudioConvertSession* session = controller->audioConvertSession();
+		session->addFiles(files);
+		session->startImport();
+		EXPECT_TRUE(Platform::MainLoop::runUntil(
+		    [&] {
+			    return !session->isImporting() &&
+			           (controller->mediaAssetsOutlineView()->allMediaAssets().getCount() == names.size());
+		    },
+		    30.0))
+		    << "the import did not end";
+		CMediaAssetProcessSettings& settings = session->getMediaAssetProcessSettings();
+		settings.mDestFolderOption = CMediaAssetProcessSettings::kDestFolderOptionDestFolder;
+		settings.mDestFolder = CFolderX(CURLX(CString(path("out").c_str()), true, CURLX::kPathStylePOSIX));
+		settings.mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0)->setChannels(CAudioTrackMediaInfo::kChannelsStereo);
+		controller->updateUI();
+		return *controller;
+	}
+
+	// Clicks the window's Convert button and runs until the run has ended;
+	// the texts of every alert seen meanwhile go to alertsDuringRun (the
+	// alerts are left alone: the run must not need them).
+	void convert(AudioConvertWindowController& controller, QStringList& alertsDuringRun) {
+		QTimer watcher;
+		QObject::connect(&watcher, &QTimer::timeout, [&] {
+			if (!controller.audioConvertSession()->isProcessing())
+				return;
+			QList<QMessageBox*> alerts = controller.window()->findChildren<QMessageBox*>();
+			for (QWidget* widget : QApplication::topLevelWidgets())
+				if (auto* alert = qobject_cast<QMessageBox*>(widget))
+					alerts.append(alert);
+			for (QMessageBox* alert : alerts)
+				if (alert->isVisible() && !alertsDuringRun.contains(alert->text()))
+					alertsDuringRun.append(alert->text());
+		});
+		watcher.start(5);
+		ASSERT_TRUE(controller.processButton()->isEnabled());
+		QTest::mouseClick(controller.processButton(), Qt::LeftButton);
+		ASSERT_TRUE(
+		    Platform::MainLoop::runUntil([&] { return !controller.audioConvertSession()->isProcessing(); }, 60.0))
+		    << "the run did not end without a click";
+		watcher.stop();
+		QApplication::processEvents();
+	}
+
+	std::vector<std::string> outputs() const {
+		std::vector<std::string> names;
+		for (const auto& entry : std::filesystem::directory_iterator(path("out")))
+			names.push_back(entry.path().filename().string());
+		std::sort(names.begin(), names.end());
+		return names;
+	}
+
+	CColorRegistry mRegistry;
+	std::unique_ptr<CHVApplication> mApplication;
+	std::unique_ptr<LogWindowController> mLogWindow;
+	std::unique_ptr<SWindowAppDelegate> mDelegate;
+	std::string mFolder;
+};
+
+} // namespace
+
+// A damaged FLAC used to stop the run with a blocking alert in the
+// decoder's words (and then be converted with frames missing), and a 5.1
+// file with a stereo destination failed mid-run with a converter's code in
+// a second one.
+TEST_F(ConvertWindowFailedFilesTests, ABatchRunsPastFilesItCannotConvertAndNamesThemWithPlainReasonsAtItsEnd) {
+	// Warnings and errors show as alerts, as they do unless a run or an
+	// import says otherwise.
+	gErrorReportingMode = 0;
+	copyFixture("WAVE", "ff-pcm16-stereo.wav", "1 first.wav");
+	copyFixture("WAVE", "ff-pcm8-mono.wav", "2 second.wav");
+	copyFixture("FLAC", "damaged-frame-crc.flac", "3 damaged.flac");
+	copyFixture("WAVE", "sox-pcm16-6ch.wav", "4 surround.wav");
+	copyFixture("WAVE", "sox-pcm16-stereo.wav", "5 last.wav");
+	AudioConvertWindowController& controller =
+	    makeWindow({"1 first.wav", "2 second.wav", "3 damaged.flac", "4 surround.wav", "5 last.wav"});
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+
+	QStringList alertsDuringRun;
+	convert(controller, alertsDuringRun);
+	EXPECT_TRUE(alertsDuringRun.isEmpty()) << alertsDuringRun.join(QStringLiteral(" | ")).toStdString();
+
+	// The three others were converted; nothing is left of the two.
+	EXPECT_EQ(outputs(), (std::vector<std::string>{"1 first.wav", "2 second.wav", "5 last.wav"}));
+
+	// The end of the run: its counts, and the failures in plain words.
+	EXPECT_EQ(controller.status()->text(), "3 files converted, 2 failed");
+	auto* summary = controller.window()->findChild<QMessageBox*>(QStringLiteral("processorRunSummaryAlert"));
+	ASSERT_NE(summary, nullptr) << "no summary at the end of the run";
+	EXPECT_TRUE(summary->isVisible());
+	EXPECT_EQ(summary->windowModality(), Qt::WindowModal) << "the summary holds up nothing but its window";
+	EXPECT_EQ(summary->text(), "3 files converted, 2 failed.");
+	std::string listed = summary->informativeText().toStdString();
+	EXPECT_NE(listed.find("\"3 damaged.flac\" cannot be read: the FLAC stream is damaged at byte "), std::string::npos)
+	    << listed;
+	EXPECT_NE(listed.find("\"4 surround.wav\" has 6 channels; it cannot be converted to 2 channels."),
+	          std::string::npos)
+	    << listed;
+	EXPECT_EQ(listed.find("line:"), std::string::npos) << "the main texts say nothing of the source code";
+	// The report lines are under the details, and in the log, as they were.
+	std::string details = summary->detailedText().toStdString();
+	EXPECT_NE(details.find("FLAC__STREAM_DECODER_ERROR_STATUS_"), std::string::npos) << details;
+	EXPECT_NE(details.find("in sDoPreflightAsset(), line: "), std::string::npos) << details;
+	EXPECT_TRUE(sAnyContains(sLogged(), "FLAC__STREAM_DECODER_ERROR_STATUS_"));
+	EXPECT_TRUE(sAnyContains(sLogged(), "\"4 surround.wav\" has 6 channels, which cannot be converted to 2"));
+
+	QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
+	QApplication::processEvents();
+	EXPECT_FALSE(summary->isVisible());
+}
+
+// A run that asks nothing ("converterSilent") waits for no click at its end
+// either: its failures join the log window.
+TEST_F(ConvertWindowFailedFilesTests, ASilentRunListsItsFailuresInTheLogWindow) {
+	(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, UInt32(1));
+	copyFixture("WAVE", "ff-pcm16-stereo.wav", "stereo.wav");
+	copyFixture("WAVE", "sox-pcm16-6ch.wav", "surround.wav");
+	AudioConvertWindowController& controller = makeWindow({"stereo.wav", "surround.wav"});
+
+	QStringList alertsDuringRun;
+	convert(controller, alertsDuringRun);
+	EXPECT_TRUE(alertsDuringRun.isEmpty()) << alertsDuringRun.join(QStringLiteral(" | ")).toStdString();
+
+	EXPECT_EQ(outputs(), (std::vector<std::string>{"stereo.wav"}));
+	EXPECT_EQ(controller.window()->findChild<QMessageBox*>(QStringLiteral("processorRunSummaryAlert")), nullptr);
+	EXPECT_EQ(controller.status()->text(), "1 file converted, 1 failed");
+	std::string text = mLogWindow->textView()->toPlainText().toStdString();
+	EXPECT_NE(text.find("\"surround.wav\" has 6 channels; it cannot be converted to 2 channels."), std::string::npos)
+	    << text;
+}
+
+// With import reports set to the log window, a file given twice (as a
+// rapid conversion of the files of a command line gives them to its
+// importer) used to raise a blocking alert all the same: it was reported
+// while the files were queued, outside the import's steps and their
+// reporting mode.
+TEST_F(ConvertWindowFailedFilesTests, AFileGivenTwiceIsReportedAsTheImportReportingPreferenceSays) {
+	struct SCase {
+		const char* mName;
+		UInt32 mImportReporting;
+		bool mInLogWindow;
+	};
+	const SCase cases[] = {{"in the log window", 1, true}, {"not at all", 2, false}};
+	copyFixture("WAVE", "ff-pcm16-stereo.wav", "twice.wav");
+	CFileX file(CURLX(CString(path("Media/twice.wav").c_str()), false, 0));
+	for (const SCase& test : cases) {
+		SCOPED_TRACE(test.mName);
+		(void)CPreferences::set(CMediaAssetImporter::kErrorReportingModePref, test.mImportReporting);
+		gErrorReportingMode = 0;
+		mLogWindow->clear();
+		// Alerts are noted and answered, so that an old blocking one ends.
+		QStringList alerts;
+		QTimer watcher;
+		QObject::connect(&watcher, &QTimer::timeout, [&] {
+			if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+				alerts.append(alert->text());
+				QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
+			}
+		});
+		watcher.start(5);
+
+		CMediaAssetLibrary library(nullptr, CDictionaryX(), 2);
+		library.setLocation(CFolderX(CURLX(CString(path("Media").c_str()), true, CURLX::kPathStylePOSIX)));
+		SIgnoringTarget target;
+		auto importer = std::make_unique<CMediaAssetImporter>();
+		importer->setEventTarget(&target, 0);
+		TPtrArray<CFileX*> files(true);
+		files.add(new CFileX(file));
+		files.add(new CFileX(file));
+		importer->addLibrary(&library, CMediaAssetImporter::kRecordFlagsFiles, &files);
+		QApplication::processEvents();
+		watcher.stop();
+		importer.reset();
+
+		EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QStringLiteral(" | ")).toStdString();
+		std::string text = mLogWindow->textView()->toPlainText().toStdString();
+		EXPECT_EQ(text.find("given more than once") != std::string::npos, test.mInLogWindow) << text;
+	}
+	(void)CPreferences::remove(CMediaAssetImporter::kErrorReportingModePref);
+}
+
+// A session document that could not be read used to raise two alerts: the
+// reader's report line ("CArchive.cpp ... line: ...") and the bare error's
+// text, neither naming the document.
+TEST_F(ConvertWindowFailedFilesTests, ADocumentThatCannotBeReadIsToldOnceByItsName) {
+	gErrorReportingMode = 0;
+	std::string document = path("Broken.ovcf");
+	sWriteFile(document, "not a session");
+	QStringList blocking;
+	QTimer watcher;
+	QObject::connect(&watcher, &QTimer::timeout, [&] {
+		if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+		    (alert != nullptr) && (alert->objectName() != QLatin1String("documentNotOpenedAlert"))) {
+			blocking.append(alert->text());
+			QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
+		}
+	});
+	watcher.start(5);
+	CFileX file(CURLX(CString(document.c_str()), false, 0));
+	EXPECT_EQ(mDelegate->createAudioConvertWindowControllerWithFileOrNil(&file), nullptr);
+	watcher.stop();
+	EXPECT_TRUE(blocking.isEmpty()) << blocking.join(QStringLiteral(" | ")).toStdString();
+
+	QMessageBox* report = nullptr;
+	for (QWidget* widget : QApplication::topLevelWidgets())
+		if (auto* box = qobject_cast<QMessageBox*>(widget); (box != nullptr) && box->isVisible())
+			report = box;
+	ASSERT_NE(report, nullptr) << "the error is shown to the user";
+	EXPECT_EQ(report->text(), "The session document \"Broken.ovcf\" cannot be opened.");
+	// What the reading reported is under the details.
+	EXPECT_NE(report->detailedText().indexOf(QStringLiteral("archive has unknown format")), -1)
+	    << report->detailedText().toStdString();
+	QTest::keyClick(report, Qt::Key_Escape);
+	QApplication::processEvents();
+	EXPECT_FALSE(report->isVisible());
+}
+
+} // namespace ConvertWindowFailedFilesTests
