@@ -32,6 +32,7 @@
 #include "CVideoTrackMediaInfoFrameSizeMetadataItem.h"
 #include "CVideoTrackMediaInfoFrameWidthMetadataItem.h"
 #include "CVideoTrackMediaInfoFramerateMetadataItem.h"
+#include "ID3v2Tag.h"
 #include "MediaInfoMetadataItemDisplay.h"
 #include "MediaInfoMetadataItemProviders.h"
 #include "SDateTime.h"
@@ -275,16 +276,27 @@ constexpr SEquivalenceRow sInto(const char (&sourceItem)[5], const char (&target
 // The items of the tag families that hold the same field. Each row appends to
 // the equivalence lists of its items, so the order of the rows is the order
 // in which a resolver asks the other formats for a value.
+//
+// Each output carries each value once: where a family has two fields that
+// another family's one field would fill alike (artist and performer, licence
+// and organisation), the second only supplies that field, one way, and is
+// not filled from it.
 constexpr SEquivalenceRow kEquivalences[] = {
+    // The whole date of an ID3v2.4 tag comes before the year that the tag
+    // gives too, for the formats whose date fields take a whole date.
+    sInto("TDRC", "FLDa"),
+    sInto("TDRC", "VoDa"),
+    sInto("TDRC", "M4Yr"),
+    sInto("TDRC", "ICRD"),
     // FLAC comments and ID3.
     sPlain("FLTi", "TIT2"),
     sPlain("FLAl", "TALB"),
     sPlain("FLTr", "TRCK"),
     sPlain("FLAr", "TPE1"),
-    sPlain("FLPe", "TPE1"),
+    sInto("FLPe", "TPE1"),
     sPlain("FLCp", "TCOP"),
     sPlain("FLLi", "TOWN"),
-    sPlain("FLOr", "TOWN"),
+    sInto("FLOr", "TOWN"),
     sPlain("FLDe", "TIT1"),
     sPlain("FLGe", "TCON"),
     sPlain("FLIS", "TSRC"),
@@ -347,10 +359,10 @@ constexpr SEquivalenceRow kEquivalences[] = {
     sPlain("TALB", "VoAl"),
     sPlain("TRCK", "VoTr"),
     sPlain("TPE1", "VoAr"),
-    sPlain("TPE1", "VoPe"),
+    sInto("VoPe", "TPE1"),
     sPlain("TCOP", "VoCp"),
     sPlain("TOWN", "VoLi"),
-    sPlain("TOWN", "VoOr"),
+    sInto("VoOr", "TOWN"),
     sPlain("TIT1", "VoDe"),
     sPlain("TCON", "VoGe"),
     sPlain("TSRC", "VoIS"),
@@ -406,6 +418,14 @@ constexpr SEquivalenceRow kEquivalences[] = {
     sComment("VoCo"),
     sComment("M4Co"),
     sComment("ICMT"),
+    // The disc number with its total ("2/3", "2 of 3"), which each writer
+    // puts into its family's own form.
+    sPlain("FLDi", "TPOS"),
+    sPlain("FLDi", "M4Di"),
+    sPlain("FLDi", "VoDi"),
+    sPlain("TPOS", "M4Di"),
+    sPlain("TPOS", "VoDi"),
+    sPlain("M4Di", "VoDi"),
     // The date of the comment formats and the ID3 year.
     sYear("VoDa", "TYER"),
     sYear("FLDa", "TYER"),
@@ -459,31 +479,37 @@ const SDefaultColumnRow kDefaultColumns[] = {
 };
 static_assert(std::size(kDefaultColumns) == 18);
 
-// The broadcast-wave fields that the WAVE and AIFF readers keep on the file
-// information and that other formats have fields for. They are registered so
-// that they can supply those fields through links, under a family that no
-// query selects (kind mask 0): they are no columns, and copying the tags of an
-// asset leaves them out, as before.
-constexpr OSType kBroadcastWaveFamilyID = sFourCharCode("bext");
-
-struct SBroadcastWaveItemRow {
+// Fields that readers keep on the file information and that other formats
+// have fields for, without an item of a tag family: the broadcast-wave fields
+// of the WAVE and AIFF readers, and the whole recording time of an ID3v2.4
+// tag. They are registered so that they can supply those fields through
+// links, under families that no query selects (kind mask 0): they are no
+// columns, and copying the tags of an asset leaves them out.
+struct SSupplyingItemRow {
+	OSType mFamilyID;
+	const char* mFamilyName;
 	OSType mItemID;
 	const char* mName;
 };
 
-const SBroadcastWaveItemRow kBroadcastWaveItems[] = {
-    {sFourCharCode("BEDe"), "Description"},
-    {sFourCharCode("BEOD"), "Origination Date"},
+const SSupplyingItemRow kSupplyingItems[] = {
+    {sFourCharCode("bext"), "Broadcast WAVE", sFourCharCode("BEDe"), "Description"},
+    {sFourCharCode("bext"), "Broadcast WAVE", sFourCharCode("BEOD"), "Origination Date"},
+    {sFourCharCode("ID34"), "ID3v2.4", kID3RecordingTimeItemID, "Recording Time"},
 };
 
-void sRegisterBroadcastWaveItems(CMetadataRegistry& registry) {
-	const CString familyName("Broadcast WAVE");
-	registry.addMetadataFamily(kBroadcastWaveFamilyID, familyName, 0);
-	for (const SBroadcastWaveItemRow& row : kBroadcastWaveItems) {
+// The rows of one family stand together.
+void sRegisterSupplyingItems(CMetadataRegistry& registry) {
+	OSType familyID = 0;
+	for (const SSupplyingItemRow& row : kSupplyingItems) {
+		CString familyName(row.mFamilyName);
+		if (row.mFamilyID != familyID)
+			registry.addMetadataFamily(row.mFamilyID, familyName, 0);
+		familyID = row.mFamilyID;
 		CString name(row.mName);
 		CStringMetadataItem prototype(row.mItemID, name, name + CString(" (") + familyName + CString(")"),
 		                              kMetadataItemFlagHasStringValue);
-		registry.addMetadataItem(kBroadcastWaveFamilyID, prototype);
+		registry.addMetadataItem(row.mFamilyID, prototype);
 	}
 }
 
@@ -557,7 +583,7 @@ void registerMediaInfoMetadataFamilies() {
 
 	CMetadataRegistry& registry = *CHVMetadataRegistry::getSharedMetadataRegistry();
 	sRegisterFamilies(registry);
-	sRegisterBroadcastWaveItems(registry);
+	sRegisterSupplyingItems(registry);
 	sAddEquivalences(registry);
 	CMetadataFamilyArray tagFamilies = registry.getFamilies(kMetadataFamilyKindTag, 0);
 	gDefaultMetadataItemWidth = kCommonDefaultItemWidth;

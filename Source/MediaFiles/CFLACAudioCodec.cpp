@@ -9,6 +9,7 @@
 #include "CReportCapture.h"
 #include "EncoderNameAndVersion.h"
 #include "FLACCommentMetadata.h"
+#include "SPositionInSet.h"
 
 #include <FLAC/metadata.h>
 #include <FLAC/stream_decoder.h>
@@ -18,7 +19,10 @@
 #include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -390,6 +394,9 @@ void CFLACAudioCodecInternals::sDecoderMetadata(const FLAC__StreamDecoder*, cons
 		return;
 
 	const FLAC__StreamMetadata_VorbisComment& block = metadata->data.vorbis_comment;
+	// Totals (TRACKTOTAL=8) join their numbers once the whole block is read,
+	// whichever comes first.
+	std::map<OSType, CString> totals;
 	for (FLAC__uint32 index = 0; (block.comments != nullptr) && (index < block.num_comments); index++) {
 		const FLAC__StreamMetadata_VorbisComment_Entry& entry = block.comments[index];
 		SFLACComment comment;
@@ -399,6 +406,10 @@ void CFLACAudioCodecInternals::sDecoderMetadata(const FLAC__StreamDecoder*, cons
 			client.mTarget->setString(comment.mItemID, comment.mValue);
 			continue;
 		}
+		if (comment.mTotalOfItemID != 0) {
+			totals[comment.mTotalOfItemID] = comment.mValue;
+			continue;
+		}
 		if (client.mLoggedUnknownCommentCount < kMaximumLoggedUnknownComments) {
 			client.mLoggedUnknownCommentCount++;
 			sLogMessage(sLine(CString("Unknown metadata: ") + sQuoted(comment.mName) + CString(": ") +
@@ -406,6 +417,8 @@ void CFLACAudioCodecInternals::sDecoderMetadata(const FLAC__StreamDecoder*, cons
 		} else
 			client.mUnloggedUnknownCommentCount++;
 	}
+	for (const auto& [itemID, total] : totals)
+		client.mTarget->setString(itemID, sCombinePositionInSetTexts(client.mTarget->getString(itemID), total));
 }
 
 void CFLACAudioCodecInternals::sDecoderErrorFunc(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status,
@@ -881,14 +894,14 @@ namespace {
 
 // The comment block to write: every field the metadata to write gives, in
 // table order, then "ENCODER". Null when the library runs out of memory.
-CMetadataPointer sMakeCommentBlock(const std::vector<std::pair<const char*, CString>>& fields) {
+CMetadataPointer sMakeCommentBlock(const std::vector<std::pair<std::string, CString>>& fields) {
 	CMetadataPointer block(FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT));
 	if (!block)
 		return nullptr;
 	for (const auto& [name, value] : fields) {
 		FLAC__StreamMetadata_VorbisComment_Entry entry{};
 		if (!FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(
-		        &entry, name, value.getCString(CString::kEncodingUTF8).getChars()))
+		        &entry, name.c_str(), value.getCString(CString::kEncodingUTF8).getChars()))
 			return nullptr;
 		// The block takes the entry when it succeeds.
 		if (!FLAC__metadata_object_vorbiscomment_append_comment(block.get(), entry, false)) {
@@ -924,14 +937,8 @@ UInt64 CFLACAudioCodec::startEncoder(const char* function) {
 	internals.mEncodeClient = std::make_unique<SFLACEncodeClientData>();
 	internals.mEncodeClient->mCodec = this;
 	CEncoderPointer encoder(FLAC__stream_encoder_new());
-	std::vector<std::pair<const char*, CString>> fields;
-	for (const SFLACCommentField& field : sGetFLACCommentFields()) {
-		if (field.mItemID == kFLACCommentEncoderItemID)
-			continue;
-		CString value = callGetMetadataString(field.mItemID);
-		if (value.getLength() != 0)
-			fields.emplace_back(field.mFieldName, value);
-	}
+	std::vector<std::pair<std::string, CString>> fields =
+	    sGetFLACCommentsToWrite([this](OSType itemID) { return callGetMetadataString(itemID); });
 	for (const SFLACCommentField& field : sGetFLACCommentFields())
 		if (field.mItemID == kFLACCommentEncoderItemID)
 			fields.emplace_back(field.mFieldName, sEncoderName());

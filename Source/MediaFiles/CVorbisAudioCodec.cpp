@@ -10,6 +10,7 @@
 #include "CVorbisAudioCodecBitRangeMenuItem.h"
 #include "CVorbisAudioCodecEncodingSettings.h"
 #include "EncoderNameAndVersion.h"
+#include "SPositionInSet.h"
 #include "VorbisCommentMetadata.h"
 
 #include <ogg/ogg.h>
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
+#include <map>
 #include <memory>
 
 namespace {
@@ -361,7 +363,8 @@ UInt32 sAverageBitRate(OggVorbis_File& file, UInt64 dataSize) {
 // Stores one comment ("FIELD=value", UTF-8 of the given length) into the
 // target. The name ends at the first "=", so a value may hold "=" itself;
 // a comment without a name or a value says nothing and is passed over.
-void sReadComment(const char* bytes, int length, CMetadataValueStorage* target, UInt32& unknownCount) {
+void sReadComment(const char* bytes, int length, CMetadataValueStorage* target, std::map<OSType, CString>& totals,
+                  UInt32& unknownCount) {
 	if ((bytes == nullptr) || (length <= 0))
 		return;
 	const char* end = bytes + length;
@@ -373,6 +376,11 @@ void sReadComment(const char* bytes, int length, CMetadataValueStorage* target, 
 	if (value.getLength() == 0)
 		return;
 	const SVorbisCommentField* field = findVorbisCommentField(name);
+	if (const SVorbisCommentField* numberField = findVorbisCommentTotalField(name);
+	    (field == nullptr) && (numberField != nullptr)) {
+		totals[numberField->mItemID] = value;
+		return;
+	}
 	if (field == nullptr) {
 		if (unknownCount++ < kMaximumLoggedUnknownComments)
 			sLogMessage(CString("Vorbis Audio Codec - Unknown metadata: \"") + name + CString("\": \"") + value +
@@ -428,10 +436,17 @@ UInt64 CVorbisAudioCodec::getAudioTrackMediaInfo(CAudioTrackMediaInfo& audioTrac
 	if ((flags & kGetAudioTrackMediaInfoComments) != 0) {
 		vorbis_comment* comment = ov_comment(&file, 0);
 		UInt32 unknownCount = 0;
+		// Totals (TRACKTOTAL=8) join their numbers once every comment is
+		// read, whichever comes first.
+		std::map<OSType, CString> totals;
 		if (comment != nullptr)
 			for (int index = 0; index < comment->comments; index++)
-				sReadComment(comment->user_comments[index], comment->comment_lengths[index], metadataTarget,
+				sReadComment(comment->user_comments[index], comment->comment_lengths[index], metadataTarget, totals,
 				             unknownCount);
+		if (metadataTarget != nullptr)
+			for (const auto& [itemID, total] : totals)
+				metadataTarget->setString(itemID,
+				                          sCombinePositionInSetTexts(metadataTarget->getString(itemID), total));
 		if (unknownCount > kMaximumLoggedUnknownComments)
 			sLogMessage(CString("Vorbis Audio Codec - ") + CString(unknownCount - kMaximumLoggedUnknownComments) +
 			            CString(" more unknown comments were not logged"));
@@ -627,14 +642,10 @@ struct SVorbisAudioCodecEncoder {
 		mInternals.mComment = std::make_unique<vorbis_comment>();
 		vorbis_comment_init(mInternals.mComment.get());
 		vorbis_comment_add_tag(mInternals.mComment.get(), "ENCODER", sEncoderText().getCString().getChars());
-		for (const SVorbisCommentField& field : getVorbisCommentFields()) {
-			if (field.mItemID == kVorbisCommentEncoderItemID)
-				continue;
-			CString value = mCodec.callGetMetadataString(field.mItemID);
-			if (value.getLength() != 0)
-				vorbis_comment_add_tag(mInternals.mComment.get(), field.mFieldName,
-				                       value.getCString(CString::kEncodingUTF8).getChars());
-		}
+		for (const auto& [name, value] :
+		     getVorbisCommentsToWrite([this](OSType itemID) { return mCodec.callGetMetadataString(itemID); }))
+			vorbis_comment_add_tag(mInternals.mComment.get(), name.c_str(),
+			                       value.getCString(CString::kEncodingUTF8).getChars());
 
 		auto dsp = std::make_unique<vorbis_dsp_state>();
 		if (vorbis_analysis_init(dsp.get(), mInternals.mInfo.get()) != 0)

@@ -4,6 +4,7 @@
 #include "CFLACStringMetadataItem.h"
 #include "CMetadataRegistry.h"
 #include "ChunkTexts.h"
+#include "VorbisCommentPositions.h"
 
 #include <algorithm>
 #include <iterator>
@@ -20,6 +21,7 @@ constexpr SFLACCommentField kFLACCommentFields[] = {
     {sFourCharCode("FLCp"), "COPYRIGHT", "Copyright"},
     {sFourCharCode("FLDa"), "DATE", "Date"},
     {sFourCharCode("FLDe"), "DESCRIPTION", "Description"},
+    {sFourCharCode("FLDi"), "DISCNUMBER", "Disc Number"},
     {kFLACCommentEncoderItemID, "ENCODER", "Encoder"},
     {sFourCharCode("FLGe"), "GENRE", "Genre"},
     {sFourCharCode("FLIS"), "ISRC", "ISRC"},
@@ -32,9 +34,26 @@ constexpr SFLACCommentField kFLACCommentFields[] = {
     {sFourCharCode("FLVe"), "VERSION", "Version"},
     {sFourCharCode("FLYe"), "YEAR", "Year"},
 };
-static_assert(std::size(kFLACCommentFields) == 20);
+static_assert(std::size(kFLACCommentFields) == 21);
+
+constexpr OSType kDateItemID = sFourCharCode("FLDa");
+constexpr OSType kYearItemID = sFourCharCode("FLYe");
 
 constexpr UInt8 kNameValueSeparator = '=';
+
+const SFLACCommentField* sFindFieldNamed(const CString& fieldName) {
+	CString upperName = fieldName.getUppercase();
+	for (const SFLACCommentField& field : kFLACCommentFields)
+		if (upperName.equals(CString(field.mFieldName), CString::kCompareNonLiteral | CString::kCompareLocalized))
+			return &field;
+	return nullptr;
+}
+
+// Whether the year says nothing the date does not: "2011" of "2011-05-03".
+bool sDateHoldsYear(const CString& date, const CString& year) {
+	CString trimmedYear = year.getTrimmed();
+	return date.getTrimmed().hasPrefix(trimmedYear);
+}
 
 const SFLACCommentField* sFindField(OSType itemID) {
 	for (const SFLACCommentField& field : kFLACCommentFields)
@@ -91,11 +110,38 @@ bool sReadFLACComment(const UInt8* bytes, UInt32 length, SFLACComment& outCommen
 	outComment.mName = sCommentText(bytes, UInt32(separator - bytes));
 	outComment.mValue = value;
 	outComment.mItemID = 0;
-	CString upperName = outComment.mName.getUppercase();
-	for (const SFLACCommentField& field : kFLACCommentFields)
-		if (upperName.equals(CString(field.mFieldName), CString::kCompareNonLiteral | CString::kCompareLocalized)) {
-			outComment.mItemID = field.mItemID;
-			break;
-		}
+	outComment.mTotalOfItemID = 0;
+	if (const SFLACCommentField* field = sFindFieldNamed(outComment.mName); field != nullptr)
+		outComment.mItemID = field->mItemID;
+	else if (const char* numberField = sGetVorbisCommentNumberFieldOfTotal(outComment.mName); numberField != nullptr)
+		outComment.mTotalOfItemID = sFindFieldNamed(CString(numberField))->mItemID;
 	return true;
+}
+
+std::vector<std::pair<std::string, CString>> sGetFLACCommentsToWrite(const std::function<CString(OSType)>& getValue) {
+	CString date = getValue(kDateItemID);
+	CString year = getValue(kYearItemID);
+	if (date.getTrimmed().getLength() == 0) {
+		date = year;
+		year = CString();
+	} else if (sDateHoldsYear(date, year))
+		year = CString();
+
+	std::vector<std::pair<std::string, CString>> comments;
+	for (const SFLACCommentField& field : kFLACCommentFields) {
+		if (field.mItemID == kFLACCommentEncoderItemID)
+			continue;
+		CString value;
+		if (field.mItemID == kDateItemID)
+			value = date;
+		else if (field.mItemID == kYearItemID)
+			value = year;
+		else
+			value = getValue(field.mItemID);
+		if (sIsVorbisCommentNumberField(field.mFieldName))
+			sAppendVorbisCommentPosition(field.mFieldName, value, comments);
+		else if (value.getLength() != 0)
+			comments.emplace_back(field.mFieldName, value);
+	}
+	return comments;
 }

@@ -6,12 +6,20 @@
 // valid UTF-8 are read as ISO Latin-1, as older taggers wrote their code
 // page). The name is matched whatever its letter case; the value is
 // everything after the first "=", so a value may itself hold "=".
+//
+// Track and disc numbers keep their totals in the same item ("3/8"), read
+// from and written to the fields of their own that the format has for them
+// (TRACKNUMBER and TRACKTOTAL, VorbisCommentPositions.h).
 #pragma once
 
 #include "CString.h"
 #include "PlatformDefinitions.h"
 
+#include <functional>
 #include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 class CMetadataRegistry;
 
@@ -30,8 +38,8 @@ struct SFLACCommentField {
 	const char* mName;
 };
 
-// The family's twenty fields in registration order (also the order in which
-// they are written).
+// The family's twenty-one fields in registration order (also the order in
+// which they are written).
 std::span<const SFLACCommentField> sGetFLACCommentFields();
 
 // "FLAC Comment".
@@ -52,9 +60,21 @@ struct SFLACComment {
 	// The family's item of the name (letter case ignored); 0 for a name the
 	// family does not know.
 	OSType mItemID = 0;
+	// For a total's name (TRACKTOTAL, DISCTOTAL and their older forms), with
+	// mItemID 0: the item of the number the total belongs to.
+	OSType mTotalOfItemID = 0;
 };
 
 // Splits the comment's bytes (length counted, not NUL-terminated) at the
 // first "=". False, with outComment untouched, for a comment this program
 // does not take: one without "=" or with an empty value.
 bool sReadFLACComment(const UInt8* bytes, UInt32 length, SFLACComment& outComment);
+
+// The comments to write for the values that getValue gives for the family's
+// items, in table order, without "ENCODER" (the encoder writes its own):
+// every item whose text is not empty, track and disc numbers as their number
+// and total fields. The date goes into DATE, the field players read; YEAR
+// is written beside it only when it says something DATE does not (DATE
+// "2011-05-03" holds YEAR 2011), and stands in DATE's place when only it is
+// given.
+std::vector<std::pair<std::string, CString>> sGetFLACCommentsToWrite(const std::function<CString(OSType)>& getValue);

@@ -14,11 +14,13 @@
 #include "EncoderNameAndVersion.h"
 #include "MP4Atoms.h"
 #include "MP4MetadataItems.h"
+#include "SPositionInSet.h"
 
 #include <algorithm>
 #include <array>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -310,9 +312,9 @@ void sAddBytes(CMetadataAtomContainer& itemList, OSType itemType, const CMetadat
 		itemList.addDataItem(itemType, CMetadataAtomContainer::kDataTypeBytes, text.getData(CString::kEncodingUTF8));
 }
 
-// A decimal number of a pair, cut to the 16 bits the atom holds.
-UInt16 sPairNumber(const CString& text) {
-	return UInt16(std::min<UInt64>(text.getUInt64(), std::numeric_limits<UInt16>::max()));
+// A number of a pair, cut to the 16 bits the atom holds.
+UInt16 sPairNumber(UInt32 number) {
+	return UInt16(std::min<UInt32>(number, std::numeric_limits<UInt16>::max()));
 }
 
 // UInt16 0, number, total and, for tracks, UInt16 0.
@@ -379,13 +381,12 @@ void sAddMP4Items(CMetadataAtomContainer& itemList, const CMetadataValueProvider
 
 	sAddText(itemList, kDescriptionType, metadata, kMP4DescriptionItemID);
 
-	CString disc = metadata.getString(kMP4DiscItemID);
-	if (disc.getLength() > 0) {
-		TArray<CString> parts = disc.getComponents(CString(kOf), true);
-		if (parts.getCount() == 2)
-			itemList.addDataItem(kDiscType, CMetadataAtomContainer::kDataTypeBytes,
-			                     sPairPayload(sPairNumber(parts[0]), sPairNumber(parts[1]), false));
-	}
+	// Other families give discs as "2/3" or as a number alone; each is a
+	// number pair.
+	std::optional<SPositionInSet> disc = SPositionInSet::parse(metadata.getString(kMP4DiscItemID));
+	if (disc && ((disc->mNumber != 0) || (disc->mTotal != 0)))
+		itemList.addDataItem(kDiscType, CMetadataAtomContainer::kDataTypeBytes,
+		                     sPairPayload(sPairNumber(disc->mNumber), sPairNumber(disc->mTotal), false));
 
 	itemList.addTextItem(kEncoderType, sEncoderText());
 	sAddBytes(itemList, kEpisodeGlobalUniqueIDType, metadata, kMP4EpisodeGlobalUniqueIDItemID);
@@ -399,15 +400,18 @@ void sAddMP4Items(CMetadataAtomContainer& itemList, const CMetadataValueProvider
 	sAddText(itemList, kPurchaseDateType, metadata, kMP4PurchaseDateItemID);
 	sAddText(itemList, kTitleType, metadata, kMP4TitleItemID);
 
+	// The number pair is the track that players read. The text item, which
+	// no player shows, is written only for a track that is no number ("A1"),
+	// which the pair cannot hold.
 	CString track = metadata.getString(kMP4TrackItemID);
-	if (track.getLength() > 0) {
-		itemList.addTextItem(kTrackTextType, track);
-		TArray<CString> parts = track.getComponents(CString(kOf), true);
-		if (parts.getCount() >= 1)
+	std::optional<SPositionInSet> trackPosition = SPositionInSet::parse(track);
+	if (trackPosition) {
+		if ((trackPosition->mNumber != 0) || (trackPosition->mTotal != 0))
 			itemList.addDataItem(
 			    kTrackNumberType, CMetadataAtomContainer::kDataTypeBytes,
-			    sPairPayload(sPairNumber(parts[0]), (parts.getCount() >= 2) ? sPairNumber(parts[1]) : 0, true));
-	}
+			    sPairPayload(sPairNumber(trackPosition->mNumber), sPairNumber(trackPosition->mTotal), true));
+	} else if (track.getLength() > 0)
+		itemList.addTextItem(kTrackTextType, track);
 
 	sAddText(itemList, kTVEpisodeNumberType, metadata, kMP4TVEpisodeNumberItemID);
 	sAddText(itemList, kTVNetworkNameType, metadata, kMP4TVNetworkNameItemID);

@@ -2,6 +2,7 @@
 
 #include "CMetadataRegistry.h"
 #include "CVorbisCommentStringMetadataItem.h"
+#include "VorbisCommentPositions.h"
 
 #include <iterator>
 
@@ -15,6 +16,7 @@ const SVorbisCommentField kVorbisCommentFields[] = {
     {sFourCharCode("VoCp"), "COPYRIGHT", "Copyright"},
     {sFourCharCode("VoDa"), "DATE", "Date"},
     {sFourCharCode("VoDe"), "DESCRIPTION", "Description"},
+    {sFourCharCode("VoDi"), "DISCNUMBER", "Disc Number"},
     {kVorbisCommentEncoderItemID, "ENCODER", "Encoder"},
     {sFourCharCode("VoGe"), "GENRE", "Genre"},
     {sFourCharCode("VoIS"), "ISRC", "ISRC"},
@@ -26,7 +28,7 @@ const SVorbisCommentField kVorbisCommentFields[] = {
     {sFourCharCode("VoTr"), "TRACKNUMBER", "Track Number"},
     {sFourCharCode("VoVe"), "VERSION", "Version"},
 };
-static_assert(std::size(kVorbisCommentFields) == 17);
+static_assert(std::size(kVorbisCommentFields) == 18);
 
 const SVorbisCommentField* sFindField(OSType itemID) {
 	for (const SVorbisCommentField& field : kVorbisCommentFields)
@@ -61,6 +63,25 @@ const SVorbisCommentField* findVorbisCommentField(const CString& fieldName) {
 		if (upperCaseName.equals(CString(field.mFieldName), CString::kCompareNonLiteral | CString::kCompareLocalized))
 			return &field;
 	return nullptr;
+}
+
+const SVorbisCommentField* findVorbisCommentTotalField(const CString& fieldName) {
+	const char* numberField = sGetVorbisCommentNumberFieldOfTotal(fieldName);
+	return (numberField != nullptr) ? findVorbisCommentField(CString(numberField)) : nullptr;
+}
+
+std::vector<std::pair<std::string, CString>> getVorbisCommentsToWrite(const std::function<CString(OSType)>& getValue) {
+	std::vector<std::pair<std::string, CString>> comments;
+	for (const SVorbisCommentField& field : kVorbisCommentFields) {
+		if (field.mItemID == kVorbisCommentEncoderItemID)
+			continue;
+		CString value = getValue(field.mItemID);
+		if (sIsVorbisCommentNumberField(field.mFieldName))
+			sAppendVorbisCommentPosition(field.mFieldName, value, comments);
+		else if (value.getLength() != 0)
+			comments.emplace_back(field.mFieldName, value);
+	}
+	return comments;
 }
 
 void sRegisterVorbisCommentMetadataFamily(CMetadataRegistry& registry) {

@@ -8,16 +8,23 @@
 //     'VoCn' CONTACT       'VoLi' LICENSE        'VoVe' VERSION
 //     'VoCp' COPYRIGHT     'VoLo' LOCATION
 //     'VoDa' DATE          'VoOr' ORGANIZATION
-//     'VoDe' DESCRIPTION
+//     'VoDe' DESCRIPTION   'VoDi' DISCNUMBER
 //
 // A comment is "FIELD=value" in UTF-8; field names match in any letter case.
-// The family is registered when the Vorbis codec registers.
+// Track and disc numbers keep their totals in the same item ("3/8"), read
+// from and written to the fields of their own that the format has for them
+// (TRACKNUMBER and TRACKTOTAL, VorbisCommentPositions.h). The family is
+// registered when the Vorbis codec registers.
 #pragma once
 
 #include "CString.h"
 #include "PlatformDefinitions.h"
 
+#include <functional>
 #include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 class CMetadataRegistry;
 
@@ -34,7 +41,7 @@ struct SVorbisCommentField {
 	const char* mName;
 };
 
-// The family's seventeen items in registration order.
+// The family's eighteen items in registration order.
 std::span<const SVorbisCommentField> getVorbisCommentFields();
 
 // "Vorbis Comment".
@@ -45,6 +52,17 @@ CString getVorbisCommentMetadataItemName(OSType itemID, bool qualified);
 // The item of a field name compared in upper case (non-literal, localized);
 // null when no item has it.
 const SVorbisCommentField* findVorbisCommentField(const CString& fieldName);
+
+// The item of the number whose total a field of this name holds
+// (TRACKTOTAL, DISCTOTAL and their older forms, any letter case); null for
+// any other name.
+const SVorbisCommentField* findVorbisCommentTotalField(const CString& fieldName);
+
+// The comments to write for the values that getValue gives for the family's
+// items, in table order, without "ENCODER" (the encoder writes its own):
+// every item whose text is not empty, track and disc numbers as their number
+// and total fields.
+std::vector<std::pair<std::string, CString>> getVorbisCommentsToWrite(const std::function<CString(OSType)>& getValue);
 
 // Adds the family and its items, in table order, to the registry.
 void sRegisterVorbisCommentMetadataFamily(CMetadataRegistry& registry);

@@ -6,8 +6,10 @@
 #include "CMetadataValueStorage.h"
 #include "CWAVEINFOStringMetadataItem.h"
 #include "ChunkTexts.h"
+#include "SPositionInSet.h"
 
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -48,6 +50,7 @@ const SWAVEInfoItem kWAVEInfoItems[] = {
 static_assert(std::size(kWAVEInfoItems) == 24);
 
 constexpr OSType kListChunkID = sFourCharCode("LIST");
+constexpr OSType kTrackNumberItemID = sFourCharCode("IPRT");
 constexpr UInt32 kChunkHeaderSize = 8;
 constexpr UInt32 kChunkLengthOffset = 4;
 constexpr UInt32 kListTypeSize = 4;
@@ -57,6 +60,16 @@ const SWAVEInfoItem* sFindItem(OSType itemID) {
 		if (item.mItemID == itemID)
 			return &item;
 	return nullptr;
+}
+
+// The item's text as the list holds it: a track number as "3/8", the form
+// RIFF writers use, whatever form the other family gave it in ("3 of 8").
+CString sItemText(const CMetadataValueProvider& metadata, OSType itemID) {
+	CString text = metadata.getString(itemID);
+	if (itemID != kTrackNumberItemID)
+		return text;
+	std::optional<SPositionInSet> position = SPositionInSet::parse(text);
+	return position ? position->getText() : text;
 }
 
 } // namespace
@@ -109,7 +122,7 @@ CData sMakeWAVEInfoListChunk(const CMetadataValueProvider& metadata, const CMeta
 	writer.writeOSType(kWAVEInfoMetadataFamilyID);
 	CMetadataItemArray items = registry.getItemsOfFamily(kWAVEInfoMetadataFamilyID, 0, kMetadataItemNameKindPlain);
 	for (const CMetadataItem* item : items) {
-		CData text = metadata.getString(item->getID()).getData(CString::kEncodingUTF8);
+		CData text = sItemText(metadata, item->getID()).getData(CString::kEncodingUTF8);
 		if (text.getLength() == 0)
 			continue;
 		UInt32 length = text.getLength() + 1;

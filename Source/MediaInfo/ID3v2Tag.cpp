@@ -59,6 +59,8 @@ constexpr OSType kPaddingFrameID = 0;
 constexpr OSType kXHD3FrameID = sFourCharCode("XHD3");
 constexpr OSType kTENCFrameID = sFourCharCode("TENC");
 constexpr OSType kTRCKFrameID = sFourCharCode("TRCK");
+constexpr OSType kTPOSFrameID = sFourCharCode("TPOS");
+constexpr OSType kTYERFrameID = sFourCharCode("TYER");
 constexpr OSType kCOMMFrameID = sFourCharCode("COMM");
 constexpr OSType kUSLTFrameID = sFourCharCode("USLT");
 constexpr OSType kTXXXFrameID = sFourCharCode("TXXX");
@@ -311,10 +313,31 @@ void sReadComments(const CData& body, CMetadataValueStorage& storage) {
 	storage.setData(kCOMMFrameID, body);
 }
 
+// A recording time ("2011", "2011-05-03", "2011-05-03T10:20"): the whole
+// text, and its year as the family's year, so that ID3 outputs, which have
+// the year only, carry it too. A text that does not start with a year gives
+// no year.
+void sReadRecordingTime(const CData& body, CMetadataValueStorage& storage) {
+	CString text;
+	if (!sReadText(body, text))
+		return;
+	text = text.getTrimmed();
+	if (text.getLength() == 0)
+		return;
+	storage.setString(kID3RecordingTimeItemID, text);
+	UInt32 first = text.getCharacterAtIndex(0);
+	if ((first >= '0') && (first <= '9'))
+		storage.setUInt32(kTYERFrameID, text.getUInt32(10));
+}
+
 void sReadFrame(OSType frameID, UInt32 id3TagVersion, const SFrameBody& frame, CMetadataValueStorage& storage,
                 SFrameLog& log) {
 	if ((frameID == kPaddingFrameID) || (frameID == kXHD3FrameID))
 		return;
+	if (frameID == kID3RecordingTimeItemID) {
+		sReadRecordingTime(frame.mBytes, storage);
+		return;
+	}
 	const SFrameRow* row = sFindFrameRow(frameID);
 	if (row == nullptr) {
 		log.log(CString("ID3Tag - Unknown tag: ") + sFrameIDText(frameID) + CString(" in sReadID3v2Tag()"));
@@ -429,7 +452,8 @@ CData sTENCBody(UInt32 id3TagVersion) {
 	return sTextBody(getEncoderNameAndVersion(), id3TagVersion);
 }
 
-// "3 of 12" and "3of12" are written as 3/12.
+// "3 of 12" and "3of12" (the MPEG-4 reader's form) are written as 3/12, for
+// tracks and discs (TPOS) alike.
 CString sTrackText(const CString& text) {
 	static const CString sOf("of");
 	if (!text.contains(sOf))
@@ -674,7 +698,8 @@ CData sAddID3v2Tag(OSType frameID, const CMetadataValueProvider& provider, UInt3
 		CString text = provider.getString(frameID);
 		if (text.getLength() == 0)
 			return CData();
-		return sTextBody((frameID == kTRCKFrameID) ? sTrackText(text) : text, id3TagVersion);
+		bool isPosition = (frameID == kTRCKFrameID) || (frameID == kTPOSFrameID);
+		return sTextBody(isPosition ? sTrackText(text) : text, id3TagVersion);
 	}
 	case EFrameKind::kSInt32:
 		if (!provider.hasValue(frameID))

@@ -4,6 +4,11 @@
 //
 // Versions 2.2, 2.3 and 2.4 are read; 2.2 and 2.3 are written.
 //
+// The recording time of version 2.4 (TDRC, "2011-05-03") has no item in the
+// family, whose versions 2.2 and 2.3 have the year (TYER) instead: its year
+// is stored as TYER, and its whole text under kID3RecordingTimeItemID, from
+// which the date fields of the other families take the full date.
+//
 //     Tag header (10 bytes)                  Frame header
 //     "ID3"              3                   2.2: id 3, size 3 (big-endian)
 //     major version      1 (2, 3, 4)         2.3: id 4, size 4 (big-endian), flags 2
@@ -53,6 +58,10 @@ enum : UInt32 {
 // there is none (the MPEG frame scanner skips a leading tag this way).
 CData getID3v2TagData(CID3RegionGetSizeProc getSize, CID3RegionSetPosProc setPos, CID3RegionReadProc read,
                       void* userData);
+
+// The whole text of a version 2.4 recording time (TDRC), a text item kept
+// beside the year; no tag this program writes holds it.
+inline constexpr OSType kID3RecordingTimeItemID = sFourCharCode("TDRC");
 
 // Stores the values of the tag's frames in the storage. tagPosition is the
 // file position of the tag's first byte, from which picture references are

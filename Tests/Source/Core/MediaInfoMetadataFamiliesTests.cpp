@@ -184,7 +184,11 @@ const SLinksCase kLinksCases[] = {
     {"TPE1", {"FLAr", "FLPe", "M4Ar", "VoAr", "VoPe", "IART"}},
     {"TYER", {"FLYe", "M4Yr", "ICRD", "VoDa", "FLDa", "BEOD"}},
     {"FLYe", {"TYER", "M4Yr"}},
-    {"ICRD", {"FLDa", "TYER", "M4Yr", "VoDa", "BEOD"}},
+    // An ID3v2.4 recording time gives the whole date before its year.
+    {"ICRD", {"TDRC", "FLDa", "TYER", "M4Yr", "VoDa", "BEOD"}},
+    {"FLDa", {"TDRC", "VoDa", "ICRD", "TYER", "M4Yr", "BEOD"}},
+    {"M4Yr", {"TDRC", "FLYe", "TYER", "ICRD", "FLDa", "VoDa", "BEOD"}},
+    {"TDRC", {}},
     {"M4Cv", {"APIC"}},
     {"APIC", {"M4Cv"}},
     // The encoders of FLAC and Vorbis files used to be linked to the INFO
@@ -195,11 +199,24 @@ const SLinksCase kLinksCases[] = {
     {"INAM", {"FLTi", "M4Ti", "VoTi", "TIT2"}},
     {"COMM", {"FLCo", "VoCo", "M4Co", "ICMT", "BEDe"}},
     {"ICMT", {"FLCo", "M4Co", "VoCo", "COMM", "BEDe"}},
-    {"VoDa", {"FLDa", "ICRD", "TYER", "M4Yr", "BEOD"}},
+    {"VoDa", {"TDRC", "FLDa", "ICRD", "TYER", "M4Yr", "BEOD"}},
     // The broadcast-wave items only supply others.
     {"BEDe", {}},
     {"M4Wr", {"TEXT"}},
     {"TOWN", {"FLLi", "FLOr", "VoLi", "VoOr"}},
+    // The performer and the organisation supply the ID3 artist and owner
+    // but are not filled from them: an MP3's artist came out twice in FLAC
+    // and Vorbis outputs, as ARTIST and PERFORMER.
+    {"FLPe", {"VoPe"}},
+    {"VoPe", {"FLPe"}},
+    {"FLOr", {"VoOr"}},
+    {"VoOr", {"FLOr"}},
+    // Disc numbers pass between every family that has them; they used to
+    // reach none.
+    {"TPOS", {"FLDi", "M4Di", "VoDi"}},
+    {"FLDi", {"TPOS", "M4Di", "VoDi"}},
+    {"M4Di", {"FLDi", "TPOS", "VoDi"}},
+    {"VoDi", {"FLDi", "TPOS", "M4Di"}},
     // Items no row names stay without links.
     {"FLVe", {"VoVe"}},
     {"M4Ep", {}},

@@ -3,6 +3,9 @@
 // the batch processor, with the option that copies the source's metadata,
 // into every destination format; ffprobe reads the outputs' tags back. A
 // field the source carries reaches every destination that has a field for it.
+// A second table (Tests/Fixtures/TagForms) reads the outputs with each
+// family's own reader (python3's mutagen) as well: each value arrives once,
+// in the field and form the destination's family uses.
 #include "CAIFFMediaFile.h"
 #include "CAudioTrackMediaInfo.h"
 #include "CEvent.h"
@@ -32,7 +35,9 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <vector>
 
@@ -165,8 +170,8 @@ public:
 
 	// The fixture, copied into the library's folder, as an asset identified
 	// as the importer identifies files.
-	void addSource(const std::string& name) {
-		std::filesystem::copy_file(sTestFixturePath("Metadata", name), mFolder + "/src/" + name);
+	void addSource(const std::string& name, const std::string& fixtureFolder = "Metadata") {
+		std::filesystem::copy_file(sTestFixturePath(fixtureFolder, name), mFolder + "/src/" + name);
 		auto* asset = new CMediaAsset(mLibrary.get());
 		CFileX file(CURLX(CString((mFolder + "/src/" + name).c_str()), false, CURLX::kPathStylePOSIX));
 		auto* info = new CFileMediaInfo(nullptr);
@@ -282,6 +287,203 @@ TEST_F(MetadataConversionMatrix, WithMetadataOffTheEncoderTagStillNamesTheProgra
 		std::map<std::string, std::string> tags = sProbeTags(output(outputFolder, "info.wav", *destination));
 		EXPECT_EQ(sTag(tags, "encoder"), encoder);
 		EXPECT_EQ(tags.count("title"), 0u);
+	}
+}
+
+// MARK: Each value once, in the destination's own field and form
+
+// How a tag family holds the values, as its own reader (mutagen) shows them
+// and as ffprobe does. WAVE files carry two: their INFO list and an ID3 chunk.
+enum class ETagFamily { kID3, kVorbisComment, kMPEG4, kRIFFInfoAndID3 };
+
+struct STagFormSource {
+	const char* mFile;
+	// The date as the source holds it.
+	const char* mDate;
+	// RIFF INFO has no disc field.
+	bool mHasDisc;
+};
+
+// Tests/Fixtures/TagForms, remade by its make-fixtures.sh: every source
+// holds track 3 of 8 and disc 2 of 3 in its family's standard form.
+const STagFormSource kTagFormSources[] = {
+    {"v23.mp3", "2011", true},           {"v24.mp3", "2011-05-03", true},     {"mp4-tags.m4a", "2011", true},
+    {"alac-tags.m4a", "2011", true},     {"flac-tags.flac", "2011", true},    {"vorbis-tags.ogg", "2011", true},
+    {"info-tags.wav", "2011", false},
+};
+
+struct STagFormDestination {
+	const char* mName;
+	OSType mFileType;
+	OSType mCodecID;
+	const char* mExtension;
+	ETagFamily mFamily;
+};
+
+const STagFormDestination kTagFormDestinations[] = {
+    {"WAVE", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, "wav", ETagFamily::kRIFFInfoAndID3},
+    {"AIFF", CAIFFMediaFile::kFileTypeAIFF, CAudioTrackMediaInfo::kCodecTypeIDPCM, "aif", ETagFamily::kID3},
+    {"FLAC", CFLACMediaFile::kFileType, CFLACAudioCodec::kCodecID, "flac", ETagFamily::kVorbisComment},
+    {"MP3", CMP3MediaFile::kFileTypeMP3, CMP3MediaFile::kCodecIDLAME, "mp3", ETagFamily::kID3},
+    {"Ogg Vorbis", COggMediaFile::kFileType, CVorbisAudioCodec::kCodecID, "ogg", ETagFamily::kVorbisComment},
+    {"MPEG-4 AAC", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowComplexity, "m4a", ETagFamily::kMPEG4},
+    {"MPEG-4 ALAC", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAppleLossless, "m4a", ETagFamily::kMPEG4},
+};
+
+using CTagFields = std::multiset<std::pair<std::string, std::string>>;
+
+// Every field of each output that the family's own reader sees, by path:
+// Tests/Fixtures/TagForms/read-tags.py, one line a value.
+std::map<std::string, CTagFields> sReadTagFields(const std::vector<std::string>& paths) {
+	std::vector<std::string> arguments = {"/usr/bin/python3", sTestFixturePath("TagForms", "read-tags.py")};
+	arguments.insert(arguments.end(), paths.begin(), paths.end());
+	std::string output;
+	EXPECT_EQ(sRunTool(arguments, "", &output), 0) << "python3 with mutagen (python3-mutagen) is needed";
+	std::map<std::string, CTagFields> fields;
+	std::size_t start = 0;
+	while (start < output.size()) {
+		std::size_t end = output.find('\n', start);
+		if (end == std::string::npos)
+			end = output.size();
+		std::string line = output.substr(start, end - start);
+		start = end + 1;
+		std::size_t first = line.find('\t');
+		std::size_t second = (first == std::string::npos) ? first : line.find('\t', first + 1);
+		if (second == std::string::npos)
+			continue;
+		fields[line.substr(0, first)].emplace(line.substr(first + 1, second - first - 1), line.substr(second + 1));
+	}
+	return fields;
+}
+
+// The fields an output of the family holds for the source, each once: the
+// standard field of each value and nothing else but the encoder.
+CTagFields sExpectedTagFields(ETagFamily family, const STagFormSource& source, const std::string& encoder) {
+	std::string date = source.mDate;
+	switch (family) {
+	case ETagFamily::kID3: {
+		// A version 2.3 tag: the year of the date, TRCK and TPOS as n/total.
+		CTagFields fields = {{"ID3v2", "2.3"},         {"TIT2", "Tïtle One"}, {"TPE1", "The Artist"},
+		                     {"TALB", "The Album"},    {"TCON", "Ambient"},   {"COMM", "A comment"},
+		                     {"TYER", date.substr(0, 4)}, {"TRCK", "3/8"},    {"TENC", encoder}};
+		if (source.mHasDisc)
+			fields.emplace("TPOS", "2/3");
+		return fields;
+	}
+	case ETagFamily::kVorbisComment: {
+		// Numbers and totals in fields of their own; the date as DATE only.
+		CTagFields fields = {{"TITLE", "Tïtle One"}, {"ARTIST", "The Artist"}, {"ALBUM", "The Album"},
+		                     {"GENRE", "Ambient"},   {"COMMENT", "A comment"},  {"DATE", date},
+		                     {"TRACKNUMBER", "3"},   {"TRACKTOTAL", "8"},       {"ENCODER", encoder}};
+		if (source.mHasDisc) {
+			fields.emplace("DISCNUMBER", "2");
+			fields.emplace("DISCTOTAL", "3");
+		}
+		return fields;
+	}
+	case ETagFamily::kMPEG4: {
+		// 'trkn' and 'disk' only, no text track item beside them.
+		CTagFields fields = {{"\xC2\xA9nam", "Tïtle One"}, {"\xC2\xA9" "ART", "The Artist"},
+		                     {"\xC2\xA9" "alb", "The Album"}, {"\xC2\xA9gen", "Ambient"},
+		                     {"\xC2\xA9" "cmt", "A comment"}, {"\xC2\xA9" "day", date},
+		                     {"trkn", "3/8"},                {"\xC2\xA9too", encoder}};
+		if (source.mHasDisc)
+			fields.emplace("disk", "2/3");
+		return fields;
+	}
+	case ETagFamily::kRIFFInfoAndID3: {
+		// RIFF INFO has no disc field; its track field holds n/total.
+		CTagFields fields = sExpectedTagFields(ETagFamily::kID3, source, encoder);
+		fields.insert({{"INFO:INAM", "Tïtle One"},
+		               {"INFO:IART", "The Artist"},
+		               {"INFO:IPRD", "The Album"},
+		               {"INFO:IGNR", "Ambient"},
+		               {"INFO:ICMT", "A comment"},
+		               {"INFO:ICRD", date},
+		               {"INFO:IPRT", "3/8"}});
+		return fields;
+	}
+	}
+	return {};
+}
+
+// The same values as ffprobe names them for the family.
+std::map<std::string, std::string> sExpectedProbeTags(ETagFamily family, const STagFormSource& source) {
+	std::string date = source.mDate;
+	std::map<std::string, std::string> tags = {{"title", "Tïtle One"}, {"artist", "The Artist"},
+	                                           {"album", "The Album"}, {"genre", "Ambient"},
+	                                           {"comment", "A comment"}};
+	switch (family) {
+	case ETagFamily::kID3:
+		tags["date"] = date.substr(0, 4);
+		tags["track"] = "3/8";
+		if (source.mHasDisc)
+			tags["disc"] = "2/3";
+		break;
+	case ETagFamily::kVorbisComment:
+		tags["date"] = date;
+		tags["track"] = "3";
+		tags["tracktotal"] = "8";
+		if (source.mHasDisc) {
+			tags["disc"] = "2";
+			tags["disctotal"] = "3";
+		}
+		break;
+	case ETagFamily::kMPEG4:
+		tags["date"] = date;
+		tags["track"] = "3/8";
+		if (source.mHasDisc)
+			tags["disc"] = "2/3";
+		break;
+	case ETagFamily::kRIFFInfoAndID3:
+		// ffprobe shows the INFO list, which has no disc field.
+		tags["date"] = date;
+		tags["track"] = "3/8";
+		break;
+	}
+	return tags;
+}
+
+std::string sFieldsText(const CTagFields& fields) {
+	std::string text;
+	for (const auto& [field, value] : fields)
+		text += "  " + field + " = " + value + "\n";
+	return text;
+}
+
+// Values used to change their form between families: an MPEG-4 track 3 of 8
+// became TRACKNUMBER=3 of 8 in FLAC and Vorbis comments, an MP3's artist
+// came out twice in FLAC (as PERFORMER too) and its year twice (YEAR beside
+// DATE), MPEG-4 outputs carried a text track item beside 'trkn', disc
+// numbers reached no other family and an ID3v2.4 date (TDRC) was lost.
+TEST_F(MetadataConversionMatrix, EachValueArrivesOnceInTheDestinationFamilysOwnFieldAndForm) {
+	ASSERT_TRUE(std::filesystem::exists("/usr/bin/python3")) << "python3 with mutagen is needed";
+	for (const STagFormSource& source : kTagFormSources)
+		addSource(source.mFile, "TagForms");
+	const std::string encoder = sUTF8(getEncoderNameAndVersion());
+
+	for (const STagFormDestination& destination : kTagFormDestinations) {
+		SCOPED_TRACE(destination.mName);
+		std::string outputFolder = std::string("forms-") + std::to_string(&destination - kTagFormDestinations);
+		SDestination conversion = {destination.mName, destination.mFileType, destination.mCodecID, 16,
+		                           destination.mExtension, false, nullptr};
+		convert(conversion, outputFolder, CMediaAssetProcessSettings::kMetadataOptionsProduce);
+		std::vector<std::string> paths;
+		for (const STagFormSource& source : kTagFormSources)
+			paths.push_back(output(outputFolder, source.mFile, conversion));
+		std::map<std::string, CTagFields> read = sReadTagFields(paths);
+		for (const STagFormSource& source : kTagFormSources) {
+			SCOPED_TRACE(source.mFile);
+			std::string path = output(outputFolder, source.mFile, conversion);
+			ASSERT_TRUE(std::filesystem::exists(path)) << path;
+			CTagFields expected = sExpectedTagFields(destination.mFamily, source, encoder);
+			EXPECT_EQ(read[path], expected) << "read:\n"
+			                                << sFieldsText(read[path]) << "expected:\n"
+			                                << sFieldsText(expected);
+			std::map<std::string, std::string> tags = sProbeTags(path);
+			for (const auto& [key, value] : sExpectedProbeTags(destination.mFamily, source))
+				EXPECT_EQ(sTag(tags, key), value) << "ffprobe " << key;
+		}
 	}
 }
 

@@ -208,7 +208,7 @@ TEST_F(CFLACAudioCodecTest, RegistersItselfAndItsCommentFamily) {
 	const SMetadataFamily* family = registry.getFamilyOfItem(sFourCharCode("FLTi"));
 	ASSERT_NE(family, nullptr);
 	EXPECT_EQ(sUTF8(family->mName), "FLAC Comment");
-	EXPECT_EQ(registry.getItemsOfFamily(kFLAC, 0, kMetadataItemNameKindPlain).getCount(), 20u);
+	EXPECT_EQ(registry.getItemsOfFamily(kFLAC, 0, kMetadataItemNameKindPlain).getCount(), 21u);
 }
 
 TEST_F(CFLACAudioCodecTest, EncodingSettingsOfferTheFLACChoices) {
@@ -405,7 +405,7 @@ TEST_F(CFLACAudioCodecTest, CommentsAreWrittenInTableOrderEndingWithTheEncoder) 
 	CTimeInfo duration(0.0f);
 	ASSERT_EQ(sEncode(stream, {16, 44100.0f, 1}, sFLACTestSamples(16, 1, 1000), 1000, duration), 0u);
 	EXPECT_EQ(std::count(stream.mAskedItems.begin(), stream.mAskedItems.end(), sFourCharCode("FLEn")), 0);
-	EXPECT_EQ(stream.mAskedItems.size(), 19u);
+	EXPECT_EQ(stream.mAskedItems.size(), 20u);
 
 	std::string path = stream.writeFile("comments.flac");
 	FLAC__StreamMetadata* tags = nullptr;
@@ -416,8 +416,9 @@ TEST_F(CFLACAudioCodecTest, CommentsAreWrittenInTableOrderEndingWithTheEncoder) 
 		                      tags->data.vorbis_comment.comments[i].length);
 	FLAC__metadata_object_delete(tags);
 	CString encoder = getEncoderNameAndVersion();
-	EXPECT_EQ(comments, (std::vector<std::string>{"ARTIST=Caf\xC3\xA9 Artist", "COMMENT=x=y", "TITLE=A Title",
-	                                              "YEAR=1999", "ENCODER=" + sUTF8(encoder)}));
+	// A year without a date goes into DATE, the field players read.
+	EXPECT_EQ(comments, (std::vector<std::string>{"ARTIST=Caf\xC3\xA9 Artist", "COMMENT=x=y", "DATE=1999",
+	                                              "TITLE=A Title", "ENCODER=" + sUTF8(encoder)}));
 
 	// And back through the decoder.
 	stream.mPosition = 0;

@@ -427,8 +427,11 @@ TEST_P(CFLACMediaFileWriting, FilesPassFlacsTestAndShowTheirComments) {
 	}
 	EXPECT_NE(fullListing.find("type: 4 (VORBIS_COMMENT)"), std::string::npos);
 	std::string encoder = "ENCODER=" + sMediaFileUTF8(getEncoderNameAndVersion()) + "\n";
+	// The track 3/12 as FLAC's tools write and read it: number and total
+	// each in a field of its own.
 	if ((testCase.mWriteOptions & CMediaFile::kWriteOptionTags) != 0)
-		EXPECT_EQ(listing, "ARTIST=Caf\xC3\xA9 Artist\nTITLE=Written Title\nTRACKNUMBER=3/12\n" + encoder);
+		EXPECT_EQ(listing,
+		          "ARTIST=Caf\xC3\xA9 Artist\nTITLE=Written Title\nTRACKNUMBER=3\nTRACKTOTAL=12\n" + encoder);
 	else
 		EXPECT_EQ(listing, encoder);
 	std::string streamInfo;
@@ -450,6 +453,7 @@ TEST_P(CFLACMediaFileWriting, FilesPassFlacsTestAndShowTheirComments) {
 	EXPECT_EQ(file.mReadError, kEnd);
 	if ((testCase.mWriteOptions & CMediaFile::kWriteOptionTags) != 0) {
 		EXPECT_EQ(file.comment("FLTi"), "Written Title");
+		EXPECT_EQ(file.comment("FLTr"), "3/12");
 	} else {
 		EXPECT_FALSE(file.mFileMediaInfo.hasValue(sFourCharCode("FLTi")));
 	}

@@ -289,7 +289,7 @@ TEST_F(CVorbisAudioCodecTest, RegistersTheCommentFamilyWithTheCodec) {
 
 	CMetadataItemArray items =
 	    registry->getItemsOfFamily(kVorbisCommentMetadataFamilyID, 0, kMetadataItemNameKindPlain);
-	ASSERT_EQ(items.getCount(), 17u);
+	ASSERT_EQ(items.getCount(), 18u);
 	for (const SVorbisCommentField& field : getVorbisCommentFields()) {
 		const CMetadataItem* item = registry->getItem(field.mItemID);
 		ASSERT_NE(item, nullptr) << field.mFieldName;

@@ -1,5 +1,6 @@
-// The FLAC comment family: its registration and names, and how one Vorbis
-// comment of a FLAC stream is taken apart.
+// The FLAC comment family: its registration and names, how one Vorbis
+// comment of a FLAC stream is taken apart, and which comments the family's
+// values become.
 #include "CFLACStringMetadataItem.h"
 #include "CMetadataRegistry.h"
 #include "CStringMetadataItem.h"
@@ -12,6 +13,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace FLACCommentMetadataTests {
@@ -31,22 +34,23 @@ public:
 	CMetadataRegistry mRegistry;
 };
 
-TEST_F(FLACCommentMetadata, FamilyHasItsTwentyTextItemsInTableOrder) {
+TEST_F(FLACCommentMetadata, FamilyHasItsTwentyOneTextItemsInTableOrder) {
 	CMetadataFamilyArray families = mRegistry.getFamilies(kMetadataFamilyKindTag, 0);
 	ASSERT_EQ(families.getCount(), 1u);
 	EXPECT_EQ(families.getAt(0)->mFamilyID, sFourCharCode("FLAC"));
 	EXPECT_EQ(sUTF8(families.getAt(0)->mName), "FLAC Comment");
 	EXPECT_EQ(families.getAt(0)->mKindMask, UInt32(kMetadataFamilyKindTag));
 
-	const char* const kExpectedIDs[] = {"FLAl", "FLAr", "FLCo", "FLCO", "FLCN", "FLCn", "FLCp", "FLDa", "FLDe", "FLEn",
-	                                    "FLGe", "FLIS", "FLLi", "FLLo", "FLOr", "FLPe", "FLTi", "FLTr", "FLVe", "FLYe"};
+	const char* const kExpectedIDs[] = {"FLAl", "FLAr", "FLCo", "FLCO", "FLCN", "FLCn", "FLCp",
+	                                    "FLDa", "FLDe", "FLDi", "FLEn", "FLGe", "FLIS", "FLLi",
+	                                    "FLLo", "FLOr", "FLPe", "FLTi", "FLTr", "FLVe", "FLYe"};
 	// The registry keeps no order among a family's items; the table does.
 	std::span<const SFLACCommentField> fields = sGetFLACCommentFields();
 	ASSERT_EQ(fields.size(), std::size(kExpectedIDs));
 	for (size_t i = 0; i < fields.size(); i++)
 		EXPECT_EQ(fields[i].mItemID, sCode(kExpectedIDs[i])) << kExpectedIDs[i];
 	CMetadataItemArray items = mRegistry.getItemsOfFamily(sFourCharCode("FLAC"), 0, kMetadataItemNameKindPlain);
-	ASSERT_EQ(items.getCount(), 20u);
+	ASSERT_EQ(items.getCount(), 21u);
 	for (const char* itemID : kExpectedIDs) {
 		const CMetadataItem* item = mRegistry.getItem(sCode(itemID));
 		SCOPED_TRACE(itemID);
@@ -58,6 +62,7 @@ TEST_F(FLACCommentMetadata, FamilyHasItsTwentyTextItemsInTableOrder) {
 		          item->getName(kMetadataItemNameKindPlain) + CString(" (FLAC Comment)"));
 	}
 	EXPECT_EQ(sUTF8(getFLACCommentMetadataItemName(sFourCharCode("FLTr"), false)), "Track Number");
+	EXPECT_EQ(sUTF8(getFLACCommentMetadataItemName(sFourCharCode("FLDi"), false)), "Disc Number");
 	EXPECT_EQ(sUTF8(getFLACCommentMetadataItemName(sFourCharCode("FLIS"), true)), "ISRC (FLAC Comment)");
 	EXPECT_EQ(sUTF8(getFLACCommentMetadataItemName(sFourCharCode("FLxx"), false)), "");
 	EXPECT_EQ(sUTF8(getFLACCommentMetadataItemName(sFourCharCode("FLxx"), true)), "");
@@ -80,6 +85,8 @@ struct SCommentCase {
 	const char* mItemID;
 	const char* mFieldName;
 	const char* mValue;
+	// The number item a total belongs to.
+	const char* mTotalOfItemID = "";
 };
 
 const SCommentCase kCommentCases[] = {
@@ -100,6 +107,12 @@ const SCommentCase kCommentCases[] = {
     // Taggers that wrote their code page: the bytes are not UTF-8.
     {"Latin1Value", "ARTIST=Caf\xE9", true, "FLAr", "ARTIST", "Caf\xC3\xA9"},
     {"EncoderField", "ENCODER=Other Program 1.0", true, "FLEn", "ENCODER", "Other Program 1.0"},
+    {"DiscNumber", "DISCNUMBER=2", true, "FLDi", "DISCNUMBER", "2"},
+    // Totals stand in fields of their own and join their numbers.
+    {"TrackTotal", "TRACKTOTAL=8", true, "", "TRACKTOTAL", "8", "FLTr"},
+    {"OlderTrackTotal", "totaltracks=8", true, "", "totaltracks", "8", "FLTr"},
+    {"DiscTotal", "DISCTOTAL=3", true, "", "DISCTOTAL", "3", "FLDi"},
+    {"OlderDiscTotal", "TOTALDISCS=3", true, "", "TOTALDISCS", "3", "FLDi"},
 };
 
 class FLACCommentReading : public testing::TestWithParam<SCommentCase> {};
@@ -116,12 +129,58 @@ TEST_P(FLACCommentReading, SplitsAtTheFirstEqualsSign) {
 		return;
 	}
 	EXPECT_EQ(comment.mItemID, (testCase.mItemID[0] != 0) ? sCode(testCase.mItemID) : 0u);
+	EXPECT_EQ(comment.mTotalOfItemID, (testCase.mTotalOfItemID[0] != 0) ? sCode(testCase.mTotalOfItemID) : 0u);
 	EXPECT_EQ(sUTF8(comment.mName), testCase.mFieldName);
 	EXPECT_EQ(sUTF8(comment.mValue), testCase.mValue);
 }
 
 INSTANTIATE_TEST_SUITE_P(Comments, FLACCommentReading, testing::ValuesIn(kCommentCases),
                          [](const testing::TestParamInfo<SCommentCase>& info) { return info.param.mName; });
+
+struct SCommentsToWriteCase {
+	const char* mName;
+	std::vector<std::pair<const char*, const char*>> mValues;
+	std::vector<std::pair<std::string, std::string>> mComments;
+};
+
+// What the family's values become in a written comment block: each value
+// once, in the field FLAC's own tools read. An MP3 converted to FLAC used to
+// give YEAR beside DATE (both filled from the ID3 year), and an MPEG-4 track
+// 3 of 8 TRACKNUMBER=3 of 8.
+const SCommentsToWriteCase kCommentsToWriteCases[] = {
+    {"TrackAndTotal", {{"FLTr", "3 of 8"}}, {{"TRACKNUMBER", "3"}, {"TRACKTOTAL", "8"}}},
+    {"TrackWithSlash", {{"FLTr", "3/8"}}, {{"TRACKNUMBER", "3"}, {"TRACKTOTAL", "8"}}},
+    {"TrackAlone", {{"FLTr", "3"}}, {{"TRACKNUMBER", "3"}}},
+    {"TotalAlone", {{"FLTr", "/8"}}, {{"TRACKTOTAL", "8"}}},
+    {"TrackThatIsNoNumber", {{"FLTr", "A1"}}, {{"TRACKNUMBER", "A1"}}},
+    {"DiscAndTotal", {{"FLDi", "2 of 3"}}, {{"DISCNUMBER", "2"}, {"DISCTOTAL", "3"}}},
+    {"DateAndItsYear", {{"FLDa", "2011"}, {"FLYe", "2011"}}, {{"DATE", "2011"}}},
+    {"WholeDateAndItsYear", {{"FLDa", "2011-05-03"}, {"FLYe", "2011"}}, {{"DATE", "2011-05-03"}}},
+    {"YearAlone", {{"FLYe", "2011"}}, {{"DATE", "2011"}}},
+    // A year that says something the date does not stays.
+    {"DateAndAnotherYear", {{"FLDa", "2011"}, {"FLYe", "1999"}}, {{"DATE", "2011"}, {"YEAR", "1999"}}},
+    // The encoder writes its own ENCODER; empty values write nothing.
+    {"EncoderAndEmpty", {{"FLEn", "Other"}, {"FLTi", ""}, {"FLAr", "Artist"}}, {{"ARTIST", "Artist"}}},
+};
+
+class FLACCommentsToWrite : public testing::TestWithParam<SCommentsToWriteCase> {};
+
+TEST_P(FLACCommentsToWrite, EachValueOnceInItsOwnField) {
+	const SCommentsToWriteCase& testCase = GetParam();
+	std::vector<std::pair<std::string, CString>> comments = sGetFLACCommentsToWrite([&testCase](OSType itemID) {
+		for (const auto& [valueItemID, value] : testCase.mValues)
+			if (sCode(valueItemID) == itemID)
+				return CString(value);
+		return CString();
+	});
+	std::vector<std::pair<std::string, std::string>> written;
+	for (const auto& [name, value] : comments)
+		written.emplace_back(name, sUTF8(value));
+	EXPECT_EQ(written, testCase.mComments);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FLACCommentsToWrite, testing::ValuesIn(kCommentsToWriteCases),
+                         [](const testing::TestParamInfo<SCommentsToWriteCase>& info) { return info.param.mName; });
 
 } // namespace
 } // namespace FLACCommentMetadataTests

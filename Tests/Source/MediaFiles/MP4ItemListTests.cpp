@@ -310,8 +310,8 @@ TEST_F(CMP4ItemListTest, WritesEveryItemInTheFormatsOrder) {
 	    {sFourCharCode("purl"), 0, "http://x"},
 	    {sFourCharCode("purd"), 1, "2020-01-01"},
 	    {sMP4SignType("nam"), 1, "Title"},
-	    {kTrackText, 1, "300 of 1000"},
-	    // Track numbers keep their 16 bits.
+	    // Track numbers keep their 16 bits. No text track item stands beside
+	    // the pair: players read the pair alone.
 	    {sFourCharCode("trkn"), 0, std::string("\0\0\x01\x2C\x03\xE8\0\0", 8)},
 	    {sFourCharCode("tven"), 1, "E2"},
 	    {sFourCharCode("tvnn"), 1, "Net"},
@@ -332,17 +332,32 @@ TEST_F(CMP4ItemListTest, WritesOnlyWellFormedValues) {
 	const SCase kCases[] = {
 	    // Flags are "Yes", with its case.
 	    {"LowerCaseYes", {{kMP4CompilationItemID, "yes"}}, {}},
-	    // A disc is exactly a number and a total.
+	    // A disc is a number and a total, in the form of any family; a text
+	    // that holds none writes nothing.
 	    {"DiscWithThreeParts", {{kMP4DiscItemID, "2 of 3 of 4"}}, {}},
-	    {"DiscWithoutTotal", {{kMP4DiscItemID, "2"}}, {}},
+	    {"DiscNotANumber", {{kMP4DiscItemID, "B"}}, {}},
+	    // A disc number without a total, or one from ID3 or Vorbis comments
+	    // ("2/3"), used to write no 'disk' at all.
+	    {"DiscWithoutTotal",
+	     {{kMP4DiscItemID, "2"}},
+	     {{sFourCharCode("disk"), 0, std::string("\0\0\0\2\0\0", 6)}}},
+	    {"DiscWithSlash",
+	     {{kMP4DiscItemID, "2/3"}},
+	     {{sFourCharCode("disk"), 0, std::string("\0\0\0\2\0\3", 6)}}},
 	    // A track alone has a total of 0.
-	    {"TrackAlone",
-	     {{kMP4TrackItemID, "7"}},
-	     {{kTrackText, 1, "7"}, {sFourCharCode("trkn"), 0, std::string("\0\0\0\7\0\0\0\0", 8)}}},
+	    {"TrackAlone", {{kMP4TrackItemID, "7"}}, {{sFourCharCode("trkn"), 0, std::string("\0\0\0\7\0\0\0\0", 8)}}},
+	    // The form of ID3 and Vorbis comments; a text track item used to
+	    // stand beside the pair.
+	    {"TrackWithSlash",
+	     {{kMP4TrackItemID, " 3 / 8 "}},
+	     {{sFourCharCode("trkn"), 0, std::string("\0\0\0\3\0\x08\0\0", 8)}}},
 	    // Numbers past 16 bits stay at the largest.
 	    {"TrackTooLarge",
 	     {{kMP4TrackItemID, "70000 of 2"}},
-	     {{kTrackText, 1, "70000 of 2"}, {sFourCharCode("trkn"), 0, std::string("\0\0\xFF\xFF\0\2\0\0", 8)}}},
+	     {{sFourCharCode("trkn"), 0, std::string("\0\0\xFF\xFF\0\2\0\0", 8)}}},
+	    // A track that is no number has no place in the pair: the text item
+	    // keeps it.
+	    {"TrackNotANumber", {{kMP4TrackItemID, "A1"}}, {{kTrackText, 1, "A1"}}},
 	    {"EmptyTexts", {{kMP4TitleItemID, ""}, {kMP4PodcastURLItemID, ""}}, {}},
 	};
 	for (const SCase& testCase : kCases) {
@@ -351,11 +366,12 @@ TEST_F(CMP4ItemListTest, WritesOnlyWellFormedValues) {
 		for (const auto& [itemID, text] : testCase.mValues)
 			metadata.setString(itemID, CString(text));
 		std::vector<SWrittenItem> items = sWrittenItems(path("case.ilst"), metadata);
-		// The encoder item is always there; the rest are the case's.
+		// The encoder item is always there, after the disc; the rest are the
+		// case's.
 		std::vector<SWrittenItem> expected = testCase.mItems;
 		SWrittenItem encoder{sMP4SignType("too"), 1, sEncoderText()};
 		auto position = expected.begin();
-		while ((position != expected.end()) && (position->mType != kTrackText))
+		while ((position != expected.end()) && (position->mType == sFourCharCode("disk")))
 			position++;
 		expected.insert(position, encoder);
 		EXPECT_EQ(items, expected);
@@ -380,7 +396,6 @@ TEST_F(CMP4ItemListTest, WrittenItemsReadBack) {
 	CFileX fileX = sMP4File(file);
 	ASSERT_TRUE(CMP4MediaFile::identify(fileX, info, fileMetadata));
 	EXPECT_EQ(sMP4UTF8(info.getString(kMP4TitleItemID)), "\xE2\x99\xAB Title");
-	// 'trkn' comes after ©trk and replaces its text.
 	EXPECT_EQ(sMP4UTF8(info.getString(kMP4TrackItemID)), "300 of 1000");
 	EXPECT_EQ(sMP4UTF8(info.getString(kMP4DiscItemID)), "4 of 5");
 	EXPECT_EQ(sMP4UTF8(info.getString(kMP4GaplessPlaybackItemID)), "Yes");

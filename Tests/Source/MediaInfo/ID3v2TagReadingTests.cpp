@@ -48,6 +48,9 @@ std::string sValue(const CMetadataValueProvider& values, const std::string& item
 		       std::to_string(reference.getUInt32(PictureItem::mCountKey)) + " v" +
 		       std::to_string(reference.getSInt32(PictureItem::mID3TagVersionKey));
 	}
+	// The recording time is kept as text beside the family's items.
+	if (id == kID3RecordingTimeItemID)
+		return sUTF8(values.getString(id));
 	sRegisterID3MetadataItems();
 	const CMetadataItem* item = CHVMetadataRegistry::getSharedMetadataRegistry()->getItem(id);
 	OSType dataType = (item != nullptr) ? item->getDataTypeID() : kMetadataDataTypeID3Data;
@@ -145,12 +148,22 @@ std::vector<SReadCase> sReadCases() {
 	     sTag(3, sJoin({sFrame(3, "TIT2", {0x00}), sFrame(3, "TBPM", {0x00}), sFrame(3, "WOAR", {'a'})})),
 	     {{"TIT2", "-"}, {"TBPM", "-"}, {"WOAR", "a"}},
 	     {}},
-	    {"version 2.4: UTF-8 text, an unknown date frame, user-defined text",
+	    // The recording time used to be logged as unknown and dropped, so a
+	    // version 2.4 date reached no output.
+	    {"version 2.4: UTF-8 text, the recording time, user-defined text",
 	     sTag(4,
 	          sJoin({sFrame(4, "TIT2", sJoin({{0x03}, sText("Caf\xC3\xA9")})), sFrame(4, "TDRC", sLatin1("2004-03-12")),
 	                 sFrame(4, "TXXX", sJoin({{0x03}, sText("key"), {0x00}, sText("value")}))})),
-	     {{"TIT2", "Caf\xC3\xA9"}, {"TDRC", "-"}, {"TXXX", "036b65790076616c7565"}},
-	     {"ID3Tag - Unknown tag: 'TDRC' in sReadID3v2Tag()"}},
+	     {{"TIT2", "Caf\xC3\xA9"}, {"TDRC", "2004-03-12"}, {"TYER", "2004"}, {"TXXX", "036b65790076616c7565"}},
+	     {}},
+	    {"a recording time that is no date keeps its text and gives no year",
+	     sTag(4, sFrame(4, "TDRC", sLatin1("sometime"))),
+	     {{"TDRC", "sometime"}, {"TYER", "-"}},
+	     {}},
+	    {"a recording time replaces the year of an earlier frame",
+	     sTag(3, sJoin({sFrame(3, "TYER", sLatin1("1999")), sFrame(3, "TDRC", sLatin1(" 2004 "))})),
+	     {{"TDRC", "2004"}, {"TYER", "2004"}},
+	     {}},
 	    {"version 2.2: mapped ids, a picture reference, an id outside the table passed over",
 	     sTag(2, sJoin({sFrame(2, "TT2", sLatin1("Old")),
 	                    sFrame(2, "PIC", sJoin({{0x00}, sText("PNG"), {0x03}, sText("Front"), {0x00}, kPNGBytes})),
@@ -399,6 +412,12 @@ void sExpectReadsAsMutagen(const std::string& name, const CMetadataValueProvider
 		const std::string& frameID = row[0];
 		SCOPED_TRACE(frameID);
 		const CMetadataItem* item = registry.getItem(sCode(frameID));
+		if (frameID == "TDRC") {
+			// Kept whole, and its year as the family's year.
+			EXPECT_EQ(sUTF8(values.getString(kID3RecordingTimeItemID)), sUnhex(row[1]));
+			EXPECT_EQ(values.getUInt32(sFourCharCode("TYER")), UInt32(std::stoul(sUnhex(row[1]))));
+			continue;
+		}
 		if (item == nullptr) {
 			EXPECT_FALSE(values.hasValue(sCode(frameID)));
 			continue;
@@ -483,10 +502,10 @@ TEST_F(ID3v2TagReading, ReadsTagsWrittenByLameFfmpegAndMutagenAsMutagenDoes) {
 	     nullptr,
 	     {}},
 	    {"ffmpeg-v24.mp3",
-	     {{"TPE1", "\xC3\x84rtist"}, {"TCON", "Jazz"}, {"TRCK", "4"}, {"TYER", "-"}},
+	     {{"TPE1", "\xC3\x84rtist"}, {"TCON", "Jazz"}, {"TRCK", "4"}, {"TDRC", "2005"}, {"TYER", "2005"}},
 	     nullptr,
 	     nullptr,
-	     {"ID3Tag - Unknown tag: 'TDRC' in sReadID3v2Tag()"}},
+	     {}},
 	    {"mutagen-v23.mp3",
 	     {{"TDAT", "312"}, {"TMED", "(CD/DD)"}, {"TENC", "Someone Else"}, {"TBPM", "128"}},
 	     "Beschreibung",

@@ -128,6 +128,10 @@ TEST_F(ID3v2TagWriting, EachKindOfFrameBody) {
 	     sJoin({{0x00}, sText("/12"), {0x00}}), sJoin({{0x00}, sText("/12"), {0x00}})},
 	    {"track with a slash", "TRCK", [](CMetadataMap& v) { v.setString(sFourCharCode("TRCK"), CString("3/12")); },
 	     sJoin({{0x00}, sText("3/12"), {0x00}}), sJoin({{0x00}, sText("3/12"), {0x00}})},
+	    // A disc of an MPEG-4 file used to keep the form "2 of 3", which ID3
+	    // readers do not take apart.
+	    {"disc with blanks", "TPOS", [](CMetadataMap& v) { v.setString(sFourCharCode("TPOS"), CString("2 of 3")); },
+	     sJoin({{0x00}, sText("2/3"), {0x00}}), sJoin({{0x00}, sText("2/3"), {0x00}})},
 	    {"a number",
 	     "TBPM",
 	     [](CMetadataMap& v) { v.setSInt32(sFourCharCode("TBPM"), 120); },
@@ -216,7 +220,7 @@ TEST_F(ID3v2TagWriting, EachKindOfFrameBody) {
 		std::map<std::string, std::string> version2_2IDs = {
 		    {"TRCK", "TRK"}, {"TBPM", "TBP"}, {"TLEN", "TLE"}, {"TDAT", "TDA"}, {"TYER", "TYE"},
 		    {"WOAR", "WAR"}, {"TIT2", "TT2"}, {"GEOB", "GEO"}, {"COMM", "COM"}, {"USLT", "ULT"},
-		    {"TXXX", "TXX"}, {"WXXX", "WXX"}, {"TALB", "TAL"}};
+		    {"TXXX", "TXX"}, {"WXXX", "WXX"}, {"TALB", "TAL"}, {"TPOS", "TPA"}};
 		EXPECT_EQ(sBody(makeID3v2_2TagData(values), version2_2IDs[testCase.mFrameID]), testCase.mVersion2_2Body);
 	}
 	EXPECT_TRUE(warnings().empty());
