@@ -1,6 +1,7 @@
 #include "CCommandLineRequest.h"
 
 #include "PropertyList.h"
+#include "Text.h"
 #include "Values.h"
 
 #include <cerrno>
@@ -115,6 +116,12 @@ SCommandLine CCommandLineRequest::parse(const std::vector<std::string>& argument
 	for (; index < arguments.size(); index++) {
 		if (arguments[index].empty())
 			return sUsageError("an empty file name was given");
+		// Paths are UTF-8 texts all through the program: a name in another
+		// encoding would become a path that names nothing. It is named, each
+		// undecodable byte shown as U+FFFD.
+		if (!Platform::decodeText(arguments[index].data(), arguments[index].size(), Platform::TextEncoding::kUTF8))
+			return sUsageError("the file name \"" + Platform::toUTF8(Platform::fromUTF8(arguments[index])) +
+			                   "\" is not valid UTF-8; only files with UTF-8 names can be opened");
 		request.mPaths.push_back(sCString(sAbsolute(arguments[index], currentFolder)));
 	}
 	if (request.mPaths.empty())

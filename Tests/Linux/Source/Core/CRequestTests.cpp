@@ -289,6 +289,10 @@ TEST(CCommandLineRequest, AWrongCommandLineSaysWhatIsWrong) {
 	    {{"--rapid-convert-with-options", "--"}, "--rapid-convert-with-options names no files"},
 	    {{"--help", "a.wav"}, "--help takes no other arguments"},
 	    {{"a.wav", ""}, "an empty file name was given"},
+	    // A Latin-1 name used to become a path made of the text "<Unable to
+	    // create string ...>", which the import then said did not exist.
+	    {{"latin\xe9.flac"},
+	     "the file name \"latin\xef\xbf\xbd.flac\" is not valid UTF-8; only files with UTF-8 names can be opened"},
 	};
 	for (const SCase& test : cases) {
 		SCOPED_TRACE(test.mError);
