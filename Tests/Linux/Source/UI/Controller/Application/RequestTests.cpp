@@ -607,6 +607,8 @@ TEST_F(RequestTests, FilesDroppedOnAConvertWindowGoToThatWindow) {
 // `orvalis --import` of a file that the session holds already used to add it
 // again as a second asset, whose conversion then collided with the first.
 TEST_F(RequestTests, ImportingAFileTheSessionHoldsAddsItOnceAndSaysSoOnce) {
+	// The file is identified and imported for real.
+	sStartMediaEngine();
 	fs::copy_file(sTestFixturePath("SessionEdits", "morning.wav"), mFolder + "/song.wav");
 	SChannelFolder channelFolder;
 	SRequestDelegate& delegate = runningProgram(channelFolder.path());
