@@ -150,7 +150,8 @@ constexpr UInt32 kDiscNumberSize = 6;
 constexpr UInt32 kTrackNumberSize = 8;
 constexpr UInt32 kGenreNumberSize = 2;
 constexpr UInt32 kTempoSize = 2;
-// A disc number is kept from a total of 2 on: one disc of one says nothing.
+// A disc number is kept from a total or a number of 2 on: one disc of one
+// says nothing.
 constexpr UInt32 kLeastDiscTotal = 2;
 
 // A hostile list could log one line per item: after this many, one line
@@ -248,8 +249,12 @@ bool sStoreItem(const SMP4ItemAtom& itemAtom, const SItemData& data, CMetadataVa
 		UInt16 number = payload.readUInt16();
 		UInt16 total = payload.readUInt16();
 		if (isDisc) {
+			// A second disc without a total still says which disc it is (the
+			// pair this program writes for a disc number alone).
 			if (total >= kLeastDiscTotal)
 				storage.setString(itemAtom.mItemID, sPairText(number, total));
+			else if (number >= kLeastDiscTotal)
+				storage.setString(itemAtom.mItemID, CString(UInt32(number)));
 		} else
 			storage.setString(itemAtom.mItemID, (total != 0) ? sPairText(number, total) : CString(UInt32(number)));
 		return true;

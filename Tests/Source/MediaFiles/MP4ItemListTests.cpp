@@ -64,6 +64,12 @@ const SReadCase kReadCases[] = {
      sMP4Item(sFourCharCode("disk"), 0, std::string("\0\0\0\1\0\0", 6)),
      {{kMP4DiscItemID, ""}},
      {}},
+    // A later disc without a total, as a disc number alone is written, used
+    // to be dropped on reading.
+    {"SecondDiscWithoutTotal",
+     sMP4Item(sFourCharCode("disk"), 0, std::string("\0\0\0\2\0\0", 6)),
+     {{kMP4DiscItemID, "2"}},
+     {}},
     // ffmpeg writes discs in the 8 bytes of a track number.
     {"DiscOfEightBytes",
      sMP4Item(sFourCharCode("disk"), 0, std::string("\0\0\0\1\0\2\0\0", 8)),
