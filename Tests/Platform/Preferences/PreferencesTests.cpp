@@ -96,7 +96,6 @@ TEST_F(PreferencesTest, ValuesThatAPropertyListCannotHoldAreRefused) {
 	EXPECT_TRUE(Preferences::synchronize(u"Domain", &error, nullptr));
 }
 
-
 std::vector<std::string> gWarnings;
 
 void sKeepWarning(const std::string& message) {

@@ -254,9 +254,9 @@ TEST_F(CMediaAssetImporterTest, AFileWhoseNameIsNotUTF8IsNamedWithTheTrueReason)
 	std::filesystem::create_directories(path("Root"));
 	std::string made = path("Root/made.flac");
 	std::string output;
-	ASSERT_EQ(sRunTool({"sox", "-n", "-r", "8000", "-c", "1", "-b", "16", made, "synth", "0.1", "sine", "440"}, "",
-	                   &output),
-	          0)
+	ASSERT_EQ(
+	    sRunTool({"sox", "-n", "-r", "8000", "-c", "1", "-b", "16", made, "synth", "0.1", "sine", "440"}, "", &output),
+	    0)
 	    << output;
 	std::string latin1 = path("Root/latin\xe9.flac");
 	ASSERT_EQ(::rename(made.c_str(), latin1.c_str()), 0);

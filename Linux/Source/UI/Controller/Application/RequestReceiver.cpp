@@ -97,8 +97,7 @@ void RequestReceiver::closeIdleConnection(int descriptor) {
 	auto found = mConnections.find(descriptor);
 	if (found == mConnections.end())
 		return;
-	std::string reason =
-	    "no complete request arrived within " + std::to_string(mConnectionTimeLimit) + " ms";
+	std::string reason = "no complete request arrived within " + std::to_string(mConnectionTimeLimit) + " ms";
 	sLogMessage(CString("Request channel - refused a request: ") + sText(reason));
 	found->second->mConnection.reply(false, reason);
 	removeConnection(found);

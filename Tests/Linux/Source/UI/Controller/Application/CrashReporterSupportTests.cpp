@@ -137,8 +137,9 @@ TEST_P(CrashReporterAddress, TheReportNeverCarriesTheAddresssCredentialsAndOnlyI
 	int status = 0;
 	ASSERT_EQ(waitpid(child, &status, 0), child);
 	ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with status " << status;
-	std::string reportPath =
-	    CrashReporterSupport::reportPathForLogFile(CString(logPath.c_str()), child).getCString(CString::kEncodingUTF8).getChars();
+	std::string reportPath = CrashReporterSupport::reportPathForLogFile(CString(logPath.c_str()), child)
+	                             .getCString(CString::kEncodingUTF8)
+	                             .getChars();
 	std::string report = sReadFile(reportPath);
 	EXPECT_NE(report.find(std::string("Report address: ") + testCase.mWritten + " (nothing was sent)\n"),
 	          std::string::npos)

@@ -34,11 +34,11 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <string>
-#include <thread>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
