@@ -38,5 +38,8 @@ void sReadMP4ItemList(CAtomContainer& itemList, CFileX& file, CMetadataValueStor
 
 // Adds the items of the family's values in the metadata, in the fixed order
 // of the format, to the 'ilst' being built. Empty texts are left out; the
-// encoder item (©too) always holds this program's name and version.
+// encoder item (©too) always holds this program's name and version. Track
+// and disc numbers, in any form the families give them ("3/8", "3 of 8",
+// "3"), become the number pairs 'trkn' and 'disk'; only a track that is no
+// number ("A1") is written as the text item ©trk instead.
 void sAddMP4Items(CMetadataAtomContainer& itemList, const CMetadataValueProvider& metadata);
