@@ -489,6 +489,19 @@ TEST_F(CAudioConvertSessionTest, AFileTheSessionHoldsOrHasQueuedIsNotAddedAgain)
 	EXPECT_EQ(assets, Lines({"a.wav", "b.wav", "c.wav"}));
 }
 
+// Removing no assets used to broadcast the removal and mark the session as
+// needing to be saved.
+TEST_F(CAudioConvertSessionTest, RemovingNoAssetsChangesNothing) {
+	SFakeWindow window;
+	CAudioConvertSession session;
+	session.setListener(&window);
+	session.setNeedsSave(false);
+	window.mKinds.clear();
+	session.removeMediaAssets(CMediaAssetArray());
+	EXPECT_FALSE(session.needsSave());
+	EXPECT_TRUE(window.mKinds.empty());
+}
+
 TEST_F(CAudioConvertSessionTest, EngineEventsAreForwardedOrKeptAsTheirKindSays) {
 	struct SCase {
 		const char* mKind;
