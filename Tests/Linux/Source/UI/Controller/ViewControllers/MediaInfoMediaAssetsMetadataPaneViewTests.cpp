@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTextDocument>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace MediaInfoMediaAssetsMetadataPaneViewTests {
@@ -73,8 +74,11 @@ TEST_F(MediaInfoMediaAssetsMetadataPaneViewTest, ListsTheFamilysItemsUnderItsNam
 	EXPECT_GT(pane().numberOfRowsInTableView(), 2);
 	EXPECT_EQ(shownValue(kTitleItemID), sQString(CMetadataRegistry::mMultipleValuesPlaceholder));
 	EXPECT_EQ(shownValue(kArtistItemID), "Band");
-	EXPECT_EQ(valueIndex(kTitleItemID).data(Qt::ToolTipRole).toString(),
-	          sQString(CMetadataRegistry::mMultipleValuesPlaceholder));
+	// The tool tip shows the text as it is: "<...>" used to be read as a
+	// tag, and the tip showed nothing.
+	QTextDocument toolTip;
+	toolTip.setHtml(valueIndex(kTitleItemID).data(Qt::ToolTipRole).toString());
+	EXPECT_EQ(toolTip.toPlainText(), sQString(CMetadataRegistry::mMultipleValuesPlaceholder));
 	// Sorted by name, ascending.
 	for (int row = 1; row < pane().numberOfRowsInTableView(); row++)
 		EXPECT_LE(table()
