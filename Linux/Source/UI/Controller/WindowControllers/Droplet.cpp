@@ -11,14 +11,19 @@
 #include "CMediaAssetProcessSettingsPreset.h"
 #include "CString.h"
 #include "HVStringsTable.h"
+#include "PanelFolders.h"
 #include "Preferences.h"
 #include "Workspace.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -180,6 +185,7 @@ std::optional<QString> sRunSavePanel(const QString& defaultName) {
 	panel.setAcceptMode(QFileDialog::AcceptSave);
 	panel.setFileMode(QFileDialog::AnyFile);
 	panel.setLabelText(QFileDialog::Accept, strings.localizedString("savePanelPrompt"));
+	usePanelFolderForPurpose(panel, "dropletPanelFolder", {});
 	panel.selectFile(defaultName);
 	panel.setWindowModality(Qt::ApplicationModal);
 	if ((panel.exec() != QDialog::Accepted) || panel.selectedFiles().isEmpty())
@@ -187,7 +193,133 @@ std::optional<QString> sRunSavePanel(const QString& defaultName) {
 	return panel.selectedFiles().first();
 }
 
+// The audio types the program reads, as its own desktop entry names them
+// (without its session documents, which a droplet does not convert).
+const char* const kDesktopEntryMIMETypes =
+    "audio/x-wav;audio/wav;audio/vnd.wave;audio/x-aiff;audio/aiff;audio/x-aifc;audio/basic;audio/flac;audio/x-flac;"
+    "audio/mpeg;audio/mp4;audio/x-m4a;audio/ogg;audio/x-vorbis+ogg;audio/x-flac+ogg;";
+
+// A string value of a desktop entry: its escapes for the backslash and the
+// characters that would end or break the line; other control characters
+// become spaces.
+QString sDesktopEntryString(const QString& text) {
+	QString value;
+	for (QChar character : text) {
+		switch (character.unicode()) {
+		case '\\':
+			value += QLatin1String("\\\\");
+			break;
+		case '\n':
+		case '\r':
+		case '\t':
+			value += QLatin1Char(' ');
+			break;
+		default:
+			value += (character.unicode() < 0x20) ? QChar(u' ') : character;
+			break;
+		}
+	}
+	return value;
+}
+
+// One argument of an Exec line: always quoted, with the characters that keep
+// a meaning inside the quotes escaped; then the string value's own escapes.
+// Nothing is ever run through a shell, but a launcher splits the line by
+// these rules. Nothing for an argument that has no usable form: a line break
+// or other control character, and "%", which the line must double while
+// GIO looks for the program under the doubled name before it expands the
+// line, so that it would never start it.
+std::optional<QString> sDesktopEntryExecArgument(const QString& argument) {
+	QString quoted = QStringLiteral("\"");
+	for (QChar character : argument) {
+		if ((character.unicode() < 0x20) || (character.unicode() == 0x7F) || (character == u'%'))
+			return std::nullopt;
+		if ((character == u'"') || (character == u'`') || (character == u'$') || (character == u'\\'))
+			quoted += QLatin1Char('\\');
+		quoted += character;
+	}
+	quoted += QLatin1Char('"');
+	// The string value's escape: each backslash is written twice.
+	quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+	return quoted;
+}
+
+// The desktop finds the applications for a type through the folder's cache
+// (mimeinfo.cache), which desktop-file-utils' update-desktop-database
+// writes; it is run on the folder, without a shell, and waited for.
+UInt64 sUpdateApplicationsCache(const QString& folder) {
+	constexpr int kMilliseconds = 60000;
+	QProcess update;
+	update.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+	update.setStandardOutputFile(QProcess::nullDevice());
+	update.start(QStringLiteral("update-desktop-database"), {QStringLiteral("-q"), folder});
+	if (!update.waitForStarted(kMilliseconds))
+		return sMakePOSIXError(ENOENT);
+	if (!update.waitForFinished(kMilliseconds)) {
+		update.kill();
+		update.waitForFinished(kMilliseconds);
+		return sMakePOSIXError(ETIMEDOUT);
+	}
+	return ((update.exitStatus() == QProcess::NormalExit) && (update.exitCode() == 0)) ? 0 : sMakePOSIXError(EIO);
+}
+
+// Writes the desktop entry that offers the droplet to the desktop: a
+// launcher running its program on the files given to it. It replaces the
+// entry of an earlier droplet at the same place (the same file name) only
+// once it is complete; TryExec hides it once the droplet is gone.
+UInt64 sWriteDesktopEntry(const std::string& bundlePath) {
+	QString bundle = QString::fromStdString(bundlePath);
+	QString program = bundle + QStringLiteral("/Contents/MacOS/Droplet");
+	std::optional<QString> exec = sDesktopEntryExecArgument(program);
+	if (!exec.has_value())
+		return sMakePOSIXError(EINVAL);
+	QString entryPath = Droplet::desktopEntryPathForBundlePath(bundle);
+	std::error_code folderError;
+	std::filesystem::create_directories(QFileInfo(entryPath).absolutePath().toStdString(), folderError);
+	if (folderError)
+		return sMakePOSIXError(folderError.value());
+
+	QString name = QFileInfo(bundle).fileName();
+	if (name.endsWith(QLatin1String(kBundleEnding)))
+		name.chop(int(std::strlen(kBundleEnding)));
+	const HVStringsTable& strings = HVStringsTable::get("Droplet");
+	QString text;
+	text += QStringLiteral("[Desktop Entry]\n");
+	text += QStringLiteral("Type=Application\n");
+	text += QStringLiteral("Name=") + sDesktopEntryString(name) + QLatin1Char('\n');
+	text += QStringLiteral("Comment=") + sDesktopEntryString(strings.localizedString("desktopEntryComment")) +
+	        QLatin1Char('\n');
+	text += QStringLiteral("Icon=orvalis\n");
+	text += QStringLiteral("TryExec=") + sDesktopEntryString(program) + QLatin1Char('\n');
+	text += QStringLiteral("Exec=") + *exec + QStringLiteral(" %F\n");
+	text += QStringLiteral("Terminal=false\n");
+	text += QStringLiteral("Categories=AudioVideo;Audio;\n");
+	text += QStringLiteral("MimeType=") + QLatin1String(kDesktopEntryMIMETypes) + QLatin1Char('\n');
+
+	QSaveFile file(entryPath);
+	if (!file.open(QIODevice::WriteOnly))
+		return sMakePOSIXError(EACCES);
+	QByteArray bytes = text.toUtf8();
+	if (file.write(bytes) != bytes.size()) {
+		file.cancelWriting();
+		return sMakePOSIXError(EIO);
+	}
+	if (!file.commit())
+		return sMakePOSIXError(EIO);
+	return sUpdateApplicationsCache(QFileInfo(entryPath).absolutePath());
+}
+
 } // namespace
+
+QString Droplet::desktopEntryPathForBundlePath(const QString& bundlePath) {
+	// One entry per place: the same droplet path always gives the same name,
+	// so a droplet built over another replaces its entry.
+	QByteArray digest =
+	    QCryptographicHash::hash(QFileInfo(bundlePath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha256);
+	return QString::fromStdString(Platform::Workspace::getUserDataFolder()) +
+	       QStringLiteral("/applications/orvalis-droplet-") + QString::fromLatin1(digest.toHex().left(16)) +
+	       QStringLiteral(".desktop");
+}
 
 QString Droplet::defaultNameForSettings(const CMediaAssetProcessSettings& settings) {
 	UInt32 count = CMediaAssetProcessSettingsPreset::getPresetCount();
@@ -366,8 +498,12 @@ UInt64 Droplet::buildDroplet(const CMediaAssetProcessSettings& settings, const Q
 		// The working folder is ours alone: nothing of a failed build stays.
 		std::error_code ignored;
 		std::filesystem::remove_all(working, ignored);
+		return error;
 	}
-	return error;
+	// The droplet is complete; without its entry it is still usable from the
+	// command line, so a failure here is reported and the droplet stays.
+	return steps.run("writing the droplet's desktop entry", __LINE__,
+	                 [&] { return sWriteDesktopEntry(destination); });
 }
 
 Droplet::SavePanelProc Droplet::setSavePanelProc(SavePanelProc proc) {

@@ -19,6 +19,16 @@
 // it is given, each as one argument, and its data.plist to the main program
 // ("orvalis --rapid-convert-use-settings <data.plist> -- <files>").
 //
+// Since Linux runs no folder as a program, each droplet also gets a desktop
+// entry in the user's applications folder ($XDG_DATA_HOME/applications,
+// desktopEntryPathForBundlePath): its name, the program's icon and Exec
+// running the droplet's program on the files (%F), for the audio types the
+// program reads, so the desktop offers it to open audio files and it can be
+// put on a desktop or dock. A droplet built at the same place replaces the
+// entry; a droplet removed hides it (TryExec names its program). The
+// folder's cache of types (update-desktop-database) is brought up to date
+// after each entry.
+//
 // Nothing that the builder did not make is ever removed: the droplet is built
 // in a new hidden folder beside the chosen place ("." + name + a unique
 // ending) and renamed into place only when complete; a failed build removes
@@ -63,13 +73,22 @@ public:
 	// Builds the droplet at the path (".app" appended to its last component
 	// when it lacks that ending). An item already there is moved to the trash
 	// when replaceExisting is set (and once the droplet is complete), else
-	// the build is refused with 'Posx' EEXIST. Returns 0, or the error of the
-	// step that failed, reported once with the step's text.
+	// the build is refused with 'Posx' EEXIST. Then writes the droplet's
+	// desktop entry. Returns 0, or the error of the step that failed,
+	// reported once with the step's text; a failure of the desktop entry
+	// alone (a path with a line break or a "%", which a desktop entry cannot
+	// start, an applications folder that cannot
+	// be written, update-desktop-database missing or failing) leaves the
+	// complete droplet in place.
 	[[nodiscard]] static UInt64 buildDroplet(const CMediaAssetProcessSettings& settings, const QString& path,
 	                                         bool replaceExisting);
 
 	// The path buildDroplet writes to for the chosen path.
 	static QString bundlePathForPath(const QString& path);
+	// The desktop entry of the droplet at that path:
+	// "<user data folder>/applications/orvalis-droplet-<16 hex digits>.desktop",
+	// the digits made from the droplet's absolute path.
+	static QString desktopEntryPathForBundlePath(const QString& bundlePath);
 
 	// The procedure that runs the save panel; the default runs the program's
 	// own panel. Returns the one it replaces; an empty one restores the

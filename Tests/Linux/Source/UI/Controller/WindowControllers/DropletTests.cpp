@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
@@ -317,6 +318,143 @@ TEST_F(DropletTests, AMissingFolderIsReportedOnceAsTheFirstStep) {
 	ASSERT_EQ(SRecordedLog::shared().mErrors.size(), 1u);
 	EXPECT_NE(SRecordedLog::shared().mErrors[0].find("creating bundle folder"), std::string::npos);
 	EXPECT_TRUE(sEntries(mFolder).empty());
+}
+
+
+// The value of a key of the [Desktop Entry] group, as written.
+std::string sDesktopEntryValue(const std::string& entryText, const std::string& key) {
+	bool inMainGroup = false;
+	for (const QString& line : QString::fromStdString(entryText).split('\n')) {
+		if (line.startsWith('['))
+			inMainGroup = (line == "[Desktop Entry]");
+		else if (inMainGroup && line.startsWith(QString::fromStdString(key + "=")))
+			return line.mid(int(key.size()) + 1).toStdString();
+	}
+	return std::string();
+}
+
+std::set<std::string> sSplitList(const std::string& value) {
+	std::set<std::string> items;
+	for (const QString& item : QString::fromStdString(value).split(';', Qt::SkipEmptyParts))
+		items.insert(item.toStdString());
+	return items;
+}
+
+// The applications GIO offers for the type ("gio mime"), by desktop-file id.
+std::string sApplicationsForType(const std::string& type) {
+	std::string output;
+	EXPECT_EQ(sRunTool({"gio", "mime", type}, "", &output), 0) << "gio mime " << type;
+	return output;
+}
+
+// A droplet could not be used from the desktop: Linux runs no folder, and
+// the builder wrote nothing a file manager or dock could offer. Its desktop
+// entry is valid, offered for FLAC files, and runs the droplet's program
+// with each file as one argument, whatever characters the droplet's path
+// holds.
+TEST_F(DropletTests, TheDesktopEntryIsValidOfferedForAudioFilesAndRunsTheDroplet) {
+	ASSERT_TRUE(sHasTool("desktop-file-validate")) << "needs desktop-file-validate (desktop-file-utils)";
+	ASSERT_TRUE(sHasTool("gio")) << "needs gio (libglib2.0-bin)";
+	const std::string folder = mFolder + "/My \"Drops\" $HOME `x` 'y' \\ ;";
+	fs::create_directories(folder);
+	makeDroplet(folder + "/Podcast 64k");
+	const std::string bundle = folder + "/Podcast 64k.app";
+	ASSERT_TRUE(fs::is_directory(bundle));
+	EXPECT_TRUE(SRecordedLog::shared().mErrors.empty());
+
+	const std::string entryPath =
+	    Droplet::desktopEntryPathForBundlePath(QString::fromStdString(bundle)).toStdString();
+	EXPECT_EQ(fs::path(entryPath).parent_path().string(), std::string(std::getenv("XDG_DATA_HOME")) + "/applications");
+	ASSERT_TRUE(fs::is_regular_file(entryPath)) << entryPath;
+	std::string validation;
+	EXPECT_EQ(sRunTool({"desktop-file-validate", entryPath}, "", &validation), 0) << validation;
+	EXPECT_EQ(validation, "");
+
+	const std::string entry = sReadFile(entryPath);
+	EXPECT_EQ(sDesktopEntryValue(entry, "Type"), "Application");
+	EXPECT_EQ(sDesktopEntryValue(entry, "Name"), "Podcast 64k");
+	EXPECT_EQ(sDesktopEntryValue(entry, "Icon"), "orvalis");
+	// The audio types of the program's own desktop entry, its session
+	// documents left out.
+	const char* sourceFolder = std::getenv("ORVALIS_SOURCE_DIR");
+	ASSERT_NE(sourceFolder, nullptr) << "ORVALIS_SOURCE_DIR names the source tree (ctest sets it)";
+	std::string programEntry = sReadFile(std::string(sourceFolder) + "/App/Desktop/orvalis.desktop");
+	std::set<std::string> programTypes = sSplitList(sDesktopEntryValue(programEntry, "MimeType"));
+	programTypes.erase("application/x-orvalis-session");
+	EXPECT_EQ(sSplitList(sDesktopEntryValue(entry, "MimeType")), programTypes);
+
+	const std::string id = fs::path(entryPath).filename().string();
+	EXPECT_NE(sApplicationsForType("audio/flac").find(id), std::string::npos) << sApplicationsForType("audio/flac");
+
+	// Launched as a file manager launches it, on two files.
+	const std::string bin = mFolder + "/bin";
+	const std::string record = mFolder + "/arguments.txt";
+	fs::create_directories(bin);
+	sWriteFile(bin + "/orvalis", "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > \"" +
+	                                 record + ".part\"\nmv \"" + record + ".part\" \"" + record + "\"\n");
+	::chmod((bin + "/orvalis").c_str(), 0755);
+	const std::string music = mFolder + "/music";
+	fs::create_directories(music);
+	sWriteFile(music + "/two words.flac", "");
+	sWriteFile(music + "/$(touch hacked).aif", "");
+	EXPECT_EQ(sRunTool({"env", "PATH=" + bin + ":/usr/bin:/bin", "gio", "launch", entryPath, music + "/two words.flac",
+	                    music + "/$(touch hacked).aif"},
+	                   "", nullptr),
+	          0);
+	EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(record); }, 60000)) << "the droplet did not run";
+	EXPECT_EQ(sReadFile(record), "--rapid-convert-use-settings\n" + bundle + "/Contents/Resources/data.plist\n--\n" +
+	                                 music + "/two words.flac\n" + music + "/$(touch hacked).aif\n");
+	EXPECT_FALSE(fs::exists("hacked"));
+	EXPECT_FALSE(fs::exists(music + "/hacked"));
+}
+
+// GIO looks for the program of an Exec line before it expands "%%" to "%",
+// so a droplet whose path holds a "%" could not be started from an entry:
+// it gets none, and the build says so, leaving the droplet usable.
+TEST_F(DropletTests, ADropletWhosePathHoldsAPercentSignGetsNoEntryAndTheBuildSaysSo) {
+	const std::string folder = mFolder + "/100% Mixes";
+	fs::create_directories(folder);
+	const std::string bundle = folder + "/Loud.app";
+	EXPECT_EQ(Droplet::buildDroplet(mSettings, QString::fromStdString(folder + "/Loud"), false),
+	          sMakePOSIXError(EINVAL));
+	EXPECT_EQ(sReadFile(bundle + "/Contents/PkgInfo"), "APPLOVDr");
+	EXPECT_FALSE(fs::exists(Droplet::desktopEntryPathForBundlePath(QString::fromStdString(bundle)).toStdString()));
+	ASSERT_EQ(SRecordedLog::shared().mErrors.size(), 1u);
+	EXPECT_NE(SRecordedLog::shared().mErrors[0].find("writing the droplet's desktop entry"), std::string::npos);
+}
+
+TEST_F(DropletTests, ADropletBuiltAtTheSamePlaceReplacesItsEntryAndARemovedOneIsNoLongerOffered) {
+	ASSERT_TRUE(sHasTool("gio")) << "needs gio (libglib2.0-bin)";
+	makeDroplet(mFolder + "/Voice");
+	const std::string bundle = mFolder + "/Voice.app";
+	const std::string entryPath =
+	    Droplet::desktopEntryPathForBundlePath(QString::fromStdString(bundle)).toStdString();
+	ASSERT_TRUE(fs::is_regular_file(entryPath));
+	const std::string id = fs::path(entryPath).filename().string();
+	const std::string applications = fs::path(entryPath).parent_path().string();
+	std::vector<std::string> entriesBefore = sEntries(applications);
+
+	// Another droplet elsewhere has an entry of its own.
+	const std::string other = mFolder + "/Other";
+	fs::create_directories(other);
+	makeDroplet(other + "/Voice");
+	EXPECT_NE(Droplet::desktopEntryPathForBundlePath(QString::fromStdString(other + "/Voice.app")).toStdString(),
+	          entryPath);
+	EXPECT_EQ(sEntries(applications).size(), entriesBefore.size() + 1);
+
+	// Replaced: the same entry, rewritten, and no second one.
+	fs::remove(entryPath);
+	bool answered = false;
+	sAnswerNextAlert("Replace", &answered);
+	makeDroplet(mFolder + "/Voice");
+	EXPECT_TRUE(answered);
+	EXPECT_TRUE(fs::is_regular_file(entryPath));
+	EXPECT_EQ(sEntries(applications).size(), entriesBefore.size() + 1);
+	EXPECT_NE(sApplicationsForType("audio/flac").find(id), std::string::npos);
+
+	// Removed: the desktop no longer offers it.
+	fs::remove_all(bundle);
+	EXPECT_EQ(sApplicationsForType("audio/flac").find(id), std::string::npos) << sApplicationsForType("audio/flac");
 }
 
 } // namespace
