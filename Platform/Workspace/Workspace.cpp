@@ -365,6 +365,19 @@ std::optional<std::string> findApplication(const std::string& application) {
 	return std::nullopt;
 }
 
+std::optional<std::string> getApplicationName(const std::string& application) {
+	std::optional<std::string> path = findApplication(application);
+	if (!path.has_value())
+		return std::nullopt;
+	TGObject<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(path->c_str()));
+	if (!info)
+		return std::nullopt;
+	const char* name = g_app_info_get_name(G_APP_INFO(info.get()));
+	if ((name == nullptr) || (name[0] == 0))
+		return std::nullopt;
+	return std::string(name);
+}
+
 int openWithDefaultApplication(const std::string& path) {
 	TGObject<GFile> file(g_file_new_for_path(path.c_str()));
 	char* uri = g_file_get_uri(file.get());

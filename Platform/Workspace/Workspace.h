@@ -64,6 +64,11 @@ int openWithApplication(const std::vector<std::string>& paths, const std::string
 // each call, so an application installed or removed meanwhile is seen.
 std::optional<std::string> findApplication(const std::string& application);
 
+// The name an application's desktop entry gives it for the user's language
+// ("Name", localized), named as findApplication takes it. Nothing when
+// findApplication finds no application.
+std::optional<std::string> getApplicationName(const std::string& application);
+
 // Opens the item with its default application. Returns ENOENT or
 // kServiceFailed.
 int openWithDefaultApplication(const std::string& path);

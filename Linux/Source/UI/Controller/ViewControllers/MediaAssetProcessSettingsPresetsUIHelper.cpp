@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QTextStream>
 
+#include <cstring>
+
 // Q_INIT_RESOURCE names a function in the global namespace, so it cannot be
 // called from inside a namespace.
 static void sInitializeProcessSettingsViewResources() {
@@ -54,8 +56,17 @@ QString sPresetsLocalized(const char* key) {
 
 // An application's title: the last component of its name, from which every
 // ".app" is removed when it ends with one.
+// The name the application's desktop entry gives it for the user's
+// language; without a readable entry, the entry's or bundle folder's name
+// without its ".desktop" or ".app" ending.
 QString sApplicationTitle(const CFolderX& application) {
+	std::optional<std::string> name =
+	    Platform::Workspace::getApplicationName(application.getPath().getCString(CString::kEncodingUTF8).getChars());
+	if (name.has_value())
+		return QString::fromStdString(*name);
 	QString title = sQString(application.getName());
+	if (title.endsWith(QLatin1String(".desktop")))
+		title.chop(int(std::strlen(".desktop")));
 	if (title.endsWith(QLatin1String(".app")))
 		title.remove(QLatin1String(".app"));
 	return title;
