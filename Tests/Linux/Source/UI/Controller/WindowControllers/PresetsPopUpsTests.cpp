@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -59,6 +60,31 @@ void sChooseFromPopUp(QPushButton& button, QStringList titles) {
 	timer->start();
 	// The menu runs its own loop until an item is chosen.
 	QTest::mouseClick(&button, Qt::LeftButton);
+}
+
+// Opens the pop-up with a click and answers the titles of the items its
+// open menu shows with a check mark; the menu is closed again.
+QStringList sCheckedItemsOfOpenMenu(QPushButton& button) {
+	QStringList checked;
+	bool opened = false;
+	auto* timer = new QTimer;
+	timer->setInterval(10);
+	QObject::connect(timer, &QTimer::timeout, [timer, &checked, &opened]() {
+		auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+		if ((menu == nullptr) || !menu->isVisible())
+			return;
+		timer->stop();
+		timer->deleteLater();
+		opened = true;
+		for (QAction* item : menu->actions())
+			if (item->isCheckable() && item->isChecked())
+				checked.append(item->text());
+		menu->close();
+	});
+	timer->start();
+	QTest::mouseClick(&button, Qt::LeftButton);
+	EXPECT_TRUE(opened) << "the pop-up opened no menu";
+	return checked;
 }
 
 // A destination type that no writer knows: the preset has no item.
@@ -287,6 +313,17 @@ TEST_F(PresetsPopUpsTests, NamingItemsAreTheThreeBuiltInOptions) {
 	}
 }
 
+// The open menu showed no check mark at the current choice, as the
+// desktop's menus of choices do.
+TEST_F(PresetsPopUpsTests, TheNamingMenuMarksTheCurrentChoiceAlone) {
+	mSettings.mNamingOption = 2;
+	bind();
+	EXPECT_EQ(sCheckedItemsOfOpenMenu(*mWindow->mNamingPopUp), QStringList({"Original file name, extension added"}));
+	sChooseFromPopUp(*mWindow->mNamingPopUp, {"Original file name unchanged"});
+	EXPECT_EQ(mWindow->mNamingPopUp->text(), "Original file name unchanged");
+	EXPECT_EQ(sCheckedItemsOfOpenMenu(*mWindow->mNamingPopUp), QStringList({"Original file name unchanged"}));
+}
+
 // The open-with registry keeps its applications until exit, so this one
 // test sees it empty first and then adds to it.
 TEST_F(PresetsPopUpsTests, TheOpenWithPopUpListsTheRegistryOrSaysNoneIsAvailable) {
@@ -299,19 +336,21 @@ TEST_F(PresetsPopUpsTests, TheOpenWithPopUpListsTheRegistryOrSaysNoneIsAvailable
 	ASSERT_EQ(mWindow->mOpenWithPopUp->numberOfItems(), 1);
 	EXPECT_EQ(mWindow->mOpenWithPopUp->itemAtIndex(0)->text(), "No application available");
 
+	// A bundle folder, which has no desktop entry to name it, and a desktop
+	// entry, which used to be listed by its file name ("viewer.desktop")
+	// instead of the name it gives the application.
 	std::string folder = sFreshTestFolder();
-	const char* kEntry = "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %F\n";
-	for (const char* name : {"Word.app", "Plain.desktop"}) {
-		sWriteFile(folder + "/" + name, kEntry);
+	std::filesystem::create_directories(folder + "/Word.app");
+	sWriteFile(folder + "/viewer.desktop", "[Desktop Entry]\nType=Application\nName=Image Viewer\nExec=true %F\n");
+	for (const char* name : {"Word.app", "viewer.desktop"})
 		COpenWithApplicationsRegistry::addOpenWithApplication(
 		    COpenWithApplicationsRegistry::makeApplicationFolder(sPresetCString(folder + "/" + name)));
-	}
 	mWindow->mHelper.openWithApplicationsChanged();
 	EXPECT_TRUE(mWindow->mOpenWithCheckBox->isEnabled());
 	EXPECT_TRUE(mWindow->mOpenWithPopUp->isEnabled());
 	ASSERT_EQ(mWindow->mOpenWithPopUp->numberOfItems(), 2);
 	EXPECT_EQ(mWindow->mOpenWithPopUp->itemAtIndex(0)->text(), "Word");
-	EXPECT_EQ(mWindow->mOpenWithPopUp->itemAtIndex(1)->text(), "Plain.desktop");
+	EXPECT_EQ(mWindow->mOpenWithPopUp->itemAtIndex(1)->text(), "Image Viewer");
 
 	// The record's application is selected by its name.
 	mSettings.mOpenWithApp = COpenWithApplicationsRegistry::getOpenWithApplicationAtIndex(1);
