@@ -22,6 +22,7 @@
 #include "HVPanel.h"
 #include "HVStringsTable.h"
 #include "HVWindow.h"
+#include "WindowPlacement.h"
 #include "LogWindowController.h"
 #include "SplashScreenWindowController.h"
 #include "TextDisplayWindowController.h"
@@ -424,26 +425,25 @@ void HVAppDelegate::sessionWindowControllerAdjustWindowOriginIfNecessary(Session
 	// Off every other session window's exact place, one cascade step at a
 	// time; each step moves further, so this ends after at most one step per
 	// window.
-	// The origin is the top-left corner of the window's client area, which
-	// the session windows restore and store (a window not shown yet has no
-	// frame to compare, and heights differ between kinds of windows).
+	// The origin is the top-left corner of the window's frame, where the
+	// session windows are placed (heights differ between kinds of windows).
+	// A step that would leave the screen starts again at its upper-left
+	// corner, so windows never cascade off the screen.
 	const std::size_t steps = mInternals->mSessionWindowControllerList.size() + 1;
 	for (std::size_t step = 0; step < steps; step++) {
-		QPoint origin = window->geometry().topLeft();
+		QPoint origin = window->frameGeometry().topLeft();
 		HVWindow* onTheSamePlace = nullptr;
 		for (SessionWindowController* other : mInternals->mSessionWindowControllerList) {
 			if ((other != &controller) && (other->window() != nullptr) && (other->window() != window) &&
-			    (other->window()->geometry().topLeft() == origin)) {
+			    (other->window()->frameGeometry().topLeft() == origin)) {
 				onTheSamePlace = other->window();
 				break;
 			}
 		}
 		if (onTheSamePlace == nullptr)
 			return;
-		QRect frame = window->geometry();
-		frame.moveTopLeft(onTheSamePlace->geometry().topLeft() + QPoint(kCascadeOffset, kCascadeOffset));
-		window->setGeometry(frame);
-		if (window->geometry().topLeft() == origin)
+		window->move(cascadedFramePosition(*window, onTheSamePlace->frameGeometry().topLeft(), kCascadeOffset));
+		if (window->frameGeometry().topLeft() == origin)
 			return;
 	}
 }

@@ -9,6 +9,7 @@
 #include "HVStringsTable.h"
 #include "MediaAssetProcessorFormatNotSupportedWindow.h"
 #include "MediaProcessorsUIResources.h"
+#include "PanelFolders.h"
 #include "SDateTime.h"
 
 #include <QFileDialog>
@@ -213,6 +214,8 @@ void showProcessorChooseFolderUI(SMediaAssetProcessorUIObjects& objects, CMediaA
 		grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
 	}
 	panel->setWindowModality((objects.mWindow != nullptr) ? Qt::WindowModal : Qt::ApplicationModal);
+	// Where the destination panel of the settings view also opens.
+	usePanelFolderForPurpose(*panel, "destinationPanelFolder", {});
 	QObject::connect(panel, &QFileDialog::finished, panel, [panel, &processor](int result) {
 		QStringList chosen = panel->selectedFiles();
 		panel->deleteLater();

@@ -19,6 +19,7 @@
 #include "HVSplitView.h"
 #include "HVStringsTable.h"
 #include "OptionWindowSupport.h"
+#include "PanelFolders.h"
 #include "RadioMatrix.h"
 #include "ValueSlider.h"
 #include "ui_MediaAssetProcessSettingsViewController.h"
@@ -83,6 +84,10 @@ QUrl sURLOfFolder(const CFolderX& folder) {
 	CString path = folder.getPath();
 	return (path.getLength() == 0) ? QUrl() : QUrl::fromLocalFile(sQString(path));
 }
+
+// The preference that keeps the folder the destination panel was last left
+// in.
+const char* const kDestinationPanelFolderKey = "destinationPanelFolder";
 
 CFolderX sFolderOfURL(const QUrl& url) {
 	if (!url.isLocalFile())
@@ -555,6 +560,7 @@ void MediaAssetProcessSettingsViewController::beginSetDestinationPanel() {
 	panel->setWindowTitle(sLocalized("setDestinationTitle"));
 	panel->setLabelText(QFileDialog::Accept, sLocalized("setDestinationPrompt"));
 	panel->setWindowModality(Qt::WindowModal);
+	usePanelFolderForPurpose(*panel, kDestinationPanelFolderKey, {sQString(mSettings->mDestFolder.getPath())});
 	mSetDestinationPanel = panel;
 	QPointer<MediaAssetProcessSettingsViewController> weakSelf(this);
 	QObject::connect(panel, &QFileDialog::finished, this, [weakSelf, panel](int result) {

@@ -8,6 +8,7 @@
 #include "HVWindow.h"
 #include "LinkText.h"
 #include "ShellWindowResources.h"
+#include "WindowPlacement.h"
 #include "ui_AboutWindowController.h"
 
 #include <FLAC/format.h>
@@ -116,6 +117,13 @@ void AboutWindowController::closeWindow() {
 void AboutWindowController::showWindow() {
 	if (window() == nullptr)
 		return;
+	// Opened afresh in the middle of the screen with the pointer; shown
+	// again where the user left it.
+	if (!window()->isVisible()) {
+		centerWindowOnScreenWithPointer(*window());
+		window()->show();
+		keepFrameOnScreenOnceFramed(*window());
+	}
 	window()->show();
 	window()->raise();
 }

@@ -31,6 +31,7 @@
 #include "HVSplitSubview.h"
 #include "HVStringsTable.h"
 #include "HVTabView.h"
+#include "PanelFolders.h"
 #include "HVWaveformEditButton.h"
 #include "HVWindow.h"
 #include "MediaAssetPlayerAnalysisProgressWindow.h"
@@ -43,13 +44,16 @@
 #include "StatusView.h"
 #include "TabViewAdditions.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QBoxLayout>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -158,6 +162,40 @@ public:
 		}
 		mChosenPaths = paths;
 		QDialog::accept();
+	}
+
+protected:
+	void showEvent(QShowEvent* event) override {
+		QFileDialog::showEvent(event);
+		if (auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); nameField != nullptr)
+			nameField->installEventFilter(this);
+	}
+
+	// A folder's path typed into the name field and confirmed with Return
+	// opens that folder, as the desktop's panels do, instead of taking the
+	// whole folder; Choose takes it.
+	bool eventFilter(QObject* watched, QEvent* event) override {
+		auto* nameField = qobject_cast<QLineEdit*>(watched);
+		if ((nameField == nullptr) || (event->type() != QEvent::KeyPress))
+			return QFileDialog::eventFilter(watched, event);
+		auto* key = static_cast<QKeyEvent*>(event);
+		bool isReturn = (key->key() == Qt::Key_Return) || (key->key() == Qt::Key_Enter);
+		QString typed = nameField->text();
+		if (!isReturn || typed.isEmpty() || typed.startsWith(QLatin1Char('"')))
+			return QFileDialog::eventFilter(watched, event);
+		if (typed.startsWith(QLatin1String("~/")) || (typed == QLatin1String("~")))
+			typed = QDir::homePath() + typed.mid(1);
+		QFileInfo folder(QDir(directory()).absoluteFilePath(typed));
+		if (!folder.isDir())
+			return QFileDialog::eventFilter(watched, event);
+		setDirectory(folder.absoluteFilePath());
+		nameField->clear();
+		// The panel selected the folder's entry as its name was typed; that
+		// selection is no choice in the folder now shown.
+		for (QAbstractItemView* view : findChildren<QAbstractItemView*>())
+			if (view->selectionModel() != nullptr)
+				view->selectionModel()->clearSelection();
+		return true;
 	}
 
 private:
@@ -406,6 +444,9 @@ void AudioConvertWindowController::setUp() {
 	playback.setPlayerUIInfo(makeMediaAssetPlayerUIInfo(mInternals->mPlayerUIObjects));
 	playback.setMediaAssetProcessSettings(&theSession->getMediaAssetProcessSettings());
 	theWindow->addKeyboardInputHandler(&playback);
+	// Its transport keys work whatever control has the focus, a text editor
+	// aside (the browser would take Space and letters for itself).
+	theWindow->setKeysTakenBeforeControls(PlaybackControlsUIHelper::transportKeys());
 	mInternals->mMediaAssetAudioWaveformViewController = std::make_unique<MediaAssetAudioWaveformViewController>();
 	mInternals->mMediaAssetAudioWaveformViewController->setListener(this);
 
@@ -452,6 +493,14 @@ void AudioConvertWindowController::setUp() {
 	QList<int> sizes = theSplitView->sizes();
 	mInternals->mBottomSplitSubviewInitialDimension =
 	    ((mInternals->mBottomSplitSubview != nullptr) && !sizes.isEmpty()) ? sizes.last() : 0.0;
+	// The tab view's limits are its frame as laid out in the pane's first
+	// height (the window is not shown yet, so nothing is laid out): the
+	// pane's height within its margins, from its lower margin up.
+	if (QWidget* pane = theTabView->parentWidget(); (pane != nullptr) && (pane->layout() != nullptr)) {
+		QMargins margins = pane->layout()->contentsMargins();
+		theTabView->setMaximumY(margins.bottom());
+		theTabView->setMinimumHeight(std::max(0, bottomHeight - margins.top() - margins.bottom()));
+	}
 
 	// 16. The window's keys come here first.
 	mInternals->mKeyboardInputHandler = new SKeyboardInputHandler(*this);
@@ -1143,6 +1192,10 @@ void AudioConvertWindowController::importFilesFolders() {
 	panel->setLabelText(QFileDialog::Accept, QStringLiteral("Choose"));
 	panel->setWindowModality(Qt::WindowModal);
 	panel->setAttribute(Qt::WA_DeleteOnClose);
+	QStringList fallbacks;
+	if (const CFileX& document = audioConvertSession()->getFile(); document.exists())
+		fallbacks.append(QFileInfo(sQString(document.getPath())).absolutePath());
+	usePanelFolderForPurpose(*panel, "addFilesPanelFolder", fallbacks);
 	QPointer<AudioConvertWindowController> self(this);
 	connect(panel, &QFileDialog::finished, this, [self, panel](int result) {
 		if ((self == nullptr) || (result != QDialog::Accepted))

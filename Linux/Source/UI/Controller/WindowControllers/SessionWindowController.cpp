@@ -11,7 +11,9 @@
 #include "CURLX.h"
 #include "HVStringsTable.h"
 #include "HVWindow.h"
+#include "PanelFolders.h"
 #include "SessionWindowResources.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QEvent>
@@ -33,6 +35,12 @@ constexpr Float32 kMaximumFrameValue = 100000.0f;
 constexpr SInt32 kSaveAnswer = kAlertFirstButtonReturn;
 constexpr SInt32 kCancelAnswer = kAlertFirstButtonReturn + 1;
 constexpr SInt32 kDontSaveAnswer = kAlertFirstButtonReturn + 2;
+
+// A stored value that is no number, or beyond any desktop (the file may
+// have been edited), counts as unset.
+bool sIsUsableFrameValue(Float32 value) {
+	return std::isfinite(value) && (std::fabs(value) <= kMaximumFrameValue);
+}
 
 CFileX sFileAtPath(const QString& path) {
 	return CFileX(CURLX(sCString(path), false, 0));
@@ -138,9 +146,7 @@ void SessionWindowController::setDelegate(SessionWindowControllerDelegate* deleg
 QRect SessionWindowController::restoredFrame(const QRect& interfaceFrame, const QList<QRect>& screenFrames) const {
 	QRect frame = interfaceFrame;
 
-	// A stored value that is no number, or beyond any desktop (the file may
-	// have been edited), counts as unset.
-	auto usable = [](Float32 value) { return std::isfinite(value) && (std::fabs(value) <= kMaximumFrameValue); };
+	auto usable = sIsUsableFrameValue;
 
 	Float32 x = CPreferences::getFloat32(mInternals->mWindowXPref);
 	if (usable(x))
@@ -175,7 +181,18 @@ void SessionWindowController::showWindow() {
 		QList<QRect> screenFrames;
 		for (QScreen* screen : QGuiApplication::screens())
 			screenFrames.append(screen->geometry());
-		theWindow->setGeometry(restoredFrame(theWindow->geometry(), screenFrames));
+		QRect frame = restoredFrame(theWindow->geometry(), screenFrames);
+		// A stored place is brought back wholly onto a screen (the screens
+		// may have changed since); a window never placed opens in the middle
+		// of the screen with the pointer. Either way the window manager
+		// places the frame, title bar included.
+		if (sIsUsableFrameValue(CPreferences::getFloat32(mInternals->mWindowXPref)) ||
+		    sIsUsableFrameValue(CPreferences::getFloat32(mInternals->mWindowYPref))) {
+			placeWindowFrame(*theWindow, frame.topLeft(), frame.size());
+		} else {
+			theWindow->resize(frame.size());
+			centerWindowOnScreenWithPointer(*theWindow);
+		}
 	}
 	if (mInternals->mDelegate != nullptr)
 		mInternals->mDelegate->sessionWindowControllerAdjustWindowOriginIfNecessary(*this);
@@ -185,6 +202,7 @@ void SessionWindowController::showWindow() {
 		theWindow->show();
 		theWindow->raise();
 		theWindow->activateWindow();
+		keepFrameOnScreenOnceFramed(*theWindow);
 	}
 }
 
@@ -195,7 +213,8 @@ void SessionWindowController::windowDidResize() {
 }
 
 void SessionWindowController::windowDidMove() {
-	QRect frame = window()->geometry();
+	// The frame's corner, title bar included, where showWindow places it.
+	QRect frame = window()->frameGeometry();
 	QScreen* screen = window()->screen();
 	int screenTop = (screen != nullptr) ? screen->geometry().top() : 0;
 	(void)CPreferences::set(mInternals->mWindowXPref, Float32(frame.left()));
@@ -298,8 +317,18 @@ QFileDialog* SessionWindowController::savePanel() {
 	panel->setOption(QFileDialog::DontUseNativeDialog, true);
 	panel->setOption(QFileDialog::ShowDirsOnly, false);
 	panel->setOption(QFileDialog::ReadOnly, false);
-	if (session() != nullptr)
+	if (session() != nullptr) {
+		// Session documents are what the panel lists and saves.
+		const HVStringsTable& strings = HVStringsTable::get(kStringsTable);
+		panel->setNameFilter(strings.localizedString(QStringLiteral("savePanelFilterName")) + QStringLiteral(" (*.") +
+		                     sQString(session()->getDefaultFileExtension()) + QStringLiteral(")"));
+		const CFileX& file = session()->getFile();
+		QStringList fallbacks;
+		if (file.exists())
+			fallbacks.append(QFileInfo(sQString(file.getPath())).absolutePath());
+		usePanelFolderForPurpose(*panel, "saveSessionPanelFolder", fallbacks);
 		panel->selectFile(sQString(session()->getFileName()));
+	}
 	return panel;
 }
 

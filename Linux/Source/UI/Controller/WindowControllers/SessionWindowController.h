@@ -12,11 +12,13 @@
 // The window's close box and the close menu item both ask the controller;
 // the window only ever closes through doClose.
 //
-// Frame preferences: x is the window's left edge in desktop coordinates, y the
-// distance from the top edge of the screen that holds the point (x, y) down to
-// the window's top edge, width and height the window's size. An unset x or y
-// (NaN) keeps the interface file's; a stored size smaller than the interface
-// file's is ignored.
+// Frame preferences: x is the left edge of the window's frame (its title bar
+// and borders included) in desktop coordinates, y the distance from the top
+// edge of the screen that holds the point (x, y) down to the frame's top
+// edge, width and height the size of the window's content. A stored frame is
+// brought back wholly onto the available area of a screen; a window with
+// neither x nor y stored (NaN) opens in the middle of the screen with the
+// pointer. A stored size smaller than the interface file's is ignored.
 //
 // Main thread only.
 #pragma once

@@ -556,10 +556,9 @@ TEST_F(AudioConvertWindowControllerTests, TheOpenPanelChoosesFilesAndFoldersForT
 		QString mTyped;
 		QList<QUrl> mPassed;
 	};
+	// A folder typed with Return is opened, not taken: choosing a folder with
+	// Choose is in AudioConvertWindowDesktopTests.
 	const SCase cases[] = {
-	    {"a folder is taken, not opened",
-	     QString::fromStdString(path("Media")),
-	     {QUrl::fromLocalFile(QString::fromStdString(path("Media")))}},
 	    {"a file",
 	     QString::fromStdString(path("Media/a.wav")),
 	     {QUrl::fromLocalFile(QString::fromStdString(path("Media/a.wav")))}},

@@ -142,8 +142,11 @@ TEST_F(SessionWindowControllerTests, AMovedAndResizedWindowReopensWhereItWasLeft
 		ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
 		controller.window()->setGeometry(placed);
 		QApplication::processEvents();
-		EXPECT_EQ(CPreferences::getFloat32(kTestWindowXPref), Float32(placed.left()));
-		EXPECT_EQ(CPreferences::getFloat32(kTestWindowYPref), Float32(placed.top() - screen.top()));
+		// The frame's corner is stored, title bar and borders included: the
+		// corner the window manager places.
+		QRect frame = controller.window()->frameGeometry();
+		EXPECT_EQ(CPreferences::getFloat32(kTestWindowXPref), Float32(frame.left()));
+		EXPECT_EQ(CPreferences::getFloat32(kTestWindowYPref), Float32(frame.top() - screen.top()));
 		EXPECT_EQ(CPreferences::getFloat32(kTestWindowWidthPref), 520.0f);
 		EXPECT_EQ(CPreferences::getFloat32(kTestWindowHeightPref), 360.0f);
 	}

@@ -1,0 +1,239 @@
+// The convert session window at home on a Linux desktop: its transport keys
+// whatever control has the focus, the folders its panels open in (never the
+// process's working folder), its save panel's filter, and the tab view that
+// keeps its height inside the bottom pane.
+#include "SConvertWindowTestSupport.h"
+#include "STestSessionWindow.h"
+
+#include "CPreferences.h"
+#include "FakeAudioOutputDevice.h"
+#include "HVMediaAssetsOutlineView.h"
+#include "HVSplitSubview.h"
+#include "HVTabView.h"
+#include "MediaAssetProcessSettingsViewController.h"
+#include "PlaybackControlsUIHelper.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace AudioConvertWindowDesktopTests {
+
+namespace {
+
+// The window's open file panel.
+QFileDialog* sOpenPanel(QWidget& window) {
+	for (QFileDialog* panel : window.findChildren<QFileDialog*>())
+		if (panel->isVisible())
+			return panel;
+	return nullptr;
+}
+
+void sType(QFileDialog& panel, const QString& text) {
+	auto* nameField = panel.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+	ASSERT_NE(nameField, nullptr);
+	nameField->selectAll();
+	QTest::keyClicks(nameField, text);
+	QTest::keyClick(nameField, Qt::Key_Return);
+	QApplication::processEvents();
+}
+
+class AudioConvertWindowDesktopTests : public SConvertWindowTest {
+protected:
+	void SetUp() override {
+		SConvertWindowTest::SetUp();
+		for (const char* key : {"addFilesPanelFolder", "saveSessionPanelFolder", "destinationPanelFolder"})
+			(void)CPreferences::remove(SPref(key));
+		// A working folder that is neither home nor any folder the panels
+		// should open in, as a program started from a menu has.
+		mWorkingFolder = QDir::currentPath();
+		std::filesystem::create_directories(path("Elsewhere"));
+		QDir::setCurrent(QString::fromStdString(path("Elsewhere")));
+		mRecording = std::make_shared<Platform::FakeAudioOutputDevice::Recording>();
+		Platform::AudioOutput::setDeviceFactory(
+		    Platform::FakeAudioOutputDevice::sFactory(Platform::FakeAudioOutputDevice::Options(), mRecording));
+	}
+	void TearDown() override {
+		QDir::setCurrent(mWorkingFolder);
+		SConvertWindowTest::TearDown();
+		Platform::AudioOutput::setDeviceFactory({});
+	}
+
+	QString mWorkingFolder;
+	std::shared_ptr<Platform::FakeAudioOutputDevice::Recording> mRecording;
+};
+
+} // namespace
+
+// Space did nothing while the file list had the focus (after set-up, or a
+// click on a row): the list took it for itself before the window's key
+// handlers. The transport keys now work whatever control has the focus; a
+// text editor keeps its keys.
+TEST_F(AudioConvertWindowDesktopTests, TransportKeysWorkWhateverControlHasTheFocusButATextEditor) {
+	AudioConvertWindowController& controller = makeController();
+	controller.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	copyFixture("ff-pcm8-mono.wav", "a.wav");
+	copyFixture("ff-pcm8-mono.wav", "b.wav");
+	importFiles(controller, {"a.wav", "b.wav"});
+	HVMediaAssetsOutlineView& browser = *controller.mediaAssetsOutlineView();
+	PlaybackControlsUIHelper& playback = *controller.playbackControlsUIHelper();
+	ASSERT_EQ(playback.state(), PlaybackControlsUIHelper::kStateStopped);
+
+	// The list has the keys, as after set-up or a click on a row.
+	browser.selectRowIndexes({1}, false);
+	browser.setFocus();
+	QTest::keyClick(&browser, Qt::Key_Space);
+	EXPECT_EQ(playback.state(), PlaybackControlsUIHelper::kStatePlaying) << "Space in the file list";
+	QTest::keyClick(&browser, Qt::Key_K);
+	EXPECT_EQ(playback.state(), PlaybackControlsUIHelper::kStateStopped) << "K in the file list pauses";
+	EXPECT_EQ(browser.selectedRowIndexes(), QList<int>({1})) << "the keys did not go to the list";
+
+	// A focused button: Space plays instead of pressing it.
+	QPushButton* processButton = controller.processButton();
+	QTest::keyClick(processButton, Qt::Key_Space);
+	EXPECT_EQ(playback.state(), PlaybackControlsUIHelper::kStatePlaying) << "Space on a focused button";
+	EXPECT_FALSE(controller.audioConvertSession()->isProcessing());
+	QTest::keyClick(processButton, Qt::Key_Space);
+	EXPECT_EQ(playback.state(), PlaybackControlsUIHelper::kStateStopped);
+
+	// A text editor of the window keeps Space and the letters.
+	auto* editor = new QLineEdit(controller.window()->contentView());
+	editor->show();
+	QTest::keyClicks(editor, "k j");
+	EXPECT_EQ(editor->text(), "k j");
+	EXPECT_EQ(playback.state(), PlaybackControlsUIHelper::kStateStopped);
+	delete editor;
+}
+
+// The panels opened in the process's working folder. Add Files opens in the
+// folder last used for it, else the session document's folder, else home; a
+// folder's path typed with Return opens that folder instead of importing it
+// whole.
+TEST_F(AudioConvertWindowDesktopTests, AddFilesOpensInTheLastFolderUsedElseTheDocumentsElseHome) {
+	AudioConvertWindowController& controller = makeController();
+	mDelegate.mImports = false;
+	controller.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	copyFixture("ff-pcm8-mono.wav", "a.wav");
+
+	controller.importFilesFolders();
+	QFileDialog* panel = sOpenPanel(*controller.window());
+	ASSERT_NE(panel, nullptr);
+	EXPECT_EQ(panel->directory().absolutePath(), QDir::homePath()) << "a new user's first panel";
+
+	sType(*panel, QString::fromStdString(path("Media")));
+	EXPECT_TRUE(panel->isVisible()) << "a typed folder is opened, not imported";
+	EXPECT_EQ(panel->directory().absolutePath(), QString::fromStdString(path("Media")));
+	EXPECT_TRUE(mDelegate.mReceivedURLs.empty());
+	sType(*panel, QStringLiteral("a.wav"));
+	ASSERT_EQ(mDelegate.mReceivedURLs.size(), 1u);
+
+	EXPECT_EQ(mDelegate.mReceivedURLs[0], QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(path("Media/a.wav")))}));
+
+	controller.importFilesFolders();
+	panel = sOpenPanel(*controller.window());
+	ASSERT_NE(panel, nullptr);
+	EXPECT_EQ(panel->directory().absolutePath(), QString::fromStdString(path("Media"))) << "the folder last used";
+	// Choose takes a folder named in the field, whole.
+	std::filesystem::create_directories(path("Media/Takes"));
+	auto* nameField = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+	ASSERT_NE(nameField, nullptr);
+	nameField->setText(QStringLiteral("Takes"));
+	auto* buttons = panel->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+	ASSERT_NE(buttons, nullptr);
+	QPushButton* choose = buttons->button(QDialogButtonBox::Open);
+	ASSERT_NE(choose, nullptr);
+	QTest::mouseClick(choose, Qt::LeftButton);
+	QApplication::processEvents();
+	ASSERT_EQ(mDelegate.mReceivedURLs.size(), 2u);
+	EXPECT_EQ(mDelegate.mReceivedURLs[1],
+	          QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(path("Media/Takes")))}));
+
+	// Without a folder used before: the document's own folder.
+	(void)CPreferences::remove(SPref("addFilesPanelFolder"));
+	std::filesystem::create_directories(path("Sessions"));
+	sWriteFile(path("Sessions/Mix.ovcf"), "");
+	controller.audioConvertSession()->setFile(CFileX(CURLX(CString(path("Sessions/Mix.ovcf").c_str()), false, 0)));
+	controller.importFilesFolders();
+	panel = sOpenPanel(*controller.window());
+	ASSERT_NE(panel, nullptr);
+	EXPECT_EQ(panel->directory().absolutePath(), QString::fromStdString(path("Sessions")));
+	sAnswerSavePanel(*panel, QString());
+}
+
+// The save panel opened in the working folder and listed "All Files".
+TEST_F(AudioConvertWindowDesktopTests, SaveSessionListsSessionDocumentsAndOpensInTheFolderLastUsed) {
+	AudioConvertWindowController& controller = makeController();
+	controller.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	std::filesystem::create_directories(path("Sessions"));
+
+	controller.saveSessionAs();
+	QFileDialog* panel = sOpenPanel(*controller.window());
+	ASSERT_NE(panel, nullptr);
+	EXPECT_EQ(panel->nameFilters(), QStringList({"Convert Sessions (*.ovcf)"}));
+	EXPECT_EQ(panel->directory().absolutePath(), QDir::homePath());
+	// Set rather than typed: typing a path inside the folder shown opens the
+	// field's completion list, which Return would answer.
+	auto* nameField = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+	ASSERT_NE(nameField, nullptr);
+	nameField->setText(QString::fromStdString(path("Sessions/Evening")));
+	QTest::keyClick(nameField, Qt::Key_Return);
+	QApplication::processEvents();
+	EXPECT_TRUE(std::filesystem::exists(path("Sessions/Evening.ovcf")));
+
+	controller.saveSessionAs();
+	panel = sOpenPanel(*controller.window());
+	ASSERT_NE(panel, nullptr);
+	EXPECT_EQ(panel->directory().absolutePath(), QString::fromStdString(path("Sessions")));
+	sAnswerSavePanel(*panel, QString());
+}
+
+TEST_F(AudioConvertWindowDesktopTests, TheDestinationPanelOpensInTheDestinationFolder) {
+	AudioConvertWindowController& controller = makeController();
+	controller.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	std::filesystem::create_directories(path("Out"));
+	setDestinationFolder(controller, "Out");
+	auto* setPath = controller.window()->findChild<QPushButton*>(QStringLiteral("generalDestinationSetPathButton"));
+	ASSERT_NE(setPath, nullptr);
+	// The tabs that hold the button in front, as a user brings them.
+	for (QWidget* page = setPath; page->parentWidget() != nullptr; page = page->parentWidget())
+		if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+		    (tabs != nullptr) && (tabs->indexOf(page) >= 0))
+			tabs->setCurrentWidget(page);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return setPath->isVisible() && setPath->isEnabled(); }, 30000));
+	QTest::mouseClick(setPath, Qt::LeftButton);
+	QFileDialog* panel = sOpenPanel(*controller.window());
+	ASSERT_NE(panel, nullptr);
+	EXPECT_EQ(panel->windowTitle(), "Destination Folder");
+	EXPECT_EQ(panel->directory().absolutePath(), QString::fromStdString(path("Out")));
+	sAnswerSavePanel(*panel, QString());
+}
+
+// The tab view's limits had no effect: the layout sized it without them, so
+// a small bottom pane squeezed the settings. It keeps the height it was laid
+// out with, reaching past the pane's lower edge.
+TEST_F(AudioConvertWindowDesktopTests, TheTabViewKeepsItsHeightWhenTheBottomPaneShrinks) {
+	AudioConvertWindowController& controller = makeController();
+	controller.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	HVTabView& tabs = *controller.tabView();
+	const double minimumHeight = tabs.minimumHeight();
+	EXPECT_GT(minimumHeight, 200.0) << "the limits are the laid-out tab view's";
+	EXPECT_NEAR(tabs.frame().height(), minimumHeight, 1.0);
+
+	controller.splitView()->setSizes({controller.splitView()->height() - 120, 120});
+	QApplication::processEvents();
+	ASSERT_LT(controller.bottomSplitSubview()->dimension(), 130);
+	EXPECT_GE(tabs.height(), int(minimumHeight)) << "squeezed by the pane";
+	// Its upper edge stays where the pane puts it.
+	EXPECT_LE(tabs.geometry().top(), 10);
+}
+
+} // namespace AudioConvertWindowDesktopTests
