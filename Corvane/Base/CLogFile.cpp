@@ -9,8 +9,10 @@
 #include "SDateTime.h"
 #include "TReferenceCountable.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -245,7 +247,18 @@ void sLogMessageToDefaultLogFile(const CString& message) {
 // MARK: Log entries
 
 CString sGetLogTimeStamp() {
-	return SDateTime(sGetCurrentTime()).getString(kDateTimeStyleMedium, kDateTimeStyleShort);
+	// The stamp shows the minute: it is made again when the minute turns, not
+	// for every line (making one builds a calendar, which cost more than
+	// writing the line).
+	thread_local SInt64 sStampMinute = std::numeric_limits<SInt64>::min();
+	thread_local CString sStamp;
+	CFAbsoluteTime now = sGetCurrentTime();
+	SInt64 minute = SInt64(std::floor(now / 60.0));
+	if (minute != sStampMinute) {
+		sStamp = SDateTime(now).getString(kDateTimeStyleMedium, kDateTimeStyleShort);
+		sStampMinute = minute;
+	}
+	return sStamp;
 }
 
 void sEchoToStandardOutput(const CString& text) {

@@ -15,6 +15,7 @@
 #include "CFileX.h"
 #include "CFolderX.h"
 #include "CHVMetadataRegistry.h"
+#include "CLogFile.h"
 #include "CMediaAsset.h"
 #include "CMediaAssetAnalyzer.h"
 #include "CMediaAssetImporter.h"
@@ -41,6 +42,7 @@
 #include "MenuItemAdditions.h"
 #include "QtStrings.h"
 #include "Status.h"
+#include "StepRecorder.h"
 #include "StatusView.h"
 #include "TabViewAdditions.h"
 
@@ -50,6 +52,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -60,6 +63,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +82,19 @@ constexpr int kBottomPaneInitialHeight = 330;
 
 // Grey of the status line's background.
 constexpr Float32 kStatusBackgroundGrey = 0.664f;
+
+// An import reports every file it reads, many a second: the sheet shows the
+// latest of them at most once a frame of the display (some 25 a second), so
+// that the window draws frames, not files.
+constexpr qint64 kImportSheetIntervalMilliseconds = 40;
+// A finished library's assets reach the browser at most this often during an
+// import. Each addition sorts the whole list again: adding library by
+// library made an import of thousands of folders cost the square of their
+// number.
+constexpr qint64 kBrowserAdditionIntervalMilliseconds = 100;
+// ... and never take more than a fifth of the import's time: the pause
+// between two additions is at least this many times the last one's cost.
+constexpr qint64 kBrowserAdditionCostFactor = 4;
 
 // The sort orders of the browser.
 constexpr UInt32 kSortOrderAscending = 1;
@@ -279,7 +297,92 @@ struct AudioConvertWindowControllerInternals {
 	QPointer<QMenuBar> mMenuBar;
 	QPointer<QMenu> mMediaAssetsOutlineViewNormalContextualMenu;
 	QList<QPointer<QMenu>> mValidatedMenus;
+
+	// The import's progress not yet shown by the sheet: the latest asset (or
+	// the importer's text) and file count.
+	QTimer* mImportSheetTimer = nullptr;
+	QElapsedTimer mImportSheetUpdated;
+	bool mImportSheetUpdatePending = false;
+	CMediaAsset* mPendingImportAsset = nullptr;
+	CString mPendingImportText;
+	UInt32 mPendingImportFileCount = 0;
+
+	// Assets of finished libraries on their way to the browser (borrowed),
+	// in the order of the libraries.
+	QTimer* mBrowserAdditionTimer = nullptr;
+	CMediaAssetArray mPendingBrowserAssets;
+	QSet<const CMediaAsset*> mPendingBrowserAssetSet;
+	QElapsedTimer mBrowserAdded;
+	qint64 mBrowserAdditionMilliseconds = 0;
+
+	// When the import under way started, for its line in the log.
+	QElapsedTimer mImportStarted;
+
+	void showPendingImportProgress();
+	void addPendingAssetsToBrowser(HVMediaAssetsOutlineView& browser);
+	void scheduleBrowserAddition();
+	// Forgets the pending progress and additions that name the assets.
+	void forgetPendingAssets(const CMediaAssetArray& assets);
 };
+
+void AudioConvertWindowControllerInternals::showPendingImportProgress() {
+	mImportSheetTimer->stop();
+	if (!mImportSheetUpdatePending || (mActiveImportProgressSheet == nullptr))
+		return;
+	mImportSheetUpdatePending = false;
+	mImportSheetUpdated.start();
+	CEvent event(kEventClassCustom, CMediaAssetImporter::kProgressEventKind);
+	event.setParameter(CMediaAssetImporter::kFileCountParameter, kEventParameterTypeUInt32, sizeof(UInt32),
+	                   &mPendingImportFileCount);
+	if (mPendingImportAsset != nullptr) {
+		event.setObjectParameter(CMediaAssetImporter::kAssetParameter, mPendingImportAsset);
+		mActiveImportProgressSheet->updateUIFromMediaAssetEvent(*mPendingImportAsset, event);
+	} else {
+		event.setObjectParameter(CMediaAssetImporter::kStatusTextParameter, &mPendingImportText);
+		mActiveImportProgressSheet->updateUIFromEvent(event);
+	}
+}
+
+void AudioConvertWindowControllerInternals::addPendingAssetsToBrowser(HVMediaAssetsOutlineView& browser) {
+	mBrowserAdditionTimer->stop();
+	if (mPendingBrowserAssets.getCount() == 0)
+		return;
+	CMediaAssetArray assets;
+	for (CMediaAsset* asset : mPendingBrowserAssets)
+		assets.add(asset);
+	mPendingBrowserAssets = CMediaAssetArray();
+	mPendingBrowserAssetSet.clear();
+	QElapsedTimer cost;
+	cost.start();
+	browser.addMediaAssets(assets);
+	mBrowserAdditionMilliseconds = cost.elapsed();
+	mBrowserAdded.start();
+}
+
+void AudioConvertWindowControllerInternals::scheduleBrowserAddition() {
+	if (mBrowserAdditionTimer->isActive())
+		return;
+	qint64 pause = std::max(kBrowserAdditionIntervalMilliseconds, kBrowserAdditionCostFactor * mBrowserAdditionMilliseconds);
+	qint64 since = mBrowserAdded.isValid() ? mBrowserAdded.elapsed() : pause;
+	mBrowserAdditionTimer->start(int(std::clamp<qint64>(pause - since, 0, pause)));
+}
+
+void AudioConvertWindowControllerInternals::forgetPendingAssets(const CMediaAssetArray& assets) {
+	QSet<const CMediaAsset*> gone;
+	for (CMediaAsset* asset : assets)
+		gone.insert(asset);
+	if (gone.contains(mPendingImportAsset)) {
+		mPendingImportAsset = nullptr;
+		mImportSheetUpdatePending = false;
+	}
+	CMediaAssetArray kept;
+	for (CMediaAsset* asset : mPendingBrowserAssets)
+		if (!gone.contains(asset))
+			kept.add(asset);
+		else
+			mPendingBrowserAssetSet.remove(asset);
+	mPendingBrowserAssets = kept;
+}
 
 std::unique_ptr<AudioConvertWindowController>
 AudioConvertWindowController::audioConvertWindowControllerWithWindowNibName(const QString& windowNibName,
@@ -325,6 +428,8 @@ AudioConvertWindowController::~AudioConvertWindowController() {
 }
 
 void AudioConvertWindowController::setUp() {
+	QElapsedTimer setUpTime;
+	setUpTime.start();
 	Ui::AudioConvertWindowController& ui = mInternals->mUi;
 	HVWindow* theWindow = window();
 	ui.setupUi(theWindow->contentView());
@@ -363,9 +468,14 @@ void AudioConvertWindowController::setUp() {
 	browser->setupWithMetadataItemViewInfos(getConvertColumnSettingsViewInfos(), *registry, kDisplayedColumnsPref,
 	                                        sortType, sortOrder);
 
-	// 4. The session's assets, library by library.
+	// 4. The session's assets, library by library, in one addition: an
+	// addition per library sorted every row again for each, and a document
+	// of thousands of libraries took minutes to open.
+	CMediaAssetArray sessionAssets;
 	for (CMediaAssetLibrary* library : theSession->getMediaAssetLibraries())
-		browser->addMediaAssets(library->getAllMediaAssets());
+		for (CMediaAsset* asset : library->getAllMediaAssets())
+			sessionAssets.add(asset);
+	browser->addMediaAssets(sessionAssets);
 
 	// 5. Expanded rows and selection.
 	browser->setMediaAssetsOpenedAsContainersArray(viewState.getArray(kExpandedItemsKey));
@@ -484,6 +594,16 @@ void AudioConvertWindowController::setUp() {
 		sheet->hide();
 	}
 
+	// The import's progress and its assets reach the views at the display's
+	// pace.
+	mInternals->mImportSheetTimer = new QTimer(this);
+	mInternals->mImportSheetTimer->setSingleShot(true);
+	connect(mInternals->mImportSheetTimer, &QTimer::timeout, this, [this] { mInternals->showPendingImportProgress(); });
+	mInternals->mBrowserAdditionTimer = new QTimer(this);
+	mInternals->mBrowserAdditionTimer->setSingleShot(true);
+	connect(mInternals->mBrowserAdditionTimer, &QTimer::timeout, this,
+	        [this] { mInternals->addPendingAssetsToBrowser(*mediaAssetsOutlineView()); });
+
 	// 15. The panes take their share of the window as laid out: the tab view
 	// its own height, the browser the rest.
 	theWindow->contentView()->layout()->activate();
@@ -522,6 +642,10 @@ void AudioConvertWindowController::setUp() {
 	// 20. Files and folders may be dropped on the window.
 	theWindow->setAcceptDrops(true);
 	browser->viewport()->installEventFilter(this);
+
+	sLogMessage(sCString(QStringLiteral("AudioConvertWindowController - session window set up with %1 assets in %2 s")
+	                         .arg(sessionAssets.getCount())
+	                         .arg(double(setUpTime.elapsed()) / 1000.0, 0, 'f', 3)));
 }
 
 void AudioConvertWindowController::setUpMenus() {
@@ -788,6 +912,12 @@ void AudioConvertWindowController::resumeActivity() {
 }
 
 void AudioConvertWindowController::doClose() {
+	mInternals->mImportSheetTimer->stop();
+	mInternals->mImportSheetUpdatePending = false;
+	mInternals->mPendingImportAsset = nullptr;
+	mInternals->mBrowserAdditionTimer->stop();
+	mInternals->mPendingBrowserAssets = CMediaAssetArray();
+	mInternals->mPendingBrowserAssetSet.clear();
 	mediaAssetsOutlineView()->setMediaAssets(CMediaAssetArray());
 	SessionWindowController::doClose();
 }
@@ -827,6 +957,12 @@ UInt64 AudioConvertWindowController::handleEvent(CEvent* event) {
 			attachSheet(importSheet);
 		}
 		mInternals->mImportingAssetsAddedCount = 0;
+		mInternals->mImportSheetUpdated.invalidate();
+		mInternals->mImportSheetUpdatePending = false;
+		mInternals->mImportStarted.start();
+		// The longest steps of the main loop during the import go into its
+		// line in the log.
+		Platform::StepRecorder::start();
 		return 0;
 	case CMediaAssetImporter::kLibraryFinishedEventKind:
 	case CMediaAssetImporter::kExistingLibraryFinishedEventKind: {
@@ -835,12 +971,12 @@ UInt64 AudioConvertWindowController::handleEvent(CEvent* event) {
 		if (library != nullptr) {
 			// A library read again holds the assets shown already besides
 			// its new ones; each asset gets one row.
-			CMediaAssetArray shown = browser->allMediaAssets();
-			CMediaAssetArray added;
 			for (CMediaAsset* asset : library->getMediaAssets())
-				if (!shown.contains(asset))
-					added.add(asset);
-			browser->addMediaAssets(added);
+				if (!browser->containsMediaAsset(asset) && !mInternals->mPendingBrowserAssetSet.contains(asset)) {
+					mInternals->mPendingBrowserAssets.add(asset);
+					mInternals->mPendingBrowserAssetSet.insert(asset);
+				}
+			mInternals->scheduleBrowserAddition();
 		}
 		mInternals->mImportingAssetsAddedCount += UInt32(
 		    event->getParameter(CMediaAssetImporter::kAssetCountParameter, kEventParameterTypeUInt32, sizeof(UInt32)));
@@ -856,18 +992,41 @@ UInt64 AudioConvertWindowController::handleEvent(CEvent* event) {
 		auto* asset = event->hasParameter(CMediaAssetImporter::kAssetParameter)
 		                  ? static_cast<CMediaAsset*>(event->getObjectParameter(CMediaAssetImporter::kAssetParameter))
 		                  : nullptr;
-		if (asset != nullptr)
-			importSheet->updateUIFromMediaAssetEvent(*asset, *event);
-		else
-			importSheet->updateUIFromEvent(*event);
+		const auto* text =
+		    ((asset == nullptr) && event->hasParameter(CMediaAssetImporter::kStatusTextParameter))
+		        ? static_cast<const CString*>(event->getObjectParameter(CMediaAssetImporter::kStatusTextParameter))
+		        : nullptr;
+		mInternals->mPendingImportAsset = asset;
+		mInternals->mPendingImportText = (text != nullptr) ? *text : CString::mEmpty;
+		mInternals->mPendingImportFileCount = UInt32(
+		    event->getParameter(CMediaAssetImporter::kFileCountParameter, kEventParameterTypeUInt32, sizeof(UInt32)));
+		mInternals->mImportSheetUpdatePending = true;
+		QElapsedTimer& updated = mInternals->mImportSheetUpdated;
+		if (!updated.isValid() || (updated.elapsed() >= kImportSheetIntervalMilliseconds))
+			mInternals->showPendingImportProgress();
+		else if (!mInternals->mImportSheetTimer->isActive())
+			mInternals->mImportSheetTimer->start(int(kImportSheetIntervalMilliseconds - updated.elapsed()));
 		return 0;
 	}
-	case CMediaAssetImporter::kFinishedEventKind:
+	case CMediaAssetImporter::kFinishedEventKind: {
+		mInternals->mImportSheetTimer->stop();
+		mInternals->mImportSheetUpdatePending = false;
+		mInternals->mPendingImportAsset = nullptr;
+		mInternals->addPendingAssetsToBrowser(*browser);
 		detachSheet(importSheet);
 		mediaAssetsOutlineViewDidUpdate();
 		updateUI();
 		updateStatus();
+		Platform::StepRecorder::Statistics steps = Platform::StepRecorder::getStatistics();
+		qint64 milliseconds = mInternals->mImportStarted.isValid() ? mInternals->mImportStarted.elapsed() : 0;
+		sLogMessage(sCString(QStringLiteral("AudioConvertWindowController - import finished: %1 assets added in %2 s; "
+		                                    "main loop: %3 steps, longest %4 ms")
+		                         .arg(mInternals->mImportingAssetsAddedCount)
+		                         .arg(double(milliseconds) / 1000.0, 0, 'f', 3)
+		                         .arg(steps.mCount)
+		                         .arg(steps.mLongestSeconds * 1000.0, 0, 'f', 1)));
 		return 0;
+	}
 	case CMediaAssetAnalyzer::kStartedEventKind:
 		return 0;
 	case CMediaAssetAnalyzer::kProgressEventKind: {
@@ -906,9 +1065,20 @@ UInt64 AudioConvertWindowController::handleEvent(CEvent* event) {
 		setStatusToText(reportMediaAssetProcessorRun(theSession->getMediaAssetProcessor(), window()));
 		return 0;
 	default: {
-		// 'Ses1' changes what can be saved.
+		// 'Ses1' changes what can be saved, when it changes the window's
+		// edited mark. An import marks the session for every file it reads:
+		// the mark it has already changes nothing, and setting it again would
+		// retitle the window on the display and revalidate every menu item,
+		// each time costing more than the file.
+		bool wasModified = (window() != nullptr) && window()->isWindowModified();
+		if ((event->getID() == sMakeEventID(kEventClassCustom, CSession::kNeedsSaveChangedEventKind)) &&
+		    (window() != nullptr) &&
+		    ((event->getParameter(CSession::kNeedsSaveParameter, kEventParameterTypeUInt32, sizeof(UInt32)) == 1) ==
+		     wasModified))
+			return 0;
 		UInt64 result = SessionWindowController::handleEvent(event);
-		validateMenus();
+		if ((window() == nullptr) || (window()->isWindowModified() != wasModified))
+			validateMenus();
 		return result;
 	}
 	}
@@ -1286,6 +1456,7 @@ void AudioConvertWindowController::remove(const CMediaAssetArray& mediaAssets) {
 	// browser, the panels and the player let go of the assets before the
 	// session deletes them, so that no view is left holding a deleted asset.
 	CMediaAssetArray removed(mediaAssets, nullptr, nullptr);
+	mInternals->forgetPendingAssets(removed);
 	mediaAssetsOutlineView()->removeMediaAssets(removed);
 	mediaAssetsOutlineViewDidUpdate();
 	audioConvertSession()->removeMediaAssets(removed);
