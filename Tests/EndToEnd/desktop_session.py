@@ -104,6 +104,7 @@ class Desktop:
         self._x11 = None
         self._x11_display = None
         self._programs = []
+        self._window_manager = None
 
     # -- start and stop ---------------------------------------------------
 
@@ -151,6 +152,54 @@ class Desktop:
             self._xvfb = None
             raise Skip('Xvfb cannot start a virtual screen: ' + (' / '.join(reason) or 'no display number'))
         self.display = ':' + text.strip().decode()
+
+    def start_window_manager(self):
+        """Starts openbox on the screen, as a desktop session has a window manager that frames and places the
+        windows; returns once it manages the screen (it announces itself on the root window)."""
+        require_tools('openbox', 'xprop', 'xwininfo')
+        environment = self.environment()
+        # Its own configuration folder: the defaults, nothing of the user's.
+        environment['XDG_CONFIG_HOME'] = os.path.join(self.work, 'window-manager-config')
+        with open(os.path.join(self.work, 'openbox.log'), 'wb') as errors:
+            self._window_manager = subprocess.Popen(['openbox', '--sm-disable'], env=environment,
+                                                    stdin=subprocess.DEVNULL, stdout=errors, stderr=errors)
+        deadline = time.monotonic() + WAIT_SECONDS
+        while time.monotonic() < deadline:
+            if self._window_manager.poll() is not None:
+                raise Failure('openbox ended at once: ' + self._read(os.path.join(self.work, 'openbox.log')))
+            if 'window id #' in self.xprop('-root', '_NET_SUPPORTING_WM_CHECK'):
+                return
+            time.sleep(0.2)
+        raise Failure('openbox did not take the screen')
+
+    @staticmethod
+    def _read(path):
+        with open(path, 'rb') as source:
+            return source.read().decode('utf-8', 'replace')[-2000:]
+
+    def xprop(self, *arguments):
+        result = subprocess.run(['xprop'] + [str(a) for a in arguments], env=self.environment(),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT_SECONDS)
+        return result.stdout.decode('utf-8', 'replace')
+
+    def frame(self, window):
+        """(x, y, width, height) of the window's frame on the screen as the window manager drew it, title bar and
+        borders included: the window's own geometry (xwininfo) grown by the frame's extents."""
+        result = subprocess.run(['xwininfo', '-id', str(window)], env=self.environment(), stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=WAIT_SECONDS)
+        if result.returncode != 0:
+            raise Failure(f'xwininfo cannot read window {window}: {result.stderr.decode().strip()}')
+        values = {}
+        for line in result.stdout.decode('utf-8', 'replace').splitlines():
+            name, _, value = line.strip().partition(':')
+            values[name] = value.strip()
+        x, y = int(values['Absolute upper-left X']), int(values['Absolute upper-left Y'])
+        width, height = int(values['Width']), int(values['Height'])
+        extents = self.xprop('-id', window, '_NET_FRAME_EXTENTS')
+        left = right = top = bottom = 0
+        if '=' in extents:
+            left, right, top, bottom = (int(part) for part in extents.split('=', 1)[1].split(','))
+        return x - left, y - top, width + left + right, height + top + bottom
 
     def _start_bus(self):
         self._bus = subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--nopidfile', '--print-address'],
@@ -211,6 +260,8 @@ class Desktop:
         for program in self._programs:
             program.end()
         self._programs = []
+        self._stop_process(self._window_manager)
+        self._window_manager = None
         self._stop_process(self._bus)
         if self._bus is not None:
             self._bus.stdout.close()
