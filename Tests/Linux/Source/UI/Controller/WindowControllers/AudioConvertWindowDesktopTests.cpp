@@ -1,7 +1,8 @@
 // The convert session window at home on a Linux desktop: its transport keys
 // whatever control has the focus, the folders its panels open in (never the
-// process's working folder), its save panel's filter, and the tab view that
-// keeps its height inside the bottom pane.
+// process's working folder), its save panel's filter, the tab view that
+// keeps its height inside the bottom pane and the pane's height when it
+// reopens.
 #include "SConvertWindowTestSupport.h"
 #include "STestSessionWindow.h"
 
@@ -9,6 +10,7 @@
 #include "FakeAudioOutputDevice.h"
 #include "HVMediaAssetsOutlineView.h"
 #include "HVSplitSubview.h"
+#include "HVSplitView.h"
 #include "HVTabView.h"
 #include "MediaAssetProcessSettingsViewController.h"
 #include "PlaybackControlsUIHelper.h"
@@ -18,6 +20,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitterHandle>
 #include <QTabWidget>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
@@ -234,6 +237,35 @@ TEST_F(AudioConvertWindowDesktopTests, TheTabViewKeepsItsHeightWhenTheBottomPane
 	EXPECT_GE(tabs.height(), int(minimumHeight)) << "squeezed by the pane";
 	// Its upper edge stays where the pane puts it.
 	EXPECT_LE(tabs.geometry().top(), 10);
+}
+
+// The bottom pane reopens at the height the user left it, whether a double
+// click on the divider reopens it or a new window shows it.
+TEST_F(AudioConvertWindowDesktopTests, TheBottomPaneReopensAtTheHeightItHad) {
+	AudioConvertWindowController& controller = makeController();
+	controller.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	HVSplitView& split = *controller.splitView();
+	HVSplitSubview& bottom = *controller.bottomSplitSubview();
+	// The divider dragged: the pane 250 high.
+	QSplitterHandle* divider = split.handle(1);
+	ASSERT_NE(divider, nullptr);
+	int available = split.height() - split.handleWidth();
+	split.setSizes({available - 250, 250});
+	emit split.splitterMoved(available - 250, 1);
+	QApplication::processEvents();
+	ASSERT_EQ(bottom.dimension(), 250);
+
+	QTest::mouseDClick(divider, Qt::LeftButton);
+	ASSERT_TRUE(bottom.isCollapsed());
+	QTest::mouseDClick(divider, Qt::LeftButton);
+	EXPECT_EQ(bottom.dimension(), 250) << "reopened by a double click";
+
+	AudioConvertWindowController& next = makeController();
+	next.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(next.window()));
+	QApplication::processEvents();
+	EXPECT_EQ(next.bottomSplitSubview()->dimension(), 250) << "a new window";
 }
 
 } // namespace AudioConvertWindowDesktopTests
