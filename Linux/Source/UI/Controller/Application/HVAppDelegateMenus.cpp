@@ -483,10 +483,13 @@ void HVAppDelegate::rebuildOpenRecentSessionsMenu() {
 	for (UInt32 index = 0; index < count; index++) {
 		CFileX file = CRecentItemsRegistry::getItemFileAtIndex(kRecentSessionsCategory, index);
 		QString path = sQString(file.getPath());
+		// A document's name as it is: an "&" in it is no shortcut mark.
+		QString title =
+		    sIsolatedText(sQString(CRecentItemsRegistry::getItemNameAtIndex(kRecentSessionsCategory, index)))
+		        .replace(QLatin1Char('&'), QStringLiteral("&&"));
 		QAction* item = addEnabledItemWithTitleTargetActionKeyEquivalentRepresentedObject(
-		    *openRecent, sQString(CRecentItemsRegistry::getItemNameAtIndex(kRecentSessionsCategory, index)), this,
-		    kOpenRecentSessionAction, QString(), path);
-		item->setToolTip(path);
+		    *openRecent, title, this, kOpenRecentSessionAction, QString(), path);
+		item->setToolTip(sPlainToolTip(sIsolatedText(path)));
 	}
 	if (count > 0)
 		openRecent->addSeparator();

@@ -34,6 +34,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTextDocument>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -528,6 +529,24 @@ TEST_F(AppDelegateMenusTests, OpenRecentFollowsTheRecentSessionsAndItsClearItemE
 	CRecentItemsRegistry::addItem(kDocs, sFile(first));
 	SMenuSessionWindowController* later = mDelegate->addWindow();
 	EXPECT_EQ(sTitles(*sOpenRecentOf(*later)), (QStringList{"First.ovcf", "-", "Clear Menu"}));
+}
+
+// A document's name shows as it is: its "&" no shortcut mark, its markup
+// not read in the tool tip, its override kept inside it. "Rock & Roll" used
+// to show as "Rock  Roll" with the R underlined.
+TEST_F(AppDelegateMenusTests, OpenRecentShowsDocumentNamesAsTheyAre) {
+	SMenuSessionWindowController* window = mDelegate->addWindow();
+	QMenu* openRecent = sOpenRecentOf(*window);
+	ASSERT_NE(openRecent, nullptr);
+	QString rock = makeFile("Rock & Roll <b>.ovcf");
+	QString reversed = makeFile(QString::fromUtf8("rlo\u202Egalf.ovcf").toStdString());
+	CRecentItemsRegistry::addItem(kDocs, sFile(rock));
+	CRecentItemsRegistry::addItem(kDocs, sFile(reversed));
+	EXPECT_EQ(sTitles(*openRecent), (QStringList{QString::fromUtf8("\u2068rlogalf.ovcf\u2069"),
+	                                             QStringLiteral("Rock && Roll <b>.ovcf"), "-", "Clear Menu"}));
+	QTextDocument toolTip;
+	toolTip.setHtml(openRecent->actions().at(1)->toolTip());
+	EXPECT_EQ(toolTip.toPlainText(), rock);
 }
 
 TEST_F(AppDelegateMenusTests, TheOpenPanelsEnableWhatTheirModeAllows) {
