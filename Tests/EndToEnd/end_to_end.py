@@ -63,8 +63,47 @@ SETTINGS_VIEW = {
     'preset': (448, 225),
     'presets action': (734, 225),
     'file type': (448, 287),
+    'file type settings': (734, 287),
+    'codec': (448, 315),
+    'codec settings': (734, 315),
 }
 PRESET_NAME = 'End To End FLAC'
+
+# Where the settings windows' Cancel button is, from their bottom right corner
+# (beside OK, which Return presses).
+CANCEL_BUTTON_FROM_RIGHT = 151
+CANCEL_BUTTON_FROM_BOTTOM = 31
+
+# The codecs' settings windows, each opened with the Settings… button beside
+# the settings view's codec and changed with real clicks and keys: the file
+# type typed into its list (and the codec, where the type's first is another),
+# the window's title, and the changes, each a click on a control (from the
+# window's top left corner, where its layout puts it) and the keys pressed
+# then. A control that opens a list (a pop-up) is clicked, the keys choose in
+# the list; a slider takes Home and End. Return confirms the window with its
+# default button, OK. Each output is judged by judge_<name>.
+CODEC_SETTINGS = [
+    {'name': 'FLAC', 'file type': 'FLAC', 'codec': None, 'title': r'^FLAC Encoder Settings$',
+     'codec name': 'flac',
+     # The compression level slider to its lowest, 0: blocks of 1152 samples
+     # instead of the default level's 4608.
+     'changes': [('slider', (200, 25), ['Home'])]},
+    {'name': 'MP3', 'file type': 'MP3', 'codec': None, 'title': r'^MP3 Encoder Settings$', 'codec name': 'mp3',
+     # Encoding: Constant bit rate (the list's first entry); Bit rate: its
+     # last entry, 320 kbps.
+     'changes': [('list', (155, 30), ['Home', 'Return']), ('list', (130, 91), ['End', 'Return'])]},
+    {'name': 'Vorbis', 'file type': 'Ogg', 'codec': None, 'title': r'^Vorbis Encoder Settings$',
+     'codec name': 'vorbis',
+     # The quality slider (the window offers no bit rates while the sample
+     # rate is left unchanged) to its best.
+     'changes': [('slider', (150, 155), ['End'])]},
+    {'name': 'AAC', 'file type': 'MPEG', 'codec': 'AAC', 'title': r'^AAC Encoder Settings$', 'codec name': 'aac',
+     # Bit rate mode: Constant (the first entry); Target Bit Rate: 96 kbps,
+     # the fourth of 64, 72, 80, 96, ...
+     'changes': [('list', (190, 30), ['Home', 'Return']),
+                 ('list', (258, 62), ['Home', 'Down', 'Down', 'Down', 'Return'])]},
+]
+AAC_BIT_RATE = 96000
 DROPLET_NAME = 'End To End Droplet'
 
 
@@ -88,18 +127,22 @@ class EndToEnd:
         self.expected_codec = None
         # The list or menu the last click in the settings view opened.
         self.popup = None
+        # Where the outputs of the conversions before the last were moved.
+        self.set_aside = None
 
     # -- running the steps ----------------------------------------------------
 
     def run(self):
-        require_tools('ffprobe', 'flac')
+        require_tools('ffprobe', 'flac', 'metaflac', 'ogginfo')
         try:
             self.desktop.start()
             self.desktop.put_on_path(self.program_path)
             for step in (self.step_first_start, self.step_quit, self.step_restart, self.step_new_convert_session,
                          self.step_import_folder, self.step_choose_format_and_preset, self.step_process,
                          self.step_save_quit_and_reopen, self.step_rapid_convert, self.step_droplet,
-                         self.step_last_quit):
+                         self.step_file_type_settings,
+                         *[self.codec_settings_step(entry) for entry in CODEC_SETTINGS],
+                         self.step_save_settings, self.step_last_quit):
                 name = step.__name__[len('step_'):]
                 log(f'--- {name}')
                 try:
@@ -620,6 +663,172 @@ class EndToEnd:
             raise Failure(f'the droplet made {len(outputs)} outputs: {outputs}')
         self.check_audio_file(outputs[0], self.expected_codec)
         self.desktop.screenshot('EndToEnd-Droplet')
+
+    # -- the settings windows of the file types and codecs ------------------------
+
+    def step_file_type_settings(self):
+        """the Settings… button beside the settings view's file type opens that type's settings window (FLAC's),
+        which Escape closes."""
+        window = self.need_settings_view()
+        self.choose_file_type(window, 'FLAC')
+        dialog = self.open_settings_window(window, 'file type settings', r'^FLAC File Settings$')
+        self.desktop.screenshot('EndToEnd-FLACFileSettings')
+        _, _, width, height = self.desktop.geometry(dialog)
+        self.desktop.click(dialog, width - CANCEL_BUTTON_FROM_RIGHT, height - CANCEL_BUTTON_FROM_BOTTOM)
+        if not self.desktop.wait_for_window_to_go(dialog):
+            raise Failure('Cancel did not close the FLAC file settings window')
+
+    def codec_settings_step(self, entry):
+        """The step that converts with one codec's settings changed in its window."""
+        def step():
+            self.convert_with_codec_settings(entry)
+        step.__name__ = f'step_{entry["name"]}_codec_settings'
+        return step
+
+    def need_settings_view(self):
+        """The session window, showing its settings view as set up by the steps before."""
+        window = self.need_session_window()
+        if self.import_folder is None:
+            raise StepSkipped('nothing was imported')
+        if self.expected_codec is None:
+            raise StepSkipped('the settings view was not set up (choose_format_and_preset did not run)')
+        self.desktop.focus(window)
+        return window
+
+    def open_settings_window(self, window, button, title):
+        """Clicks the settings view's Settings… button and waits for the settings window of that title."""
+        self.desktop.click(window, *SETTINGS_VIEW[button])
+        dialog = self.desktop.wait_for_window(title, self.program, 30)
+        if dialog is None:
+            raise Failure(f'the settings view\'s {button} button opened no window titled /{title}/; windows: '
+                          + json.dumps(self.desktop.windows()))
+        # Qt draws the window a moment after it shows.
+        time.sleep(0.5)
+        return dialog
+
+    def convert_with_codec_settings(self, entry):
+        """The file type (and codec) chosen, one setting changed in the codec's settings window and confirmed
+        with OK, every imported file converted; each output judged by a tool that shows the setting."""
+        window = self.need_settings_view()
+        name = entry['name']
+        self.choose_file_type(window, entry['file type'])
+        if entry['codec'] is not None:
+            self.open_popup(window, 'codec')
+            self.press_keys(*entry['codec'], 'Return')
+            self.wait_for_popup_to_go()
+        self.desktop.screenshot(f'EndToEnd-{name}Chosen')
+        dialog = self.open_settings_window(window, 'codec settings', entry['title'])
+        self.desktop.focus(dialog)
+        for kind, position, keys in entry['changes']:
+            if kind == 'list':
+                self.open_list(dialog, position, f'the {name} settings window')
+            else:
+                self.desktop.click(dialog, *position)
+            self.press_keys(*keys)
+            if kind == 'list':
+                self.wait_for_popup_to_go()
+        self.desktop.screenshot(f'EndToEnd-{name}Settings')
+        self.desktop.keys(dialog, 'Return')
+        if not self.desktop.wait_for_window_to_go(dialog):
+            raise Failure(f'Return did not confirm the {name} settings window')
+        outputs = self.convert_to_clean_desktop(window, name)
+        for path in outputs:
+            self.check_audio_file(path, entry['codec name'])
+        getattr(self, f'judge_{name}')(outputs)
+        self.desktop.screenshot(f'EndToEnd-{name}Converted')
+
+    def open_list(self, window, position, what):
+        """Clicks a pop-up of the window at the position and waits for the list it opens."""
+        known = self.desktop.program_windows(self.program)
+        self.desktop.click(window, *position)
+        self.popup = self.desktop.wait_for_new_window(self.program, known, 30)
+        if self.popup is None:
+            raise Failure(f'a click at {position} in {what} opened no list')
+        time.sleep(0.3)
+
+    def convert_to_clean_desktop(self, window, name):
+        """Converts every imported file with the window's Convert button; the outputs already on the Desktop
+        are moved aside first (the new ones take the same names). Returns the new outputs."""
+        destination = self.desktop.desktop_folder()
+        aside = os.path.join(self.desktop.work, f'Outputs before {name}')
+        os.makedirs(aside)
+        self.set_aside = aside
+        for entry in os.listdir(destination):
+            shutil.move(os.path.join(destination, entry), aside)
+        known = self.desktop.program_windows(self.program)
+        self.click_convert_button(window)
+        outputs = self.wait_for_new_audio_files(set(), [destination], len(AUDIO_FIXTURES), f'converting to {name}')
+        self.wait_for_sheets_to_go(known)
+        if len(outputs) != len(AUDIO_FIXTURES):
+            raise Failure(f'converting to {name} made {len(outputs)} outputs, not {len(AUDIO_FIXTURES)}: {outputs}')
+        return outputs
+
+    @staticmethod
+    def tool_output(*command):
+        result = subprocess.run(list(command), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if result.returncode != 0:
+            raise Failure(f'{" ".join(command)} failed: {result.stderr.decode().strip()}')
+        return result.stdout.decode('utf-8', 'replace')
+
+    def judge_FLAC(self, outputs):
+        """Level 0 codes blocks of 1152 samples (metaflac); the default level's outputs of the conversions before,
+        moved aside, have blocks of 4608."""
+        before = [os.path.join(self.set_aside, name) for name in sorted(os.listdir(self.set_aside))
+                  if name.endswith('.flac')]
+        if not before:
+            raise Failure('no FLAC output of the default level was there to compare with')
+        for path in outputs + before:
+            sizes = self.tool_output('metaflac', '--show-min-blocksize', '--show-max-blocksize', path).split()
+            expected = ['4608', '4608'] if path in before else ['1152', '1152']
+            if sizes != expected:
+                raise Failure(f'{path}: metaflac gives blocks of {sizes} samples, not {expected}')
+
+    def judge_MP3(self, outputs):
+        """Constant 320 kbit/s: ffprobe reads 320000 bit/s and every frame has the size of 320 kbit/s at 44.1 kHz
+        (1044 bytes, 1045 with padding)."""
+        for path in outputs:
+            probe = json.loads(self.tool_output('ffprobe', '-v', 'error', '-select_streams', 'a:0', '-show_entries',
+                                                'stream=bit_rate:packet=size', '-of', 'json', path))
+            bit_rate = probe['streams'][0].get('bit_rate')
+            if bit_rate != '320000':
+                raise Failure(f'{path}: ffprobe reads {bit_rate} bit/s, not 320000')
+            sizes = {int(packet['size']) for packet in probe.get('packets', [])}
+            if not sizes or not sizes <= {1044, 1045}:
+                raise Failure(f'{path}: frames of {sorted(sizes)} bytes, not all of constant 320 kbit/s')
+
+    def judge_Vorbis(self, outputs):
+        """The best quality: ogginfo reads the nominal bit rate the encoder sets for it, 500 kbit/s (the default
+        quality's is 160)."""
+        for path in outputs:
+            text = self.tool_output('ogginfo', path)
+            nominal = [line for line in text.splitlines() if line.strip().startswith('Nominal bitrate:')]
+            if len(nominal) != 1:
+                raise Failure(f'{path}: ogginfo shows no nominal bit rate:\n{text}')
+            value = float(nominal[0].split(':', 1)[1].split()[0])
+            if not 450 <= value <= 550:
+                raise Failure(f'{path}: nominal bit rate {value} kbit/s, not that of the best quality (500)')
+
+    def judge_AAC(self, outputs):
+        """Constant 96 kbit/s: ffprobe's bit rate of the stream lies near it."""
+        for path in outputs:
+            probe = json.loads(self.tool_output('ffprobe', '-v', 'error', '-select_streams', 'a:0', '-show_entries',
+                                                'stream=bit_rate', '-of', 'json', path))
+            bit_rate = int(probe['streams'][0].get('bit_rate', 0))
+            if not 0.8 * AAC_BIT_RATE <= bit_rate <= 1.2 * AAC_BIT_RATE:
+                raise Failure(f'{path}: ffprobe reads {bit_rate} bit/s, not near the chosen {AAC_BIT_RATE}')
+
+    def step_save_settings(self):
+        """The session, changed by the settings windows, saved again (Ctrl+S) so that the last quit asks nothing."""
+        window = self.need_settings_view()
+        if self.session_document is None:
+            raise StepSkipped('the session was not saved before')
+        before = os.stat(self.session_document).st_mtime_ns
+        self.desktop.keys(window, 'ctrl+s')
+        deadline = time.monotonic() + WAIT_SECONDS
+        while os.stat(self.session_document).st_mtime_ns == before and time.monotonic() < deadline:
+            time.sleep(0.2)
+        if os.stat(self.session_document).st_mtime_ns == before:
+            raise Failure(f'Ctrl+S did not save the session again to {self.session_document}')
 
     def step_last_quit(self):
         """At the end the program quits cleanly."""
