@@ -15,6 +15,11 @@
 //   orvalis-bench import <folder>
 //       imports the folder's tree into a session and prints one line with
 //       the count of assets, the time and the peak memory
+//   orvalis-bench session <document> <selected entries> <folder>...
+//       imports the folders' trees into a session, one library each, and
+//       saves it as a session document whose browser selection lists every
+//       asset, then (up to the count given) entries that name no asset: the
+//       documents the window's benchmarks open
 //
 // Each line ends with the main loop's steps while the run went on: how many
 // there were, the longest and the time 99% of them took at most. A window
@@ -27,6 +32,7 @@
 // its unfinished outputs removed, and the process by that signal.
 #include "CAACAudioCodecEncodingSettings.h"
 #include "CArchiveDocument.h"
+#include "CArrayX.h"
 #include "CAudioConvertSession.h"
 #include "CAudioTrackMediaInfo.h"
 #include "CDictionaryX.h"
@@ -41,6 +47,7 @@
 #include "CLAMEAudioCodecEncodingSettings.h"
 #include "CMP3MediaFile.h"
 #include "CMP4MediaFile.h"
+#include "CMediaAsset.h"
 #include "CMediaAssetArray.h"
 #include "CMediaAssetImporter.h"
 #include "CMediaAssetProcessSettings.h"
@@ -136,6 +143,7 @@ int sUsage() {
 	std::fprintf(stderr, "usage: orvalis-bench settings <conversion> <file>\n"
 	                     "       orvalis-bench convert <settings file> <output folder> <file>...\n"
 	                     "       orvalis-bench import <folder>\n"
+	                     "       orvalis-bench session <document> <selected entries> <folder>...\n"
 	                     "conversions:");
 	for (const SConversion& conversion : kConversions)
 		std::fprintf(stderr, " %s", conversion.mName);
@@ -358,6 +366,59 @@ int sImport(const char* folderPath) {
 	return listener.mImportFinished ? 0 : 1;
 }
 
+int sWriteSession(const char* documentPath, const char* selectedCountText, int folderCount, char** folderPaths) {
+	char* end = nullptr;
+	unsigned long selectedCount = std::strtoul(selectedCountText, &end, 10);
+	if ((end == selectedCountText) || (*end != '\0')) {
+		std::fprintf(stderr, "orvalis-bench: %s is no count of entries\n", selectedCountText);
+		return 2;
+	}
+	TPtrArray<CFolderX*> folders(true);
+	for (int i = 0; i < folderCount; i++) {
+		CFolderX folder(CURLX(sAbsolutePath(folderPaths[i]), true, CURLX::kPathStylePOSIX));
+		if (!folder.exists()) {
+			std::fprintf(stderr, "orvalis-bench: no folder %s\n", folderPaths[i]);
+			return 2;
+		}
+		folders.add(new CFolderX(folder));
+	}
+	CAudioConvertSession session;
+	SBenchListener listener;
+	session.setListener(&listener);
+	session.addFolders(folders);
+	session.startImport();
+	Platform::MainLoop::runUntil([&] { return listener.mImportFinished; }, kRunLimitSeconds);
+
+	// The window's own selection entries: an asset's type and reference.
+	// Entries past the assets name objects no library holds.
+	constexpr UInt32 kMediaAssetTypeID = sFourCharCode("MeAs");
+	constexpr UInt32 kUnknownObjectIDBase = 1000000;
+	CMediaAssetArray assets = session.getAllMediaAssets();
+	CArrayX selected;
+	for (UInt32 i = 0; (assets.getCount() > 0) && ((i < assets.getCount()) || (i < selectedCount)); i++) {
+		CDictionaryX reference = assets[i % assets.getCount()]->getMediaAssetReference();
+		if (i >= assets.getCount())
+			reference.set(CString("objectID"), kUnknownObjectIDBase + i);
+		CDictionaryX entry;
+		entry.set(CString("mediaInfoTypeID"), kMediaAssetTypeID);
+		entry.set(CString("mediaInfoDBMediaObject2"), reference);
+		selected += entry;
+	}
+	CDictionaryX viewState;
+	if (selected.getCount() > 0)
+		viewState.set(CString("mediaFileBrowserSelected"), selected);
+	session.setViewState(viewState);
+	session.setFile(CFileX(CURLX(sAbsolutePath(documentPath), false, CURLX::kPathStylePOSIX)));
+	UInt64 error = session.writeToFile();
+	if (error != 0) {
+		std::fprintf(stderr, "orvalis-bench: cannot write %s\n", documentPath);
+		return 1;
+	}
+	std::fprintf(stderr, "orvalis-bench: saved %u assets of %zu libraries with %u selected entries\n",
+	             assets.getCount(), size_t(session.getMediaAssetLibraries().getCount()), selected.getCount());
+	return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -374,6 +435,10 @@ int main(int argc, char** argv) {
 		(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, 1u);
 		(void)CPreferences::set(CAudioConvertSession::kAnalyzeInBackgroundPref, 0u);
 		return sConvert(argv[2], argv[3], argc - 4, argv + 4);
+	}
+	if ((std::strcmp(argv[1], "session") == 0) && (argc >= 5)) {
+		(void)CPreferences::set(CAudioConvertSession::kAnalyzeInBackgroundPref, 0u);
+		return sWriteSession(argv[2], argv[3], argc - 4, argv + 4);
 	}
 	if ((std::strcmp(argv[1], "import") == 0) && (argc == 3)) {
 		(void)CPreferences::set(CAudioConvertSession::kAnalyzeInBackgroundPref, 0u);
