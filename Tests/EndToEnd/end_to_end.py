@@ -94,9 +94,9 @@ CODEC_SETTINGS = [
      'changes': [('list', (155, 30), ['Home', 'Return']), ('list', (130, 91), ['End', 'Return'])]},
     {'name': 'Vorbis', 'file type': 'Ogg', 'codec': None, 'title': r'^Vorbis Encoder Settings$',
      'codec name': 'vorbis',
-     # The quality slider (the window offers no bit rates while the sample
-     # rate is left unchanged) to its best.
-     'changes': [('slider', (150, 155), ['End'])]},
+     # The quality slider, below the average bit rates the window offers
+     # for the sources' 44.1 kHz, to its best.
+     'changes': [('slider', (150, 177), ['End'])]},
     {'name': 'AAC', 'file type': 'MPEG', 'codec': 'AAC', 'title': r'^AAC Encoder Settings$', 'codec name': 'aac',
      # Bit rate mode: Constant (the first entry); Target Bit Rate: 96 kbps,
      # the fourth of 64, 72, 80, 96, ...
