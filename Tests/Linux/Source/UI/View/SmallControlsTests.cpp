@@ -158,14 +158,14 @@ TEST(TabViewTests, TheLimitsHoldForTheGeometryALayoutGives) {
 	tabView->setMinimumHeight(500);
 
 	window.resize(400, 300);
-	QTRY_COMPARE_WITH_TIMEOUT(window.height(), 300, 30000);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return window.height() == 300; }, 30000));
 	QApplication::processEvents();
 	// Its upper edge stays where the layout puts it; it reaches below the
 	// window rather than becoming lower.
 	EXPECT_EQ(tabView->geometry(), QRect(0, 0, 400, 500));
 
 	window.resize(400, 700);
-	QTRY_COMPARE_WITH_TIMEOUT(window.height(), 700, 30000);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return window.height() == 700; }, 30000));
 	QApplication::processEvents();
 	EXPECT_EQ(tabView->geometry(), QRect(0, 0, 400, 700));
 }
