@@ -9,15 +9,20 @@ files it writes are judged by ffprobe (and flac -t for FLAC).
 The steps run in a user's order: the licence, quit and restart, a new
 convert session, a folder imported, FLAC and a preset chosen in the settings
 view, Convert, the session saved and reopened, a rapid conversion and a
-droplet. A step that cannot run because one before it made nothing (no
+droplet; then a file type's settings window opened and cancelled, and for
+FLAC, MP3, Ogg Vorbis and AAC in turn one setting changed in the codec's
+settings window and every file converted with it, each output judged by a
+tool that shows the setting (metaflac's block sizes, ffprobe's bit rate and
+frame sizes, ogginfo's nominal bit rate). A step that cannot run because one before it made nothing (no
 session window, nothing imported) says so and is skipped. The test fails when
 a step does not do what a user expects; it is skipped as a whole only when
 Xvfb cannot start. Outputs go to the Desktop folder of the fresh home, the
 settings' destination for a new user.
 
 The clicks land where the windows' layouts put their controls in a new
-user's 900 x 640 convert window (CONVERT_BUTTON_FROM_*, SETTINGS_VIEW); a
-change of that layout moves them.
+user's 900 x 640 convert window (CONVERT_BUTTON_FROM_*, SETTINGS_VIEW) and in
+the settings windows (CODEC_SETTINGS, CANCEL_BUTTON_FROM_*); a change of those
+layouts moves them.
 
     end_to_end.py --program build/test/Orvalis/Contents/MacOS/orvalis \\
         --fixtures Tests/Fixtures/EndToEnd/Import --screenshots build/screenshots
@@ -99,9 +104,8 @@ CODEC_SETTINGS = [
      'changes': [('slider', (150, 177), ['End'])]},
     {'name': 'AAC', 'file type': 'MPEG', 'codec': 'AAC', 'title': r'^AAC Encoder Settings$', 'codec name': 'aac',
      # Bit rate mode: Constant (the first entry); Target Bit Rate: 96 kbps,
-     # the fourth of 64, 72, 80, 96, ...
-     'changes': [('list', (190, 30), ['Home', 'Return']),
-                 ('list', (258, 62), ['Home', 'Down', 'Down', 'Down', 'Return'])]},
+     # the one entry whose label begins with a 9, found by typing it.
+     'changes': [('list', (190, 30), ['Home', 'Return']), ('list', (258, 62), ['9', 'Return'])]},
 ]
 AAC_BIT_RATE = 96000
 DROPLET_NAME = 'End To End Droplet'
@@ -809,13 +813,18 @@ class EndToEnd:
                 raise Failure(f'{path}: nominal bit rate {value} kbit/s, not that of the best quality (500)')
 
     def judge_AAC(self, outputs):
-        """Constant 96 kbit/s: ffprobe's bit rate of the stream lies near it."""
+        """Constant 96 kbit/s: the frames' mean size (ffprobe's packets; 1024 samples each) gives a rate within
+        10 % of it, nearer than the rates beside it in the list (80 and 112 kbit/s) come. Over a quarter of a
+        second the stream's overall rate says less: the encoder's first frame and the duration's trim weigh in."""
         for path in outputs:
             probe = json.loads(self.tool_output('ffprobe', '-v', 'error', '-select_streams', 'a:0', '-show_entries',
-                                                'stream=bit_rate', '-of', 'json', path))
-            bit_rate = int(probe['streams'][0].get('bit_rate', 0))
-            if not 0.8 * AAC_BIT_RATE <= bit_rate <= 1.2 * AAC_BIT_RATE:
-                raise Failure(f'{path}: ffprobe reads {bit_rate} bit/s, not near the chosen {AAC_BIT_RATE}')
+                                                'stream=sample_rate:packet=size', '-of', 'json', path))
+            sizes = [int(packet['size']) for packet in probe.get('packets', [])]
+            if not sizes:
+                raise Failure(f'{path}: ffprobe reads no AAC frames')
+            bit_rate = sum(sizes) * 8 * int(probe['streams'][0]['sample_rate']) / 1024 / len(sizes)
+            if not 0.9 * AAC_BIT_RATE <= bit_rate <= 1.1 * AAC_BIT_RATE:
+                raise Failure(f'{path}: its frames give {bit_rate:.0f} bit/s, not near the chosen {AAC_BIT_RATE}')
 
     def step_save_settings(self):
         """The session, changed by the settings windows, saved again (Ctrl+S) so that the last quit asks nothing."""
