@@ -58,12 +58,31 @@ QRect HVListView::frameOfCellAtColumnRow(int column, int row) const {
 
 QList<int> HVListView::selectedRowIndexes() const {
 	QList<int> rows;
-	if (mItemView->selectionModel() == nullptr)
+	QItemSelectionModel* selectionModel = mItemView->selectionModel();
+	if (selectionModel == nullptr)
 		return rows;
-	for (const QModelIndex& index : mItemView->selectionModel()->selectedRows()) {
-		int row = rowOfIndex(index);
-		if (row >= 0)
-			rows.append(row);
+	// The selection's ranges give the rows at once when each range spans
+	// every column, as selecting rows does: asking the model which rows are
+	// selected compares every row with every range, and thousands of rows
+	// selected one by one held the window for seconds each time.
+	const QItemSelection selection = selectionModel->selection();
+	const QAbstractItemModel* model = mItemView->model();
+	bool wholeRows = (model != nullptr);
+	for (const QItemSelectionRange& range : selection)
+		wholeRows = wholeRows && (range.left() == 0) && (range.right() == model->columnCount(range.parent()) - 1);
+	if (wholeRows) {
+		for (const QItemSelectionRange& range : selection)
+			for (int modelRow = range.top(); modelRow <= range.bottom(); modelRow++) {
+				int row = rowOfIndex(model->index(modelRow, 0, range.parent()));
+				if (row >= 0)
+					rows.append(row);
+			}
+	} else {
+		for (const QModelIndex& index : selectionModel->selectedRows()) {
+			int row = rowOfIndex(index);
+			if (row >= 0)
+				rows.append(row);
+		}
 	}
 	std::sort(rows.begin(), rows.end());
 	rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -74,12 +93,30 @@ void HVListView::selectRowIndexes(const QList<int>& rows, bool extendSelection) 
 	QItemSelectionModel* selectionModel = mItemView->selectionModel();
 	if (selectionModel == nullptr)
 		return;
+	// Neighbouring rows of one parent go into one range: a range per row
+	// makes every later question about the selection cost the number of
+	// ranges for each row.
+	QList<int> sortedRows = rows;
+	std::sort(sortedRows.begin(), sortedRows.end());
+	sortedRows.erase(std::unique(sortedRows.begin(), sortedRows.end()), sortedRows.end());
 	QItemSelection selection;
-	for (int row : rows) {
+	QModelIndex first;
+	QModelIndex last;
+	for (int row : sortedRows) {
 		QModelIndex index = indexOfRow(row);
-		if (index.isValid())
-			selection.select(index, index);
+		if (!index.isValid())
+			continue;
+		if (last.isValid() && (index.parent() == last.parent()) && (index.row() == last.row() + 1)) {
+			last = index;
+			continue;
+		}
+		if (first.isValid())
+			selection.select(first, last);
+		first = index;
+		last = index;
 	}
+	if (first.isValid())
+		selection.select(first, last);
 	QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Rows | QItemSelectionModel::Select;
 	if (!extendSelection)
 		flags |= QItemSelectionModel::Clear;
