@@ -14,7 +14,9 @@
 #include "CString.h"
 #include "SMediaFileAccess.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,39 @@ void CMediaAssetImporterInternals::reportNewAsset(ImportLibraryRecord& record, C
 	sendProgressEvent();
 }
 
+namespace {
+
+// A child library made while listing its parent's folder, with its folder's
+// name.
+struct SMadeChild {
+	CString mName;
+	bool mIsASCII;
+	CMediaAssetLibrary* mLibrary;
+};
+
+bool sIsASCII(const CString& text) {
+	for (char16_t unit : text.getUnits())
+		if (unit >= 0x80)
+			return false;
+	return true;
+}
+
+// The first made child whose name equals the name as the library's own
+// lookup compares names (canonically equivalent texts are equal). Two ASCII
+// names are equal only when they are the same, so they are compared as they
+// are, without normalising either.
+CMediaAssetLibrary* sFindMadeChild(const std::vector<SMadeChild>& made, const CString& name) {
+	bool isASCII = sIsASCII(name);
+	for (const SMadeChild& child : made) {
+		bool equal = (isASCII && child.mIsASCII) ? (child.mName.getUnits() == name.getUnits()) : (child.mName == name);
+		if (equal)
+			return child.mLibrary;
+	}
+	return nullptr;
+}
+
+} // namespace
+
 // The steps of the importer, on its internals.
 class SMediaAssetImporterSteps {
 public:
@@ -99,6 +134,7 @@ public:
 		ImportLibraryRecord* record = sFindRecord(mInternals.mLibraryRecords, library);
 		if (record == nullptr) {
 			mInternals.mLibraryRecords.add(new ImportLibraryRecord(library, flags));
+			mInternals.mLibraryRecordsSorted = false;
 			return;
 		}
 		// The removal of an empty library is kept only when both asked for
@@ -108,7 +144,30 @@ public:
 		record->mFlags = (record->mFlags | addedFlags) & (flags | ~CMediaAssetImporter::kRecordFlagRemoveWhenEmpty);
 	}
 
-	void sortRecords() { mInternals.mLibraryRecords.sort(sCompareImportLibraryRecords); }
+	void sortRecords() {
+		mInternals.mLibraryRecords.sort(sCompareImportLibraryRecords);
+		mInternals.mLibraryRecordsSorted = true;
+	}
+
+	// Sorts the records from the index on among themselves, in their place.
+	// The subfolders of the folder listed last, queued after it, all sort
+	// after every other record (they lie inside the greatest one), so that
+	// sorting them alone gives the order of a full sort: a full sort after
+	// each listed folder made an import of thousands of folders cost the
+	// square of their number, each comparison splitting two paths.
+	void sortRecordsFrom(UInt32 index) {
+		std::vector<ImportLibraryRecord*> added;
+		while (mInternals.mLibraryRecords.getCount() > index) {
+			added.insert(added.begin(), mInternals.mLibraryRecords.getLastValue());
+			mInternals.mLibraryRecords.detachAtIndex(mInternals.mLibraryRecords.getCount() - 1);
+		}
+		std::stable_sort(added.begin(), added.end(), [](ImportLibraryRecord* a, ImportLibraryRecord* b) {
+			return sCompareImportLibraryRecords(a, b, nullptr) < 0;
+		});
+		for (ImportLibraryRecord* record : added)
+			mInternals.mLibraryRecords.add(record);
+		mInternals.mLibraryRecordsSorted = true;
+	}
 
 	// Lists the library's folder: its files join the record's, its subfolders
 	// become child libraries (new or found) and are queued.
@@ -122,6 +181,11 @@ public:
 		if (mInternals.mEventTarget != nullptr)
 			event.send(mInternals.mEventTarget);
 
+		// The record is the greatest when the records are sorted: its
+		// subfolders are then sorted in after it alone.
+		UInt32 recordCount = mInternals.mLibraryRecords.getCount();
+		bool sortAddedOnly = mInternals.mLibraryRecordsSorted && (recordCount > 0) &&
+		                     (mInternals.mLibraryRecords.getAt(recordCount - 1) == &record);
 		TPtrArray<CFolderX*> folders(true);
 		TPtrArray<CFileX*> files;
 		const CFolderX& location = library->getLocation();
@@ -134,11 +198,18 @@ public:
 			files.detachAtIndex(0);
 			record.adoptFile(file);
 		}
+		// A library without children yet has only those this listing makes:
+		// a subfolder is looked up among them by the names kept here, not by
+		// asking every child its folder's name for each subfolder, which made
+		// listing thousands of subfolders cost their number squared.
+		bool hadChildren = library->getChildCount() > 0;
+		std::vector<SMadeChild> made;
 		for (CFolderX* folder : folders) {
 			if (sIsSkippedSubfolder(*folder))
 				continue;
 			CString name = folder->getName();
-			CMediaAssetLibrary* child = library->getChildLibraryByName(name);
+			CMediaAssetLibrary* child =
+			    hadChildren ? library->getChildLibraryByName(name) : sFindMadeChild(made, name);
 			if (child != nullptr)
 				queue(child, CMediaAssetImporter::kRecordFlagsExistingChildFolder);
 			else {
@@ -146,10 +217,14 @@ public:
 				child->setName(name);
 				child->setLocation(*folder);
 				queue(child, CMediaAssetImporter::kRecordFlagsNewChildFolder);
+				made.push_back({name, sIsASCII(name), child});
 			}
 		}
 		record.sortFiles();
-		sortRecords();
+		if (sortAddedOnly)
+			sortRecordsFrom(recordCount);
+		else
+			sortRecords();
 		record.mFolderRead = true;
 	}
 

@@ -29,6 +29,10 @@ public:
 	CEventHandler* mEventTarget = nullptr;
 	// The queued work; the last record is worked on next. Owned.
 	TPtrArray<ImportLibraryRecord*> mLibraryRecords{true};
+	// The records are in their sorted order: none was queued since the last
+	// sort but the subfolders of a listed folder, which are sorted in their
+	// own place (see listFolder).
+	bool mLibraryRecordsSorted = false;
 	// CMediaAssetImporter::kImportFlag...
 	UInt32 mImportFlags = 0;
 	// Files taken since the last start that had work.

@@ -450,6 +450,27 @@ TEST_F(CMediaAssetImporterTest, StepsRunUnderTheImportersReportingMode) {
 	gErrorReportingMode = 0;
 }
 
+// After each listed folder only its subfolders are sorted, in after it (a
+// full sort after every folder made an import of thousands of folders cost
+// the square of their number): the folders are still worked on in the order
+// of a full sort, each after the folders inside it, siblings in their
+// localized order, whatever order the listing gives, over three levels.
+TEST_F(CMediaAssetImporterTest, SubfoldersAreWorkedOnDepthFirstInTheirSortedOrder) {
+	for (const char* file : {"Root/b/y/y1.wav", "Root/b/x/x1.wav", "Root/b/b1.wav", "Root/a/z/w/w1.wav", "Root/a/z/z1.wav",
+	                         "Root/a/a1.wav", "Root/\xC3\xA9/e1.wav", "Root/C/c1.wav", "Root/r.wav"})
+		SImportAudioFiles::copy(1, path(file));
+	std::unique_ptr<CMediaAssetLibrary> root = sNewRootLibrary(path("Root"));
+	import(root.get(), CMediaAssetImporter::kRecordFlagsNewFolder);
+
+	Lines work;
+	for (const std::string& line : mRecorder.mLines)
+		if ((line.rfind("read ", 0) == 0) || (line.rfind("asset ", 0) == 0))
+			work.push_back(line);
+	EXPECT_EQ(work, Lines({"read Root", "read a", "read z", "read w", "asset w1.wav", "asset z1.wav", "asset a1.wav",
+	                       "read b", "read x", "asset x1.wav", "read y", "asset y1.wav", "asset b1.wav", "read C",
+	                       "asset c1.wav", "read \xC3\xA9", "asset e1.wav", "asset r.wav"}));
+}
+
 // Assets removed by the session while an import runs leave the importer's
 // list of imported assets, which the end event hands out.
 TEST_F(CMediaAssetImporterTest, RemovedAssetsLeaveTheImportedAssets) {
