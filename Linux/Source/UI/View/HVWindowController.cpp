@@ -67,6 +67,11 @@ int HVWindowController::runModalAndReturnClickedButtonTag() {
 		frame.moveCenter(screen->availableGeometry().center());
 		mWindow->move(frame.topLeft());
 	}
+	// The modality of a window that shows already takes effect only when it
+	// shows again: hidden first, or the "modal" run would leave every other
+	// window usable (and the window unknown as the modal one).
+	if (mWindow->isVisible() && (mWindow->windowModality() != Qt::ApplicationModal))
+		mWindow->hide();
 	mWindow->setWindowModality(Qt::ApplicationModal);
 	mWindow->show();
 

@@ -5,11 +5,13 @@
 #include "CColorRegistry.h"
 #include "CCommandLineRequest.h"
 #include "CHVApplication.h"
+#include "CLogFile.h"
 #include "CQtClipboardProvider.h"
 #include "CView.h"
 #include "HVPanel.h"
 #include "HVWindow.h"
 #include "LogWindowController.h"
+#include "MainLoop.h"
 #include "MediaEngineStartUp.h"
 #include "OVAppDelegate.h"
 #include "PictureEncoder.h"
@@ -105,6 +107,14 @@ SCommandLineStart sStartFromCommandLine(const std::vector<std::string>& argument
 	return start;
 }
 
+void sRegisterInterfaceServices() {
+	sRegisterView();
+	sRegisterPictureEncoder();
+	sRegisterPresetsUIServices();
+	sRegisterProcessSettingsOptionWindows();
+	CQtClipboardProvider::install();
+}
+
 bool sHasDisplay() {
 	return sIsSet("QT_QPA_PLATFORM") || sIsSet("DISPLAY") || sIsSet("WAYLAND_DISPLAY");
 }
@@ -141,11 +151,7 @@ int sApplicationMain(int argc, char** argv) {
 	QApplication application(qtArgumentCount, argv);
 	CApplication* shared = CApplication::getApplication();
 	QApplication::setApplicationDisplayName(sQString(shared->getName()));
-	sRegisterView();
-	sRegisterPictureEncoder();
-	sRegisterPresetsUIServices();
-	sRegisterProcessSettingsOptionWindows();
-	CQtClipboardProvider::install();
+	sRegisterInterfaceServices();
 
 	// The launch, in its fixed order (OVAppDelegate). The registry and the
 	// delegate's windows are made after the application and destroyed before
@@ -163,12 +169,22 @@ int sApplicationMain(int argc, char** argv) {
 		if (start.mRequest)
 			RequestReceiver::deliver(*start.mRequest, delegate);
 		delegate.applicationDidFinishLaunching();
+		// A logout, a shutdown or a kill ends the program as a stopped run
+		// ends: no unfinished output is left behind, then the process ends
+		// by the signal, so that whoever sent it sees it.
+		Platform::MainLoop::setTerminationHandler([&delegate](int signal) {
+			delegate.stopAllRunningWork();
+			sLogMessage(CString("Application - ended by signal ") + CString(SInt32(signal)) +
+			            CString("; the conversions running were stopped"));
+			Platform::MainLoop::endBySignal(signal);
+		});
 		// A start that left no session window (a rapid convert, or a session
 		// document that could not be read) shows the log window, so that the
 		// program never runs on without a window of its own.
 		if (delegate.sessionWindowControllers().empty() && (delegate.logWindowController() != nullptr))
 			delegate.logWindowController()->showWindow();
 		status = application.exec();
+		Platform::MainLoop::setTerminationHandler({});
 	}
 
 	HVWindow::setColorRegistry(nullptr);

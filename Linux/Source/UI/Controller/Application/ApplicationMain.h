@@ -20,6 +20,15 @@
 // xvfb-run) and returns 1 before anything else.
 int sApplicationMain(int argc, char** argv);
 
+// What the interface hands to the engine and the views once the Qt
+// application exists and the engine has started, before the launch: the
+// view registrations, the picture encoder, the presets' sheets, the
+// processing settings' option windows and the system clipboard. (The format
+// and codec settings windows join the write types when the launch starts the
+// media file registry.) The program's main calls it; a test that
+// starts the program as main does calls it too.
+void sRegisterInterfaceServices();
+
 // True when Qt has somewhere to show windows: a platform chosen through
 // QT_QPA_PLATFORM, or an X11 or Wayland display.
 bool sHasDisplay();

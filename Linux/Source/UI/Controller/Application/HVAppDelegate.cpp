@@ -24,10 +24,14 @@
 #include "HVWindow.h"
 #include "WindowPlacement.h"
 #include "LogWindowController.h"
+#include "AudioRapidConvertWindowController.h"
 #include "SplashScreenWindowController.h"
 #include "TextDisplayWindowController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
@@ -103,6 +107,26 @@ struct HVAppDelegateInternals {
 
 HVAppDelegate::HVAppDelegate() : mInternals(new HVAppDelegateInternals) {
 	sRegisterApplicationResources();
+	// Quit's key from windows that have no menus of their own (sheets,
+	// progress and log windows): see eventFilter.
+	if (QCoreApplication::instance() != nullptr)
+		QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool HVAppDelegate::eventFilter(QObject* watched, QEvent* event) {
+	// Only the menus of session windows hold Quit; a key press that reaches
+	// a widget is one no shortcut took. Quit stays reachable from every
+	// window, as the application's menu is on a desktop with a menu bar of
+	// its own, but not while a modal window waits for an answer.
+	if ((event->type() == QEvent::KeyPress) && (QApplication::activeModalWidget() == nullptr)) {
+		auto* key = static_cast<QKeyEvent*>(event);
+		if (QKeySequence(key->keyCombination()) == QKeySequence(Qt::CTRL | Qt::Key_Q)) {
+			key->accept();
+			requestTermination();
+			return true;
+		}
+	}
+	return QObject::eventFilter(watched, event);
 }
 
 HVAppDelegate::~HVAppDelegate() {
@@ -340,7 +364,11 @@ void HVAppDelegate::audioRapidConvertWindowControllerFinished(QObject* controlle
 	// closed: no menu is left to use.
 	if (controllers.empty() &&
 	    (mInternals->mExitUponCompletionOfRapidConvert || mInternals->mSessionWindowControllers.empty()))
-		QTimer::singleShot(0, this, [this]() { requestTermination(); });
+		QTimer::singleShot(0, this, [this]() {
+			// A quit under way (one that stopped this job) goes on by itself.
+			if (!mInternals->mApplicationShouldTerminate)
+				requestTermination();
+		});
 }
 
 void HVAppDelegate::requestTermination() {
@@ -356,6 +384,68 @@ void HVAppDelegate::requestTermination() {
 
 HVAppDelegate::ETerminateReply HVAppDelegate::applicationShouldTerminate() {
 	mInternals->mApplicationShouldTerminate = true;
+	// Conversions that quitting would end are asked about first.
+	if (runningWorkCount() > 0) {
+		QTimer::singleShot(0, this, [this]() { askToStopWorkBeforeTerminating(); });
+		return kTerminateLater;
+	}
+	return reviewUnsavedSessionsBeforeTerminating();
+}
+
+std::size_t HVAppDelegate::runningWorkCount() const {
+	std::size_t count = 0;
+	for (SessionWindowController* controller : mInternals->mSessionWindowControllerList)
+		if (controller->isRunningWork())
+			count++;
+	for (const std::unique_ptr<QObject>& held : mInternals->mRapidConvertWindowControllers) {
+		auto* rapidConvert = dynamic_cast<AudioRapidConvertWindowController*>(held.get());
+		if ((rapidConvert != nullptr) && !rapidConvert->isFinished())
+			count++;
+	}
+	return count;
+}
+
+void HVAppDelegate::askToStopWorkBeforeTerminating() {
+	if (runningWorkCount() > 0) {
+		SInt32 answer = showAppModalAlertStyleAndReturnButtonClickedIndexWithStringsTable(
+		    kAlertStyleWarning, kStringsTable, QStringLiteral("applicationShouldTerminateWhileWorkingMessageText"),
+		    QStringLiteral("applicationShouldTerminateWhileWorkingInfoText"),
+		    QStringLiteral("applicationShouldTerminateWhileWorkingButtonTitles"), QString(), {});
+		if (answer != 0) {
+			// Cancel: the work goes on, nothing quits.
+			mInternals->mApplicationShouldTerminate = false;
+			replyToApplicationShouldTerminate(false);
+			return;
+		}
+		stopAllRunningWork();
+	}
+	if (reviewUnsavedSessionsBeforeTerminating() == kTerminateNow)
+		replyToApplicationShouldTerminate(true);
+}
+
+void HVAppDelegate::stopAllRunningWork() {
+	// Each run ends as its Stop button ends it, its unfinished outputs
+	// removed; a rapid convert is stopped in whatever step it is.
+	for (SessionWindowController* controller :
+	     std::vector<SessionWindowController*>(mInternals->mSessionWindowControllerList))
+		if (controller->isRunningWork())
+			controller->stopRunningWork();
+	std::vector<QPointer<QObject>> rapidConverts;
+	for (const std::unique_ptr<QObject>& held : mInternals->mRapidConvertWindowControllers)
+		rapidConverts.emplace_back(held.get());
+	for (const QPointer<QObject>& held : rapidConverts) {
+		auto* rapidConvert = dynamic_cast<AudioRapidConvertWindowController*>(held.data());
+		if ((rapidConvert == nullptr) || rapidConvert->isFinished())
+			continue;
+		rapidConvert->settingsCancel();
+		if ((held != nullptr) && !rapidConvert->isFinished())
+			rapidConvert->importStop();
+		if ((held != nullptr) && !rapidConvert->isFinished())
+			rapidConvert->processStop();
+	}
+}
+
+HVAppDelegate::ETerminateReply HVAppDelegate::reviewUnsavedSessionsBeforeTerminating() {
 	UInt32 count = 0;
 	for (SessionWindowController* controller : mInternals->mSessionWindowControllerList) {
 		if (controller->needToSaveSession())
@@ -631,5 +721,9 @@ void HVAppDelegate::exitProcess(int status) {
 }
 
 void HVAppDelegate::finishTermination() {
-	QCoreApplication::quit();
+	// The quit has been decided (every session saved, reviewed or
+	// discarded): the event loop ends now. QCoreApplication::quit would first
+	// send every window a close request, and each session window with
+	// changes would ask about them again.
+	QCoreApplication::exit(0);
 }

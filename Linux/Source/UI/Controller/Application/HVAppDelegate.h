@@ -48,7 +48,9 @@
 #include <QObject>
 #include <QStringList>
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CColorRegistry;
@@ -172,7 +174,17 @@ public:
 
 	// Quitting.
 	void requestTermination();
+	// Asks first, while conversions run, whether to stop them (later: the
+	// answer stops them and goes on, or cancels the quit); then as
+	// reviewUnsavedSessionsBeforeTerminating.
 	ETerminateReply applicationShouldTerminate();
+	// The conversions running: session windows whose batch runs, and rapid
+	// converts not finished.
+	std::size_t runningWorkCount() const;
+	// Stops every running conversion now, as its Stop button does: the
+	// outputs not finished are removed. (The quit that the user agreed to,
+	// and a termination signal.)
+	void stopAllRunningWork();
 	// From the zero-delay timer of a "later" answer: the one window's close,
 	// or with several the question whether to review them, cancel or quit.
 	void applicationShouldTerminateTimerProc(UInt32 count);
@@ -215,7 +227,8 @@ public:
 	// anything else is refused with an alert that names it and says why.
 	Q_INVOKABLE void addOpenWithApplication();
 	// The web links: the address of the item's preference opened in the web
-	// browser; an unset or non-web address is logged and nothing opens.
+	// browser; an unset or non-web address is logged and nothing opens (and
+	// the item is disabled, validateMenuItem).
 	Q_INVOKABLE void goToHelpCenter();
 	Q_INVOKABLE void goToHalvernOnline();
 	// Only logs that feedback cannot be sent.
@@ -235,6 +248,11 @@ public:
 	// item whose action the delegate does not have is disabled; every other
 	// item is enabled.
 	virtual bool validateMenuItem(QAction* item);
+	// The configured address that the web link item of the action opens;
+	// nothing for an action that is not a web link.
+	virtual std::optional<QString> webAddressForAction(const QByteArray& action) const;
+	// Whether the address is one openWebAddress opens: http or https.
+	static bool isWebAddress(const QString& address);
 	// A menu of the delegate is about to open. A menu whose item in its
 	// supermenu has a tag is emptied and filled by the key session window's
 	// controller (updateMenu), or left empty without one; in any other menu
@@ -310,7 +328,16 @@ protected:
 	// Ends the program after a "now" or a reply of yes.
 	virtual void finishTermination();
 
+	// Quit's key (Ctrl+Q) pressed in a window whose menus do not hold Quit.
+	bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+	// The question whether to stop the running conversions and quit.
+	void askToStopWorkBeforeTerminating();
+	// With unsaved sessions: "later", and the review starts from a timer
+	// (the one window's close, or the question to review, cancel or quit);
+	// else "now".
+	ETerminateReply reviewUnsavedSessionsBeforeTerminating();
 	HVAppDelegateMenusInternals& menus();
 	void deleteMenus();
 	void updateSessionWindowMenu(QMenu* menu, SessionWindowController* controller);

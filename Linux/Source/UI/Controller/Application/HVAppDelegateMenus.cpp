@@ -51,8 +51,10 @@ constexpr OSType kRecentSessionsCategory = sFourCharCode("Docs");
 constexpr UInt64 kOpenSessionPanelMode = 1;
 constexpr UInt64 kOpenWithApplicationPanelMode = 2;
 
-// The web addresses of the help menu are configuration, never built in.
-const SStringPref kHelpCenterAddressPref("helpCenterAddress", CString::mEmpty);
+// The web addresses of the help menu are configuration, never built in. (The
+// default is made here, not copied from another file's static string, whose
+// construction may not have happened yet when this one is made.)
+const SStringPref kHelpCenterAddressPref("helpCenterAddress", CString());
 
 // Who receives an item's action.
 enum class EMenuTarget {
@@ -425,8 +427,25 @@ bool HVAppDelegate::validateMenuItem(QAction* item) {
 		item->setText(logItem->text());
 		return enabled;
 	}
+	// A web link is offered only where an address to open is configured.
+	if (std::optional<QString> address = webAddressForAction(action))
+		return isWebAddress(*address) && sResponds(this, action);
 	// What the delegate cannot do (a product's action on a plain delegate).
 	return sResponds(this, action);
+}
+
+std::optional<QString> HVAppDelegate::webAddressForAction(const QByteArray& action) const {
+	if (action == "goToHelpCenter")
+		return sQString(CPreferences::getString(kHelpCenterAddressPref));
+	if (action == "goToHalvernOnline")
+		return sQString(CPreferences::getString(AboutWindowController::webSiteAddressPref()));
+	return std::nullopt;
+}
+
+bool HVAppDelegate::isWebAddress(const QString& address) {
+	QUrl url(address);
+	return !address.isEmpty() && url.isValid() &&
+	       ((url.scheme() == QLatin1String("http")) || (url.scheme() == QLatin1String("https")));
 }
 
 SessionWindowController* HVAppDelegate::keySessionWindowController() const {
@@ -656,11 +675,9 @@ void HVAppDelegate::addOpenWithApplication() {
 }
 
 void HVAppDelegate::openWebAddress(const QString& address) {
-	QUrl url(address);
 	// Only web pages: an address from the preferences never starts a
 	// program or opens a local file.
-	if (address.isEmpty() || !url.isValid() ||
-	    ((url.scheme() != QLatin1String("http")) && (url.scheme() != QLatin1String("https")))) {
+	if (!isWebAddress(address)) {
 		sLogMessage(CString("Application Delegate - no web address is configured for this link (\"") +
 		            sCString(address) + CString("\")"));
 		return;
@@ -671,12 +688,12 @@ void HVAppDelegate::openWebAddress(const QString& address) {
 }
 
 void HVAppDelegate::goToHelpCenter() {
-	openWebAddress(sQString(CPreferences::getString(kHelpCenterAddressPref)));
+	openWebAddress(webAddressForAction("goToHelpCenter").value_or(QString()));
 }
 
 void HVAppDelegate::goToHalvernOnline() {
 	// The maker's web site, the one the About window links to.
-	openWebAddress(sQString(CPreferences::getString(AboutWindowController::webSiteAddressPref())));
+	openWebAddress(webAddressForAction("goToHalvernOnline").value_or(QString()));
 }
 
 void HVAppDelegate::sendFeedbackToHalvern() {

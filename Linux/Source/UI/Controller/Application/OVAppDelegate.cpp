@@ -26,6 +26,7 @@
 #include "ProgramStartUp.h"
 #include "PropertyList.h"
 #include "QtStrings.h"
+#include "SettingsDialogRunners.h"
 #include "UpdaterInstance.h"
 #include "Values.h"
 
@@ -98,6 +99,10 @@ void OVAppDelegate::startCrashReporter(const CString& logFilePath) {
 
 void OVAppDelegate::startUpMediaFileRegistry() {
 	CMediaFileRegistry::startUp();
+	// The write types exist from now on: the format and codec settings
+	// windows behind every "Settings…" button of the format choosers (convert
+	// window, rapid convert, Preferences) are attached to them.
+	sRegisterSettingsDialogRunners();
 }
 
 void OVAppDelegate::registerMediaInfoMetadata() {

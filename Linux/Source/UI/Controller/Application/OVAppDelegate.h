@@ -57,6 +57,8 @@ public:
 	// (OVAppDelegateMenus.cpp), at the addresses of their preferences.
 	Q_INVOKABLE void viewUsersGuide();
 	Q_INVOKABLE void viewWhatsNew();
+	// Also the two pages above.
+	std::optional<QString> webAddressForAction(const QByteArray& action) const override;
 
 	// The application menu (item 0 of a menu bar) also shows whether the
 	// update check runs automatically; every other menu as the base does.

@@ -14,9 +14,10 @@
 
 namespace {
 
-// The web pages are configuration, never built in.
-const SStringPref kUsersGuideAddressPref("usersGuideAddress", CString::mEmpty);
-const SStringPref kWhatsNewAddressPref("whatsNewAddress", CString::mEmpty);
+// The web pages are configuration, never built in. (Their defaults are made
+// here: another file's static string may not be constructed yet.)
+const SStringPref kUsersGuideAddressPref("usersGuideAddress", CString());
+const SStringPref kWhatsNewAddressPref("whatsNewAddress", CString());
 
 // The menu bar whose first menu is this one; null for any other menu.
 QMenuBar* sMenuBarOfApplicationMenu(const QMenu& menu) {
@@ -34,11 +35,19 @@ QMenuBar* sMenuBarOfApplicationMenu(const QMenu& menu) {
 } // namespace
 
 void OVAppDelegate::viewUsersGuide() {
-	openWebAddress(sQString(CPreferences::getString(kUsersGuideAddressPref)));
+	openWebAddress(webAddressForAction("viewUsersGuide").value_or(QString()));
 }
 
 void OVAppDelegate::viewWhatsNew() {
-	openWebAddress(sQString(CPreferences::getString(kWhatsNewAddressPref)));
+	openWebAddress(webAddressForAction("viewWhatsNew").value_or(QString()));
+}
+
+std::optional<QString> OVAppDelegate::webAddressForAction(const QByteArray& action) const {
+	if (action == "viewUsersGuide")
+		return sQString(CPreferences::getString(kUsersGuideAddressPref));
+	if (action == "viewWhatsNew")
+		return sQString(CPreferences::getString(kWhatsNewAddressPref));
+	return HVAppDelegate::webAddressForAction(action);
 }
 
 void OVAppDelegate::menuNeedsUpdate(QMenu* menu) {

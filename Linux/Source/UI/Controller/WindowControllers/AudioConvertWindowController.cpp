@@ -68,11 +68,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
+#include <vector>
 
 namespace {
 
 const QString kStringsTable = QStringLiteral("AudioConvertWindow");
+
+// Turns a window's close requests (its close box) into a call of the
+// procedure; the window stays open.
+class SCloseRequestFilter : public QObject {
+public:
+	SCloseRequestFilter(QObject* parent, std::function<void()> proc) : QObject(parent), mProc(std::move(proc)) {}
+
+protected:
+	bool eventFilter(QObject* watched, QEvent* event) override {
+		if (event->type() != QEvent::Close)
+			return QObject::eventFilter(watched, event);
+		event->ignore();
+		// Not from inside the close: the procedure may show an alert.
+		QMetaObject::invokeMethod(this, [this] { mProc(); }, Qt::QueuedConnection);
+		return true;
+	}
+
+private:
+	std::function<void()> mProc;
+};
 
 // Pane limits of the split view.
 constexpr int kTopPaneMinimumHeight = 145;
@@ -295,6 +317,10 @@ struct AudioConvertWindowControllerInternals {
 	QPointer<MediaAssetPlayerAnalysisProgressWindow> mMediaAssetPlayerAnalysisProgressWindow;
 
 	QPointer<QMenuBar> mMenuBar;
+	// The sheet attached with attachSheet, and the parts of the window it
+	// disabled.
+	QPointer<QWidget> mAttachedSheet;
+	std::vector<QPointer<QWidget>> mDisabledBySheet;
 	QPointer<QMenu> mMediaAssetsOutlineViewNormalContextualMenu;
 	QList<QPointer<QMenu>> mValidatedMenus;
 
@@ -571,6 +597,12 @@ void AudioConvertWindowController::setUp() {
 	auto* processorWindow = new MediaAssetProcessorProgressWindow(theWindow);
 	connect(processorWindow->mPauseButton(), &QPushButton::clicked, this, [this] { processPause(); });
 	connect(processorWindow->mResumeButton(), &QPushButton::clicked, this, [this] { processResume(); });
+	// Its close box asks whether to stop the conversion: hiding the window
+	// would leave a run going on that nothing shows.
+	processorWindow->installEventFilter(new SCloseRequestFilter(processorWindow, [this] {
+		if (isRunningWork())
+			askToStopRunningWork(QStringLiteral("askStopConversionMessageText"), nullptr);
+	}));
 	mInternals->mMediaAssetProcessorProgressWindow = processorWindow;
 	auto* analysisWindow = new MediaAssetPlayerAnalysisProgressWindow(theWindow);
 	connect(analysisWindow->mPauseButton(), &QPushButton::clicked, this, [this] { playbackAnalysisPause(); });
@@ -1243,6 +1275,8 @@ bool AudioConvertWindowController::hasAttachedSheet() const {
 	HVWindow* theWindow = window();
 	if (theWindow == nullptr)
 		return false;
+	if ((mInternals->mAttachedSheet != nullptr) && mInternals->mAttachedSheet->isVisible())
+		return true;
 	for (QWidget* child : theWindow->findChildren<QWidget*>()) {
 		if (child->isWindow() && child->isVisible() && (child->windowModality() != Qt::NonModal))
 			return true;
@@ -1254,7 +1288,13 @@ void AudioConvertWindowController::attachSheet(QWidget* sheet) {
 	HVWindow* theWindow = window();
 	if ((sheet == nullptr) || (theWindow == nullptr))
 		return;
-	sheet->setWindowModality(Qt::WindowModal);
+	// The sheet blocks the window's contents, not the window: a window
+	// blocked by a modal child would take neither its menus (where Quit is)
+	// nor its close box, and a batch could then only be stopped, never quit.
+	// The close and the quit ask whether to stop the work first.
+	sheet->setWindowModality(Qt::NonModal);
+	mInternals->mAttachedSheet = sheet;
+	setContentsEnabledWhileSheetAttached(false);
 	sheet->adjustSize();
 	// Centred over the top of the window, where a sheet drops from.
 	QRect frame = theWindow->frameGeometry();
@@ -1269,7 +1309,41 @@ void AudioConvertWindowController::detachSheet(QWidget* sheet) {
 		return;
 	sheet->hide();
 	sheet->setWindowModality(Qt::NonModal);
+	if (sheet == mInternals->mAttachedSheet) {
+		mInternals->mAttachedSheet = nullptr;
+		setContentsEnabledWhileSheetAttached(true);
+	}
 	validateMenus();
+}
+
+void AudioConvertWindowController::setContentsEnabledWhileSheetAttached(bool enabled) {
+	HVWindow* theWindow = window();
+	if (theWindow == nullptr)
+		return;
+	if (!enabled) {
+		// Every part of the window but its menu bar; those already disabled
+		// stay as they are when the sheet goes.
+		mInternals->mDisabledBySheet.clear();
+		for (QWidget* child : theWindow->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+			if ((child == mInternals->mMenuBar) || child->isWindow() || !child->isEnabled())
+				continue;
+			child->setEnabled(false);
+			mInternals->mDisabledBySheet.emplace_back(child);
+		}
+		return;
+	}
+	for (const QPointer<QWidget>& child : mInternals->mDisabledBySheet)
+		if (child != nullptr)
+			child->setEnabled(true);
+	mInternals->mDisabledBySheet.clear();
+}
+
+bool AudioConvertWindowController::isRunningWork() const {
+	return audioConvertSession()->isProcessing();
+}
+
+void AudioConvertWindowController::stopRunningWork() {
+	processStop();
 }
 
 void AudioConvertWindowController::mediaAssetProcessorShowSheet(CMediaAssetProcessor&) {
@@ -1405,7 +1479,8 @@ bool AudioConvertWindowController::eventFilter(QObject* watched, QEvent* event) 
 			auto* source = qobject_cast<QWidget*>(drag->source());
 			bool fromOwnBrowser = (source != nullptr) && ((source == mediaAssetsOutlineView()) ||
 			                                              mediaAssetsOutlineView()->isAncestorOf(source));
-			if (fromOwnBrowser) {
+			// Nor while a sheet is attached: the window takes no new files then.
+			if (fromOwnBrowser || hasAttachedSheet()) {
 				drag->ignore();
 			} else {
 				drag->setDropAction(Qt::CopyAction);

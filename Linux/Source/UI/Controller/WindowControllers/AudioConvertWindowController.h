@@ -196,6 +196,9 @@ public:
 	std::optional<bool> validateMenuItem(QAction* item) override;
 	bool isActionEnabled(const QByteArray& action, QAction* menuItem) override;
 	bool needToSaveSession() override;
+	// A batch conversion runs; stopping it is the processing sheet's Stop.
+	bool isRunningWork() const override;
+	void stopRunningWork() override;
 	// Lets the browser go of the session's assets, then closes.
 	void doClose() override;
 	// Whether a sheet (progress sheet, alert, panel) is attached to the window.
@@ -294,6 +297,9 @@ private:
 	void validateMenus();
 	void attachSheet(QWidget* sheet);
 	void detachSheet(QWidget* sheet);
+	// Disables the window's contents but its menu bar while a sheet is
+	// attached, and enables again what it disabled.
+	void setContentsEnabledWhileSheetAttached(bool enabled);
 	void setSessionNeedsSave();
 	bool isRevealInFinderAvailable() const;
 

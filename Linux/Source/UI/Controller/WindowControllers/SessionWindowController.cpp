@@ -86,6 +86,8 @@ struct SessionWindowControllerInternals {
 	bool mIsClosing = false;
 	// The save question or its save panel is up; its answer ends the close.
 	bool mIsAskingToSave = false;
+	// The question whether to stop the running work is up.
+	bool mIsAskingToStop = false;
 };
 
 SessionWindowController::SessionWindowController(HVWindow* window, CSession* session,
@@ -363,8 +365,20 @@ void SessionWindowController::closeWindow() {
 	// A close asked again while the question is up (the close box, or a quit
 	// reviewing the windows) waits for the answer already asked for, which
 	// ends in exactly one of the delegate's two calls.
-	if (mInternals->mIsAskingToSave)
+	if (mInternals->mIsAskingToSave || mInternals->mIsAskingToStop)
 		return;
+	if (isRunningWork()) {
+		askToStopRunningWork(QStringLiteral("askStopWorkMessageText"), [this](bool stopped) {
+			if (stopped) {
+				closeWindow();
+				return;
+			}
+			// The window stays; a quit that was closing the windows is given up.
+			if (mInternals->mDelegate != nullptr)
+				mInternals->mDelegate->sessionWindowControllerCancelledClose(*this);
+		});
+		return;
+	}
 	pauseActivity();
 	if (!needToSaveSession()) {
 		doClose();
@@ -382,6 +396,35 @@ void SessionWindowController::closeWindow() {
 			    self->answerSaveChangesQuestion(response);
 	    });
 }
+
+void SessionWindowController::askToStopRunningWork(const QString& messageTextKey,
+                                                   std::function<void(bool stopped)> completion) {
+	if (mInternals->mIsAskingToStop)
+		return;
+	QList<SAlertTextReplacement> replacements{{QStringLiteral("<SESSIONNAME>"), sQString(session()->getDisplayName())}};
+	QPointer<SessionWindowController> self(this);
+	mInternals->mIsAskingToStop = true;
+	showWindowModalAlertStyleWithStringsTable(
+	    kAlertStyleWarning, kStringsTable, messageTextKey, QStringLiteral("askStopWorkInfoText"),
+	    QStringLiteral("askStopWorkButtonTitles"), QString(), replacements, window(),
+	    [self, completion = std::move(completion)](SInt32 response, bool) {
+		    if (self == nullptr)
+			    return;
+		    self->mInternals->mIsAskingToStop = false;
+		    // The work may have ended by itself while the question was up.
+		    bool stop = (response == kAlertFirstButtonReturn);
+		    if (stop && self->isRunningWork())
+			    self->stopRunningWork();
+		    if (completion)
+			    completion(stop);
+	    });
+}
+
+bool SessionWindowController::isRunningWork() const {
+	return false;
+}
+
+void SessionWindowController::stopRunningWork() {}
 
 void SessionWindowController::answerSaveChangesQuestion(SInt32 response) {
 	// The save panel keeps the question open until it is answered.

@@ -31,6 +31,7 @@
 #include <QList>
 #include <QRect>
 
+#include <functional>
 #include <optional>
 
 class CEvent;
@@ -88,7 +89,9 @@ public:
 	// subclass's set-up and shows the window.
 	void showWindow();
 
-	// The close box and the close menu item: pauses the session's work, then
+	// The close box and the close menu item: while the session runs work
+	// that closing ends (isRunningWork), asks first whether to stop it (and
+	// a "continue" cancels the close); then pauses the session's work and
 	// closes at once, or asks whether to save first when needToSaveSession.
 	Q_INVOKABLE void closeWindow();
 	// Saves in place when the document file exists, else as saveSessionAs.
@@ -98,6 +101,17 @@ public:
 	Q_INVOKABLE void saveSessionAs();
 
 	virtual bool needToSaveSession();
+	// Whether the session runs work that closing the window would end (a
+	// batch conversion). The base runs none.
+	virtual bool isRunningWork() const;
+	// Ends that work now, as its Stop button does (unfinished outputs are
+	// removed). The base does nothing.
+	virtual void stopRunningWork();
+	// Asks on the window (the message of the strings table's key, with
+	// <SESSIONNAME>) whether to stop the running work; on "stop" the work is
+	// stopped, then the completion learns the answer (true: stopped). Does
+	// nothing while the question is already up.
+	void askToStopRunningWork(const QString& messageTextKey, std::function<void(bool stopped)> completion);
 
 	// 'Cust' 'Ses1' sets or clears the window's edited mark and answers 0;
 	// every other event answers kEventNotHandledError.

@@ -19,6 +19,7 @@
 #include "PlatformAudioCodecRegistrations.h"
 #include "RequestReceiver.h"
 #include "SRecordedLog.h"
+#include "STextTestSupport.h"
 #include "TextDisplayWindowController.h"
 
 #include "../WindowControllers/STestSessionWindow.h"
@@ -49,10 +50,6 @@ namespace RequestTests {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string sUTF8(const CString& text) {
-	return text.getCString(CString::kEncodingUTF8).getChars();
-}
 
 std::string sNames(const QStringList& paths) {
 	QStringList names;

@@ -1,0 +1,280 @@
+// The program as its main starts it, with a new user's (default)
+// preferences: the interface's services registered by the entry point's own
+// function, then the real product delegate's launch in its fixed order. What
+// the launch alone makes reachable is checked here, not what a test fixture
+// sets up: a settings window behind every write type and codec that has one,
+// and every item of every menu of the session window it opens (the
+// application menu's among them) chosen once, the program still running
+// afterwards.
+#include "ApplicationMain.h"
+#include "CAudioCodecEncodingSettings.h"
+#include "CColorRegistry.h"
+#include "CFLACAudioCodec.h"
+#include "CLAMEAudioCodec.h"
+#include "CMP4MediaFile.h"
+#include "CMediaFileRegistry.h"
+#include "CMediaFileWriteInfo.h"
+#include "CPreferences.h"
+#include "CVorbisAudioCodec.h"
+#include "HVPanel.h"
+#include "HVWindow.h"
+#include "MediaEngineStartUp.h"
+#include "OVAppDelegate.h"
+#include "PlatformAudioCodecRegistrations.h"
+#include "QtStrings.h"
+#include "CSession.h"
+#include "SessionWindowController.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ProgramLaunchTests {
+
+namespace {
+
+// The product's delegate as the program makes it. Only the crash reporter
+// stays out of a test process, whose fatal signals are the sanitizers'.
+class SLaunchedDelegate : public OVAppDelegate {
+public:
+	using OVAppDelegate::OVAppDelegate;
+
+protected:
+	void startCrashReporter(const CString&) override {}
+};
+
+// Closes whatever modal window is up, as a user answers it with Escape or
+// its close box, for as long as it lives.
+class SModalWindowCloser : public QObject {
+public:
+	SModalWindowCloser() {
+		auto* timer = new QTimer(this);
+		timer->setInterval(20);
+		QObject::connect(timer, &QTimer::timeout, this, [this] {
+			QWidget* modal = QApplication::activeModalWidget();
+			if ((modal == nullptr) || !modal->isVisible())
+				return;
+			mClosed.push_back(modal->metaObject()->className() + std::string(" ") +
+			                  modal->windowTitle().toStdString());
+			modal->close();
+		});
+		timer->start();
+	}
+	std::vector<std::string> mClosed;
+};
+
+class ProgramLaunchTests : public testing::Test {
+protected:
+	void SetUp() override {
+		// What main does before its launch.
+		sRegisterPlatformAudioCodecs();
+		sRegisterMediaEngine();
+		sRegisterInterfaceServices();
+		// A user who accepted the licence before; every other preference is
+		// a new user's.
+		(void)CPreferences::set(HVAppDelegate::kLicenseAgreementViewedPref, UInt32(1));
+		mDelegate = std::make_unique<SLaunchedDelegate>(mRegistry);
+		mDelegate->applicationWillFinishLaunching();
+		mDelegate->applicationDidFinishLaunching();
+	}
+	void TearDown() override {
+		mDelegate.reset();
+		HVWindow::setColorRegistry(nullptr);
+		HVPanel::setColorRegistry(nullptr);
+	}
+
+	CColorRegistry mRegistry;
+	std::unique_ptr<SLaunchedDelegate> mDelegate;
+};
+
+// An item of a menu bar, by the titles of its menus and its own title (an
+// item is found again after its menu was rebuilt).
+using SItemPath = std::vector<QString>;
+
+// The items of the menu and of its submenus, in menu order, each brought up
+// to date as its menu opens.
+void sCollectItems(QMenu& menu, SItemPath path, std::vector<SItemPath>& items) {
+	emit menu.aboutToShow();
+	path.push_back(menu.title());
+	for (QAction* item : menu.actions()) {
+		if (item->isSeparator() || !item->isVisible())
+			continue;
+		if (QMenu* submenu = item->menu<QMenu*>()) {
+			sCollectItems(*submenu, path, items);
+			continue;
+		}
+		SItemPath itemPath = path;
+		itemPath.push_back(item->objectName() + QLatin1Char('|') + item->text());
+		items.push_back(itemPath);
+	}
+}
+
+std::vector<SItemPath> sItems(QMenuBar& bar) {
+	std::vector<SItemPath> items;
+	for (QAction* top : bar.actions())
+		if (QMenu* menu = top->menu<QMenu*>())
+			sCollectItems(*menu, {}, items);
+	return items;
+}
+
+// The item at the path as the menu bar holds it now, its menus brought up
+// to date; null when it is gone.
+QAction* sItemAt(QMenuBar& bar, const SItemPath& path) {
+	QList<QAction*> actions = bar.actions();
+	for (std::size_t index = 0; index < path.size(); index++) {
+		bool last = (index + 1 == path.size());
+		QAction* found = nullptr;
+		for (QAction* action : actions) {
+			QMenu* menu = action->menu<QMenu*>();
+			if (!last && (menu != nullptr) && (menu->title() == path[index])) {
+				found = action;
+				break;
+			}
+			if (last && (menu == nullptr) && ((action->objectName() + QLatin1Char('|') + action->text()) == path[index])) {
+				found = action;
+				break;
+			}
+		}
+		if (found == nullptr)
+			return nullptr;
+		if (last)
+			return found;
+		QMenu* menu = found->menu<QMenu*>();
+		emit menu->aboutToShow();
+		actions = menu->actions();
+	}
+	return nullptr;
+}
+
+std::string sName(const SItemPath& path) {
+	std::string name;
+	for (const QString& part : path)
+		name += (name.empty() ? "" : " > ") + part.toStdString();
+	return name;
+}
+
+} // namespace
+
+TEST_F(ProgramLaunchTests, TheLaunchAttachesASettingsWindowToEveryWriteTypeAndCodecThatHasOne) {
+	// Without them, every "Settings…" button of a format chooser opened
+	// nothing: the windows were attached by test fixtures only.
+	const std::set<OSType> codecsWithWindows{CFLACAudioCodec::kCodecID, CVorbisAudioCodec::kCodecID,
+	                                         CLAMEAudioCodec::kCodecID, CMP4MediaFile::kCodecIDAACLowComplexity};
+	ASSERT_GT(CMediaFileRegistry::getWriteFileInfoCount(), 0u);
+	std::set<OSType> codecsSeen;
+	for (UInt32 typeIndex = 0; typeIndex < CMediaFileRegistry::getWriteFileInfoCount(); typeIndex++) {
+		CMediaFileWriteInfo* writeInfo = CMediaFileRegistry::getWriteFileInfoAtIndex(typeIndex);
+		ASSERT_NE(writeInfo, nullptr);
+		SCOPED_TRACE(sQString(writeInfo->getName()).toStdString());
+		EXPECT_TRUE(writeInfo->hasSettingsDialog());
+		for (UInt32 index = 0; index < writeInfo->getAudioCodecEncodingSettingsCount(); index++) {
+			CAudioCodecEncodingSettings* settings = writeInfo->getAudioCodecEncodingSettingsAtIndex(index);
+			if ((settings == nullptr) || (codecsWithWindows.count(settings->getCodecID()) == 0))
+				continue;
+			codecsSeen.insert(settings->getCodecID());
+			EXPECT_NE(settings->mSettingsUIProc, nullptr);
+		}
+	}
+	EXPECT_EQ(codecsSeen, codecsWithWindows);
+}
+
+TEST_F(ProgramLaunchTests, EveryMenuItemOfTheFirstWindowCanBeChosenAndTheProgramRunsOn) {
+	// The launch opens an empty convert session window with the main menu's
+	// copy in front of its own menus.
+	ASSERT_EQ(mDelegate->sessionWindowControllers().size(), 1u);
+	QPointer<HVWindow> window = mDelegate->sessionWindowControllers().front()->window();
+	ASSERT_NE(window, nullptr);
+	QTest::qWaitForWindowExposed(window);
+	auto* bar = window->findChild<QMenuBar*>();
+	ASSERT_NE(bar, nullptr);
+
+	std::vector<SItemPath> items = sItems(*bar);
+	ASSERT_GT(items.size(), 20u);
+
+	// With the help addresses unset (the default) their items are offered
+	// disabled: choosing one used to crash the program.
+	std::vector<QPointer<QAction>> webLinks;
+	for (const char* action : {"goToHelpCenter", "viewUsersGuide", "viewWhatsNew", "goToHalvernOnline"}) {
+		SCOPED_TRACE(action);
+		auto found = std::find_if(items.begin(), items.end(), [&](const SItemPath& path) {
+			return path.back().startsWith(QLatin1String(action) + QLatin1Char('|'));
+		});
+		ASSERT_NE(found, items.end());
+		QAction* item = sItemAt(*bar, *found);
+		ASSERT_NE(item, nullptr);
+		EXPECT_FALSE(item->isEnabled());
+		// Chosen all the same, as a stale enabling would let them be: that
+		// must not be fatal either.
+		item->setEnabled(true);
+		item->trigger();
+	}
+
+	// Each item once, as the user chooses it, from its menu as it is then;
+	// what opens a modal window is answered with its close box. Quit and
+	// Close Window end the program and come last.
+	SModalWindowCloser closer;
+	std::vector<std::string> chosen;
+	for (const SItemPath& path : items) {
+		QString last = path.back();
+		last.remove(QLatin1Char('&'));
+		if (last.startsWith(QLatin1String("terminate|")) || last.endsWith(QLatin1String("|Close Window")))
+			continue;
+		SCOPED_TRACE(sName(path));
+		QAction* item = sItemAt(*bar, path);
+		if ((item == nullptr) || !item->isEnabled())
+			continue;
+		item->trigger();
+		chosen.push_back(sName(path));
+		ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000))
+		    << "a modal window stayed open";
+		QApplication::processEvents();
+		ASSERT_NE(window, nullptr) << "the session window went";
+		ASSERT_FALSE(mDelegate->sessionWindowControllers().empty());
+	}
+	EXPECT_GT(chosen.size(), 10u);
+	auto quitPath = std::find_if(items.begin(), items.end(), [](const SItemPath& path) {
+		return path.back().startsWith(QLatin1String("terminate|"));
+	});
+	ASSERT_NE(quitPath, items.end());
+
+	// Quit with nothing unsaved ends the event loop at once. (The items
+	// above may have changed the sessions; their questions are not what is
+	// tested here.)
+	for (SessionWindowController* controller : mDelegate->sessionWindowControllers())
+		controller->session()->setNeedsSave(false);
+	QEventLoop loop;
+	QTimer::singleShot(0, &loop, [&] {
+		// Found as the user finds it, in a session window's menu as it is now.
+		ASSERT_FALSE(mDelegate->sessionWindowControllers().empty());
+		auto* menuBar = mDelegate->sessionWindowControllers().front()->window()->findChild<QMenuBar*>();
+		ASSERT_NE(menuBar, nullptr);
+		QAction* quit = sItemAt(*menuBar, *quitPath);
+		ASSERT_NE(quit, nullptr);
+		EXPECT_TRUE(quit->isEnabled());
+		quit->trigger();
+	});
+	QTimer failsafe;
+	failsafe.setSingleShot(true);
+	QObject::connect(&failsafe, &QTimer::timeout, &loop, [&loop] { loop.exit(2); });
+	failsafe.start(60000);
+	EXPECT_EQ(loop.exec(), 0) << "Quit did not end the program";
+	// The event loops run again for the fixture's end.
+	QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+	(void)QCoreApplication::exec();
+}
+
+} // namespace ProgramLaunchTests
