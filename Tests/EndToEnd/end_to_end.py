@@ -69,7 +69,6 @@ SETTINGS_VIEW = {
     'presets action': (734, 225),
     'file type': (448, 287),
     'file type settings': (734, 287),
-    'codec': (448, 315),
     'codec settings': (734, 315),
 }
 PRESET_NAME = 'End To End FLAC'
@@ -81,28 +80,28 @@ CANCEL_BUTTON_FROM_BOTTOM = 31
 
 # The codecs' settings windows, each opened with the Settings… button beside
 # the settings view's codec and changed with real clicks and keys: the file
-# type typed into its list (and the codec, where the type's first is another),
-# the window's title, and the changes, each a click on a control (from the
+# type typed into its list (its codec is the type's first: AAC Low Complexity
+# for MPEG 4 Audio), the window's title, and the changes, each a click on a control (from the
 # window's top left corner, where its layout puts it) and the keys pressed
 # then. A control that opens a list (a pop-up) is clicked, the keys choose in
 # the list; a slider takes Home and End. Return confirms the window with its
 # default button, OK. Each output is judged by judge_<name>.
 CODEC_SETTINGS = [
-    {'name': 'FLAC', 'file type': 'FLAC', 'codec': None, 'title': r'^FLAC Encoder Settings$',
+    {'name': 'FLAC', 'file type': 'FLAC', 'title': r'^FLAC Encoder Settings$',
      'codec name': 'flac',
      # The compression level slider to its lowest, 0: blocks of 1152 samples
      # instead of the default level's 4608.
      'changes': [('slider', (200, 25), ['Home'])]},
-    {'name': 'MP3', 'file type': 'MP3', 'codec': None, 'title': r'^MP3 Encoder Settings$', 'codec name': 'mp3',
+    {'name': 'MP3', 'file type': 'MP3', 'title': r'^MP3 Encoder Settings$', 'codec name': 'mp3',
      # Encoding: Constant bit rate (the list's first entry); Bit rate: its
      # last entry, 320 kbps.
      'changes': [('list', (155, 30), ['Home', 'Return']), ('list', (130, 91), ['End', 'Return'])]},
-    {'name': 'Vorbis', 'file type': 'Ogg', 'codec': None, 'title': r'^Vorbis Encoder Settings$',
+    {'name': 'Vorbis', 'file type': 'Ogg', 'title': r'^Vorbis Encoder Settings$',
      'codec name': 'vorbis',
      # The quality slider, below the average bit rates the window offers
      # for the sources' 44.1 kHz, to its best.
      'changes': [('slider', (150, 177), ['End'])]},
-    {'name': 'AAC', 'file type': 'MPEG', 'codec': 'AAC', 'title': r'^AAC Encoder Settings$', 'codec name': 'aac',
+    {'name': 'AAC', 'file type': 'MPEG', 'title': r'^AAC Encoder Settings$', 'codec name': 'aac',
      # Bit rate mode: Constant (the first entry); Target Bit Rate: 96 kbps,
      # the one entry whose label begins with a 9, found by typing it.
      'changes': [('list', (190, 30), ['Home', 'Return']), ('list', (258, 62), ['9', 'Return'])]},
@@ -711,15 +710,11 @@ class EndToEnd:
         return dialog
 
     def convert_with_codec_settings(self, entry):
-        """The file type (and codec) chosen, one setting changed in the codec's settings window and confirmed
+        """The file type chosen, one setting changed in the codec's settings window and confirmed
         with OK, every imported file converted; each output judged by a tool that shows the setting."""
         window = self.need_settings_view()
         name = entry['name']
         self.choose_file_type(window, entry['file type'])
-        if entry['codec'] is not None:
-            self.open_popup(window, 'codec')
-            self.press_keys(*entry['codec'], 'Return')
-            self.wait_for_popup_to_go()
         self.desktop.screenshot(f'EndToEnd-{name}Chosen')
         dialog = self.open_settings_window(window, 'codec settings', entry['title'])
         self.desktop.focus(dialog)
