@@ -2,6 +2,7 @@
 #include "CFile.h"
 #include "CLogFile.h"
 #include "CString.h"
+#include "SDateTime.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,35 @@ void sLogLinesThenExit(const std::string& path) {
 
 TEST(CLogFile, DefaultLogIsForcedToTheDiskWhenTheProgramEnds) {
 	EXPECT_EXIT(sLogLinesThenExit(sLogTestPath("at-exit.log")), testing::ExitedWithCode(0), "fsync of .*/at-exit\\.log");
+}
+
+// The time stamp is made once a minute, not for every line: it still turns
+// with the minute, also when the clock is moved back, and is the date's own
+// text for the time.
+TEST(CLogFile, TheTimeStampFollowsTheClockFromMinuteToMinute) {
+	CFAbsoluteTime real = sGetCurrentTime();
+	struct SMomentCase {
+		const char* mName;
+		CFAbsoluteTime mTime;
+	};
+	// A minute's last seconds, the next minute, a day later, and back.
+	const SMomentCase moments[] = {
+	    {"last second of a minute", 60.0 * 12345678.0 + 59.5}, {"next minute", 60.0 * 12345679.0 + 0.5},
+	    {"a day later", 60.0 * 12347119.0 + 30.0},            {"back again", 60.0 * 12345678.0 + 10.0},
+	};
+	for (const SMomentCase& moment : moments) {
+		SCOPED_TRACE(moment.mName);
+		sSetCurrentTime(moment.mTime);
+		CFAbsoluteTime now = sGetCurrentTime();
+		std::string expected =
+		    sLogUTF8(SDateTime(now).getString(kDateTimeStyleMedium, kDateTimeStyleShort));
+		std::string stamp = sLogUTF8(sGetLogTimeStamp());
+		// The minute may turn between the two readings of the clock.
+		std::string after = sLogUTF8(SDateTime(sGetCurrentTime()).getString(kDateTimeStyleMedium, kDateTimeStyleShort));
+		EXPECT_TRUE((stamp == expected) || (stamp == after)) << stamp << " instead of " << expected;
+	}
+	sSetCurrentTime(real + (sGetCurrentTime() - moments[3].mTime));
+	EXPECT_NEAR(sGetCurrentTime(), real, 5.0);
 }
 
 TEST(CLogFile, DefaultLogTakesEntriesInsteadOfStandardOutput) {
