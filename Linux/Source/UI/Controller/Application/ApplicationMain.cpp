@@ -174,6 +174,9 @@ int sApplicationMain(int argc, char** argv) {
 		// by the signal, so that whoever sent it sees it.
 		Platform::MainLoop::setTerminationHandler([&delegate](int signal) {
 			delegate.stopAllRunningWork();
+			// A stopped rapid convert removes its unfinished outputs as its
+			// controller goes, which was only scheduled.
+			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 			sLogMessage(CString("Application - ended by signal ") + CString(SInt32(signal)) +
 			            CString("; the conversions running were stopped"));
 			Platform::MainLoop::endBySignal(signal);
