@@ -20,6 +20,7 @@
 #include "QtTestSupport.h"
 #include "SRecordedLog.h"
 #include "UpdaterInstance.h"
+#include "Workspace.h"
 
 #include "../WindowControllers/STestSessionWindow.h"
 
@@ -662,6 +663,13 @@ TEST_F(AppDelegateMenusTests, AddOpenWithApplicationTakesOnlyDesktopEntriesOfIns
 	QString elsewhere =
 	    makeFile("elsewhere-player.desktop", "[Desktop Entry]\nType=Application\nName=Elsewhere\nExec=true %F\n");
 	QString text = makeFile("notes.txt", "not an application");
+	// GIO learns of a new entry of the applications folder from its folder
+	// monitor, through the main loop, some time after the file is written (on
+	// a busy machine, after the panel was already answered, and the entry
+	// was then kept by its path): the cases start once it knows it.
+	ASSERT_TRUE(QTest::qWaitFor(
+	    [] { return Platform::Workspace::findApplication("orvalis-test-player.desktop").has_value(); }, 60000))
+	    << "GIO did not find the new desktop entry";
 	struct SCase {
 		const char* mName;
 		QString mTyped;

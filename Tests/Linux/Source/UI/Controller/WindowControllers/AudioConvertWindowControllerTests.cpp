@@ -77,15 +77,6 @@ std::string sProbe(const std::string& file) {
 	return output;
 }
 
-QAction* sMenuItem(QMenuBar& bar, const QByteArray& action) {
-	for (QAction* top : bar.actions())
-		if (top->menu() != nullptr)
-			for (QAction* item : top->menu()->actions())
-				if (getAction(*item) == action)
-					return item;
-	return nullptr;
-}
-
 // Opens the menu that holds the item as the user does, so that it is
 // validated, and answers whether the item is enabled.
 bool sIsMenuItemEnabled(QMenuBar& bar, const QByteArray& action) {

@@ -496,6 +496,39 @@ TEST_F(SRapidConvertTest, TheProgressWindowPausesAndResumesByClicksWhileTheProce
 	EXPECT_EQ(probe("out/1.aif"), "aiff pcm_s16be");
 }
 
+TEST_F(SRapidConvertTest, PauseInTheProgressWindowHoldsTheOutputUntilResume) {
+	ASSERT_TRUE(sHasTool("sox"));
+	std::filesystem::create_directories(path("in"));
+	ASSERT_EQ(sRunTool({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", path("in/long.wav"), "synth", "40", "sine",
+	                    "440"},
+	                   ""),
+	          0);
+	(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, 1u);
+	Controller& controller = makeController({"in/long.wav"});
+	controller.start();
+	AudioRapidConvertProcessProgressWindow* window = controller.audioRapidConvertProcessProgressWindow();
+	std::string unfinished;
+	ASSERT_TRUE(QTest::qWaitFor(
+	    [&] {
+		    for (const std::string& name : sEntries(path("out")))
+			    if (name.ends_with(".unfinished") && (std::filesystem::file_size(path("out/" + name)) > 0))
+				    unfinished = path("out/" + name);
+		    return !unfinished.empty();
+	    },
+	    60000))
+	    << "no output was started";
+	QTest::mouseClick(window->pauseButton(), Qt::LeftButton);
+	auto size = std::filesystem::file_size(unfinished);
+	QTest::qWait(2000);
+	ASSERT_TRUE(std::filesystem::exists(unfinished));
+	EXPECT_EQ(std::filesystem::file_size(unfinished), size) << "the output grew while paused";
+	EXPECT_EQ(mDelegate.mFinishedCount, 0);
+	QTest::mouseClick(window->resumeButton(), Qt::LeftButton);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return mDelegate.mFinishedCount > 0; }, 120000)) << "the run did not end";
+	EXPECT_EQ(sEntries(path("out")), std::vector<std::string>{"long.aif"});
+	EXPECT_EQ(probe("out/long.aif"), "aiff pcm_s16be");
+}
+
 TEST_F(SRapidConvertTest, StoppingTheProcessingEndsTheJobOnceAndLeavesTheExistingFile) {
 	sox("in/1.wav");
 	sWriteFile(path("out/1.aif"), "an earlier output");

@@ -22,6 +22,7 @@
 #include "HVWindow.h"
 #include "MainLoop.h"
 #include "MediaAssetProcessorProgressWindow.h"
+#include "MenuItemAdditions.h"
 #include "SImportedMediaAssets.h"
 #include "Status.h"
 #include "StatusView.h"
@@ -31,6 +32,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -164,6 +167,17 @@ protected:
 	std::string mFolder;
 	std::vector<std::unique_ptr<AudioConvertWindowController>> mControllers;
 };
+
+// The item of the window's menus (not searching submenus) whose action is
+// the one named; null when there is none.
+inline QAction* sMenuItem(QMenuBar& bar, const QByteArray& action) {
+	for (QAction* top : bar.actions())
+		if (top->menu() != nullptr)
+			for (QAction* item : top->menu()->actions())
+				if (getAction(*item) == action)
+					return item;
+	return nullptr;
+}
 
 // Answers the next application-modal alert with the button at the index,
 // once it shows; its texts go to the outputs.

@@ -22,15 +22,6 @@
 namespace ShowInFolderTests {
 namespace {
 
-QAction* sMenuItem(QMenuBar& bar, const QByteArray& action) {
-	for (QAction* top : bar.actions())
-		if (top->menu() != nullptr)
-			for (QAction* item : top->menu()->actions())
-				if (getAction(*item) == action)
-					return item;
-	return nullptr;
-}
-
 // The menu item chosen as a user does: its menu opens (and validates it),
 // then the item is triggered, as one step of the main loop.
 void sChooseMenuItem(QMenuBar& bar, const QByteArray& action) {
