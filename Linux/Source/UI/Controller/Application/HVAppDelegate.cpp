@@ -392,16 +392,22 @@ HVAppDelegate::ETerminateReply HVAppDelegate::applicationShouldTerminate() {
 	return reviewUnsavedSessionsBeforeTerminating();
 }
 
-std::size_t HVAppDelegate::runningWorkCount() const {
-	std::size_t count = 0;
-	for (SessionWindowController* controller : mInternals->mSessionWindowControllerList)
-		if (controller->isRunningWork())
-			count++;
+// The rapid converts whose job has not finished.
+std::vector<AudioRapidConvertWindowController*> HVAppDelegate::runningRapidConverts() const {
+	std::vector<AudioRapidConvertWindowController*> running;
 	for (const std::unique_ptr<QObject>& held : mInternals->mRapidConvertWindowControllers) {
 		auto* rapidConvert = dynamic_cast<AudioRapidConvertWindowController*>(held.get());
 		if ((rapidConvert != nullptr) && !rapidConvert->isFinished())
-			count++;
+			running.push_back(rapidConvert);
 	}
+	return running;
+}
+
+std::size_t HVAppDelegate::runningWorkCount() const {
+	std::size_t count = runningRapidConverts().size();
+	for (SessionWindowController* controller : mInternals->mSessionWindowControllerList)
+		if (controller->isRunningWork())
+			count++;
 	return count;
 }
 
@@ -430,18 +436,12 @@ void HVAppDelegate::stopAllRunningWork() {
 	     std::vector<SessionWindowController*>(mInternals->mSessionWindowControllerList))
 		if (controller->isRunningWork())
 			controller->stopRunningWork();
-	std::vector<QPointer<QObject>> rapidConverts;
-	for (const std::unique_ptr<QObject>& held : mInternals->mRapidConvertWindowControllers)
-		rapidConverts.emplace_back(held.get());
-	for (const QPointer<QObject>& held : rapidConverts) {
-		auto* rapidConvert = dynamic_cast<AudioRapidConvertWindowController*>(held.data());
-		if ((rapidConvert == nullptr) || rapidConvert->isFinished())
-			continue;
+	// Each of the three acts only in its own step; a finished job's
+	// controller is only scheduled for deletion, so it outlives the calls.
+	for (AudioRapidConvertWindowController* rapidConvert : runningRapidConverts()) {
 		rapidConvert->settingsCancel();
-		if ((held != nullptr) && !rapidConvert->isFinished())
-			rapidConvert->importStop();
-		if ((held != nullptr) && !rapidConvert->isFinished())
-			rapidConvert->processStop();
+		rapidConvert->importStop();
+		rapidConvert->processStop();
 	}
 }
 

@@ -53,6 +53,7 @@
 #include <optional>
 #include <vector>
 
+class AudioRapidConvertWindowController;
 class CColorRegistry;
 class CEvent;
 class CEventHandlerBridge;
@@ -332,6 +333,7 @@ protected:
 	bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+	std::vector<AudioRapidConvertWindowController*> runningRapidConverts() const;
 	// The question whether to stop the running conversions and quit.
 	void askToStopWorkBeforeTerminating();
 	// With unsaved sessions: "later", and the review starts from a timer
