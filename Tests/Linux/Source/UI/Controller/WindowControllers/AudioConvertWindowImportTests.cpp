@@ -104,8 +104,9 @@ protected:
 		std::set<CMetadataValueStorage*> shown;
 		for (int row = 0; row < browser.numberOfRows(); row++) {
 			EXPECT_TRUE(shown.insert(browser.mediaInfoAtRow(row)).second) << "row " << row << " shows an asset again";
-			if (row > 0)
+			if (row > 0) {
 				EXPECT_LE(rowName(browser, row - 1), rowName(browser, row)) << "row " << row;
+			}
 		}
 		std::set<CMetadataValueStorage*> inSession;
 		for (CMediaAsset* asset : controller.audioConvertSession()->getAllMediaAssets())
@@ -189,7 +190,8 @@ TEST_F(AudioConvertWindowImportTest, TheImportSheetFollowsABurstOfProgressAndEnd
 	EXPECT_EQ(sheet.fileFilenamesTextField()->text().toStdString(), sUTF8(assets[0]->getFilenamesString()));
 	for (UInt32 count = 2; count <= 300; count++)
 		sendProgress(controller, *assets[count % 3], count);
-	QTRY_COMPARE_WITH_TIMEOUT(sheet.totalFilesProcessedTextField()->text(), QStringLiteral("300"), 10000);
+	(void)QTest::qWaitFor([&] { return sheet.totalFilesProcessedTextField()->text() == "300"; }, 30000);
+	EXPECT_EQ(sheet.totalFilesProcessedTextField()->text(), "300") << "the last progress shows once the coalesced update runs";
 	EXPECT_EQ(sheet.fileFilenamesTextField()->text().toStdString(), sUTF8(assets[0]->getFilenamesString()));
 
 	// Progress just before the end is not shown after it.

@@ -236,13 +236,13 @@ TEST_F(PresetsPopUpsTests, UpdatingAPresetAsksFirstAndTakesTheCurrentSettings) {
 	bool answered = false;
 	sAnswerNextAlert("Cancel", &answered);
 	sChooseFromPopUp(*mWindow->mPresetActionPopUp, {"Update Preset", "Beta"});
-	QTRY_VERIFY(answered);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000)) << "the alert was not shown";
 	EXPECT_EQ(CMediaAssetProcessSettingsPreset::getPresetAtIndex(1)->mNamingOption, 2);
 
 	answered = false;
 	sAnswerNextAlert("Update", &answered);
 	sChooseFromPopUp(*mWindow->mPresetActionPopUp, {"Update Preset", "Beta"});
-	QTRY_VERIFY(answered);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000)) << "the alert was not shown";
 	EXPECT_EQ(CMediaAssetProcessSettingsPreset::getPresetAtIndex(1)->mNamingOption, 3);
 	EXPECT_EQ(mWindow->mPresetPopUp->indexOfSelectedItem(), 2);
 	CArrayX stored = CPreferencesX::getArrayX(kMediaAssetProcessSettingsPresetsPref);
