@@ -1,9 +1,13 @@
 // The main of the replay program of the test build, which holds every entry:
 // feeds files to one entry instead of generating inputs. The first argument
 // names the entry; each further argument is a file or a folder (read
-// recursively, in name order). An input that runs longer than kTimeoutSeconds or leaves the
-// process with more than kMaxResidentMegabytes is a failure, as it is for the
-// fuzzer; the sanitizers report everything else.
+// recursively, in name order). An input that takes more than kTimeoutSeconds of
+// processor time or leaves the process with more than kMaxResidentMegabytes is
+// a failure, as it is for the fuzzer; the sanitizers report everything else.
+// The limit counts the time the process ran, not the time that passed: on a
+// busy machine a quick input can take several times as long to finish. An
+// input that waits without running (on a pipe that never answers, say) is
+// stopped by the much longer kHangSeconds.
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -31,6 +36,7 @@ extern "C" const char* __asan_default_options() {
 namespace {
 
 constexpr unsigned kTimeoutSeconds = 10;
+constexpr unsigned kHangSeconds = 120;
 constexpr long kMaxResidentMegabytes = 2048;
 
 char gCurrentInput[4096];
@@ -46,12 +52,28 @@ const SEntry kEntries[] = {
 };
 #undef ORVALIS_FUZZ_ENTRY
 
-void sTimedOut(int) {
-	const char prefix[] = "replay: input ran longer than the time limit: ";
-	(void)!write(STDERR_FILENO, prefix, sizeof(prefix) - 1);
+void sStop(const char* prefix, std::size_t length) {
+	(void)!write(STDERR_FILENO, prefix, length);
 	(void)!write(STDERR_FILENO, gCurrentInput, std::strlen(gCurrentInput));
 	(void)!write(STDERR_FILENO, "\n", 1);
 	_exit(70);
+}
+
+void sTimedOut(int) {
+	const char prefix[] = "replay: input ran longer than the time limit: ";
+	sStop(prefix, sizeof(prefix) - 1);
+}
+
+void sHung(int) {
+	const char prefix[] = "replay: input waited longer than the hang limit without finishing: ";
+	sStop(prefix, sizeof(prefix) - 1);
+}
+
+// Arms (or, with 0, disarms) the limit on the processor time of every thread.
+void sSetProcessorTimeLimit(unsigned seconds) {
+	itimerval limit{};
+	limit.it_value.tv_sec = seconds;
+	setitimer(ITIMER_PROF, &limit, nullptr);
 }
 
 void sCollect(const std::filesystem::path& path, std::vector<std::filesystem::path>& files) {
@@ -83,16 +105,19 @@ int main(int argc, char** argv) {
 	std::vector<std::filesystem::path> files;
 	for (int i = 2; i < argc; i++)
 		sCollect(argv[i], files);
-	std::signal(SIGALRM, sTimedOut);
+	std::signal(SIGPROF, sTimedOut);
+	std::signal(SIGALRM, sHung);
 	for (const auto& file : files) {
 		// Scripts and notes beside the inputs are inputs too: any bytes must do.
 		std::ifstream stream(file, std::ios::binary);
 		std::vector<char> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
 		std::snprintf(gCurrentInput, sizeof(gCurrentInput), "%s", file.c_str());
 		std::fprintf(stderr, "replay: %s\n", gCurrentInput);
-		alarm(kTimeoutSeconds);
+		sSetProcessorTimeLimit(kTimeoutSeconds);
+		alarm(kHangSeconds);
 		entry->mTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 		alarm(0);
+		sSetProcessorTimeLimit(0);
 		rusage usage{};
 		getrusage(RUSAGE_SELF, &usage);
 		if (usage.ru_maxrss / 1024 > kMaxResidentMegabytes) {

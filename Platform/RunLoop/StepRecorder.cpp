@@ -2,10 +2,14 @@
 
 #include <glib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 
 namespace Platform {
 
@@ -21,6 +25,7 @@ struct SSteps {
 	std::array<std::uint64_t, kClassCount> mClasses{};
 	std::uint64_t mCount = 0;
 	double mLongestSeconds = 0.0;
+	double mLongestOwnSeconds = 0.0;
 };
 
 std::atomic<bool> sRecording{false};
@@ -37,6 +42,28 @@ std::size_t sClassOf(double microseconds) {
 	return std::size_t(std::min(index, double(kClassCount - 1)));
 }
 
+// How long the calling thread has stood ready to run while others ran (the
+// second field of its schedstat, in nanoseconds); 0 where the system does not
+// tell.
+std::int64_t sQueuedNanoseconds() {
+	int file = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+	if (file < 0)
+		return 0;
+	char text[128];
+	ssize_t length = pread(file, text, sizeof(text) - 1, 0);
+	close(file);
+	if (length <= 0)
+		return 0;
+	text[length] = 0;
+	char* end = nullptr;
+	(void)std::strtoll(text, &end, 10);
+	if (end == text)
+		return 0;
+	const char* queued = end;
+	long long nanoseconds = std::strtoll(queued, &end, 10);
+	return (end == queued) ? 0 : std::int64_t(nanoseconds);
+}
+
 double sUpperBoundSecondsOf(std::size_t index) {
 	return std::pow(kRatio, double(index)) * 1.0e-6;
 }
@@ -44,13 +71,17 @@ double sUpperBoundSecondsOf(std::size_t index) {
 } // namespace
 
 StepRecorder::Scope::Scope() {
-	if (sRecording.load(std::memory_order_relaxed))
+	if (sRecording.load(std::memory_order_relaxed)) {
+		mStartQueuedNanoseconds = sQueuedNanoseconds();
 		mStartMicroseconds = g_get_monotonic_time();
+	}
 }
 
 StepRecorder::Scope::~Scope() {
-	if (mStartMicroseconds >= 0)
-		record(double(g_get_monotonic_time() - mStartMicroseconds) * 1.0e-6);
+	if (mStartMicroseconds >= 0) {
+		double seconds = double(g_get_monotonic_time() - mStartMicroseconds) * 1.0e-6;
+		record(seconds, double(sQueuedNanoseconds() - mStartQueuedNanoseconds) * 1.0e-9);
+	}
 }
 
 void StepRecorder::start() {
@@ -66,7 +97,7 @@ bool StepRecorder::isRecording() {
 	return sRecording.load(std::memory_order_relaxed);
 }
 
-void StepRecorder::record(double seconds) {
+void StepRecorder::record(double seconds, double queuedSeconds) {
 	if (!isRecording())
 		return;
 	SSteps& steps = sSteps();
@@ -74,6 +105,7 @@ void StepRecorder::record(double seconds) {
 	steps.mClasses[sClassOf(seconds * 1.0e6)]++;
 	steps.mCount++;
 	steps.mLongestSeconds = std::max(steps.mLongestSeconds, seconds);
+	steps.mLongestOwnSeconds = std::max(steps.mLongestOwnSeconds, std::clamp(seconds - queuedSeconds, 0.0, seconds));
 }
 
 double StepRecorder::getPercentileSeconds(double fraction) {
@@ -96,6 +128,7 @@ StepRecorder::Statistics StepRecorder::getStatistics() {
 	Statistics statistics;
 	statistics.mCount = sSteps().mCount;
 	statistics.mLongestSeconds = sSteps().mLongestSeconds;
+	statistics.mLongestOwnSeconds = sSteps().mLongestOwnSeconds;
 	statistics.mPercentile99Seconds = getPercentileSeconds(0.99);
 	return statistics;
 }

@@ -18,6 +18,11 @@ public:
 	struct Statistics {
 		std::uint64_t mCount = 0;
 		double mLongestSeconds = 0.0;
+		// The longest step less the time it stood ready to run while other
+		// threads had the processors: what its own work and its own waits
+		// took, however busy the machine was. (Where the system does not tell
+		// that time, the same as the step's length.)
+		double mLongestOwnSeconds = 0.0;
 		// The time that 99% of the steps took at most.
 		double mPercentile99Seconds = 0.0;
 	};
@@ -32,6 +37,7 @@ public:
 
 	private:
 		std::int64_t mStartMicroseconds = -1;
+		std::int64_t mStartQueuedNanoseconds = 0;
 	};
 
 	StepRecorder() = delete;
@@ -40,8 +46,9 @@ public:
 	static void start();
 	static void stop();
 	static bool isRecording();
-	// Adds one step of the given length (when recording).
-	static void record(double seconds);
+	// Adds one step of the given length, of which it stood queuedSeconds
+	// ready to run without running (when recording).
+	static void record(double seconds, double queuedSeconds = 0.0);
 	// What was recorded since start().
 	static Statistics getStatistics();
 	// The time that the given fraction (0 to 1) of the steps took at most.

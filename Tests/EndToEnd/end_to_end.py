@@ -418,9 +418,13 @@ class EndToEnd:
         self.expected_codec = 'flac'
 
     def choose_file_type(self, window, name):
-        """Opens the settings view's file type list with a click and picks the type by typing its name."""
+        """Opens the settings view's file type list with a click and picks the type by typing its name.
+        The list finds a type by the keys typed within a moment of each other, so the name goes in one
+        xdotool command: one key at a time, each from a new xdotool, a busy machine can space them so far
+        apart that each starts a new search (FLAC typed that way chose AIFF)."""
         self.open_popup(window, 'file type')
-        self.press_keys(*[character for character in name])
+        self.desktop.xdotool('type', '--clearmodifiers', '--delay', 20, name)
+        time.sleep(0.15)
         self.press_keys('Return')
         self.wait_for_popup_to_go()
 

@@ -1,13 +1,20 @@
 // The step recorder: which steps it counts and what it makes of their
 // lengths. Lengths are handed in, never measured, so nothing here depends on
-// the machine's speed.
+// the machine's speed; the one test that measures real steps compares their
+// parts, never a length with a fixed bound.
 #include "MainLoop.h"
 #include "StepRecorder.h"
 #include "Timer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <fstream>
 #include <limits>
+#include <sched.h>
+#include <thread>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace StepRecorderTests {
@@ -89,6 +96,72 @@ TEST_F(StepRecorderTest, CountsEveryTimerProcAndPostedProcTheLoopRuns) {
 	MainLoop::runOnce(false);
 	EXPECT_EQ(fired, 7);
 	EXPECT_EQ(StepRecorder::getStatistics().mCount, 6u);
+}
+
+// A step's own time is its length less the time it stood ready while other
+// threads ran; a wait of its own (a sleep, a blocking call) stays its own.
+TEST_F(StepRecorderTest, TheOwnTimeLeavesOutTheWaitForTheProcessor) {
+	StepRecorder::start();
+	StepRecorder::record(0.300, 0.250);
+	StepRecorder::record(0.020, 0.500);
+	StepRecorder::record(0.010, -1.0);
+	StepRecorder::Statistics statistics = StepRecorder::getStatistics();
+	EXPECT_DOUBLE_EQ(statistics.mLongestSeconds, 0.300);
+	EXPECT_NEAR(statistics.mLongestOwnSeconds, 0.050, 1.0e-9);
+	StepRecorder::record(0.070);
+	EXPECT_DOUBLE_EQ(StepRecorder::getStatistics().mLongestOwnSeconds, 0.070);
+}
+
+double sThreadProcessorSeconds() {
+	timespec now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return double(now.tv_sec) + double(now.tv_nsec) * 1.0e-9;
+}
+
+// Real steps on one processor shared with a thread that never stops: the
+// step that computes for 100 ms stands ready for part of its length, which
+// is not its own; the step that sleeps owns its sleep.
+TEST_F(StepRecorderTest, RealStepsOwnTheirWorkAndTheirSleepButNotTheirWaitForTheProcessor) {
+	if (!std::ifstream("/proc/thread-self/schedstat"))
+		GTEST_SKIP() << "this system does not tell a thread's wait for the processor";
+	cpu_set_t original;
+	ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
+	cpu_set_t one;
+	CPU_ZERO(&one);
+	CPU_SET(sched_getcpu(), &one);
+	ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+	std::atomic<bool> spinning{true};
+	std::atomic<bool> started{false};
+	std::thread rival([&] {
+		(void)sched_setaffinity(0, sizeof(one), &one);
+		started = true;
+		while (spinning.load(std::memory_order_relaxed)) {
+		}
+	});
+	while (!started)
+		std::this_thread::yield();
+
+	StepRecorder::start();
+	{
+		StepRecorder::Scope step;
+		double until = sThreadProcessorSeconds() + 0.100;
+		while (sThreadProcessorSeconds() < until) {
+		}
+	}
+	StepRecorder::Statistics computed = StepRecorder::getStatistics();
+	spinning = false;
+	rival.join();
+	ASSERT_EQ(sched_setaffinity(0, sizeof(original), &original), 0);
+	EXPECT_GE(computed.mLongestOwnSeconds, 0.090);
+	EXPECT_LT(computed.mLongestOwnSeconds, computed.mLongestSeconds - 0.030)
+	    << "the rival had the processor for part of the step";
+
+	StepRecorder::start();
+	{
+		StepRecorder::Scope step;
+		std::this_thread::sleep_for(std::chrono::milliseconds(120));
+	}
+	EXPECT_GE(StepRecorder::getStatistics().mLongestOwnSeconds, 0.115);
 }
 
 } // namespace

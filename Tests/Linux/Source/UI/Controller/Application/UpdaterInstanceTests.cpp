@@ -332,7 +332,9 @@ TEST_F(SUpdaterTest, TheAutomaticCheckItemFollowsTheUpdatersSetting) {
 }
 
 // The window's main loop keeps stepping while the feed's server says nothing
-// or trickles its answer: the check waits on a thread of its own. The check
+// or trickles its answer: the check waits on a thread of its own. (Steps
+// are judged by their own time, leaving out what other programs took of the
+// processors.) The check
 // used to run on the main thread, holding the window for the whole time-out
 // (and past it, while the server kept trickling).
 TEST_F(SUpdaterTest, TheMainLoopKeepsRunningWhileTheServerIsSilentOrTrickles) {
@@ -359,7 +361,8 @@ TEST_F(SUpdaterTest, TheMainLoopKeepsRunningWhileTheServerIsSilentOrTrickles) {
 		Platform::StepRecorder::Statistics steps = Platform::StepRecorder::getStatistics();
 		Platform::StepRecorder::stop();
 		EXPECT_TRUE(updater.isChecking());
-		EXPECT_LT(steps.mLongestSeconds, 0.1) << steps.mCount << " steps";
+		EXPECT_LT(steps.mLongestOwnSeconds, 0.1)
+		    << steps.mCount << " steps, the longest " << steps.mLongestSeconds << " s with its wait for the processor";
 		// The check is abandoned with its updater.
 		setupCheckForUpdateWithApplicationName(CString("Orvalis_macOS"));
 	}
