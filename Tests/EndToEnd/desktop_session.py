@@ -348,13 +348,14 @@ class Desktop:
         titled = {window for window, _ in self.windows()}
         return [window for window in self.program_windows(program) if window not in titled]
 
-    def wait_for_window(self, title_pattern, program=None, seconds=WAIT_SECONDS):
-        """The first visible window whose title matches; None when none showed in time (or the program ended)."""
+    def wait_for_window(self, title_pattern, program=None, seconds=WAIT_SECONDS, known=()):
+        """The first visible window whose title matches and that is not among the known ones; None when none
+        showed in time (or the program ended)."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
-            found = self.windows(title_pattern)
+            found = [window for window, _ in self.windows(title_pattern) if window not in known]
             if found:
-                return found[0][0]
+                return found[0]
             if program is not None and not program.running():
                 break
             time.sleep(0.2)

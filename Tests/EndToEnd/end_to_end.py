@@ -345,12 +345,7 @@ class EndToEnd:
         window = self.need_session_window()
         known = self.desktop.program_windows(self.program)
         self.desktop.keys(window, 'ctrl+n')
-        new_session = None
-        deadline = time.monotonic() + WAIT_SECONDS
-        while new_session is None and time.monotonic() < deadline:
-            sessions = [found for found, _ in self.desktop.windows(SESSION_WINDOW_TITLE) if found not in known]
-            new_session = sessions[0] if sessions else None
-            time.sleep(0.2)
+        new_session = self.desktop.wait_for_window(SESSION_WINDOW_TITLE, self.program, known=known)
         if new_session is None:
             raise Failure('Ctrl+N opened no new convert session window')
         self.session_window = new_session

@@ -156,12 +156,7 @@ class WindowPlacement:
         for index in range(CASCADED_WINDOWS):
             known = self.desktop.program_windows(self.program)
             self.desktop.keys(front, 'ctrl+n')
-            new = None
-            deadline = time.monotonic() + WAIT_SECONDS
-            while new is None and time.monotonic() < deadline:
-                found = [w for w, _ in self.desktop.windows(SESSION_WINDOW_TITLE) if w not in known]
-                new = found[0] if found else None
-                time.sleep(0.2)
+            new = self.desktop.wait_for_window(SESSION_WINDOW_TITLE, self.program, known=known)
             if new is None:
                 raise Failure('Ctrl+N opened no new convert session window')
             # A new session's import panel opens at once: Escape closes it.
