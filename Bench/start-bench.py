@@ -26,7 +26,6 @@ import argparse
 import os
 import plistlib
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -34,14 +33,13 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True
+from benchhome import POLL_SECONDS, fresh_home, home_environment, stop  # noqa: E402
 
 # The program's preference domains: the bundle's identifier, and the name it
 # goes by outside a bundle folder.
 PREFERENCES_NAMES = ('org.orvalis.Orvalis.plist', 'Orvalis.plist')
-LICENCE_SEEN_KEY = 'licenseAgreementVersion4.5.1Viewed'
 RECENT_DOCUMENTS_CATEGORY = 0x446F6373  # 'Docs'
 SEARCHED_FOLDER = '/usr/share'
-POLL_SECONDS = 0.002
 
 
 def stale_records(count):
@@ -55,35 +53,9 @@ def stale_records(count):
     return {'maxItemsCount': 10, 'items': [{'ID': RECENT_DOCUMENTS_CATEGORY, 'name': '', 'items': items}]}
 
 
-def fresh_home(work, name, recent):
-    home = os.path.join(work, name)
-    config = os.path.join(home, '.config', 'Orvalis')
-    os.makedirs(config)
-    for folder in (('.local', 'share'), ('.local', 'state'), ('.cache',), ('Desktop',), ('runtime',)):
-        os.makedirs(os.path.join(home, *folder), exist_ok=True)
-    os.chmod(os.path.join(home, 'runtime'), 0o700)
-    preferences = {LICENCE_SEEN_KEY: 1}
-    if recent is not None:
-        preferences['recentItems'] = recent
-    for file_name in PREFERENCES_NAMES:
-        with open(os.path.join(config, file_name), 'wb') as file:
-            plistlib.dump(preferences, file, fmt=plistlib.FMT_BINARY)
-    return home
-
-
 def environment_for(home):
-    environment = {key: value for key, value in os.environ.items()
-                   if not key.startswith('XDG_') and key not in ('DISPLAY', 'WAYLAND_DISPLAY')}
-    environment.update({
-        'HOME': home,
-        'QT_QPA_PLATFORM': 'offscreen',
-        'XDG_CONFIG_HOME': os.path.join(home, '.config'),
-        'XDG_DATA_HOME': os.path.join(home, '.local', 'share'),
-        'XDG_STATE_HOME': os.path.join(home, '.local', 'state'),
-        'XDG_CACHE_HOME': os.path.join(home, '.cache'),
-        'XDG_RUNTIME_DIR': os.path.join(home, 'runtime'),
-    })
-    return environment
+    return home_environment(home, ('DISPLAY', 'WAYLAND_DISPLAY'),
+                            {'QT_QPA_PLATFORM': 'offscreen', 'XDG_RUNTIME_DIR': os.path.join(home, 'runtime')})
 
 
 def one_start(program, home, core, timeout):
@@ -107,13 +79,7 @@ def one_start(program, home, core, timeout):
     except subprocess.TimeoutExpired:
         seconds = None
     finally:
-        if first.poll() is None:
-            first.send_signal(signal.SIGTERM)
-            try:
-                first.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                first.kill()
-                first.wait()
+        stop(first)
     return seconds
 
 
@@ -133,7 +99,8 @@ def main():
     failed = False
     for run in range(1, options.runs + 1):
         for kind, recent in (('none', None), ('stale', stale)):
-            home = fresh_home(work, '%s-%d' % (kind, run), recent)
+            home = fresh_home(os.path.join(work, '%s-%d' % (kind, run)), {} if recent is None else {'recentItems': recent},
+                              PREFERENCES_NAMES, runtime=True)
             seconds = one_start(program, home, options.core, options.timeout)
             if seconds is None:
                 failed = True

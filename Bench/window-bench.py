@@ -21,10 +21,8 @@ every run saw the line, 1 otherwise, 2 when the screen cannot be had.
 import argparse
 import glob
 import os
-import plistlib
 import re
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -32,11 +30,10 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True
+from benchhome import POLL_SECONDS, fresh_home, home_environment, stop  # noqa: E402
 
-# The preference that the licence agreement was seen, in the program's domain.
+# The program's preferences file.
 PREFERENCES_NAME = 'Orvalis.plist'
-LICENCE_SEEN_KEY = 'licenseAgreementVersion4.5.1Viewed'
-POLL_SECONDS = 0.002
 
 
 def start_screen(work):
@@ -74,17 +71,6 @@ def start_bus():
     return bus, address or 'disabled:'
 
 
-def fresh_home(work, run):
-    home = os.path.join(work, 'home-%d' % run)
-    config = os.path.join(home, '.config', 'Orvalis')
-    os.makedirs(config)
-    for folder in (('.local', 'share'), ('.local', 'state'), ('.cache',), ('Desktop',)):
-        os.makedirs(os.path.join(home, *folder), exist_ok=True)
-    with open(os.path.join(config, PREFERENCES_NAME), 'wb') as preferences:
-        plistlib.dump({LICENCE_SEEN_KEY: 1}, preferences, fmt=plistlib.FMT_BINARY)
-    return home
-
-
 def matching_line(home, pattern):
     for path in glob.glob(os.path.join(home, '.local', 'state', 'Orvalis', 'Logs', '*.txt')):
         try:
@@ -108,17 +94,8 @@ def cpu_seconds(pid):
 
 
 def one_run(arguments, home, display, bus, pattern, core, timeout):
-    environment = {key: value for key, value in os.environ.items()
-                   if not key.startswith('XDG_') and key not in ('WAYLAND_DISPLAY', 'QT_QPA_PLATFORM')}
-    environment.update({
-        'HOME': home,
-        'DISPLAY': display,
-        'DBUS_SESSION_BUS_ADDRESS': bus,
-        'XDG_CONFIG_HOME': os.path.join(home, '.config'),
-        'XDG_DATA_HOME': os.path.join(home, '.local', 'share'),
-        'XDG_STATE_HOME': os.path.join(home, '.local', 'state'),
-        'XDG_CACHE_HOME': os.path.join(home, '.cache'),
-    })
+    environment = home_environment(home, ('WAYLAND_DISPLAY', 'QT_QPA_PLATFORM'),
+                                   {'DISPLAY': display, 'DBUS_SESSION_BUS_ADDRESS': bus})
     command = (['taskset', '-c', str(core)] if core is not None else []) + arguments
     output = open(os.path.join(home, 'output.txt'), 'wb')
     start = time.monotonic()
@@ -135,13 +112,7 @@ def one_run(arguments, home, display, bus, pattern, core, timeout):
         if line is None:
             line = matching_line(home, pattern)
     finally:
-        if program.poll() is None:
-            program.send_signal(signal.SIGTERM)
-            try:
-                program.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
+        stop(program)
     return seconds, cpu, line
 
 
@@ -164,7 +135,7 @@ def main():
         bus_process, bus = start_bus()
         results = []
         for run in range(1, options.runs + 1):
-            home = fresh_home(work, run)
+            home = fresh_home(os.path.join(work, 'home-%d' % run), {}, (PREFERENCES_NAME,))
             seconds, cpu, line = one_run([options.program] + options.arguments, home, display, bus, pattern,
                                          options.core, options.timeout)
             if line is None:
