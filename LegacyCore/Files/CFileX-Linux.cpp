@@ -5,6 +5,7 @@
 #include "CFolderX.h"
 #include "CImageX.h"
 #include "Dates.h"
+#include "OutsideText.h"
 #include "SFileIcon.h"
 #include "SFileReportingX.h"
 #include "Workspace.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <vector>
@@ -41,6 +43,14 @@ Float64 sGetDate(const CFileX& file, unsigned int mask, const char* function, co
 	}
 	const struct statx_timestamp& timestamp = (mask == STATX_BTIME) ? status.stx_btime : status.stx_mtime;
 	return Platform::absoluteTimeFromPOSIXTime(timestamp.tv_sec, timestamp.tv_nsec);
+}
+
+// A name from outside inside the report's sentence: its direction controls
+// and line feeds must neither turn nor split the sentence that an alert
+// shows.
+CString sIsolated(std::u16string_view outsideText) {
+	return CString(
+	    Platform::Text::make(Platform::isolatedOutsideText(outsideText, Platform::OutsideTextLines::kOneLine)));
 }
 
 } // namespace
@@ -129,11 +139,14 @@ void CFileX::revealFilesInFinder(const TPtrArray<CFileX*>& files) {
 	CString names;
 	for (CFileX* file : files) {
 		paths.push_back(sPath(*file));
-		names += ((names.getLength() == 0) ? CString("\"") : CString(", \"")) + file->getName() + CString("\"");
+		names += ((names.getLength() == 0) ? CString("\"") : CString(", \"")) + sIsolated(file->getName().getUnits()) +
+		         CString("\"");
 	}
 	Platform::Workspace::revealItems(paths, [names](int error, const std::string& reason) {
 		if (error == 0)
 			return;
+		// The reason quotes the file manager's reply, isolated, at any length:
+		// an alert bounds what it shows of it, the log keeps it all.
 		sReportErrorMessage(sGetErrorDescription(kFileUnableToRevealError) + CString(": ") +
 		                        CString(reason.c_str(), SInt32(reason.size()), CString::kEncodingUTF8),
 		                    CString("showing ") + names + CString(" in the file manager"), __FILE__,

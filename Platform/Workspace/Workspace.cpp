@@ -1,5 +1,8 @@
 #include "Workspace.h"
 
+#include "OutsideText.h"
+#include "Text.h"
+
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
@@ -411,10 +414,14 @@ void sFinishReveal(SReveal* reveal, int error, const std::string& reason) {
 		owned->mCompletion(error, reason);
 }
 
+// The error's text goes into a sentence of ours and from there into an
+// alert: what another program replied keeps its direction to itself and
+// stays on the sentence's line.
 std::string sTakeMessage(GError* error, const char* fallback) {
-	std::string message = (error != nullptr) ? error->message : fallback;
-	if (error != nullptr)
-		g_error_free(error);
+	if (error == nullptr)
+		return fallback;
+	std::string message = toUTF8(isolatedOutsideText(fromUTF8(error->message), OutsideTextLines::kOneLine));
+	g_error_free(error);
 	return message;
 }
 

@@ -13,6 +13,7 @@
 #include "CMediaAssetArray.h"
 #include "CProcessingServices.h"
 #include "CString.h"
+#include "OutsideText.h"
 #include "SMPUReadInfo.h"
 
 #include <limits>
@@ -228,7 +229,10 @@ void CMediaAssetAnalyzerInternals::setUpPipeline() {
 		if (mCurrentAsset != &asset)
 			return;
 	}
-	CString status = CString("Analyzing ") + names;
+	// The status line shows the names inside the sentence: their direction
+	// controls and line feeds must not turn or split it.
+	CString status = CString("Analyzing ") + CString(Platform::Text::make(Platform::isolatedOutsideText(
+	                                             names.getUnits(), Platform::OutsideTextLines::kOneLine)));
 	if (sFirstFileAudioTrackCount(asset) > 1)
 		status += CString(", Audio Track ") + CString(UInt32(mTrackIndex + 1));
 	mProgressEvent.setStringParameter(CMediaAssetAnalyzer::kStatusParameter, status);

@@ -36,12 +36,35 @@ inline const std::vector<SOutsideTextCase>& sOutsideTextCases() {
 	    {"RightToLeftOverride", QString::fromUtf8("rlo\u202Egalf.wav"), QString::fromUtf8("\u2068rlogalf.wav\u2069")},
 	    {"EmbeddingsAndIsolates", QString::fromUtf8("a\u202Bb\u202Cc\u2067d\u2069.wav"),
 	     QString::fromUtf8("\u2068abcd.wav\u2069")},
-	    {"ControlCharacters", QString::fromUtf8("bell\x07" "esc\x1B[31m del\x7F c1\xC2\x85.wav"),
+	    {"ControlCharacters",
+	     QString::fromUtf8("bell\x07"
+	                       "esc\x1B[31m del\x7F c1\xC2\x85.wav"),
 	     QString::fromUtf8("bell\uFFFDesc\uFFFD[31m del\uFFFD c1\uFFFD.wav")},
 	    {"RightToLeftLetters", QString::fromUtf8("\u05E9\u05D9\u05E8 1.wav"),
 	     QString::fromUtf8("\u2068\u05E9\u05D9\u05E8 1.wav\u2069")},
 	    {"DirectionMark", QString::fromUtf8("mark\u200F.wav"), QString::fromUtf8("\u2068mark\u200F.wav\u2069")},
 	};
+	return sCases;
+}
+
+// The same texts inside one line of the program's (a sentence, the status
+// line, an entry of a list), with those whose tab or line feed would split
+// or stretch it: there these show as U+FFFD too. The first two are the
+// names that used to show in bold italic and as an unescaped tag in the
+// session window's status line.
+inline const std::vector<SOutsideTextCase>& sOneLineOutsideTextCases() {
+	static const std::vector<SOutsideTextCase> sCases = [] {
+		std::vector<SOutsideTextCase> cases = {
+		    {"BoldItalic", QStringLiteral("<b>ANALYZING<i>x.wav"), QStringLiteral("<b>ANALYZING<i>x.wav")},
+		    {"EscapedTag", QStringLiteral("&lt;b&gt;entity.flac"), QStringLiteral("&lt;b&gt;entity.flac")},
+		    {"LineFeeds", QStringLiteral("first\nsecond\r\nthird.wav"),
+		     QString::fromUtf8("first\uFFFDsecond\uFFFD\uFFFDthird.wav")},
+		    {"TabAndOverride", QString::fromUtf8("tab\there\u202E.wav"),
+		     QString::fromUtf8("\u2068tab\uFFFDhere.wav\u2069")},
+		};
+		cases.insert(cases.end(), sOutsideTextCases().begin(), sOutsideTextCases().end());
+		return cases;
+	}();
 	return sCases;
 }
 

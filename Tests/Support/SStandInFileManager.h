@@ -98,6 +98,11 @@ public:
 	}
 
 	static constexpr const char* kRefusalMessage = "the stand-in file manager refuses";
+	// The error text of the refusals from now on (any UTF-8, of any length).
+	void setRefusalMessage(const std::string& message) {
+		std::lock_guard<std::mutex> lock(mMutex);
+		mRefusalMessage = message;
+	}
 
 private:
 	bool startBus() {
@@ -198,10 +203,12 @@ private:
 			uris.emplace_back(uri);
 		g_variant_iter_free(iterator);
 		Answer answer;
+		std::string refusal;
 		{
 			std::lock_guard<std::mutex> lock(self->mMutex);
 			self->mCalls.push_back(uris);
 			answer = self->mAnswer;
+			refusal = self->mRefusalMessage;
 		}
 		switch (answer) {
 		case Answer::kShow:
@@ -209,7 +216,7 @@ private:
 			break;
 		case Answer::kRefuse:
 			g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.Failed",
-			                                           kRefusalMessage);
+			                                           refusal.c_str());
 			break;
 		case Answer::kSilent:
 			self->mHeld.push_back(invocation);
@@ -231,6 +238,7 @@ private:
 	}
 
 	Answer mAnswer;
+	std::string mRefusalMessage = kRefusalMessage;
 	std::string mAddress;
 	std::string mPreviousAddress;
 	bool mHadAddress = false;

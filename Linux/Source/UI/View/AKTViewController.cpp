@@ -1,5 +1,6 @@
 #include "AKTViewController.h"
 
+#include "AlertAdditions.h"
 #include "CErrors.h"
 #include "CNotificationCenter.h"
 
@@ -32,8 +33,9 @@ QMessageBox* sMakeAlert(QWidget* view, QMessageBox::Icon icon, const QString& me
 	auto* alert = new QMessageBox(window);
 	alert->setAttribute(Qt::WA_DeleteOnClose);
 	alert->setIcon(icon);
-	alert->setText(messageText);
-	alert->setInformativeText(informativeText);
+	// An error's description may quote a name: plain text, bounded, as in
+	// every alert of the program.
+	setAlertTexts(*alert, messageText, informativeText);
 	alert->setWindowModality((window != nullptr) ? Qt::WindowModal : Qt::ApplicationModal);
 	return alert;
 }

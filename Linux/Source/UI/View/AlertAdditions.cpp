@@ -103,15 +103,26 @@ void setupAlertWithAlertStyle(QMessageBox& alert, UInt32 alertStyle, const QStri
 		if (replacement.mToBeReplacedString.isEmpty())
 			continue;
 		// What replaces a placeholder comes from outside (a file name, a
-		// feed's text): its direction controls must not turn the sentence.
-		QString shown = sIsolatedText(replacement.mReplacementString);
+		// feed's text) and stands inside a sentence: its direction controls
+		// must not turn the sentence, nor its line feeds split it, nor its
+		// length cost the window seconds to lay out.
+		QString shown =
+		    sBoundedText(sIsolatedText(replacement.mReplacementString, Platform::OutsideTextLines::kOneLine),
+		                 kAlertShownInformativeTextLength);
 		message.replace(replacement.mToBeReplacedString, shown, Qt::CaseSensitive);
 		informative.replace(replacement.mToBeReplacedString, shown, Qt::CaseSensitive);
 	}
+	setAlertTexts(alert, message, informative);
+
+	if (!suppressionButtonTitle.isNull())
+		alert.setCheckBox(new QCheckBox(suppressionButtonTitle, &alert));
+}
+
+void setAlertTexts(QMessageBox& alert, const QString& messageText, const QString& informativeText) {
 	// Plain text always: a file name must never be read as markup.
 	alert.setTextFormat(Qt::PlainText);
-	alert.setText(message);
-	alert.setInformativeText(informative);
+	alert.setText(sBoundedText(messageText, kAlertShownMessageTextLength));
+	alert.setInformativeText(sBoundedText(informativeText, kAlertShownInformativeTextLength));
 	// The box shows its informative text as rich text with links that open
 	// on a click, whatever the text format: every text plain, without links.
 	for (QLabel* label : alert.findChildren<QLabel*>()) {
@@ -120,9 +131,17 @@ void setupAlertWithAlertStyle(QMessageBox& alert, UInt32 alertStyle, const QStri
 		label->setTextInteractionFlags(label->textInteractionFlags() & ~Qt::LinksAccessibleByMouse &
 		                               ~Qt::LinksAccessibleByKeyboard);
 	}
+}
 
-	if (!suppressionButtonTitle.isNull())
-		alert.setCheckBox(new QCheckBox(suppressionButtonTitle, &alert));
+void setAlertDetailedText(QMessageBox& alert, const QString& detailedText) {
+	if (detailedText.size() <= kAlertShownDetailedTextLength) {
+		alert.setDetailedText(detailedText);
+		return;
+	}
+	qsizetype keep = kAlertShownDetailedTextLength - 1;
+	if (detailedText.at(keep - 1).isHighSurrogate())
+		keep--;
+	alert.setDetailedText(detailedText.left(keep) + QChar(0x2026));
 }
 
 void setupAlertWithAlertStyleAndStringsTable(QMessageBox& alert, UInt32 alertStyle, const QString& stringsTable,

@@ -46,12 +46,22 @@ using AlertCompletionProc = std::function<void(SInt32 response, bool suppression
 // trimmed, so "Save,Cancel,Don't Save" gives three titles.
 QStringList alertButtonTitlesFromString(const QString& buttonTitles);
 
+// What an alert shows at most, in UTF-16 units, of its message, its
+// informative text and its details (the log keeps whole what a report
+// said). A word longer than kShownWordLength (QtStrings.h) shows its start
+// and end only.
+constexpr qsizetype kAlertShownMessageTextLength = 500;
+constexpr qsizetype kAlertShownInformativeTextLength = 2000;
+constexpr qsizetype kAlertShownDetailedTextLength = 65536;
+
 // Sets the alert up: style, one button per title in order (the first is the
 // default button), the texts with every replacement applied in order to both
 // (each replacement replaces every literal occurrence in the current text,
 // so a later one also acts on text inserted by an earlier one), and a
 // suppression check box titled suppressionButtonTitle unless that is a null
-// QString.
+// QString. The texts show as plain text, bounded (above). A replacement is
+// outside text standing inside a sentence: it shows as sIsolatedText gives
+// it for one line.
 void setupAlertWithAlertStyle(QMessageBox& alert, UInt32 alertStyle, const QString& messageText,
                               const QString& informativeText, const QStringList& buttonTitles,
                               const QString& suppressionButtonTitle,
@@ -63,6 +73,12 @@ void setupAlertWithAlertStyleAndStringsTable(QMessageBox& alert, UInt32 alertSty
                                              const QString& buttonTitlesArrayStringKey,
                                              const QString& suppressionButtonTitleKey,
                                              const QList<SAlertTextReplacement>& replacementTextArray);
+
+// The alert's message and informative texts as plain text, bounded, with
+// no link to click.
+void setAlertTexts(QMessageBox& alert, const QString& messageText, const QString& informativeText);
+// The alert's details (behind its Show Details button), bounded.
+void setAlertDetailedText(QMessageBox& alert, const QString& detailedText);
 
 // Application-modal alerts: run until a button is clicked and return its
 // index counted from 0. *outSuppressionButtonOn (when given) receives whether

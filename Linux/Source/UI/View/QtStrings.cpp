@@ -1,34 +1,41 @@
 #include "QtStrings.h"
 
 #include <QByteArray>
+#include <QStringView>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace {
 
-constexpr char16_t kFirstStrongIsolate = 0x2068;
-constexpr char16_t kPopDirectionalIsolate = 0x2069;
-constexpr char16_t kReplacementCharacter = 0xFFFD;
+constexpr QChar kEllipsis(0x2026);
 
-// LRE, RLE, PDF, LRO, RLO, and LRI, RLI, FSI, PDI.
-bool sIsBidiControl(char32_t character) {
-	return ((character >= 0x202A) && (character <= 0x202E)) || ((character >= 0x2066) && (character <= 0x2069));
-}
-
-// LRM, RLM and ALM: invisible, but they set the direction of what is near.
-bool sIsDirectionMark(char32_t character) {
-	return (character == 0x200E) || (character == 0x200F) || (character == 0x061C);
-}
-
-bool sIsShownAsReplacement(char32_t character) {
-	if ((character == u'\t') || (character == u'\n'))
-		return false;
-	return (character < 0x20) || ((character >= 0x7F) && (character <= 0x9F)) || (character == 0x2028) ||
-	       (character == 0x2029);
-}
-
-bool sIsRightToLeft(char32_t character) {
-	QChar::Direction direction = QChar::direction(character);
-	return (direction == QChar::DirR) || (direction == QChar::DirAL);
+// The word without its middle: its first and last characters around an
+// ellipsis, about kShownWordLength in all, not cutting a surrogate pair. An
+// isolate opened in the start and closed in the middle is closed after the
+// ellipsis, so the end of the word does not join it.
+QString sElidedWord(QStringView word) {
+	qsizetype head = (kShownWordLength - 1) / 2;
+	qsizetype tail = kShownWordLength - 1 - head;
+	if (word.at(head - 1).isHighSurrogate())
+		head--;
+	if (word.at(word.size() - tail).isLowSurrogate())
+		tail--;
+	QString closes;
+	qsizetype depth = 0;
+	for (QChar character : word.mid(head, word.size() - head - tail)) {
+		if ((character.unicode() >= 0x2066) && (character.unicode() <= 0x2068))
+			depth++;
+		else if (character.unicode() == 0x2069) {
+			if (depth > 0)
+				depth--;
+			else
+				closes += character;
+		}
+	}
+	return word.left(head).toString() + kEllipsis + closes + word.right(tail).toString();
 }
 
 } // namespace
@@ -42,31 +49,42 @@ CString sCString(const QString& text) {
 	return bytes.isEmpty() ? CString() : CString(bytes.constData(), SInt32(bytes.size()), CString::kEncodingUTF8);
 }
 
-QString sIsolatedText(const QString& outsideText) {
-	QString shown;
-	shown.reserve(outsideText.size() + 2);
+QString sIsolatedText(const QString& outsideText, Platform::OutsideTextLines lines) {
+	std::u16string_view units(reinterpret_cast<const char16_t*>(outsideText.utf16()), size_t(outsideText.size()));
+	std::u16string shown = Platform::isolatedOutsideText(units, lines);
+	if (shown == units)
+		return outsideText;
+	return QString::fromUtf16(shown.data(), qsizetype(shown.size()));
+}
+
+QString sBoundedText(const QString& text, qsizetype maxLength) {
+	QString bounded;
 	bool changed = false;
-	bool isolate = false;
-	for (char32_t character : outsideText.toUcs4()) {
-		if (sIsBidiControl(character)) {
+	qsizetype wordStart = 0;
+	// Words end at white space; the last one at the text's end.
+	for (qsizetype index = 0; index <= text.size(); index++) {
+		if ((index < text.size()) && !text.at(index).isSpace())
+			continue;
+		QStringView word = QStringView(text).mid(wordStart, index - wordStart);
+		if (word.size() > kShownWordLength) {
+			bounded += sElidedWord(word);
 			changed = true;
-			isolate = true;
-		} else if (sIsShownAsReplacement(character)) {
-			changed = true;
-			shown.append(QChar(kReplacementCharacter));
 		} else {
-			isolate = isolate || sIsDirectionMark(character) || sIsRightToLeft(character);
-			if (QChar::requiresSurrogates(character)) {
-				shown.append(QChar(QChar::highSurrogate(character)));
-				shown.append(QChar(QChar::lowSurrogate(character)));
-			} else {
-				shown.append(QChar(char16_t(character)));
-			}
+			bounded += word;
 		}
+		if (index < text.size())
+			bounded += text.at(index);
+		wordStart = index + 1;
+		if (bounded.size() > maxLength)
+			break;
 	}
-	if (isolate)
-		return QChar(kFirstStrongIsolate) + shown + QChar(kPopDirectionalIsolate);
-	return changed ? shown : outsideText;
+	if (bounded.size() > maxLength) {
+		qsizetype keep = std::max<qsizetype>(0, maxLength - 1);
+		if ((keep > 0) && bounded.at(keep - 1).isHighSurrogate())
+			keep--;
+		return bounded.left(keep) + kEllipsis;
+	}
+	return changed ? bounded : text;
 }
 
 QString sPlainToolTip(const QString& text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CString.h"
+#include "OutsideText.h"
 
 #include <QString>
 
@@ -13,17 +14,26 @@ QString sQString(const CString& text);
 CString sCString(const QString& text);
 
 // A text from outside the program (a file or folder name, a path, a tag, a
-// text from the network) as a view shows it. A name may carry bidirectional
-// controls that reorder what follows them ("rlo<U+202E>galf.flac" would show
-// as "rlocalf.flag") or right-to-left letters that pull the sentence around
-// them into their order: the embeddings, overrides and isolates are dropped
-// and a text with right-to-left letters or direction marks is wrapped in
-// FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE, so it keeps to itself.
-// Other control characters but tab and line feed show as U+FFFD. A text
-// without any of these is returned as it is. The result is for display
-// only; what is stored or written keeps the original. Show it as plain text
-// (Qt::PlainText, sPlainToolTip): the helper does not escape markup.
-QString sIsolatedText(const QString& outsideText);
+// text from the network) as a view shows it, alone or inside a sentence of
+// the program's: its direction controls dropped and, where it could turn the
+// text around it, wrapped in FIRST STRONG ISOLATE ... POP DIRECTIONAL
+// ISOLATE; control characters as U+FFFD, tab and line feed too where it
+// stands inside one line (Platform::isolatedOutsideText says the whole
+// rule). A text without any of these is returned as it is. The result is
+// for display only; what is stored or written keeps the original. Show it as
+// plain text (Qt::PlainText, sPlainToolTip): the helper does not escape
+// markup.
+QString sIsolatedText(const QString& outsideText, Platform::OutsideTextLines lines = Platform::OutsideTextLines::kKeep);
+
+// What an alert or a label shows of a text that may hold long outside text:
+// a word (a run without white space) longer than kShownWordLength keeps its
+// start and end around an ellipsis, and a text longer than maxLength ends in
+// an ellipsis at maxLength. Laying a long word out costs a label seconds,
+// and a 64 KB reply of another program helps nobody in an alert: the whole
+// text belongs in the log or the details. A text within the bounds is
+// returned as it is.
+constexpr qsizetype kShownWordLength = 80;
+QString sBoundedText(const QString& text, qsizetype maxLength);
 
 // A tool tip that shows the text literally, markup and all (tool tips read
 // a text that looks like markup as rich text).

@@ -11,6 +11,9 @@
 
 StatusView::StatusView(QWidget* parent) : QWidget(parent), mUi(std::make_unique<Ui::StatusView>()) {
 	mUi->setupUi(this);
+	// The texts name files ("Analyzing <name>"): never read as markup.
+	for (QLabel* field : {mUi->phaseTextField, mUi->fullTextTextField, mUi->progressTextTextField})
+		field->setTextFormat(Qt::PlainText);
 	mUi->fullTextTextField->clear();
 	mUi->progressTextTextField->clear();
 	mUi->phaseTextField->clear();

@@ -3,7 +3,8 @@
 // progress indicator (the progress form); which form shows is the owner's
 // choice (setShowProgressIndicator). The indicator follows the status's
 // progress: -1 makes it indeterminate, any other value (0 to 1) is shown
-// as a share of its range.
+// as a share of its range. The texts show as plain text; whoever puts a
+// name from outside into one isolates it (sIsolatedText, one line).
 //
 // The view follows the status it was given until it is given another one or
 // none; the status is not owned and must outlive the view or be replaced

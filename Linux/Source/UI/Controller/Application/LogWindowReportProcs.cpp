@@ -1,6 +1,7 @@
 #include "LogWindowReportProcs.h"
 #include "QtStrings.h"
 
+#include "AlertAdditions.h"
 #include "CApplication.h"
 #include "CFileX.h"
 #include "CLogFile.h"
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -30,6 +32,9 @@ const SPlainCode kPlainCodes[] = {
     {"Domain: 'OSSt', Error: 'fmt!'", "the audio cannot be converted to the format asked for"},
     {"Domain: 'Core', Error: 'Parm'", "the request could not be carried out"},
 };
+
+// The longest report line read for its parts; the pattern below backtracks.
+constexpr qsizetype kParsedReportLength = 4096;
 
 // What a report says, for the alert's main text: the message of a report
 // line ("<time> <source file> - error \"<message>\" when <what>, in
@@ -71,13 +76,18 @@ QString sPlainText(EReportKind kind, const QString& report) {
 // words what happened; the report line, as the log has it, is under its
 // details.
 void sShowAlert(EReportKind kind, const QString& message) {
+	// A report may quote another program at any length (a file manager's
+	// 64 KB error text): its long words are shortened before anything reads
+	// the line, and a line still long is shown as it is, not parsed; the
+	// alert bounds what it shows and the log keeps it all.
+	QString compact = sBoundedText(message, std::numeric_limits<qsizetype>::max());
+	QString text = (compact.size() <= kParsedReportLength) ? sPlainText(kind, compact) : compact;
 	QMessageBox alert;
 	alert.setWindowTitle(QApplication::applicationDisplayName());
-	alert.setTextFormat(Qt::PlainText);
-	alert.setText(sPlainText(kind, message));
-	alert.setInformativeText((kind == EReportKind::kWarning) ? QStringLiteral("Warning")
-	                                                         : QStringLiteral("An error has occurred."));
-	alert.setDetailedText(message);
+	setAlertTexts(alert, text,
+	              (kind == EReportKind::kWarning) ? QStringLiteral("Warning")
+	                                              : QStringLiteral("An error has occurred."));
+	setAlertDetailedText(alert, message);
 	alert.setStandardButtons(QMessageBox::Ok);
 	alert.setIcon((kind == EReportKind::kWarning) ? QMessageBox::Warning : QMessageBox::Critical);
 	CApplication* application = CApplication::getApplication();

@@ -144,12 +144,13 @@ SessionWindowController* OVAppDelegate::createAudioConvertWindowControllerWithFi
 		details.append(sQString(sGetErrorDescription(error)));
 		auto* alert = new QMessageBox;
 		alert->setObjectName(QStringLiteral("documentNotOpenedAlert"));
+		// The name goes in as a placeholder's replacement, which the alert
+		// shows isolated inside its sentence.
 		setupAlertWithAlertStyle(
-		    *alert, kAlertStyleCritical,
-		    QStringLiteral("The session document \"%1\" cannot be opened.")
-		        .arg((file != nullptr) ? sQString(file->getName()) : QString()),
-		    QStringLiteral("It is damaged, or it is not a session document."), {QStringLiteral("OK")}, QString(), {});
-		alert->setDetailedText(details.join(QLatin1Char('\n')));
+		    *alert, kAlertStyleCritical, QStringLiteral("The session document \"<FILENAME>\" cannot be opened."),
+		    QStringLiteral("It is damaged, or it is not a session document."), {QStringLiteral("OK")}, QString(),
+		    {{QStringLiteral("<FILENAME>"), (file != nullptr) ? sQString(file->getName()) : QString()}});
+		setAlertDetailedText(*alert, details.join(QLatin1Char('\n')));
 		alert->setWindowModality(Qt::ApplicationModal);
 		QObject::connect(alert, &QMessageBox::finished, alert, &QObject::deleteLater);
 		alert->open();

@@ -102,9 +102,9 @@ void MediaAssetProcessorProgressWindow::updateUIFromEvent(const CEvent& event) {
 	loadMediaProcessorsUIResources();
 	QString format = HVStringsTable::get(QStringLiteral("MediaAssetProcessorUI"))
 	                     .localizedString(QStringLiteral("statusMessageTextFormat"));
-	mUi->mProcessingMessageTextField->setText(
-	    format.arg(QString::number(index + 1), QString::number(count),
-	               (name != nullptr) ? sIsolatedText(sQString(*name)) : QString()));
+	mUi->mProcessingMessageTextField->setText(format.arg(
+	    QString::number(index + 1), QString::number(count),
+	    (name != nullptr) ? sIsolatedText(sQString(*name), Platform::OutsideTextLines::kOneLine) : QString()));
 
 	if (const CString* source = sTextParameter(event, kSourceFilesParameter))
 		mUi->mSourceFilesTextField->setText(sIsolatedText(sQString(*source)));

@@ -32,7 +32,6 @@
 #include "HVSplitSubview.h"
 #include "HVStringsTable.h"
 #include "HVTabView.h"
-#include "PanelFolders.h"
 #include "HVWaveformEditButton.h"
 #include "HVWindow.h"
 #include "MediaAssetPlayerAnalysisProgressWindow.h"
@@ -40,10 +39,11 @@
 #include "MediaAssetProcessorProgressWindow.h"
 #include "MediaAssetProcessorRunReport.h"
 #include "MenuItemAdditions.h"
+#include "PanelFolders.h"
 #include "QtStrings.h"
 #include "Status.h"
-#include "StepRecorder.h"
 #include "StatusView.h"
+#include "StepRecorder.h"
 #include "TabViewAdditions.h"
 
 #include <QAbstractItemView>
@@ -63,6 +63,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QTimer>
 
@@ -88,7 +89,8 @@ protected:
 			return QObject::eventFilter(watched, event);
 		event->ignore();
 		// Not from inside the close: the procedure may show an alert.
-		QMetaObject::invokeMethod(this, [this] { mProc(); }, Qt::QueuedConnection);
+		QMetaObject::invokeMethod(
+		    this, [this] { mProc(); }, Qt::QueuedConnection);
 		return true;
 	}
 
@@ -388,7 +390,8 @@ void AudioConvertWindowControllerInternals::addPendingAssetsToBrowser(HVMediaAss
 void AudioConvertWindowControllerInternals::scheduleBrowserAddition() {
 	if (mBrowserAdditionTimer->isActive())
 		return;
-	qint64 pause = std::max(kBrowserAdditionIntervalMilliseconds, kBrowserAdditionCostFactor * mBrowserAdditionMilliseconds);
+	qint64 pause =
+	    std::max(kBrowserAdditionIntervalMilliseconds, kBrowserAdditionCostFactor * mBrowserAdditionMilliseconds);
 	qint64 since = mBrowserAdded.isValid() ? mBrowserAdded.elapsed() : pause;
 	mBrowserAdditionTimer->start(int(std::clamp<qint64>(pause - since, 0, pause)));
 }
@@ -648,11 +651,19 @@ void AudioConvertWindowController::setUp() {
 	// The tab view's limits are its frame as laid out in the pane's first
 	// height (the window is not shown yet, so nothing is laid out): the
 	// pane's height within its margins, from its lower margin up.
-	if (QWidget* pane = theTabView->parentWidget(); (pane != nullptr) && (pane->layout() != nullptr)) {
+	if (QWidget* pane = ui.bottomPane; pane->layout() != nullptr) {
 		QMargins margins = pane->layout()->contentsMargins();
 		theTabView->setMaximumY(margins.bottom());
-		theTabView->setMinimumHeight(std::max(0, bottomHeight - margins.top() - margins.bottom()));
+		int minimumHeight = std::max(0, bottomHeight - margins.top() - margins.bottom());
+		theTabView->setMinimumHeight(minimumHeight);
+		// A smaller pane (a small window, the divider dragged down) scrolls
+		// the tab view rather than cutting off its lower controls: the
+		// scroll area learns the height it keeps.
+		theTabView->QWidget::setMinimumHeight(minimumHeight);
 	}
+	// The scroll area shows the window's background, as the pane did.
+	ui.tabViewScrollArea->viewport()->setAutoFillBackground(false);
+	ui.tabViewScrollAreaContents->setAutoFillBackground(false);
 
 	// 16. The window's keys come here first.
 	mInternals->mKeyboardInputHandler = new SKeyboardInputHandler(*this);
@@ -1388,10 +1399,12 @@ void AudioConvertWindowController::playbackControlsUIHelperContinuing(
 		return;
 	}
 	UInt32 flags = CAudioDisplaySettings::getTimeInfoFlags(CAudioDisplaySettings::getTimeReferenceUnits(), false);
+	// The name stands inside the status line's sentence.
 	setStatusToText(sLocalized("playbackControlsUIHelperStatusFormat")
 	                    .arg(currentAssetIndex)
 	                    .arg(totalAssetsCount)
-	                    .arg(sQString(currentAssetName), sQString(currentAssetTime.getTimeAsString(flags)),
+	                    .arg(sIsolatedText(sQString(currentAssetName), Platform::OutsideTextLines::kOneLine),
+	                         sQString(currentAssetTime.getTimeAsString(flags)),
 	                         sQString(totalAssetTime.getTimeAsString(flags))));
 }
 
@@ -1599,6 +1612,12 @@ void AudioConvertWindowController::exportAssetListAsCSV() {
 	panel->setFileMode(QFileDialog::AnyFile);
 	panel->setOption(QFileDialog::DontUseNativeDialog, true);
 	panel->setDefaultSuffix(QString());
+	// Never the process's working folder: the folder last exported to, else
+	// the session document's, else home.
+	QStringList fallbacks;
+	if (const CFileX& document = audioConvertSession()->getFile(); document.exists())
+		fallbacks.append(QFileInfo(sQString(document.getPath())).absolutePath());
+	usePanelFolderForPurpose(*panel, "exportAssetListPanelFolder", fallbacks);
 	panel->selectFile(QStringLiteral("Untitled.csv"));
 	panel->setWindowModality(Qt::WindowModal);
 	panel->setAttribute(Qt::WA_DeleteOnClose);

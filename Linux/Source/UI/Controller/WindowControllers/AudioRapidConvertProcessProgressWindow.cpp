@@ -138,8 +138,10 @@ void AudioRapidConvertProcessProgressWindow::updateUIFromEvent(const CEvent& eve
 	UInt32 count = sUInt32Parameter(event, CMediaAssetProcessor::kItemCountParameter);
 	const CString* name = sTextParameter(event, CMediaAssetProcessor::kStatusTextParameter);
 	QString format = HVStringsTable::get(kStringsTable).localizedString(QStringLiteral("processProgressMessageFormat"));
-	mUi->processingMessageTextField->setText(format.arg(QString::number(UInt64(index) + 1), QString::number(count),
-	                                                    (name != nullptr) ? sQString(*name) : QString()));
+	// The name stands inside the window's sentence.
+	mUi->processingMessageTextField->setText(format.arg(
+	    QString::number(UInt64(index) + 1), QString::number(count),
+	    (name != nullptr) ? sIsolatedText(sQString(*name), Platform::OutsideTextLines::kOneLine) : QString()));
 
 	const CString* source = sTextParameter(event, CMediaAssetProcessor::kItemDescriptionParameter);
 	mUi->sourceFilesTextField->setText((source != nullptr) ? sIsolatedText(sQString(*source)) : QString());

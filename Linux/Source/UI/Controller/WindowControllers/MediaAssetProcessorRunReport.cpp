@@ -12,6 +12,13 @@
 
 namespace {
 
+// The failures the alert lists itself; the others are counted, and the
+// whole list is under its details. 300 failures listed one a line made a
+// window 4,300 pixels tall, its buttons off the screen.
+constexpr qsizetype kListedFailureCount = 10;
+// What one entry shows at most: a long reason leaves room for the others.
+constexpr qsizetype kListedFailureLength = 300;
+
 QString sLocalized(const char* key) {
 	loadMediaProcessorsUIResources();
 	return HVStringsTable::get(QStringLiteral("MediaAssetProcessorUI")).localizedString(QString::fromLatin1(key));
@@ -28,7 +35,10 @@ QString mediaAssetProcessorRunSummaryText(UInt32 convertedCount, UInt32 failedCo
 }
 
 QString mediaAssetProcessorFailureText(const CMediaAssetProcessor::SFailure& failure) {
-	return sLocalized("runFailureFormat").arg(sQString(failure.mFileNames), sQString(failure.mPlainReason));
+	// The names stand inside the program's sentence, one entry a line.
+	return sLocalized("runFailureFormat")
+	    .arg(sIsolatedText(sQString(failure.mFileNames), Platform::OutsideTextLines::kOneLine),
+	         sQString(failure.mPlainReason));
 }
 
 QString reportMediaAssetProcessorRun(const CMediaAssetProcessor& processor, QWidget* window) {
@@ -54,12 +64,17 @@ QString reportMediaAssetProcessorRun(const CMediaAssetProcessor& processor, QWid
 		return summary;
 	}
 
+	QStringList listed{sLocalized("runFailuresInfoText")};
+	for (qsizetype i = 0; (i < lines.size()) && (i < kListedFailureCount); i++)
+		listed.append(sBoundedText(lines.at(i), kListedFailureLength));
+	if (lines.size() > kListedFailureCount)
+		listed.append(sLocalized("runMoreFailuresFormat").arg(lines.size() - kListedFailureCount));
+
 	auto* alert = new QMessageBox(window);
 	alert->setObjectName(QStringLiteral("processorRunSummaryAlert"));
-	setupAlertWithAlertStyle(*alert, kAlertStyleWarning, summary + QLatin1Char('.'),
-	                         sLocalized("runFailuresInfoText") + QLatin1Char('\n') + lines.join(QLatin1Char('\n')),
+	setupAlertWithAlertStyle(*alert, kAlertStyleWarning, summary + QLatin1Char('.'), listed.join(QLatin1Char('\n')),
 	                         {sLocalized("runSummaryButtonTitle")}, QString(), {});
-	alert->setDetailedText(details.join(QLatin1Char('\n')));
+	setAlertDetailedText(*alert, details.join(QLatin1Char('\n')));
 	alert->setWindowModality((window != nullptr) ? Qt::WindowModal : Qt::ApplicationModal);
 	QObject::connect(alert, &QMessageBox::finished, alert, &QObject::deleteLater);
 	alert->open();

@@ -15,14 +15,16 @@ class QWidget;
 // "1 file converted", "5 files converted", "3 files converted, 2 failed".
 QString mediaAssetProcessorRunSummaryText(UInt32 convertedCount, UInt32 failedCount);
 // One failure in plain words: "\"damaged.flac\" cannot be read: the FLAC
-// stream is damaged at byte 20000."
+// stream is damaged at byte 20000." The names show in one line with their
+// direction isolated (sIsolatedText).
 QString mediaAssetProcessorFailureText(const CMediaAssetProcessor::SFailure& failure);
 
 // Tells what the processor's last run did. Without failures nothing is
 // shown. With failures and the preference "converterSilent" 1 (a run that
 // asks nothing), each failure goes to the log window as an error line;
 // otherwise a sheet on the window (application-modal without one, neither
-// blocking) names the counts and lists the failures, with their report lines
-// under its details; its object name is "processorRunSummaryAlert". Returns
-// the summary text.
+// blocking) names the counts and lists the first ten failures and how many
+// more there are; the whole list, with the report lines, is under its
+// details. Its object name is "processorRunSummaryAlert". Returns the
+// summary text.
 QString reportMediaAssetProcessorRun(const CMediaAssetProcessor& processor, QWidget* window);

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
+
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace OutsideTextTests {
 namespace {
@@ -45,10 +47,24 @@ TEST_P(OutsideText, APathControlShowsTheFolderName) {
 	EXPECT_EQ(buttons[3]->text(), QStringLiteral("x.wav"));
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, OutsideText, testing::ValuesIn(sOutsideTextCases()),
+                         [](const testing::TestParamInfo<SOutsideTextCase>& info) { return info.param.mName; });
+
+// Inside a line of the program's, tab and line feed show as U+FFFD too.
+class OneLineOutsideText : public testing::TestWithParam<SOutsideTextCase> {};
+
+TEST_P(OneLineOutsideText, IsShownInOneLineAsItsPlainIsolatedForm) {
+	const SOutsideTextCase& testCase = GetParam();
+	EXPECT_EQ(sIsolatedText(testCase.mText, Platform::OutsideTextLines::kOneLine), testCase.mShown);
+	EXPECT_EQ(sIsolatedText(testCase.mShown, Platform::OutsideTextLines::kOneLine), testCase.mShown);
+	EXPECT_FALSE(testCase.mShown.contains(QLatin1Char('\n')));
+}
+
 // A file name put into an alert's texts: both show plainly, without links,
-// and an override in the name does not reverse the alert's sentence. The
-// informative text used to be read as markup whose links a click opened.
-TEST_P(OutsideText, AnAlertShowsTheFileNameInItsSentence) {
+// and an override in the name does not reverse the alert's sentence, nor a
+// line feed split it. The informative text used to be read as markup whose
+// links a click opened.
+TEST_P(OneLineOutsideText, AnAlertShowsTheFileNameInItsSentence) {
 	const SOutsideTextCase& testCase = GetParam();
 	QMessageBox alert;
 	setupAlertWithAlertStyle(alert, kAlertStyleWarning, QStringLiteral("\"<FILENAME>\" could not be read."),
@@ -69,7 +85,7 @@ TEST_P(OutsideText, AnAlertShowsTheFileNameInItsSentence) {
 	EXPECT_EQ(shownLabels, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OutsideText, testing::ValuesIn(sOutsideTextCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, OneLineOutsideText, testing::ValuesIn(sOneLineOutsideTextCases()),
                          [](const testing::TestParamInfo<SOutsideTextCase>& info) { return info.param.mName; });
 
 TEST(OutsideTextForms, TextWithoutAnythingToIsolateIsLeftAsItIs) {
@@ -84,6 +100,93 @@ TEST(OutsideTextForms, TextWithoutAnythingToIsolateIsLeftAsItIs) {
 TEST(OutsideTextForms, ALetterBeyondTheBasicPlaneKeepsBothHalves) {
 	QString text = QString::fromUtf8("\U0001F3B5\u202E.wav");
 	EXPECT_EQ(sIsolatedText(text), QString::fromUtf8("\u2068\U0001F3B5.wav\u2069"));
+}
+
+// The longest run of characters without white space in the text.
+qsizetype sLongestWord(const QString& text) {
+	qsizetype longest = 0;
+	qsizetype current = 0;
+	for (QChar character : text) {
+		current = character.isSpace() ? 0 : current + 1;
+		longest = std::max(longest, current);
+	}
+	return longest;
+}
+
+TEST(OutsideTextForms, LongWordsAndLongTextsAreShownShortened) {
+	const QString kEllipsis(QChar(0x2026));
+	struct SCase {
+		const char* mName;
+		QString mText;
+		qsizetype mMaxLength;
+		QString mShown;
+	};
+	QString word64K(65536, QLatin1Char('x'));
+	word64K[0] = QLatin1Char('A');
+	word64K[word64K.size() - 1] = QLatin1Char('Z');
+	const SCase cases[] = {
+	    {"ShortTextAsItIs", QStringLiteral("Unable to reveal file: no answer"), 100,
+	     QStringLiteral("Unable to reveal file: no answer")},
+	    {"LongWordKeepsItsEnds", QStringLiteral("reply: ") + word64K + QStringLiteral(" end"), 1000,
+	     QStringLiteral("reply: A") + QString(38, QLatin1Char('x')) + kEllipsis + QString(39, QLatin1Char('x')) +
+	         QStringLiteral("Z end")},
+	    {"LongTextEndsInAnEllipsis", QStringLiteral("ab cd ef gh"), 6, QStringLiteral("ab cd") + kEllipsis},
+	    // An isolate that opens before the cut and closes in it is closed
+	    // after the ellipsis: the rest of the sentence keeps its direction.
+	    {"IsolateClosedInTheCut",
+	     QString::fromUtf8("\u2068") + QString(40, QLatin1Char('a')) + QString::fromUtf8("\u2069") +
+	         QString(100, QLatin1Char('b')) + QStringLiteral(" tail"),
+	     1000,
+	     QString::fromUtf8("\u2068") + QString(38, QLatin1Char('a')) + kEllipsis + QString::fromUtf8("\u2069") +
+	         QString(40, QLatin1Char('b')) + QStringLiteral(" tail")},
+	    // A character beyond the basic plane is not cut in two.
+	    {"SurrogatePairKept",
+	     QString(38, QLatin1Char('a')) + QString::fromUtf8("\U0001F3B5") + QString(100, QLatin1Char('b')), 1000,
+	     QString(38, QLatin1Char('a')) + kEllipsis + QString(40, QLatin1Char('b'))},
+	};
+	for (const SCase& test : cases) {
+		SCOPED_TRACE(test.mName);
+		EXPECT_EQ(sBoundedText(test.mText, test.mMaxLength), test.mShown);
+	}
+
+	// A megabyte of words, long or short, gives a bounded text.
+	QString megabyteOfWords;
+	while (megabyteOfWords.size() < 1024 * 1024)
+		megabyteOfWords += QStringLiteral("word ") + QString(200, QLatin1Char('w')) + QLatin1Char(' ');
+	QString shown = sBoundedText(megabyteOfWords, 2000);
+	EXPECT_LE(shown.size(), 2000);
+	EXPECT_LE(sLongestWord(shown), kShownWordLength);
+}
+
+// A feed's 50,000-letter version, a file manager's 64 KB error text and a
+// megabyte of details used to cost an alert seconds of the main thread and
+// hundreds of megabytes to lay out: what the alert shows is bounded, words
+// and all.
+TEST(OutsideTextForms, AnAlertShowsABoundedPartOfLongOutsideText) {
+	QString version(50000, QLatin1Char('9'));
+	QString reply = QString(65536, QLatin1Char('e'));
+	QString details;
+	while (details.size() < 1024 * 1024)
+		details += QStringLiteral("line of the log\n");
+	QMessageBox alert;
+	setupAlertWithAlertStyle(alert, kAlertStyleInformational, QStringLiteral("Version <NEWVERSION> is available."),
+	                         QStringLiteral("The file manager said: ") + reply, {QStringLiteral("OK")}, QString(),
+	                         {{QStringLiteral("<NEWVERSION>"), version}});
+	setAlertDetailedText(alert, details);
+	EXPECT_TRUE(alert.text().startsWith(QStringLiteral("Version 9999"))) << alert.text().toStdString();
+	EXPECT_TRUE(alert.text().endsWith(QStringLiteral("9999 is available."))) << alert.text().toStdString();
+	int shownLabels = 0;
+	for (QLabel* label : alert.findChildren<QLabel*>()) {
+		if (label->text().isEmpty())
+			continue;
+		shownLabels++;
+		SCOPED_TRACE(label->text().left(40).toStdString());
+		EXPECT_LE(label->text().size(), kAlertShownInformativeTextLength);
+		EXPECT_LE(sLongestWord(label->text()), kShownWordLength);
+	}
+	EXPECT_EQ(shownLabels, 2);
+	EXPECT_LE(alert.detailedText().size(), kAlertShownDetailedTextLength);
+	EXPECT_TRUE(alert.detailedText().startsWith(QStringLiteral("line of the log\nline of the log\n")));
 }
 
 } // namespace

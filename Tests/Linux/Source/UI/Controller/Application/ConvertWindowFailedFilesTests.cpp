@@ -3,7 +3,9 @@
 // installs them: a batch goes on past a damaged file and a channel count the
 // pipelines cannot convert without a click, converts the others and, at its
 // end, names the failed files with plain reasons, their report lines under
-// the details and still in the log.
+// the details and still in the log. Names and replies from outside show in
+// those alerts as they are, in one line, inside the program's sentence, and
+// bounded.
 #include "AudioConvertWindowController.h"
 #include "CApplication.h"
 #include "CAudioConvertSession.h"
@@ -28,17 +30,25 @@
 #include "HVWindow.h"
 #include "LogWindowController.h"
 #include "MainLoop.h"
+#include "MenuItemAdditions.h"
 #include "OVAppDelegate.h"
+#include "QtStrings.h"
+#include "QtTestSupport.h"
 #include "SImportedMediaAssets.h"
+#include "SOutsideTexts.h"
+#include "SStandInFileManager.h"
 #include "Status.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -141,7 +151,7 @@ protected:
 			    return !session->isImporting() &&
 			           (controller->mediaAssetsOutlineView()->allMediaAssets().getCount() == names.size());
 		    },
-		    30.0))
+		    30.0 + 0.5 * double(names.size())))
 		    << "the import did not end";
 		CMediaAssetProcessSettings& settings = session->getMediaAssetProcessSettings();
 		settings.mDestFolderOption = CMediaAssetProcessSettings::kDestFolderOptionDestFolder;
@@ -170,8 +180,9 @@ protected:
 		watcher.start(5);
 		ASSERT_TRUE(controller.processButton()->isEnabled());
 		QTest::mouseClick(controller.processButton(), Qt::LeftButton);
+		double seconds = 60.0 + 0.5 * double(controller.mediaAssetsOutlineView()->allMediaAssets().getCount());
 		ASSERT_TRUE(
-		    Platform::MainLoop::runUntil([&] { return !controller.audioConvertSession()->isProcessing(); }, 60.0))
+		    Platform::MainLoop::runUntil([&] { return !controller.audioConvertSession()->isProcessing(); }, seconds))
 		    << "the run did not end without a click";
 		watcher.stop();
 		QApplication::processEvents();
@@ -348,6 +359,198 @@ TEST_F(ConvertWindowFailedFilesTests, ADocumentThatCannotBeReadIsToldOnceByItsNa
 	QTest::keyClick(report, Qt::Key_Escape);
 	QApplication::processEvents();
 	EXPECT_FALSE(report->isVisible());
+}
+
+// What the failure summary lists: its informative text's lines after the
+// first ("Not converted:").
+QStringList sListedFailures(const QMessageBox& summary) {
+	QStringList lines = summary.informativeText().split(QLatin1Char('\n'));
+	if (!lines.isEmpty())
+		lines.removeFirst();
+	return lines;
+}
+
+QMessageBox* sShownTopLevelAlert(const QString& objectName) {
+	for (QWidget* widget : QApplication::topLevelWidgets())
+		if (auto* box = qobject_cast<QMessageBox*>(widget);
+		    (box != nullptr) && box->isVisible() && (box->objectName() == objectName))
+			return box;
+	return nullptr;
+}
+
+// Names with markup, overrides and line feeds used to come out as they
+// were in the summary's sentences: an override reversed the rest of the
+// entry and a line feed split it in two.
+TEST_F(ConvertWindowFailedFilesTests, TheSummaryListsFailedNamesAsTheyAreEachInOneLineInItsOwnDirection) {
+	std::vector<std::string> names;
+	for (const SOutsideTextCase& test : sOneLineOutsideTextCases()) {
+		names.push_back(sOutsideTextUTF8(test.mText));
+		copyFixture("WAVE", "sox-pcm16-6ch.wav", names.back());
+	}
+	AudioConvertWindowController& controller = makeWindow(names);
+	QStringList alertsDuringRun;
+	convert(controller, alertsDuringRun);
+	EXPECT_TRUE(alertsDuringRun.isEmpty()) << alertsDuringRun.join(QStringLiteral(" | ")).toStdString();
+
+	auto* summary = controller.window()->findChild<QMessageBox*>(QStringLiteral("processorRunSummaryAlert"));
+	ASSERT_NE(summary, nullptr);
+	QStringList entries;
+	for (const SOutsideTextCase& test : sOneLineOutsideTextCases())
+		entries.append(QStringLiteral("\"") + test.mShown +
+		               QStringLiteral("\" has 6 channels; it cannot be converted to 2 channels."));
+	// Ten entries, one a line and each whole, then how many more there are.
+	QStringList listed = sListedFailures(*summary);
+	ASSERT_EQ(listed.size(), 11) << summary->informativeText().toStdString();
+	for (qsizetype i = 0; i < 10; i++)
+		EXPECT_TRUE(entries.contains(listed.at(i))) << listed.at(i).toStdString();
+	EXPECT_EQ(listed.last(), QStringLiteral("and %1 more, listed under Show Details").arg(entries.size() - 10));
+	// Every entry is under the details, on a line of its own.
+	QStringList details = summary->detailedText().split(QLatin1Char('\n'));
+	for (const QString& entry : entries)
+		EXPECT_TRUE(details.contains(entry)) << entry.toStdString();
+	for (const SOutsideTextCase& test : sOneLineOutsideTextCases())
+		sExpectContainsShown(summary->informativeText() + summary->detailedText(), test);
+	QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
+}
+
+using ScreenshotsConvertWindowFailedFiles = ConvertWindowFailedFilesTests;
+
+// 300 failed files made a summary 4,300 pixels tall, its buttons off a
+// 1,000-pixel screen: it lists ten and counts the others, which are under
+// its details.
+TEST_F(ScreenshotsConvertWindowFailedFiles, ASummaryOfThreeHundredFailuresFitsTheScreen) {
+	constexpr int kFailureCount = 300;
+	std::vector<std::string> names;
+	for (int i = 0; i < kFailureCount; i++) {
+		char name[32];
+		std::snprintf(name, sizeof(name), "surround %03d.wav", i + 1);
+		names.push_back(name);
+		copyFixture("WAVE", "sox-pcm16-6ch.wav", name);
+	}
+	AudioConvertWindowController& controller = makeWindow(names);
+	QStringList alertsDuringRun;
+	convert(controller, alertsDuringRun);
+
+	auto* summary = controller.window()->findChild<QMessageBox*>(QStringLiteral("processorRunSummaryAlert"));
+	ASSERT_NE(summary, nullptr);
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(summary));
+	EXPECT_EQ(summary->text(), "0 files converted, 300 failed.");
+	QStringList listed = sListedFailures(*summary);
+	ASSERT_EQ(listed.size(), 11);
+	EXPECT_EQ(listed.first(), "\"surround 001.wav\" has 6 channels; it cannot be converted to 2 channels.");
+	EXPECT_EQ(listed.last(), "and 290 more, listed under Show Details");
+	QString details = summary->detailedText();
+	for (const std::string& name : names)
+		EXPECT_TRUE(details.contains(QStringLiteral("\"%1\" has 6 channels").arg(QString::fromStdString(name))))
+		    << name;
+
+	// The whole alert, buttons and all, on the screen.
+	QRect screen = summary->screen()->availableGeometry();
+	EXPECT_LE(summary->frameGeometry().height(), screen.height());
+	EXPECT_LE(summary->sizeHint().height(), 600) << "taller than a small screen";
+	for (QAbstractButton* button : summary->buttons())
+		EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+		    << button->text().toStdString() << " off the screen";
+	QImage image = sWriteScreenshot(*summary, "MediaAssetProcessorUI", "threeHundredFailures");
+	ASSERT_FALSE(image.isNull());
+	QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
+}
+
+// A document whose name holds markup, an override or a line feed is named
+// in the alert's own sentence, which reads on in its own direction.
+TEST_F(ConvertWindowFailedFilesTests, ADocumentThatCannotBeReadIsNamedAsItIsInTheAlertsSentence) {
+	gErrorReportingMode = 2;
+	for (const SOutsideTextCase& test : sOneLineOutsideTextCases()) {
+		SCOPED_TRACE(test.mName);
+		std::string document = path(sOutsideTextUTF8(test.mText) + ".ovcf");
+		sWriteFile(document, "not a session");
+		CFileX file(CURLX(CString(document.c_str()), false, 0));
+		EXPECT_EQ(mDelegate->createAudioConvertWindowControllerWithFileOrNil(&file), nullptr);
+		QMessageBox* report = sShownTopLevelAlert(QStringLiteral("documentNotOpenedAlert"));
+		ASSERT_NE(report, nullptr);
+		EXPECT_EQ(report->text(), QStringLiteral("The session document \"") + test.mShown +
+		                              QStringLiteral(".ovcf\" cannot be opened."));
+		sExpectContainsShown(report->text(), test);
+		QTest::keyClick(report, Qt::Key_Escape);
+		QApplication::processEvents();
+	}
+}
+
+// Show in Folder's failure put the file manager's reply and the file's name
+// into the report alert as they came: markup, an override that reversed
+// the rest of the sentence, and a 64 KB reply that cost the main thread
+// 10.7 s to lay out.
+TEST_F(ConvertWindowFailedFilesTests, ShowInFoldersFailureNamesTheFileAndTheReplyBoundedInTheAlertsSentence) {
+	ASSERT_TRUE(sHasTool("dbus-daemon")) << "dbus-daemon (package dbus-daemon) is needed";
+	GAppInfo* folderApplication = g_app_info_get_default_for_type("inode/directory", FALSE);
+	if (folderApplication != nullptr) {
+		g_object_unref(folderApplication);
+		GTEST_SKIP() << "this desktop opens folders itself when the file manager fails";
+	}
+	SStandInFileManager fileManager(SStandInFileManager::Answer::kRefuse);
+	ASSERT_TRUE(fileManager.isReady()) << "the private session bus did not start";
+	const QString name = QString::fromUtf8("<b>rlo\u202Egalf.wav");
+	const QString shownName = QString::fromUtf8("\u2068<b>rlogalf.wav\u2069");
+	copyFixture("WAVE", "ff-pcm8-mono.wav", name.toStdString());
+	AudioConvertWindowController& controller = makeWindow({name.toStdString()});
+	controller.mediaAssetsOutlineView()->selectRowIndexes({0}, false);
+	QAction* item = nullptr;
+	for (QAction* top : controller.menuBar()->actions())
+		if (top->menu() != nullptr)
+			for (QAction* candidate : top->menu()->actions())
+				if (getAction(*candidate) == AudioConvertWindowController::kRevealInFinderAction) {
+					item = candidate;
+					emit top->menu()->aboutToShow();
+				}
+	ASSERT_NE(item, nullptr);
+	ASSERT_TRUE(item->isEnabled());
+
+	struct SCase {
+		const char* mName;
+		std::string mReply;
+		QString mShownReply;
+	};
+	const std::string longReply(65536, 'r');
+	const SCase cases[] = {
+	    {"MarkupAndOverride", "<i>no\xE2\x80\xAE ShowItems</i>\nsecond line",
+	     QString::fromUtf8("<i>no ShowItems</i>\uFFFDsecond line\u2069")},
+	    {"SixtyFourKilobytes", longReply,
+	     QString(39, QLatin1Char('r')) + QChar(0x2026) + QString(39, QLatin1Char('r'))},
+	};
+	gErrorReportingMode = 0;
+	for (const SCase& test : cases) {
+		SCOPED_TRACE(test.mName);
+		fileManager.setRefusalMessage(test.mReply);
+		QString text;
+		QString details;
+		QTimer watcher;
+		QObject::connect(&watcher, &QTimer::timeout, [&] {
+			auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+			if ((alert == nullptr) || !alert->isVisible())
+				return;
+			text = alert->text();
+			details = alert->detailedText();
+			for (QLabel* label : alert->findChildren<QLabel*>())
+				EXPECT_EQ(label->textFormat(), Qt::PlainText);
+			QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
+		});
+		watcher.start(5);
+		Platform::MainLoop::post([item] { item->trigger(); });
+		EXPECT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 60000)) << "no alert";
+		watcher.stop();
+
+		// The program's sentence, the name and the reply each isolated in it.
+		EXPECT_TRUE(text.startsWith(QStringLiteral("While showing \"") + shownName +
+		                            QStringLiteral("\" in the file manager: ")))
+		    << text.toStdString();
+		EXPECT_TRUE(text.contains(test.mShownReply)) << text.toStdString();
+		EXPECT_EQ(text.count(QChar(0x2068)), text.count(QChar(0x2069))) << "every isolate closed";
+		EXPECT_FALSE(text.contains(QChar(0x202E)));
+		EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+		EXPECT_LE(text.size(), kAlertShownMessageTextLength);
+		EXPECT_LE(details.size(), kAlertShownDetailedTextLength);
+	}
+	gErrorReportingMode = 2;
 }
 
 } // namespace ConvertWindowFailedFilesTests

@@ -4,11 +4,13 @@
 // running version), of being up to date and of a failed check, each answered
 // by clicking its button; automatic checks; and the menu item of automatic
 // checks.
+#include "AlertAdditions.h"
 #include "AppDelegateCheckForUpdate.h"
 #include "CPreferences.h"
 #include "CString.h"
 #include "HVWorkspace.h"
 #include "MainLoop.h"
+#include "QtStrings.h"
 #include "QtTestSupport.h"
 #include "StepRecorder.h"
 #include "TestSupport.h"
@@ -405,6 +407,26 @@ TEST_F(ScreenshotsUpdateAlert, TheNewerVersionAlertNamesBothVersions) {
 	EXPECT_TRUE(alert.informativeText().contains(QStringLiteral("0.1.0")));
 	// Texts and buttons on a plain background: neither blank nor one colour.
 	EXPECT_LT(sShareOfPixelsNear(image, image.pixel(2, 2), 8), 0.98);
+}
+
+// A feed whose version is 50,000 letters (a 50 KB feed, well inside the
+// feed's bound) cost the alert 6.3 s of the main thread and 266 MB to lay
+// out: it shows the version's start and end, in a bounded text.
+TEST_F(SUpdaterTest, AVersionOfFiftyThousandLettersShowsBounded) {
+	Platform::UpdateFeedItem item;
+	item.mShortVersion = std::string(50000, '7');
+	item.mVersion = "1";
+	QMessageBox alert;
+	UpdaterInstance::setupUpdateAvailableAlert(alert, item, QStringLiteral("0.1.0"));
+	for (const QString& text : {alert.text(), alert.informativeText()}) {
+		SCOPED_TRACE(text.left(60).toStdString());
+		EXPECT_LE(text.size(), kAlertShownInformativeTextLength);
+		for (const QString& word : text.split(QLatin1Char(' ')))
+			EXPECT_LE(word.size(), kShownWordLength);
+	}
+	EXPECT_TRUE(alert.informativeText().contains(QString(30, QLatin1Char('7')) + QChar(0x2026)))
+	    << alert.informativeText().toStdString();
+	EXPECT_TRUE(alert.informativeText().contains(QStringLiteral("0.1.0")));
 }
 
 } // namespace

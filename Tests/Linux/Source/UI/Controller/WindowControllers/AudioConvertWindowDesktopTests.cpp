@@ -49,7 +49,8 @@ class AudioConvertWindowDesktopTests : public SConvertWindowTest {
 protected:
 	void SetUp() override {
 		SConvertWindowTest::SetUp();
-		for (const char* key : {"addFilesPanelFolder", "saveSessionPanelFolder", "destinationPanelFolder"})
+		for (const char* key :
+		     {"addFilesPanelFolder", "saveSessionPanelFolder", "destinationPanelFolder", "exportAssetListPanelFolder"})
 			(void)CPreferences::remove(SPref(key));
 		// A working folder that is neither home nor any folder the panels
 		// should open in, as a program started from a menu has.
@@ -136,7 +137,8 @@ TEST_F(AudioConvertWindowDesktopTests, AddFilesOpensInTheLastFolderUsedElseTheDo
 	sType(*panel, QStringLiteral("a.wav"));
 	ASSERT_EQ(mDelegate.mReceivedURLs.size(), 1u);
 
-	EXPECT_EQ(mDelegate.mReceivedURLs[0], QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(path("Media/a.wav")))}));
+	EXPECT_EQ(mDelegate.mReceivedURLs[0],
+	          QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(path("Media/a.wav")))}));
 
 	controller.importFilesFolders();
 	panel = sOpenPanel(*controller.window());
@@ -194,6 +196,55 @@ TEST_F(AudioConvertWindowDesktopTests, SaveSessionListsSessionDocumentsAndOpensI
 	panel = sOpenPanel(*controller.window());
 	ASSERT_NE(panel, nullptr);
 	EXPECT_EQ(panel->directory().absolutePath(), QString::fromStdString(path("Sessions")));
+	sAnswerSavePanel(*panel, QString());
+}
+
+// Export File List's save panel opened in the process's working folder,
+// and Return there wrote the list wherever that happened to be.
+TEST_F(AudioConvertWindowDesktopTests, ExportFileListOpensInTheFolderLastUsedNeverInTheWorkingFolder) {
+	AudioConvertWindowController& controller = makeController();
+	controller.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	copyFixture("ff-pcm8-mono.wav", "a.wav");
+	importFiles(controller, {"a.wav"});
+	std::filesystem::create_directories(path("Lists"));
+	QAction* item = sMenuItem(*controller.menuBar(), AudioConvertWindowController::kExportAssetListAsCSVAction);
+	ASSERT_NE(item, nullptr);
+	// Its menu opens, as a user opens it, and enables it.
+	for (QAction* top : controller.menuBar()->actions())
+		if ((top->menu() != nullptr) && top->menu()->actions().contains(item))
+			emit top->menu()->aboutToShow();
+	ASSERT_TRUE(item->isEnabled());
+
+	// At first home, where Return writes the proposed name.
+	item->trigger();
+	QFileDialog* panel = sOpenPanel(*controller.window());
+	ASSERT_NE(panel, nullptr);
+	EXPECT_EQ(panel->directory().absolutePath(), QDir::homePath());
+	auto* nameField = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+	ASSERT_NE(nameField, nullptr);
+	EXPECT_EQ(nameField->text(), "Untitled.csv");
+	QTest::keyClick(nameField, Qt::Key_Return);
+	QApplication::processEvents();
+	EXPECT_TRUE(QFileInfo::exists(QDir::home().filePath(QStringLiteral("Untitled.csv"))));
+	EXPECT_FALSE(std::filesystem::exists(path("Elsewhere/Untitled.csv"))) << "written in the working folder";
+
+	// Then the folder it last wrote to.
+	item->trigger();
+	panel = sOpenPanel(*controller.window());
+	ASSERT_NE(panel, nullptr);
+	nameField = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+	ASSERT_NE(nameField, nullptr);
+	// Set rather than typed: typing a path opens the field's completion
+	// list, which Return would answer.
+	nameField->setText(QString::fromStdString(path("Lists/files")));
+	QTest::keyClick(nameField, Qt::Key_Return);
+	QApplication::processEvents();
+	EXPECT_TRUE(std::filesystem::exists(path("Lists/files.csv")));
+	item->trigger();
+	panel = sOpenPanel(*controller.window());
+	ASSERT_NE(panel, nullptr);
+	EXPECT_EQ(panel->directory().absolutePath(), QString::fromStdString(path("Lists")));
 	sAnswerSavePanel(*panel, QString());
 }
 

@@ -1,0 +1,160 @@
+// The convert session window with names from outside and at its smallest:
+// the status line shows a file's name as it is, in one line, inside the
+// window's own sentence; and every control of the settings' Audio tab can be
+// reached and clicked when the window is as small as it gets. Run on Qt's
+// offscreen platform with the other tests, and on X11 under Xvfb by the
+// screenshot test.
+#include "SConvertWindowTestSupport.h"
+#include "SOutsideTexts.h"
+
+#include "CMediaAssetAnalyzer.h"
+#include "CTimeInfo.h"
+#include "PlaybackControlsUIHelper.h"
+#include "QtStrings.h"
+#include "QtTestSupport.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#include <memory>
+#include <string>
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace ConvertWindowOutsideTextTests {
+namespace {
+
+using ScreenshotsConvertWindowOutsideText = SConvertWindowTest;
+
+const char* const kClassName = "AudioConvertWindowController";
+
+// The page of each tab view that holds the widget comes to the front, as a
+// user brings it.
+void sBringToFront(QWidget& widget) {
+	for (QWidget* page = &widget; page->parentWidget() != nullptr; page = page->parentWidget())
+		if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+		    (tabs != nullptr) && (tabs->indexOf(page) >= 0))
+			tabs->setCurrentWidget(page);
+}
+
+// The widget scrolled into view by the scroll areas that hold it, as a user
+// scrolls to it.
+void sScrollIntoView(QWidget& widget) {
+	for (QWidget* parent = widget.parentWidget(); parent != nullptr; parent = parent->parentWidget())
+		if (auto* scrollArea = qobject_cast<QScrollArea*>(parent))
+			scrollArea->ensureWidgetVisible(&widget, 0, 0);
+	QApplication::processEvents();
+}
+
+// Whether the whole widget shows in its window: nothing of it is cut off by
+// a parent or covered by another widget.
+bool sIsWhollyShown(QWidget& widget) {
+	if (!widget.isVisible())
+		return false;
+	QRegion shown = widget.visibleRegion();
+	if (shown != QRegion(widget.rect()))
+		return false;
+	QWidget* window = widget.window();
+	for (QPoint corner : {widget.rect().topLeft(), widget.rect().bottomRight(), widget.rect().center()}) {
+		QWidget* hit = window->childAt(widget.mapTo(window, corner));
+		if ((hit != &widget) && !widget.isAncestorOf(hit))
+			return false;
+	}
+	return true;
+}
+
+} // namespace
+
+// A file named "<b>ANALYZING<i>x.wav" showed in bold italic with its tags
+// gone, "&lt;b&gt;entity.flac" as "<b>entity.flac", and a name with a line
+// feed put part of itself on a line of its own: the status line read its
+// texts as rich text.
+TEST_F(ScreenshotsConvertWindowOutsideText, TheStatusLineShowsFileNamesAsTheyAreInOneLine) {
+	(void)CPreferences::set(CAudioConvertSession::kAnalyzeInBackgroundPref, UInt32(1));
+	for (const SOutsideTextCase& test : sOneLineOutsideTextCases()) {
+		SCOPED_TRACE(test.mName);
+		mControllers.clear();
+		std::string name = sOutsideTextUTF8(test.mText);
+		copyFixture("ff-pcm16-stereo.wav", name);
+		AudioConvertWindowController& controller = makeController();
+		controller.showWindow();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+		StatusView& statusView = *controller.statusView();
+		for (QLabel* field : {statusView.fullTextTextField(), statusView.progressTextTextField()})
+			EXPECT_EQ(field->textFormat(), Qt::PlainText);
+
+		// The analyzer's line while it measures the file: "Analyzing <name>".
+		// Kept by the connection, which may outlive a failed assertion.
+		auto shown = std::make_shared<QStringList>();
+		QLabel* progressText = statusView.progressTextTextField();
+		QObject::connect(controller.status(), &Status::textChanged, progressText,
+		                 [shown, progressText] { shown->append(progressText->text()); });
+		importFiles(controller, {name});
+		CMediaAssetAnalyzer& analyzer = controller.audioConvertSession()->getMediaAssetAnalyzer();
+		ASSERT_TRUE(Platform::MainLoop::runUntil(
+		    [&] { return shown->contains(QStringLiteral("Analyzing ") + test.mShown) && !analyzer.isAnalyzing(); },
+		    30.0))
+		    << "seen: " << shown->join(QStringLiteral(" | ")).toStdString();
+
+		// The player's line: "Playing file 1 of 1: <name> (...)".
+		controller.playbackControlsUIHelperContinuing(*controller.playbackControlsUIHelper(), CString(), 1, 1,
+		                                              sCString(test.mText), CTimeInfo(1.0f), CTimeInfo(2.0f),
+		                                              CTimeInfo(1.0f), CTimeInfo(2.0f));
+		QLabel& line = *statusView.fullTextTextField();
+		EXPECT_TRUE(line.isVisible());
+		EXPECT_TRUE(
+		    line.text().startsWith(QStringLiteral("Playing file 1 of 1: ") + test.mShown + QStringLiteral(" (")))
+		    << line.text().toStdString();
+		sExpectContainsShown(line.text(), test);
+		EXPECT_FALSE(line.text().contains(QLatin1Char('\n')));
+
+		if (std::string(test.mName) == "BoldItalic") {
+			QImage image = sWriteScreenshot(*controller.window(), kClassName, "hostileNameInTheStatusLine");
+			ASSERT_FALSE(image.isNull());
+		}
+	}
+	(void)CPreferences::set(CAudioConvertSession::kAnalyzeInBackgroundPref, UInt32(0));
+}
+
+// At its smallest the window showed only File type and Codec of the Audio
+// tab: Bit depth, Sample rate, Channels and Normalize were cut off below the
+// pane with no way to reach them.
+TEST_F(ScreenshotsConvertWindowOutsideText, AtItsSmallestSizeEveryControlOfTheAudioTabCanBeReached) {
+	AudioConvertWindowController& controller = makeController();
+	copyFixture("ff-pcm16-stereo.wav", "a.wav");
+	importFiles(controller, {"a.wav"});
+	controller.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	QWidget& window = *controller.window();
+	QSize smallest = window.minimumSize().expandedTo(window.minimumSizeHint());
+	window.resize(smallest);
+	QApplication::processEvents();
+	ASSERT_LE(window.height(), 400) << "the window's smallest height";
+
+	auto* normalize = window.findChild<QCheckBox*>(QStringLiteral("audioNormalizeCheckBox"));
+	ASSERT_NE(normalize, nullptr);
+	sBringToFront(*normalize);
+	QApplication::processEvents();
+	for (const char* name :
+	     {"audioFileTypePopUpButton", "audioCodecPopUpButton", "audioBitDepthPopUpButton", "audioSampleRatePopUpButton",
+	      "audioChannelsPopUpButton", "audioFormatPopUpButton", "audioNormalizeCheckBox"}) {
+		SCOPED_TRACE(name);
+		auto* control = window.findChild<QWidget*>(QString::fromLatin1(name));
+		ASSERT_NE(control, nullptr);
+		sScrollIntoView(*control);
+		EXPECT_TRUE(sIsWhollyShown(*control)) << "cut off at " << window.width() << " x " << window.height();
+	}
+
+	// A click reaches the last of them.
+	sScrollIntoView(*normalize);
+	bool wasOn = normalize->isChecked();
+	QTest::mouseClick(normalize, Qt::LeftButton, Qt::NoModifier, normalize->rect().center());
+	EXPECT_NE(normalize->isChecked(), wasOn);
+	QImage image = sWriteScreenshot(window, kClassName, "smallestWithTheAudioTab");
+	ASSERT_FALSE(image.isNull());
+}
+
+} // namespace ConvertWindowOutsideTextTests
