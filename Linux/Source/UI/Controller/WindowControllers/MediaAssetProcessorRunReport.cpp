@@ -48,13 +48,13 @@ QString reportMediaAssetProcessorRun(const CMediaAssetProcessor& processor, QWid
 		return summary;
 
 	QStringList lines;
-	QStringList details;
+	QStringList reports;
 	for (const CMediaAssetProcessor::SFailure& failure : failures) {
 		QString line = mediaAssetProcessorFailureText(failure);
 		lines.append(line);
-		details.append(line);
+		reports.append(line);
 		for (const CString& text : failure.mReportTexts)
-			details.append(QStringLiteral("    ") + sQString(text));
+			reports.append(QStringLiteral("    ") + sQString(text));
 	}
 	// A run that asks nothing is not waited for either: its failures join
 	// the log window, where its other problems go.
@@ -74,7 +74,13 @@ QString reportMediaAssetProcessorRun(const CMediaAssetProcessor& processor, QWid
 	alert->setObjectName(QStringLiteral("processorRunSummaryAlert"));
 	setupAlertWithAlertStyle(*alert, kAlertStyleWarning, summary + QLatin1Char('.'), listed.join(QLatin1Char('\n')),
 	                         {sLocalized("runSummaryButtonTitle")}, QString(), {});
-	setAlertDetailedText(*alert, details.join(QLatin1Char('\n')));
+	// The details hold every failure with its report lines; where the alert
+	// lists only some, the whole list comes first, so that the bound on the
+	// details cuts report lines, not failures.
+	QString details = reports.join(QLatin1Char('\n'));
+	if (lines.size() > kListedFailureCount)
+		details = lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + details;
+	setAlertDetailedText(*alert, details);
 	alert->setWindowModality((window != nullptr) ? Qt::WindowModal : Qt::ApplicationModal);
 	QObject::connect(alert, &QMessageBox::finished, alert, &QObject::deleteLater);
 	alert->open();

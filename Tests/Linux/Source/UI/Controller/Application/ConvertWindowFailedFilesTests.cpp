@@ -6,6 +6,7 @@
 // the details and still in the log. Names and replies from outside show in
 // those alerts as they are, in one line, inside the program's sentence, and
 // bounded.
+#include "AlertAdditions.h"
 #include "AudioConvertWindowController.h"
 #include "CApplication.h"
 #include "CAudioConvertSession.h"
@@ -43,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -53,6 +55,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
