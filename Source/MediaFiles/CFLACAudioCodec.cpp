@@ -395,8 +395,8 @@ void CFLACAudioCodecInternals::sDecoderMetadata(const FLAC__StreamDecoder*, cons
 		client.mChannels = UInt16(info.channels);
 		client.mTotalSamples = info.total_samples;
 		client.mMaximumFrameSize = info.max_framesize;
-		client.mHasMD5 = std::any_of(std::begin(info.md5sum), std::end(info.md5sum),
-		                             [](FLAC__byte byte) { return byte != 0; });
+		client.mHasMD5 =
+		    std::any_of(std::begin(info.md5sum), std::end(info.md5sum), [](FLAC__byte byte) { return byte != 0; });
 		client.mDuration = CTimeInfo(CTimeInfo::kFormatSamples, info.total_samples, client.mSampleRate);
 		client.mHasStreamInfo = (info.sample_rate > 0) && (info.channels > 0) &&
 		                        (info.bits_per_sample >= kMinimumBitDepth) &&

@@ -220,9 +220,8 @@ TEST_F(BenchDriverTest, DamagedFLACsBetweenGoodFilesLeaveNothingAndAreNotCounted
 		bool mExact;
 	};
 	const SCase cases[] = {
-	    {"flac", ".flac", "44100", true},   {"mp3", ".mp3", "44100", false},
-	    {"vorbis", ".ogg", "44100", false}, {"aac", ".m4a", "44100", false},
-	    {"alac", ".m4a", "44100", true},    {"wav24-48k", ".wav", "48000", false},
+	    {"flac", ".flac", "44100", true}, {"mp3", ".mp3", "44100", false}, {"vorbis", ".ogg", "44100", false},
+	    {"aac", ".m4a", "44100", false},  {"alac", ".m4a", "44100", true}, {"wav24-48k", ".wav", "48000", false},
 	};
 	std::vector<std::string> files;
 	auto copy = [&](const char* fixture, const std::string& name) {

@@ -1619,7 +1619,7 @@ TEST_F(CMediaAssetProcessorTest, ADamagedSourceFailsItsItemWithThePlaceOfTheDama
 }
 
 class CMediaAssetProcessorDamagedSourceTest : public CMediaAssetProcessorTest,
-                                             public testing::WithParamInterface<SDamagedSourceDestination> {};
+                                              public testing::WithParamInterface<SDamagedSourceDestination> {};
 
 // A FLAC whose damage lay at its end (cut inside a frame, a byte changed in
 // its last frame) used to be reported as failed while its output stayed

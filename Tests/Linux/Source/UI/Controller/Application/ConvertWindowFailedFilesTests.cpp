@@ -293,8 +293,7 @@ TEST_F(ConvertWindowFailedFilesTests, DamagedFLACsLeaveNothingInTheFolderInEvery
 		ASSERT_NE(summary, nullptr) << "no summary at the end of the run";
 		std::string listed = summary->informativeText().toStdString();
 		for (size_t i = 0; i < std::size(kDamagedFLACs); i++)
-			EXPECT_NE(listed.find("\"" + names[i + 1] + "\" " + kDamagedFLACs[i].mReason), std::string::npos)
-			    << listed;
+			EXPECT_NE(listed.find("\"" + names[i + 1] + "\" " + kDamagedFLACs[i].mReason), std::string::npos) << listed;
 		QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
 		QApplication::processEvents();
 	}

@@ -30,6 +30,7 @@
 #include "HVContentView.h"
 #include "HVWindow.h"
 #include "MediaAssetProcessSettingsViewController.h"
+#include "SDamagedSources.h"
 #include "SImportedMediaAssets.h"
 #include "TestSupport.h"
 
@@ -315,6 +316,31 @@ TEST_F(SRapidConvertTest, FilesOfTwoFoldersMakeOneLibraryEachAndAFolderIsReadWit
 	}
 }
 
+// A FLAC whose damage lay at its end used to leave its output under its
+// final name after failing; a FLAC cut at a frame boundary converted to a
+// short output. Rapid convert leaves nothing of either, and converts the
+// good files around them whole.
+TEST_F(SRapidConvertTest, DamagedFLACsLeaveNothingAndTheGoodFilesAroundThemConvert) {
+	std::vector<std::string> files = {"in/0 good.flac"};
+	for (const SDamagedFLAC& damaged : kDamagedFLACs)
+		files.push_back("in/" + std::to_string(files.size()) + " " + damaged.mFixture);
+	files.push_back("in/9 good.flac");
+	std::filesystem::create_directories(path("in"));
+	for (size_t i = 0; i < files.size(); i++) {
+		const char* fixture = ((i == 0) || (i + 1 == files.size())) ? kGoodFLAC : kDamagedFLACs[i - 1].mFixture;
+		std::filesystem::copy_file(sTestFixturePath("FLAC", fixture), path(files[i]));
+	}
+	Controller& controller = makeController(files);
+	controller.start();
+	ASSERT_TRUE(waitForFinish());
+	// The stored settings' default: uncompressed AIFF.
+	const SDamagedSourceDestination aiff = {"AIFF", CAIFFMediaFile::kFileTypeAIFF,
+	                                        CAudioTrackMediaInfo::kCodecTypeIDPCM, ".aif", true};
+	EXPECT_EQ(sEntries(path("out")), (std::vector<std::string>{"0 good.aif", "9 good.aif"}));
+	for (const char* name : {"0 good.aif", "9 good.aif"})
+		sExpectWholeOutput(path(std::string("out/") + name), aiff);
+}
+
 TEST_F(SRapidConvertTest, AnImportWithoutAnyAssetStillEndsTheJobOnce) {
 	sWriteFile(path("in/notes.txt"), "not audio\n");
 	Controller& controller = makeController({"in/notes.txt"});
@@ -499,10 +525,10 @@ TEST_F(SRapidConvertTest, TheProgressWindowPausesAndResumesByClicksWhileTheProce
 TEST_F(SRapidConvertTest, PauseInTheProgressWindowHoldsTheOutputUntilResume) {
 	ASSERT_TRUE(sHasTool("sox"));
 	std::filesystem::create_directories(path("in"));
-	ASSERT_EQ(sRunTool({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", path("in/long.wav"), "synth", "40", "sine",
-	                    "440"},
-	                   ""),
-	          0);
+	ASSERT_EQ(
+	    sRunTool({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", path("in/long.wav"), "synth", "40", "sine", "440"},
+	             ""),
+	    0);
 	(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, 1u);
 	Controller& controller = makeController({"in/long.wav"});
 	controller.start();
