@@ -215,13 +215,15 @@ TEST_F(BenchDriverTest, DamagedFLACsBetweenGoodFilesLeaveNothingAndAreNotCounted
 	struct SCase {
 		const char* mConversion;
 		const char* mExtension;
-		const char* mRate;
 		// Lossless: the good outputs hold the source's samples.
 		bool mExact;
 	};
+	// The driver's own route to the processor; the processor's tests take
+	// every destination family.
 	const SCase cases[] = {
-	    {"flac", ".flac", "44100", true}, {"mp3", ".mp3", "44100", false}, {"vorbis", ".ogg", "44100", false},
-	    {"aac", ".m4a", "44100", false},  {"alac", ".m4a", "44100", true}, {"wav24-48k", ".wav", "48000", false},
+	    {"flac", ".flac", true},
+	    {"mp3", ".mp3", false},
+	    {"alac", ".m4a", true},
 	};
 	std::vector<std::string> files;
 	auto copy = [&](const char* fixture, const std::string& name) {
@@ -252,7 +254,7 @@ TEST_F(BenchDriverTest, DamagedFLACsBetweenGoodFilesLeaveNothingAndAreNotCounted
 		std::string good9 = std::string("9 good") + testCase.mExtension;
 		EXPECT_EQ(listing, good0 + "\n" + good9 + "\n");
 		for (const std::string& name : {good0, good9}) {
-			EXPECT_EQ(sSampleRate(out + "/" + name), testCase.mRate) << name;
+			EXPECT_EQ(sSampleRate(out + "/" + name), "44100") << name;
 			std::string samples = sDecoded(out + "/" + name);
 			if (testCase.mExact)
 				EXPECT_TRUE(samples == sourceSamples) << name << ": " << samples.size();

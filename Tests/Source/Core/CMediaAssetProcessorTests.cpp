@@ -936,9 +936,9 @@ TEST_F(CMediaAssetProcessorTest, AnAnsweredAssetAlertSkipsTheAssetAndTheRunGoesO
 	static const SCase kCases[] = {
 	    {"no audio", kNoAudio, "no audio: p.wav"},
 	    {"protected", kProtected, "protected: p.wav"},
-	    // The file went away after it was identified: the asset is no longer
-	    // available, so the question names no file.
-	    {"missing", kMissing, "missing: "},
+	    // The file went away after it was identified: the question names it
+	    // (it used to name no file).
+	    {"missing", kMissing, "missing: p.wav"},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mName);

@@ -752,7 +752,8 @@ TEST_F(CFLACAudioCodecFailureTest, AfterTheEndAReadFromAPositionDecodesAgain) {
 			EXPECT_EQ(buffer.getTime().getSampleCount(), position);
 			std::vector<SInt32> got = sFLACUnpack(buffer, 16);
 			EXPECT_TRUE(std::equal(got.begin(), got.end(), first.begin() + SInt64(position * 2)));
-			std::vector<SInt32> rest = decoder.readAll(error);
+			// The frames after it, from where it ended.
+			std::vector<SInt32> rest = decoder.readAll(error, true);
 			EXPECT_EQ(error, kEnd);
 			EXPECT_EQ(got.size() + rest.size() + (position * 2), first.size());
 			EXPECT_EQ(sUTF8(capture.getDamage()), "");
