@@ -2,8 +2,8 @@
 // CApplication::activate. It raises the program's windows and asks the
 // window system to make the frontmost one the active window (Qt's window
 // activation: on X11 the _NET_ACTIVE_WINDOW request). A desktop that refuses
-// to hand the focus over (its
-// focus-stealing prevention) gets the window's request for attention instead.
+// to hand the focus over (its focus-stealing prevention) gets the window's
+// request for attention instead.
 #pragma once
 
 #include "PlatformDefinitions.h"

@@ -294,7 +294,7 @@ TEST_F(LogWindowReportProcsTests, TheAlertShowsWithoutTheProgramsPicture) {
 	gErrorReportingMode = 0;
 	SShown shown = report(sLogError, "Disk full");
 	EXPECT_TRUE(shown.mAlert);
-	EXPECT_EQ(shown.mAlertText, "An error has occurred.");
+	EXPECT_EQ(shown.mAlertHeader, "An error has occurred.");
 	// The standard picture stands in.
 	EXPECT_TRUE(shown.mAlertHasIcon);
 }
