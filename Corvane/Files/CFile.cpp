@@ -81,7 +81,7 @@ void CFile::registerErrorDescriptions() {
 	    {kFileIsOpenError, "File Is Open"},
 	    {kFileIsNotOpenError, "Is Not Open"},
 	    {kFileIsNotFoundError, "Is Not Found"},
-	    {kFileUnableToRevealError, "Unable to reveal in Finder"},
+	    {kFileUnableToRevealError, "Unable to show in the file manager"},
 	    {kFileUnableToReadError, "Unable to read"},
 	    {kFileUnableToWriteError, "Unable to write"},
 	};

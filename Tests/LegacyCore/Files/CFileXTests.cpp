@@ -744,7 +744,7 @@ TEST_F(CFileXTests, ErrorTextsAreRegistered) {
 	    {kFileIsOpenError, "File Is Open"},
 	    {kFileIsNotOpenError, "Is Not Open"},
 	    {kFileIsNotFoundError, "Is Not Found"},
-	    {kFileUnableToRevealError, "Unable to reveal in Finder"},
+	    {kFileUnableToRevealError, "Unable to show in the file manager"},
 	    {kFileUnableToReadError, "Unable to read"},
 	    {kFileUnableToWriteError, "Unable to write"},
 	    {kFolderDoesNotExistError, "Folder Does Not Exist"},

@@ -417,9 +417,9 @@ TEST_F(CFLACAudioCodecTest, CommentsAreWrittenInTableOrderEndingWithTheEncoder) 
 		                      tags->data.vorbis_comment.comments[i].length);
 	FLAC__metadata_object_delete(tags);
 	CString encoder = getEncoderNameAndVersion();
-	// A year without a date goes into DATE, the field players read.
-	EXPECT_EQ(comments, (std::vector<std::string>{"ARTIST=Caf\xC3\xA9 Artist", "COMMENT=x=y", "DATE=1999",
-	                                              "TITLE=A Title", "ENCODER=" + sUTF8(encoder)}));
+	// A year without a date stays YEAR: nothing is invented for DATE.
+	EXPECT_EQ(comments, (std::vector<std::string>{"ARTIST=Caf\xC3\xA9 Artist", "COMMENT=x=y", "TITLE=A Title",
+	                                              "YEAR=1999", "ENCODER=" + sUTF8(encoder)}));
 
 	// And back through the decoder.
 	stream.mPosition = 0;

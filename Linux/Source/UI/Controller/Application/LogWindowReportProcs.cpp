@@ -7,6 +7,7 @@
 #include "CReportCapture.h"
 #include "LogWindowController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPixmap>
@@ -67,17 +68,20 @@ QString sPlainText(EReportKind kind, const QString& report) {
 }
 
 // Mode 0: a blocking alert with the program's picture, or the standard one
-// when the picture is not among the resources. Its main text says in plain
-// words what happened; the report line, as the log has it, is under its
-// details.
+// when the picture is not among the resources. Its header is "Warning:" or
+// "An error has occurred." and its text the message exactly as reported;
+// what the message says in plain words stands below it, open, where that
+// says something the message does not.
 void sShowAlert(EReportKind kind, const QString& message) {
 	QMessageBox alert;
 	alert.setWindowTitle(QApplication::applicationDisplayName());
 	alert.setTextFormat(Qt::PlainText);
-	alert.setText(sPlainText(kind, message));
-	alert.setInformativeText((kind == EReportKind::kWarning) ? QStringLiteral("Warning")
-	                                                         : QStringLiteral("An error has occurred."));
-	alert.setDetailedText(message);
+	alert.setText((kind == EReportKind::kWarning) ? QStringLiteral("Warning:")
+	                                              : QStringLiteral("An error has occurred."));
+	alert.setInformativeText(message);
+	QString plainText = sPlainText(kind, message);
+	if (!message.endsWith(plainText) && !(message + QLatin1Char('.')).endsWith(plainText))
+		alert.setDetailedText(plainText);
 	alert.setStandardButtons(QMessageBox::Ok);
 	alert.setIcon((kind == EReportKind::kWarning) ? QMessageBox::Warning : QMessageBox::Critical);
 	CApplication* application = CApplication::getApplication();
@@ -87,6 +91,10 @@ void sShowAlert(EReportKind kind, const QString& message) {
 		if (iconFile.exists() && icon.load(sQString(iconFile.getPath())))
 			alert.setIconPixmap(icon.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 	}
+	// The details button opens the plain words at once.
+	for (QAbstractButton* button : alert.buttons())
+		if (alert.buttonRole(button) == QMessageBox::ActionRole)
+			button->click();
 	alert.exec();
 }
 
