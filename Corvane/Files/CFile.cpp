@@ -84,6 +84,7 @@ void CFile::registerErrorDescriptions() {
 	    {kFileUnableToRevealError, "Unable to show in the file manager"},
 	    {kFileUnableToReadError, "Unable to read"},
 	    {kFileUnableToWriteError, "Unable to write"},
+	    {kFileIsNotRegularError, "Is not a regular file (a pipe, device, socket or folder)"},
 	};
 	for (const auto& description : kDescriptions)
 		sRegisterErrorDescription(description.mError, CString(description.mText));

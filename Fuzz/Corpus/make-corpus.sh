@@ -1438,6 +1438,9 @@ seeds = {
     "last-settings.plist": {"convertLastProcessSettings": {"destinationOption": 2,
                                                            "destinationBookmarkData": record("/tmp", directory=True)},
                             "convertAnalyzeImportedAssetsInBackground": 1},
+    "open-with.plist": {"openWithApplications": [
+        b"org.gnome.Totem.desktop", b"kde4-org.orvalis.Player.desktop", b"-..-..-bin-true.desktop",
+        b"a-" * 500 + b"a.desktop", record("/usr/share/applications/gone.desktop"), "not data"]},
     "wrong-types.plist": {"recentItems": {"maxItemsCount": "many", "items": "none"},
                           "DBMediaObjectConvertSettingsPresets": {"a": 1},
                           "convertLastProcessSettings": [1, 2]},
@@ -1450,7 +1453,8 @@ EOF
 
 # --- Regression inputs that plistlib rebuilds (Regressions/<Entry>/): a
 # preferences file with 20 stale recent documents, whose searches by identity
-# once walked the disk record after record at every start.
+# once walked the disk record after record at every start, and one with a
+# long open-with entry.
 python3 - <<'EOF'
 import os, plistlib
 
@@ -1464,6 +1468,10 @@ items = [{"bookmarkData": record("/nonexistent-orvalis/%d/Session.ovcf" % i, 500
 with open(os.path.join(folder, "preferences-20-stale-recent-documents.plist"), "wb") as f:
     plistlib.dump({"recentItems": {"maxItemsCount": 10, "items": [{"ID": 0x446F6373, "name": "", "items": items}]}},
                   f)
+# An open-with entry "a-a-…-a.desktop" of 20,000 dashes, whose lookup once
+# built the whole name once per dash at every start.
+with open(os.path.join(folder, "preferences-open-with-20000-dashes.plist"), "wb") as f:
+    plistlib.dump({"openWithApplications": [b"a-" * 20000 + b"a.desktop"]}, f)
 EOF
 
 echo "make-corpus: seeds written"
