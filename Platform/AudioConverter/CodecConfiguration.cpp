@@ -328,6 +328,28 @@ bool AppleLosslessConfiguration::sRead(const std::uint8_t* bytes, std::size_t le
 	return true;
 }
 
+std::vector<std::uint8_t> AppleLosslessConfiguration::sMakeBox(std::uint32_t framesPerPacket, std::uint32_t bitDepth,
+                                                               std::uint32_t channelCount,
+                                                               std::uint32_t maximumPacketSize,
+                                                               std::uint32_t averageBitRate, std::uint32_t sampleRate) {
+	std::vector<std::uint8_t> box;
+	sAppendUInt32(box, kAppleLosslessBoxSize);
+	sAppendUInt32(box, kBoxTypeAppleLossless);
+	// Version and flags.
+	sAppendUInt32(box, 0);
+	sAppendUInt32(box, framesPerPacket);
+	// The compatible version, 0.
+	box.push_back(0);
+	box.push_back(std::uint8_t(bitDepth));
+	box.insert(box.end(), {kRiceHistoryMultiplier, kRiceInitialHistory, kRiceLimit});
+	box.push_back(std::uint8_t(channelCount));
+	box.insert(box.end(), {std::uint8_t(kMaximumRun >> 8), std::uint8_t(kMaximumRun)});
+	sAppendUInt32(box, maximumPacketSize);
+	sAppendUInt32(box, averageBitRate);
+	sAppendUInt32(box, sampleRate);
+	return box;
+}
+
 std::vector<std::uint8_t> AppleLosslessConfiguration::sMakeCookie(const std::vector<std::uint8_t>& box,
                                                                   std::uint32_t maximumPacketSize,
                                                                   std::uint32_t averageBitRate) {
