@@ -780,6 +780,30 @@ qdcp = box(b"QDCP", struct.pack(">4I", 0x3F800000, 9, 0, 0x3F800000))
 seed("qdesign2", "QDM2", 1, 22050, box(b"frma", b"QDM2") + qdca + qdcp, [bytes([0x82, 0x00]) + bytes(range(254))] * 3)
 # QCELP: full-rate frames, a rate byte (4) and 34 bytes.
 seed("qcelp", "Qclp", 1, 8000, b"", [bytes([4]) + bytes((i * 37) & 255 for i in range(34))] * 4)
+
+# Apple Lossless of 32 bits, which ffmpeg does not write: the bare
+# configuration (frame length, version, depth, Rice tuning 40 10 14,
+# channels, maximum run, maximum frame bytes, bit rate, rate) and two
+# uncompressed stereo packets that state their frame counts: the element
+# header (pair, instance 0, 12 unused bits, count flag, one shifted byte as
+# a pair of 32 bits states, uncompressed flag), the count, the samples in
+# full frame by frame, the end tag, padding to a byte.
+def bit_fields(fields):
+    value, width = 0, 0
+    for field, bits in fields:
+        value, width = (value << bits) | (field & ((1 << bits) - 1)), width + bits
+    pad = -width % 8
+    return (value << pad).to_bytes((width + pad) // 8, "big")
+
+def alac_uncompressed(frames):
+    fields = [(1, 3), (0, 4), (0, 12), (1, 1), (1, 2), (1, 1), (frames, 32)]
+    for frame in range(frames):
+        for channel in range(2):
+            fields.append(((frame * 0x01020305 * (channel + 1)) ^ (0x80000000 * (frame % 2)), 32))
+    return bit_fields(fields + [(7, 3)])
+
+alac32 = struct.pack(">IBBBBBBHIII", 4096, 0, 32, 40, 10, 14, 2, 255, 4096 * 8 + 64, 0, 44100)
+seed("alac-32bit-stereo", "alac", 2, 44100, alac32, [alac_uncompressed(16), alac_uncompressed(5)])
 EOF
 
 # --- MPEG audio regions for the frame scanner: the MP3 test fixtures (lame

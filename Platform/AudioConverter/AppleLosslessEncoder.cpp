@@ -43,6 +43,13 @@ constexpr std::uint32_t kQuantisationShift = 9;
 constexpr std::uint32_t kHistoryFactor = 4;
 constexpr std::uint32_t kHistoryFactorUnit = 4;
 
+// The elements of a packet by channel count: their channels (1 for a
+// single channel, 2 for a pair; 0 ends the list), in the stream's order of
+// the channels (centre first).
+constexpr std::array<std::uint32_t, 5> kElementChannelCounts[AppleLosslessEncoder::kMaxChannels] = {
+    {1}, {2}, {1, 2}, {1, 2, 1}, {1, 2, 2}, {1, 2, 2, 1}, {1, 2, 2, 1, 1}, {1, 2, 2, 2, 1},
+};
+
 // The pair's mixing: u = right + ((left - right) * weight >> shift) and
 // v = left - right; weight 0 keeps left and right as they are.
 constexpr std::uint32_t kMixShift = 2;
@@ -93,6 +100,12 @@ public:
 	void alignToByte() {
 		if (mPending > 0)
 			write(0, 8 - mPending);
+	}
+	// Another writer's bits after these.
+	void append(const SBitWriter& other) {
+		for (std::uint8_t byte : other.mBytes)
+			write(byte, 8);
+		write(std::uint32_t(other.mAccumulator), other.mPending);
 	}
 	std::uint64_t getBitCount() const { return mBitCount; }
 	const std::vector<std::uint8_t>& getBytes() const { return mBytes; }
@@ -375,39 +388,39 @@ struct AppleLosslessEncoder::Internals {
 
 	std::uint32_t getPendingFrameCount() const { return std::uint32_t(mFrames[0].size()); }
 
-	// The packet uncompressed: every sample in full, frame by frame.
-	SBitWriter writeUncompressed() const {
+	// The element of the channels from first on uncompressed: every sample
+	// in full, frame by frame.
+	SBitWriter writeUncompressed(std::uint32_t first, std::uint32_t channelCount) const {
 		std::uint32_t frameCount = getPendingFrameCount();
 		SBitWriter writer;
-		// A pair states one shifted byte, which such a packet does not use:
-		// a decoder that checks the header before the flag sees values of
-		// at most 32 bits.
-		sWriteElementHeader(writer, mChannelCount, frameCount, mChannelCount - 1, true);
+		// A pair states one shifted byte, which such an element does not
+		// use: a decoder that checks the header before the flag sees values
+		// of at most 32 bits.
+		sWriteElementHeader(writer, channelCount, frameCount, channelCount - 1, true);
 		for (std::uint32_t frame = 0; frame < frameCount; frame++)
-			for (std::uint32_t channel = 0; channel < mChannelCount; channel++)
+			for (std::uint32_t channel = first; channel < first + channelCount; channel++)
 				writer.write(std::uint32_t(mFrames[channel][frame]), kBitDepth);
-		sWriteEnd(writer);
 		return writer;
 	}
 
-	// The packet compressed with the low shiftedBytes of every sample as
+	// The element compressed with the low shiftedBytes of every sample as
 	// they are.
-	SBitWriter writeCompressed(std::uint32_t shiftedBytes) const {
+	SBitWriter writeCompressed(std::uint32_t first, std::uint32_t channelCount, std::uint32_t shiftedBytes) const {
 		std::uint32_t frameCount = getPendingFrameCount();
 		std::uint32_t shift = 8 * shiftedBytes;
 		std::uint32_t lowMask = (shift == 0) ? 0 : ((std::uint32_t(1) << shift) - 1);
-		std::array<std::vector<std::int32_t>, kMaxChannels> high;
-		for (std::uint32_t channel = 0; channel < mChannelCount; channel++) {
+		std::array<std::vector<std::int32_t>, 2> high;
+		for (std::uint32_t channel = 0; channel < channelCount; channel++) {
 			high[channel].resize(frameCount);
 			for (std::uint32_t frame = 0; frame < frameCount; frame++)
-				high[channel][frame] = mFrames[channel][frame] >> shift;
+				high[channel][frame] = mFrames[first + channel][frame] >> shift;
 		}
 		// A pair's difference takes one bit more.
-		std::uint32_t valueBits = kBitDepth - shift + mChannelCount - 1;
+		std::uint32_t valueBits = kBitDepth - shift + channelCount - 1;
 
 		std::uint32_t mixWeight = 0;
-		std::array<std::vector<std::int32_t>, kMaxChannels> coded;
-		if (mChannelCount == 2) {
+		std::array<std::vector<std::int32_t>, 2> coded;
+		if (channelCount == 2) {
 			double lowestCost = std::numeric_limits<double>::infinity();
 			std::vector<std::int32_t> u;
 			std::vector<std::int32_t> v;
@@ -422,15 +435,15 @@ struct AppleLosslessEncoder::Internals {
 				}
 			}
 		} else {
-			coded[0] = high[0];
+			coded[0].swap(high[0]);
 		}
 
 		SBitWriter writer;
-		sWriteElementHeader(writer, mChannelCount, frameCount, shiftedBytes, false);
+		sWriteElementHeader(writer, channelCount, frameCount, shiftedBytes, false);
 		writer.write((mixWeight == 0) ? 0 : kMixShift, kMixBits);
 		writer.write(mixWeight, kMixBits);
-		std::array<SChannelCoding, kMaxChannels> codings;
-		for (std::uint32_t channel = 0; channel < mChannelCount; channel++) {
+		std::array<SChannelCoding, 2> codings;
+		for (std::uint32_t channel = 0; channel < channelCount; channel++) {
 			SChannelCoding& coding = codings[channel];
 			coding = sChoosePredictor(coded[channel], valueBits);
 			writer.write(kPredictionTypeAdaptive, kPredictionTypeBits);
@@ -442,27 +455,41 @@ struct AppleLosslessEncoder::Internals {
 				writer.write(std::uint32_t(std::int32_t(coding.mCoefficients[j])), kCoefficientBits);
 		}
 		for (std::uint32_t frame = 0; frame < frameCount; frame++)
-			for (std::uint32_t channel = 0; channel < mChannelCount; channel++)
+			for (std::uint32_t channel = first; channel < first + channelCount; channel++)
 				writer.write(std::uint32_t(mFrames[channel][frame]) & lowMask, shift);
-		for (std::uint32_t channel = 0; channel < mChannelCount; channel++)
+		for (std::uint32_t channel = 0; channel < channelCount; channel++)
 			sWriteResiduals(writer, codings[channel].mResiduals, valueBits);
-		sWriteEnd(writer);
 		return writer;
+	}
+
+	// The smallest form of the element: uncompressed, or compressed with
+	// the shifted bytes that code it best.
+	SBitWriter writeElement(std::uint32_t first, std::uint32_t channelCount) const {
+		SBitWriter best = writeUncompressed(first, channelCount);
+		for (std::uint32_t shiftedBytes : kShiftedByteChoices) {
+			if (kBitDepth - (8 * shiftedBytes) + channelCount - 1 > kBitDepth)
+				continue;
+			SBitWriter compressed = writeCompressed(first, channelCount, shiftedBytes);
+			if (compressed.getBitCount() < best.getBitCount())
+				best = std::move(compressed);
+		}
+		return best;
 	}
 
 	void encodePacket(EncodedPacketQueue& queue) {
 		std::uint32_t frameCount = getPendingFrameCount();
 		if (frameCount == 0)
 			return;
-		SBitWriter best = writeUncompressed();
-		for (std::uint32_t shiftedBytes : kShiftedByteChoices) {
-			if (kBitDepth - (8 * shiftedBytes) + mChannelCount - 1 > kBitDepth)
-				continue;
-			SBitWriter compressed = writeCompressed(shiftedBytes);
-			if (compressed.getBitCount() < best.getBitCount())
-				best = std::move(compressed);
+		SBitWriter packet;
+		std::uint32_t first = 0;
+		for (std::uint32_t channelCount : kElementChannelCounts[mChannelCount - 1]) {
+			if (channelCount == 0)
+				break;
+			packet.append(writeElement(first, channelCount));
+			first += channelCount;
 		}
-		const std::vector<std::uint8_t>& bytes = best.getBytes();
+		sWriteEnd(packet);
+		const std::vector<std::uint8_t>& bytes = packet.getBytes();
 		std::uint32_t byteCount = std::uint32_t(bytes.size());
 		queue.push(bytes.data(), byteCount, frameCount);
 		mByteCount += byteCount;

@@ -1,10 +1,12 @@
 // AppleLosslessEncoder: our own Apple Lossless encoder, for 32-bit integer
-// input, mono or stereo (libavcodec's encoder keeps at most 24 bits and
+// input of 1 to 8 channels (libavcodec's encoder keeps at most 24 bits and
 // serves the shallower depths).
 //
-// Each packet holds 4096 frames (the last one fewer) in one element (a
-// single channel or a channel pair) and comes back exactly. Per packet the
-// encoder chooses:
+// Each packet holds 4096 frames (the last one fewer) and comes back
+// exactly. Its channels, in the stream's order (centre first), go in
+// elements of one channel or a pair: mono one, stereo a pair, 5.1 a
+// single, two pairs and a single, and so on. Per element the encoder
+// chooses:
 //   - how many low bytes of each sample (none, one or two) travel as they
 //     are beside the compressed high part; a pair shifts off one byte at
 //     least, so that the difference of its channels stays within the 32
@@ -15,7 +17,7 @@
 //     16 bits from a Levinson-Durbin solution on the first difference, or
 //     the adapted coefficients after a few passes of the decoder's own
 //     adaptive filter), by the exact length of its adaptive Rice code;
-//   - the whole packet uncompressed where that is smaller.
+//   - the element uncompressed where that is smaller.
 #pragma once
 
 #include "AudioPacketEncoder.h"
@@ -26,11 +28,11 @@ class AppleLosslessEncoder : public AudioPacketEncoder {
 public:
 	static constexpr std::uint32_t kFramesPerPacket = 4096;
 	static constexpr std::uint32_t kBitDepth = 32;
-	static constexpr std::uint32_t kMaxChannels = 2;
+	static constexpr std::uint32_t kMaxChannels = 8;
 
 	// kStatusFormatNotSupported unless the input is packed signed 32-bit
-	// integers of one or two channels at a whole sampling rate, and the
-	// output of its rate and channels.
+	// integers of 1 to 8 channels at a whole sampling rate, and the output
+	// of its rate and channels.
 	[[nodiscard]] static Status create(const AudioStreamDescription& input, const AudioStreamDescription& output,
 	                                   std::unique_ptr<AudioPacketEncoder>& encoder);
 	~AppleLosslessEncoder() override;

@@ -417,6 +417,7 @@ const SLosslessCase kLosslessCases[] = {
     {"FiveOne16Bit", 6, 16, 48000.0, 5000},
     {"Stereo32Bit", 2, 32, 44100.0, 4096 + 1},
     {"Mono32BitAt192000", 1, 32, 192000.0, 2 * 4096},
+    {"FiveOne32Bit", 6, 32, 48000.0, 5000},
 };
 
 class AudioConverterLosslessEncodeTest : public testing::TestWithParam<SLosslessCase> {};
@@ -614,9 +615,9 @@ TEST(AudioConverterEncodeTest, UnencodablePairsAreRefused) {
 	    // libavcodec encodes AAC Low Complexity only.
 	    {"AACLowDelay", sPCMDescription(48000.0, 2, 32, true),
 	     sEncodedDescription(AudioFormat::kAACLowDelay, 48000.0, 2)},
-	    // Apple Lossless of 32 bits has one or two channels.
-	    {"AppleLossless32BitThreeChannels", sPCMDescription(44100.0, 3, 32, false),
-	     sEncodedDescription(AudioFormat::kAppleLossless, 44100.0, 3)},
+	    // Apple Lossless has 8 channels at most.
+	    {"AppleLossless32BitNineChannels", sPCMDescription(44100.0, 9, 32, false),
+	     sEncodedDescription(AudioFormat::kAppleLossless, 44100.0, 9)},
 	    {"AppleLosslessFromFloats", sPCMDescription(44100.0, 2, 32, true),
 	     sEncodedDescription(AudioFormat::kAppleLossless, 44100.0, 2)},
 	    {"AACRateOutsideItsTable", sPCMDescription(44000.0, 2, 32, true),

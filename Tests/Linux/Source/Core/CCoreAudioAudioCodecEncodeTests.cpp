@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +237,8 @@ const SFormatCase kFormatCases[] = {
     {"AACMono", sFourCharCode("mp4a"), 22050.0, 1, 16, true, 1024},
     {"AppleLossless16BitStereo", sFourCharCode("alac"), 44100.0, 2, 16, true, 4096},
     {"AppleLossless24BitMono", sFourCharCode("alac"), 48000.0, 1, 24, true, 4096},
+    {"AppleLossless32BitStereo", sFourCharCode("alac"), 44100.0, 2, 32, true, 4096},
+    {"AppleLossless32BitMono", sFourCharCode("alac"), 96000.0, 1, 32, true, 4096},
     {"IMA4Stereo", sFourCharCode("ima4"), 44100.0, 2, 16, false, 64},
     {"ALawStereo", sFourCharCode("alaw"), 8000.0, 2, 16, false, 1},
     {"ULawMono", sFourCharCode("ulaw"), 8000.0, 1, 16, false, 1},
@@ -278,11 +281,14 @@ TEST_P(CCoreAudioAudioCodecFormatTest, WritesAccountForTheInputAndDecodeInFFmpeg
 		std::string path =
 		    sTemporaryFile("out.m4a", sMakeMP4("alac", sCodecBox(formatCase.mCodecID, run.mCookie),
 		                                       run.mTarget.getPackets(), rate, channels, formatCase.mBitDepth));
-		std::vector<float> decoded = sFFmpegDecodedFloats(path);
-		ASSERT_EQ(decoded.size(), run.mSignal.size());
-		double scale = std::ldexp(1.0, int(formatCase.mBitDepth) - 1);
-		for (std::size_t i = 0; i < decoded.size(); i++)
-			ASSERT_EQ(double(decoded[i]), double(run.mSignal[i]) / scale) << i;
+		// ffmpeg's 32-bit integers hold every depth at their top.
+		std::string decoded = sFFmpegDecodedBytes(path, "s32le");
+		ASSERT_EQ(decoded.size(), run.mSignal.size() * 4);
+		for (std::size_t i = 0; i < run.mSignal.size(); i++) {
+			std::int32_t sample = 0;
+			std::memcpy(&sample, decoded.data() + (i * 4), 4);
+			ASSERT_EQ(sample >> (32 - formatCase.mBitDepth), run.mSignal[i]) << i;
+		}
 		break;
 	}
 	case sFourCharCode("mp4a"): {
@@ -430,8 +436,8 @@ TEST_F(CCoreAudioAudioCodecEncodeTest, FinishingWithoutAudioGivesAValidEmptyStre
 }
 
 TEST_F(CCoreAudioAudioCodecEncodeTest, FormatsWithoutAnEncoderAreRefusedClearly) {
-	// libavcodec encodes no AAC Low Delay and keeps 24 bits of Apple
-	// Lossless at most; the decoding-only ids have no output format.
+	// libavcodec encodes no AAC Low Delay; the decoding-only ids have no
+	// output format.
 	struct SCase {
 		const char* mName;
 		OSType mCodecID;
@@ -440,7 +446,6 @@ TEST_F(CCoreAudioAudioCodecEncodeTest, FormatsWithoutAnEncoderAreRefusedClearly)
 	};
 	const SCase cases[] = {
 	    {"AACLowDelay", sFourCharCode("aacl"), 16, "\tFormat ID:          'aacl'"},
-	    {"AppleLossless32Bit", sFourCharCode("alac"), 32, "\tFormat ID:          'alac'"},
 	    {"MP3", sFourCharCode(".mp3"), 16, "\tFormat ID:          '\\0\\0\\0\\0'"},
 	};
 	// The registry offers no encoder of AAC Low Delay.
