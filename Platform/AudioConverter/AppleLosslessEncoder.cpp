@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace Platform {
 
@@ -264,7 +265,7 @@ std::array<std::int16_t, kMaxOrder> sLinearPrediction(const std::vector<std::int
 		return coefficients;
 	std::vector<double> differences(count - 1);
 	for (std::size_t i = 1; i < count; i++) {
-		double window = 0.5 - (0.5 * std::cos(2.0 * M_PI * double(i) / double(count)));
+		double window = 0.5 - (0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(count)));
 		differences[i - 1] = window * (double(samples[i]) - double(samples[i - 1]));
 	}
 	std::array<double, kMaxOrder + 1> correlation{};

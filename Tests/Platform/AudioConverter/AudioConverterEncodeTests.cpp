@@ -443,7 +443,9 @@ struct SLosslessContent {
 };
 
 const SLosslessContent kLosslessContents[] = {
-    {"Silence", 0.0, 0.0, 0.01},
+    // The low bytes that a stream shifts off travel uncoded: libavcodec's
+    // 24-bit streams keep one of three, and a 32-bit pair one of four.
+    {"Silence", 0.0, 0.0, 0.34},
     // Full-scale noise does not compress: the packets stay within a few
     // header bytes of the samples.
     {"Noise", 0.0, 1.0, 1.01},

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <dirent.h>
 #include <limits>
@@ -157,6 +158,9 @@ const SWriteCase kWriteCases[] = {
     {"AppleLosslessOneFrame", CMP4MediaFile::kCodecIDAppleLossless, 44100, 1, 16, 1, 0, "alac", "44100"},
     {"AppleLosslessOneFrame24BitStereo", CMP4MediaFile::kCodecIDAppleLossless, 48000, 2, 24, 1, 0, "alac", "48000"},
     {"AppleLosslessTwoFrames", CMP4MediaFile::kCodecIDAppleLossless, 44100, 2, 16, 2, 0, "alac", "44100"},
+    {"AppleLossless32BitStereo", CMP4MediaFile::kCodecIDAppleLossless, 44100, 2, 32, 10000,
+     CMediaFile::kWriteOptionTags, "alac", "44100"},
+    {"AppleLosslessOneFrame32BitMono", CMP4MediaFile::kCodecIDAppleLossless, 48000, 1, 32, 1, 0, "alac", "48000"},
 };
 
 void PrintTo(const SWriteCase& testCase, std::ostream* stream) {
@@ -227,7 +231,7 @@ TEST_P(CMP4WrittenFile, PassesTheToolsAndReadsBack) {
 				value = value16;
 			} else {
 				std::memcpy(&value, bytes.data() + 4 * i, 4);
-				value >>= 8;
+				value >>= 32 - testCase.mBitDepth;
 			}
 			ASSERT_EQ(value, tone[i]) << "sample " << i;
 		}
@@ -263,8 +267,11 @@ TEST_P(CMP4WrittenFile, PassesTheToolsAndReadsBack) {
 		ASSERT_EQ(sMP4Decode(file, decoded), 0u);
 		ASSERT_EQ(decoded.size(), tone.size());
 		Float64 scale = Float64(1LL << (testCase.mBitDepth - 1));
+		// 32-bit floats hold 24 bits: deeper samples come within their
+		// rounding.
+		Float64 tolerance = (testCase.mBitDepth > 24) ? std::ldexp(1.0, int(testCase.mBitDepth) - 25) : 0.0;
 		for (size_t i = 0; i < tone.size(); i++)
-			ASSERT_EQ(std::lround(Float64(decoded[i]) * scale), tone[i]) << "sample " << i;
+			ASSERT_NEAR(Float64(decoded[i]) * scale, Float64(tone[i]), tolerance) << "sample " << i;
 		EXPECT_TRUE(warnings().empty());
 	}
 }

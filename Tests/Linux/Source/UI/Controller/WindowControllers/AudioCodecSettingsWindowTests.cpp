@@ -719,6 +719,20 @@ TEST_F(EncodedFileTests, AACFilesCarryTheChosenConstantBitRate) {
 	EXPECT_NEAR(double(bitRate), 96000.0, 96000.0 * 0.1);
 }
 
+TEST_F(EncodedFileTests, AACLowDelayFilesCarryTheChosenConstantBitRate) {
+	makeCodecDestination(kMP4Type, kAACLD, 48000.0f, 2, CData());
+	choose<AACLDAudioCodecSettingsWindow>(kMP4Type, kAACLD, [&](AACLDAudioCodecSettingsWindow& window) {
+		sChooseComboItem(*window.bitrateControlModePopUpButton(), 0);
+		QComboBox& bitRate = *window.bitratePopUpButton();
+		sChooseComboItem(bitRate, bitRate.findText("96 kbps"));
+	});
+	std::string path = write("lowdelay.m4a", 96000);
+	EXPECT_EQ(sFFprobe(path, "codec_name"), "aac");
+	EXPECT_EQ(sFFprobe(path, "profile"), "LD");
+	long bitRate = std::stol(sFFprobe(path, "bit_rate"));
+	EXPECT_NEAR(double(bitRate), 96000.0, 96000.0 * 0.1);
+}
+
 // Screenshots
 
 TEST_F(ScreenshotsSettingsWindows, AudioCodecSettingsWindowsShowTheirRecords) {
