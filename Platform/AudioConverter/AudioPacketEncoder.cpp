@@ -1,5 +1,6 @@
 #include "AudioPacketEncoder.h"
 
+#include "AACLowDelayEncoder.h"
 #include "FFmpegAudioEncoder.h"
 #include "G711AudioEncoder.h"
 #include "IMA4AudioEncoder.h"
@@ -43,8 +44,9 @@ AudioPacketEncoder::Status AudioPacketEncoder::create(const AudioStreamDescripti
 	case AudioFormat::kAAC:
 	case AudioFormat::kAppleLossless:
 		return FFmpegAudioEncoder::create(input, output, encoder);
+	case AudioFormat::kAACLowDelay:
+		return AACLowDelayEncoder::create(input, output, encoder);
 	default:
-		// AAC Low Delay among them: libavcodec encodes only Low Complexity.
 		return AudioConverter::kStatusFormatNotSupported;
 	}
 }
