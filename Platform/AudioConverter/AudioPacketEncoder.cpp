@@ -1,5 +1,6 @@
 #include "AudioPacketEncoder.h"
 
+#include "AACLowDelayEncoder.h"
 #include "AppleLosslessEncoder.h"
 #include "FFmpegAudioEncoder.h"
 #include "G711AudioEncoder.h"
@@ -48,8 +49,9 @@ AudioPacketEncoder::Status AudioPacketEncoder::create(const AudioStreamDescripti
 		if (input.mBitsPerChannel == AppleLosslessEncoder::kBitDepth)
 			return AppleLosslessEncoder::create(input, output, encoder);
 		return FFmpegAudioEncoder::create(input, output, encoder);
+	case AudioFormat::kAACLowDelay:
+		return AACLowDelayEncoder::create(input, output, encoder);
 	default:
-		// AAC Low Delay among them: libavcodec encodes only Low Complexity.
 		return AudioConverter::kStatusFormatNotSupported;
 	}
 }

@@ -42,6 +42,12 @@ struct AACConfiguration {
 	// cannot express.
 	static bool sMakeLowComplexity(std::uint32_t sampleRate, std::uint32_t channelCount,
 	                               AACConfiguration& configuration);
+	// A Low Delay configuration (object type 23 in the error-resilient
+	// syntax without error protection, epConfig 0) for a rate of the table,
+	// a channel configuration from 1 to 7 and packets of 512 or 480 frames;
+	// false for values it cannot express.
+	static bool sMakeLowDelay(std::uint32_t sampleRate, std::uint32_t channelConfiguration,
+	                          std::uint32_t framesPerPacket, AACConfiguration& configuration);
 	// The MPEG-4 ES descriptor (tag 3, as an 'esds' box holds it after its
 	// version and flags) of an audio stream with this AudioSpecificConfig:
 	// the decoder configuration (MPEG-4 audio, the decoding buffer size in

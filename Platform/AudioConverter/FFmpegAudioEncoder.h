@@ -1,6 +1,6 @@
 // FFmpegAudioEncoder: the formats that libavcodec encodes for the converter:
 // AAC Low Complexity and Apple Lossless. (libavcodec has no encoder of AAC
-// Low Delay, so the converter offers none.)
+// Low Delay: AACLowDelayEncoder.h is our own.)
 //
 // AAC takes any linear PCM input at the sampling rates of the MPEG-4 table
 // (96000 to 7350 Hz) with 1 to 8 channels; its packets hold 1024 frames,

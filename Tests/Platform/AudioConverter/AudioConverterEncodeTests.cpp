@@ -614,9 +614,12 @@ TEST(AudioConverterEncodeTest, UnencodablePairsAreRefused) {
 		AudioStreamDescription mOutput;
 	};
 	const SCase cases[] = {
-	    // libavcodec encodes AAC Low Complexity only.
-	    {"AACLowDelay", sPCMDescription(48000.0, 2, 32, true),
-	     sEncodedDescription(AudioFormat::kAACLowDelay, 48000.0, 2)},
+	    // Low Delay has no scalefactor bands below 22050 Hz, and channel
+	    // configurations of 1, 2, 6 and 8 channels only.
+	    {"AACLowDelayAt16000Hz", sPCMDescription(16000.0, 2, 32, true),
+	     sEncodedDescription(AudioFormat::kAACLowDelay, 16000.0, 2)},
+	    {"AACLowDelayThreeChannels", sPCMDescription(48000.0, 3, 32, true),
+	     sEncodedDescription(AudioFormat::kAACLowDelay, 48000.0, 3)},
 	    // Apple Lossless has 8 channels at most.
 	    {"AppleLossless32BitNineChannels", sPCMDescription(44100.0, 9, 32, false),
 	     sEncodedDescription(AudioFormat::kAppleLossless, 44100.0, 9)},

@@ -139,12 +139,17 @@ struct SWriteCase {
 	const char* mCodecName;
 	// The sample rate ffprobe reports.
 	const char* mProbedRate;
+	// The AAC profile ffprobe reports (none for Apple Lossless).
+	const char* mProbedProfile = "";
 };
 
 const SWriteCase kWriteCases[] = {
     {"AACStereoWithTags", CMP4MediaFile::kCodecIDAACLowComplexity, 44100, 2, 16, 22050, CMediaFile::kWriteOptionTags,
-     "aac", "44100"},
-    {"AACMono48000WithoutTags", CMP4MediaFile::kCodecIDAACLowComplexity, 48000, 1, 16, 10000, 0, "aac", "48000"},
+     "aac", "44100", "LC"},
+    {"AACMono48000WithoutTags", CMP4MediaFile::kCodecIDAACLowComplexity, 48000, 1, 16, 10000, 0, "aac", "48000", "LC"},
+    {"AACLowDelayStereoWithTags", CMP4MediaFile::kCodecIDAACLowDelay, 48000, 2, 16, 12000, CMediaFile::kWriteOptionTags,
+     "aac", "48000", "LD"},
+    {"AACLowDelay7Point1", CMP4MediaFile::kCodecIDAACLowDelay, 44100, 8, 16, 6000, 0, "aac", "44100", "LD"},
     {"AppleLossless16BitStereo", CMP4MediaFile::kCodecIDAppleLossless, 44100, 2, 16, 10000,
      CMediaFile::kWriteOptionTags, "alac", "44100"},
     {"AppleLossless24BitMono", CMP4MediaFile::kCodecIDAppleLossless, 48000, 1, 24, 9000, CMediaFile::kWriteOptionTags,
@@ -201,6 +206,8 @@ TEST_P(CMP4WrittenFile, PassesTheToolsAndReadsBack) {
 	EXPECT_EQ(sMP4Probe(file, "stream=codec_name"), testCase.mCodecName);
 	EXPECT_EQ(sMP4Probe(file, "stream=sample_rate"), testCase.mProbedRate);
 	EXPECT_EQ(sMP4Probe(file, "stream=channels"), std::to_string(testCase.mChannels));
+	if (!lossless)
+		EXPECT_EQ(sMP4Probe(file, "stream=profile"), testCase.mProbedProfile);
 	EXPECT_EQ(sMP4Probe(file, "format_tags=title"), tags ? "Written Title" : "");
 	EXPECT_EQ(sMP4Probe(file, "format_tags=artist"), tags ? "Orvalis" : "");
 	EXPECT_EQ(sMP4Probe(file, "format_tags=album"), tags ? "Round Trips" : "");
@@ -356,8 +363,8 @@ TEST_F(CMP4WritingTest, WriteTypeOffersTheRegisteredCodecs) {
 	CMediaFileWriteInfo* writeInfo = CMediaFileRegistry::getWriteFileInfo(CMP4MediaFile::kFileType);
 	ASSERT_NE(writeInfo, nullptr);
 	EXPECT_EQ(sMP4UTF8(writeInfo->getName()), "MPEG 4 Audio");
-	// AAC Low Delay has no encoder here, so it is not offered.
-	ASSERT_EQ(writeInfo->getAudioCodecEncodingSettingsCount(), 2u);
+	// Apple Lossless, AAC Low Complexity (the default) and AAC Low Delay.
+	ASSERT_EQ(writeInfo->getAudioCodecEncodingSettingsCount(), 3u);
 	EXPECT_EQ(writeInfo->getDefaultAudioCodecEncodingSettings()->getCodecID(), CMP4MediaFile::kCodecIDAACLowComplexity);
 }
 
