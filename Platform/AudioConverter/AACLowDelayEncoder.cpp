@@ -477,7 +477,7 @@ struct AACLowDelayEncoder::Internals {
 		double perChannel = target / getWeightedChannels();
 		if (!hasTargetBitRate())
 			perChannel = mRate->mRecommendedBitRate * 1.5;
-		double bandwidth = std::clamp(3000.0 + (perChannel * 0.25), 5000.0, 20000.0);
+		double bandwidth = std::clamp(3000.0 + (perChannel * 0.18), 5000.0, 20000.0);
 		bandwidth = std::min(bandwidth, mSampleRate / 2.0);
 		mBandwidthLines = std::uint32_t(std::ceil(bandwidth / (mSampleRate / 2.0) * kFrameLength));
 		mLowFrequencyLines = std::uint32_t(std::ceil(kLowFrequencyBandwidth / (mSampleRate / 2.0) * kFrameLength));
