@@ -955,6 +955,53 @@ for name, (selector, record) in records.items():
         f.write(bytes([selector]) + record)
 EOF
 
+# --- AAC Low Delay encoding: the settings record in every bit-rate control
+# mode and both stored versions, before samples of a tone, of noise and of
+# values at full scale, in the entry's layout (layout byte, record length,
+# record, signed-byte samples).
+mkdir -p AACLowDelayEncoding
+python3 - <<'EOF'
+import math, os, random, struct
+
+def aac_v2(mode, bitrate, quality):
+    return bytes([2, 0, 0, 0]) + struct.pack(">iiI", mode, bitrate, quality)
+
+def aac_v1(mode, quality, bitrate):
+    return bytes([1, 0, 0, 0]) + struct.pack(">iIi", mode, quality, bitrate) + bytes(4)
+
+channels = [1, 2, 6, 8]
+rates = [22050, 24000, 32000, 44100, 48000, 16000]
+random.seed(7)
+
+def samples(kind, count, width):
+    out = bytearray()
+    for i in range(count):
+        for c in range(width):
+            if kind == "tone":
+                value = int(60 * math.sin(2 * math.pi * (i + 3 * c) / 11))
+            elif kind == "noise":
+                value = random.randint(-128, 127)
+            else:
+                value = 127 if (i // 4) % 2 == 0 else -128
+            out.append(value & 0xFF)
+    return bytes(out)
+
+def seed(name, width, rate, record, kind, count):
+    layout = channels.index(width) | (rates.index(rate) << 2)
+    data = bytes([layout, len(record)]) + record + samples(kind, count, width)
+    with open(os.path.join("AACLowDelayEncoding", name), "wb") as f:
+        f.write(data)
+
+seed("constant-stereo-48000", 2, 48000, aac_v2(0, 128000, 127), "tone", 60)
+seed("average-mono-44100", 1, 44100, aac_v2(1, 64000, 127), "noise", 60)
+seed("constrained-5.1-32000", 6, 32000, aac_v2(2, 96000, 100), "tone", 30)
+seed("variable-7.1-24000", 8, 24000, aac_v2(3, -1, 20), "noise", 20)
+seed("constant-low-rate-full-scale-22050", 2, 22050, aac_v2(0, 16000, 0), "square", 60)
+seed("version1-average-stereo-48000", 2, 48000, aac_v1(1, 127, 192000), "noise", 40)
+seed("empty-record-refused-16000", 2, 16000, b"", "tone", 20)
+seed("no-samples-stereo-44100", 2, 44100, aac_v2(0, 128000, 127), "tone", 0)
+EOF
+
 # --- Asset libraries: documents that our own writer makes (the seed program
 # Fuzz/Seeds/MediaAssetLibrary.cpp: libraries located in the shared fuzz tree
 # /tmp/orvalis-fuzz-MediaAssetLibrary, alone, as a borrowing collection and

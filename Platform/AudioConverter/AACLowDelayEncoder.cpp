@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <iterator>
 #include <limits>
 #include <numbers>
@@ -326,10 +327,13 @@ struct AACLowDelayEncoder::Internals {
 	std::uint32_t mQuality = kMaxQuality;
 	bool mStarted = false;
 
-	// The transform: the window and the cosines of the 1024 inputs by the
-	// 512 lines.
+	// The transform: the window, and the rotations and the fast Fourier
+	// transform of the 256 points that make the 512 lines (see transform).
 	std::vector<double> mWindow;
-	std::vector<float> mCosines;
+	std::vector<std::complex<double>> mPreRotation;
+	std::vector<std::complex<double>> mPostRotation;
+	std::vector<std::complex<double>> mTwiddles;
+	std::vector<std::uint32_t> mBitReversal;
 	double mFullScaleEnergy = 0.0;
 
 	// Per channel: the previous frame's samples and the ear's model.
@@ -379,12 +383,26 @@ struct AACLowDelayEncoder::Internals {
 		mWindow.resize(kWindowLength);
 		for (std::uint32_t n = 0; n < kWindowLength; n++)
 			mWindow[n] = std::sin(std::numbers::pi * (n + 0.5) / kWindowLength);
-		mCosines.resize(std::size_t(kWindowLength) * kFrameLength);
-		double phase = (kFrameLength + 1.0) / 2.0;
-		for (std::uint32_t n = 0; n < kWindowLength; n++)
-			for (std::uint32_t k = 0; k < kFrameLength; k++)
-				mCosines[(std::size_t(n) * kFrameLength) + k] =
-				    float(std::cos(2.0 * std::numbers::pi / kWindowLength * (n + phase) * (k + 0.5)));
+		constexpr std::uint32_t kPoints = kFrameLength / 2;
+		mPreRotation.resize(kPoints);
+		mPostRotation.resize(kPoints);
+		mTwiddles.resize(kPoints / 2);
+		mBitReversal.resize(kPoints);
+		for (std::uint32_t n = 0; n < kPoints; n++) {
+			mPreRotation[n] = std::polar(1.0, -std::numbers::pi * (n + 0.25) / kFrameLength);
+			mPostRotation[n] = std::polar(1.0, -std::numbers::pi * n / kFrameLength);
+		}
+		for (std::uint32_t n = 0; n < kPoints / 2; n++)
+			mTwiddles[n] = std::polar(1.0, -2.0 * std::numbers::pi * n / kPoints);
+		std::uint32_t bits = 0;
+		while ((1u << bits) < kPoints)
+			bits++;
+		for (std::uint32_t n = 0; n < kPoints; n++) {
+			std::uint32_t reversed = 0;
+			for (std::uint32_t bit = 0; bit < bits; bit++)
+				reversed |= ((n >> bit) & 1u) << (bits - 1 - bit);
+			mBitReversal[n] = reversed;
+		}
 		// The lines of a full-scale sine (the mean of two phases, whose sum
 		// does not depend on the phase).
 		std::vector<double> block(kWindowLength);
@@ -401,22 +419,47 @@ struct AACLowDelayEncoder::Internals {
 	}
 
 	// The windowed modified discrete cosine transform of 1024 samples into
-	// 512 lines, scaled as the decoder's inverse expects (twice the sum).
+	// 512 lines, scaled as the decoder's inverse expects (twice the sum
+	// of x[n] cos(2 pi / 1024 (n + 256.5) (k + 0.5))).
+	//
+	// The four quarters a, b, c, d of the windowed block fold into the 512
+	// inputs of a type-IV cosine transform, (-c reversed - d, a - b
+	// reversed); that transform is a complex transform of 256 points
+	// between two rotations: the even inputs as real parts and the odd ones
+	// from the end as imaginary parts, and the real parts of the result
+	// give the even lines, the negated imaginary parts the odd lines from
+	// the end.
 	void transform(const double* block, double* lines) const {
-		std::array<double, kWindowLength> windowed;
-		for (std::uint32_t n = 0; n < kWindowLength; n++)
-			windowed[n] = block[n] * mWindow[n];
-		std::array<double, kFrameLength> sums{};
-		for (std::uint32_t n = 0; n < kWindowLength; n++) {
-			double value = windowed[n];
-			if (value == 0.0)
-				continue;
-			const float* row = mCosines.data() + (std::size_t(n) * kFrameLength);
-			for (std::uint32_t k = 0; k < kFrameLength; k++)
-				sums[k] += value * row[k];
+		constexpr std::uint32_t kQuarter = kFrameLength / 2;
+		constexpr std::uint32_t kPoints = kFrameLength / 2;
+		std::array<double, kFrameLength> folded;
+		for (std::uint32_t i = 0; i < kQuarter; i++) {
+			double a = block[i] * mWindow[i];
+			double b = block[kQuarter + (kQuarter - 1 - i)] * mWindow[kQuarter + (kQuarter - 1 - i)];
+			double c = block[(2 * kQuarter) + (kQuarter - 1 - i)] * mWindow[(2 * kQuarter) + (kQuarter - 1 - i)];
+			double d = block[(3 * kQuarter) + i] * mWindow[(3 * kQuarter) + i];
+			folded[i] = -c - d;
+			folded[kQuarter + i] = a - b;
 		}
-		for (std::uint32_t k = 0; k < kFrameLength; k++)
-			lines[k] = 2.0 * sums[k];
+		std::array<std::complex<double>, kPoints> points;
+		for (std::uint32_t n = 0; n < kPoints; n++)
+			points[mBitReversal[n]] =
+			    std::complex<double>(folded[2 * n], folded[kFrameLength - 1 - (2 * n)]) * mPreRotation[n];
+		for (std::uint32_t size = 2; size <= kPoints; size *= 2) {
+			std::uint32_t half = size / 2;
+			std::uint32_t stride = kPoints / size;
+			for (std::uint32_t start = 0; start < kPoints; start += size)
+				for (std::uint32_t k = 0; k < half; k++) {
+					std::complex<double> odd = points[start + k + half] * mTwiddles[k * stride];
+					points[start + k + half] = points[start + k] - odd;
+					points[start + k] += odd;
+				}
+		}
+		for (std::uint32_t k = 0; k < kPoints; k++) {
+			std::complex<double> line = points[k] * mPostRotation[k] * 2.0;
+			lines[2 * k] = line.real();
+			lines[kFrameLength - 1 - (2 * k)] = -line.imag();
+		}
 	}
 
 	void setUpRateControl() {
@@ -434,7 +477,7 @@ struct AACLowDelayEncoder::Internals {
 		double perChannel = target / getWeightedChannels();
 		if (!hasTargetBitRate())
 			perChannel = mRate->mRecommendedBitRate * 1.5;
-		double bandwidth = std::clamp(3000.0 + (perChannel * 0.25), 5000.0, 20000.0);
+		double bandwidth = std::clamp(3000.0 + (perChannel * 0.18), 5000.0, 20000.0);
 		bandwidth = std::min(bandwidth, mSampleRate / 2.0);
 		mBandwidthLines = std::uint32_t(std::ceil(bandwidth / (mSampleRate / 2.0) * kFrameLength));
 		mLowFrequencyLines = std::uint32_t(std::ceil(kLowFrequencyBandwidth / (mSampleRate / 2.0) * kFrameLength));

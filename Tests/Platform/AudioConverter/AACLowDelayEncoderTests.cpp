@@ -274,6 +274,183 @@ TEST_P(AACLowDelayRoundTripTest, FFmpegDecodesItsLengthTonesAndRate) {
 INSTANTIATE_TEST_SUITE_P(RatesChannelsModes, AACLowDelayRoundTripTest, testing::ValuesIn(sRoundTripCases()),
                          sCaseName);
 
+// Each codebook is a complete prefix code (no codeword begins another, and
+// the lengths use up the code space exactly: a table with a wrong length
+// or codeword fails one or the other), and known codewords of the standard
+// are where they belong.
+TEST(AACLowDelayEncoderTest, HuffmanCodebooksArePrefixCodesWithTheStandardsCodewords) {
+	struct SCodebook {
+		const char* mName;
+		std::vector<std::uint32_t> mCodes;
+		std::vector<std::uint32_t> mBits;
+	};
+	std::vector<SCodebook> codebooks;
+	for (std::uint32_t number = 1; number <= 11; number++) {
+		const AACHuffmanCodebook* book = AACHuffmanTables::sGetSpectralCodebook(number);
+		ASSERT_NE(book, nullptr);
+		SCodebook codebook{"spectral", {}, {}};
+		for (std::uint32_t i = 0; i < book->mEntryCount; i++) {
+			codebook.mCodes.push_back(book->mCodes[i]);
+			codebook.mBits.push_back(book->mBits[i]);
+		}
+		std::uint32_t base = book->mSigned ? std::uint32_t(2 * book->mLargestValue + 1) : std::uint32_t(book->mLargestValue + 1);
+		EXPECT_EQ(book->mEntryCount, book->mDimension == 4 ? base * base * base * base : base * base) << number;
+		codebooks.push_back(codebook);
+	}
+	SCodebook scalefactors{"scalefactor", {}, {}};
+	for (std::uint32_t i = 0; i < AACHuffmanTables::kScalefactorEntryCount; i++) {
+		scalefactors.mCodes.push_back(AACHuffmanTables::sGetScalefactorCode(i));
+		scalefactors.mBits.push_back(AACHuffmanTables::sGetScalefactorBits(i));
+	}
+	codebooks.push_back(scalefactors);
+	EXPECT_EQ(AACHuffmanTables::sGetSpectralCodebook(0), nullptr);
+	EXPECT_EQ(AACHuffmanTables::sGetSpectralCodebook(12), nullptr);
+	for (std::size_t index = 0; index < codebooks.size(); index++) {
+		SCOPED_TRACE(index + 1);
+		const SCodebook& codebook = codebooks[index];
+		double kraft = 0.0;
+		std::vector<std::string> words;
+		for (std::size_t i = 0; i < codebook.mCodes.size(); i++) {
+			ASSERT_GT(codebook.mBits[i], 0u);
+			ASSERT_LT(codebook.mCodes[i], 1u << codebook.mBits[i]);
+			kraft += std::ldexp(1.0, -int(codebook.mBits[i]));
+			std::string word;
+			for (std::uint32_t bit = codebook.mBits[i]; bit > 0; bit--)
+				word += ((codebook.mCodes[i] >> (bit - 1)) & 1u) ? '1' : '0';
+			words.push_back(word);
+		}
+		EXPECT_DOUBLE_EQ(kraft, 1.0);
+		std::sort(words.begin(), words.end());
+		for (std::size_t i = 1; i < words.size(); i++)
+			EXPECT_NE(words[i].rfind(words[i - 1], 0), 0u) << words[i - 1] << " begins " << words[i];
+	}
+	// Codewords of the standard's tables: the all-zero tuple is "0" in
+	// books 1, 3, 5, 7 and 9 and "0000" in book 11; a scalefactor
+	// difference of 0 is "0", -1 "100", +1 "1010".
+	struct SWord {
+		std::uint32_t mBook;
+		std::uint32_t mIndex;
+		std::uint32_t mCode;
+		std::uint32_t mBits;
+	};
+	const SWord words[] = {
+	    {1, 40, 0x0, 1}, {5, 40, 0x0, 1}, {3, 0, 0x0, 1}, {7, 0, 0x0, 1}, {9, 0, 0x0, 1}, {11, 0, 0x0, 4},
+	};
+	for (const SWord& word : words) {
+		const AACHuffmanCodebook* book = AACHuffmanTables::sGetSpectralCodebook(word.mBook);
+		EXPECT_EQ(book->mCodes[word.mIndex], word.mCode) << word.mBook;
+		EXPECT_EQ(book->mBits[word.mIndex], word.mBits) << word.mBook;
+	}
+	EXPECT_EQ(AACHuffmanTables::sGetScalefactorBits(60), 1u);
+	EXPECT_EQ(AACHuffmanTables::sGetScalefactorCode(60), 0x0u);
+	EXPECT_EQ(AACHuffmanTables::sGetScalefactorBits(61), 4u);
+	EXPECT_EQ(AACHuffmanTables::sGetScalefactorCode(61), 0xAu);
+	EXPECT_EQ(AACHuffmanTables::sGetScalefactorBits(59), 3u);
+	EXPECT_EQ(AACHuffmanTables::sGetScalefactorCode(59), 0x4u);
+}
+
+// The configuration: an ES descriptor whose AudioSpecificConfig names object
+// type 23, the rate, the channel configuration and 512 frames, which the
+// reader takes and ffmpeg's decoder too (the round trips above).
+TEST(AACLowDelayEncoderTest, CookieHoldsTheLowDelayConfiguration) {
+	struct SCase {
+		double mSampleRate;
+		std::uint32_t mChannelCount;
+		std::uint32_t mChannelConfiguration;
+		std::uint8_t mBytes[3];
+	};
+	// 10111 (23), rate index, channel configuration, 0 (512 frames), 0, 1,
+	// 000, 0, 00 (epConfig).
+	const SCase cases[] = {
+	    {48000, 2, 2, {0xB9, 0x91, 0x00}},
+	    {44100, 1, 1, {0xBA, 0x09, 0x00}},
+	    {32000, 6, 6, {0xBA, 0xB1, 0x00}},
+	    {22050, 8, 7, {0xBB, 0xB9, 0x00}},
+	};
+	for (const SCase& configuration : cases) {
+		SCOPED_TRACE(configuration.mSampleRate);
+		std::vector<float> silence(std::size_t(600) * configuration.mChannelCount, 0.0f);
+		SEncodedLD encoded = sEncode(silence, configuration.mSampleRate, configuration.mChannelCount, SSettings());
+		ASSERT_EQ(encoded.mStatus, 0);
+		AACConfiguration read;
+		ASSERT_TRUE(AACConfiguration::sRead(encoded.mCookie.data(), encoded.mCookie.size(), read));
+		EXPECT_EQ(read.mObjectType, AACConfiguration::kObjectTypeLowDelay);
+		EXPECT_EQ(read.mSampleRate, std::uint32_t(configuration.mSampleRate));
+		EXPECT_EQ(read.mChannelConfiguration, configuration.mChannelConfiguration);
+		EXPECT_EQ(read.mFramesPerPacket, kPacketFrames);
+		ASSERT_EQ(read.mBytes.size(), 3u);
+		EXPECT_EQ(read.mBytes[0], configuration.mBytes[0]);
+		EXPECT_EQ(read.mBytes[1], configuration.mBytes[1]);
+		EXPECT_EQ(read.mBytes[2], configuration.mBytes[2]);
+		// 600 frames: the priming packet, two of audio.
+		EXPECT_EQ(encoded.mPackets.size(), 3u);
+	}
+}
+
+TEST(AACLowDelayEncoderTest, SettingsAreCheckedAndFixedOnceEncodingStarts) {
+	AudioStreamDescription input;
+	input.mSampleRate = 48000;
+	input.mFormatID = AudioFormat::kLinearPCM;
+	input.mFormatFlags = AudioFormatFlags::kPacked | AudioFormatFlags::kFloat;
+	input.mChannelsPerFrame = 2;
+	input.mBitsPerChannel = 32;
+	AudioStreamDescription output = input;
+	output.mFormatID = AudioFormat::kAACLowDelay;
+	output.mFormatFlags = 0;
+	output.mBitsPerChannel = 0;
+	std::unique_ptr<AudioConverter> converter;
+	ASSERT_EQ(AudioConverter::create(input, output, converter), 0);
+	EXPECT_EQ(converter->getMaximumOutputPacketSize(), 2u * 768u);
+	EXPECT_EQ(converter->setEncodeBitRate(0xFFFFFFFF), 0);
+	// 6144 bits a channel and packet of 512 frames at 48000 Hz.
+	EXPECT_EQ(converter->setEncodeBitRate(1152000), 0);
+	EXPECT_EQ(converter->setEncodeBitRate(1152001), AudioConverter::kStatusBadPropertyValue);
+	EXPECT_EQ(converter->setEncodeBitRate(0), AudioConverter::kStatusBadPropertyValue);
+	for (std::uint32_t mode : {0u, 1u, 2u, 3u})
+		EXPECT_EQ(converter->setBitRateControlMode(mode), 0);
+	EXPECT_EQ(converter->setBitRateControlMode(4), AudioConverter::kStatusBadPropertyValue);
+	EXPECT_EQ(converter->setCodecQuality(127), 0);
+	EXPECT_EQ(converter->setCodecQuality(128), AudioConverter::kStatusBadPropertyValue);
+	std::vector<std::uint8_t> cookie;
+	EXPECT_EQ(converter->getCompressionCookie(cookie), 0);
+	EXPECT_EQ(converter->setEncodeBitRate(64000), AudioConverter::kStatusEncodingStarted);
+	EXPECT_EQ(converter->setBitRateControlMode(0), AudioConverter::kStatusEncodingStarted);
+	EXPECT_EQ(converter->setCodecQuality(0), AudioConverter::kStatusEncodingStarted);
+}
+
+// The same input gives the same packets after a reset; a stream without
+// frames gives no packet; the quick search (low quality) still meets a
+// constant rate; loud noise beyond full scale, at a low rate, still fits.
+TEST(AACLowDelayEncoderTest, StreamsAreRepeatableAndExtremesFit) {
+	std::vector<float> tones = sTones(5000, 2, 44100, {440.0, 770.0});
+	SEncodedLD first = sEncode(tones, 44100, 2, {0, 96000, 127});
+	SEncodedLD second = sEncode(tones, 44100, 2, {0, 96000, 127});
+	ASSERT_EQ(first.mPackets.size(), second.mPackets.size());
+	for (std::size_t i = 0; i < first.mPackets.size(); i++)
+		EXPECT_EQ(first.mPackets[i].mBytes, second.mPackets[i].mBytes) << i;
+
+	EXPECT_TRUE(sEncode({}, 44100, 2, SSettings()).mPackets.empty());
+
+	SEncodedLD quick = sEncode(tones, 44100, 2, {0, 96000, 10});
+	EXPECT_NEAR(sMeasuredBitRate(quick, 44100), 96000.0, 96000.0 * 0.02);
+
+	std::vector<float> loud(std::size_t(8000) * 2);
+	std::uint32_t seed = 99;
+	for (float& sample : loud) {
+		seed = (seed * 1103515245u) + 12345u;
+		sample = (float(seed >> 8) / float(1u << 24) * 6.0f) - 3.0f;
+	}
+	SEncodedLD low = sEncode(loud, 22050, 2, {0, 32000, 127});
+	ASSERT_EQ(low.mStatus, 0);
+	std::string path = sFolderFile("loud.m4a");
+	sWriteFile(path, sMP4(low, 22050, 2));
+	std::string messages;
+	std::vector<float> decoded = sDecode(path, messages);
+	EXPECT_EQ(messages, "");
+	EXPECT_GE(decoded.size(), loud.size());
+	EXPECT_NEAR(sMeasuredBitRate(low, 22050), 32000.0, 32000.0 * 0.03);
+}
+
 } // namespace
 } // namespace AACLowDelayEncoderTests
 
