@@ -1081,17 +1081,9 @@ AudioPacketEncoder::Status AACLowDelayEncoder::getCookie(std::vector<std::uint8_
 	if (!AACConfiguration::sMakeLowDelay(internals.mRate->mSampleRate, internals.mLayout->mChannelConfiguration,
 	                                     kFramesPerPacket, configuration))
 		return AudioConverter::kStatusCodecFailure;
-	double rate = internals.mSampleRate;
-	std::uint32_t target = std::uint32_t(internals.getTargetBitRate());
-	std::uint32_t bufferSize = internals.mLargestPacket;
-	std::uint32_t maximumBitRate = target;
-	std::uint32_t averageBitRate = target;
-	if (internals.mPacketCount > 0) {
-		maximumBitRate = std::uint32_t(double(internals.mLargestPacket) * 8.0 * rate / kFramesPerPacket);
-		averageBitRate = std::uint32_t(double(internals.mByteCount) * 8.0 * rate /
-		                               double(internals.mPacketCount * kFramesPerPacket));
-	}
-	cookie = AACConfiguration::sMakeESDescriptor(configuration.mBytes, bufferSize, maximumBitRate, averageBitRate);
+	cookie = AACConfiguration::sMakeESDescriptorForPackets(
+	    configuration.mBytes, internals.mSampleRate, kFramesPerPacket, internals.mPacketCount, internals.mByteCount,
+	    internals.mLargestPacket, std::uint32_t(internals.getTargetBitRate()));
 	return 0;
 }
 

@@ -308,6 +308,19 @@ std::vector<std::uint8_t> AACConfiguration::sMakeESDescriptor(const std::vector<
 	return descriptor;
 }
 
+std::vector<std::uint8_t> AACConfiguration::sMakeESDescriptorForPackets(
+    const std::vector<std::uint8_t>& audioSpecificConfig, double sampleRate, std::uint32_t framesPerPacket,
+    std::uint64_t packetCount, std::uint64_t byteCount, std::uint32_t largestPacket, std::uint32_t targetBitRate) {
+	std::uint32_t maximumBitRate = targetBitRate;
+	std::uint32_t averageBitRate = targetBitRate;
+	if (packetCount > 0) {
+		maximumBitRate = std::uint32_t(double(largestPacket) * 8.0 * sampleRate / framesPerPacket);
+		averageBitRate =
+		    std::uint32_t(double(byteCount) * 8.0 * sampleRate / (double(packetCount) * double(framesPerPacket)));
+	}
+	return sMakeESDescriptor(audioSpecificConfig, largestPacket, maximumBitRate, averageBitRate);
+}
+
 bool AppleLosslessConfiguration::sRead(const std::uint8_t* bytes, std::size_t length,
                                        AppleLosslessConfiguration& configuration) {
 	configuration = AppleLosslessConfiguration();

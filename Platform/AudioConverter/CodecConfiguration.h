@@ -57,6 +57,15 @@ struct AACConfiguration {
 	static std::vector<std::uint8_t> sMakeESDescriptor(const std::vector<std::uint8_t>& audioSpecificConfig,
 	                                                   std::uint32_t bufferSize, std::uint32_t maximumBitRate,
 	                                                   std::uint32_t averageBitRate);
+	// The ES descriptor of an encoder's stream from the packets made so far
+	// (count, bytes, the largest, each of framesPerPacket frames): the
+	// largest packet as the buffer size, its rate as the maximum, the mean
+	// as the average; before the first packet both rates are the encoder's
+	// target.
+	static std::vector<std::uint8_t> sMakeESDescriptorForPackets(const std::vector<std::uint8_t>& audioSpecificConfig,
+	                                                             double sampleRate, std::uint32_t framesPerPacket,
+	                                                             std::uint64_t packetCount, std::uint64_t byteCount,
+	                                                             std::uint32_t largestPacket, std::uint32_t targetBitRate);
 };
 
 // The 24-byte Apple Lossless configuration.
