@@ -89,14 +89,7 @@ class PauseAndResume:
 
     def first_start(self):
         """A new user's start: the licence accepted with Return, then the convert session window."""
-        self.program = self.desktop.start_program(self.program_path)
-        licence = self.desktop.wait_for_window(LICENCE_TITLE, self.program)
-        if licence is None:
-            raise Failure('the licence agreement did not show')
-        self.desktop.keys(licence, 'Return')
-        window = self.desktop.wait_for_window(SESSION_WINDOW_TITLE, self.program)
-        if window is None:
-            raise Failure('no convert session window showed')
+        self.program, window = self.desktop.start_as_new_user(self.program_path, LICENCE_TITLE, SESSION_WINDOW_TITLE)
         return window
 
     def import_source(self, window):
