@@ -36,9 +36,10 @@ SOURCE_SECONDS = 240
 SOURCE_NAME = 'long.wav'
 
 # Where the processing sheet's Pause button (and Resume, which takes its
-# place) is, from the sheet's bottom right corner.
-PAUSE_BUTTON_FROM_RIGHT = 150
-PAUSE_BUTTON_FROM_BOTTOM = 24
+# place) is, from the sheet's bottom right corner: the layout's margins (20
+# right, 16 bottom), then Stop (80 wide), a spacing of 6 and half of Pause.
+PAUSE_BUTTON_FROM_RIGHT = 146
+PAUSE_BUTTON_FROM_BOTTOM = 31
 
 # How long the paused output is watched.
 HELD_SECONDS = 3
@@ -163,8 +164,8 @@ class PauseAndResume:
         self.output = final
 
     def samples(self, path):
-        """The file's samples as sox decodes them: 16-bit stereo at 44.1 kHz, raw."""
-        result = subprocess.run(['sox', path, '-t', 'raw', '-e', 'signed-integer', '-b', '16', '-c', '2', '-r',
+        """The file's samples as sox decodes them: 16-bit stereo at 44.1 kHz, raw, without dither."""
+        result = subprocess.run(['sox', '-D', path, '-t', 'raw', '-e', 'signed-integer', '-b', '16', '-c', '2', '-r',
                                  '44100', '-'], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if result.returncode != 0:
             raise Failure(f'sox cannot read {path}: {result.stderr.decode().strip()}')
