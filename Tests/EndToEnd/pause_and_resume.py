@@ -40,6 +40,10 @@ SOURCE_NAME = 'long.wav'
 # right, 16 bottom), then Stop (80 wide), a spacing of 6 and half of Pause.
 PAUSE_BUTTON_FROM_RIGHT = 146
 PAUSE_BUTTON_FROM_BOTTOM = 31
+# Where the save question's Don't Save button, the last of its row, is from
+# the question's bottom right corner (as its screenshot shows it).
+DONT_SAVE_BUTTON_FROM_RIGHT = 58
+DONT_SAVE_BUTTON_FROM_BOTTOM = 24
 
 # How long the paused output is watched.
 HELD_SECONDS = 3
@@ -184,7 +188,16 @@ class PauseAndResume:
             raise Failure('Ctrl+Q while converting asked nothing')
         self.desktop.screenshot('PauseAndResume-QuitQuestion')
         # Return chooses the default button, Stop and Quit.
+        known = self.desktop.program_windows(self.program)
         self.desktop.keys(question, 'Return')
+        # The session was never saved, so quitting then asks about it, as it
+        # does without a conversion: Don't Save.
+        save_question = self.desktop.wait_for_new_window(self.program, known)
+        if save_question is None:
+            raise Failure('Stop and Quit did not go on to the unsaved session')
+        self.desktop.screenshot('PauseAndResume-SaveQuestion')
+        width, height = self.desktop.geometry(save_question)[2:4]
+        self.desktop.click(save_question, width - DONT_SAVE_BUTTON_FROM_RIGHT, height - DONT_SAVE_BUTTON_FROM_BOTTOM)
         status = self.program.wait_for_exit()
         if status is None:
             raise Failure('the program did not end after Stop and Quit')

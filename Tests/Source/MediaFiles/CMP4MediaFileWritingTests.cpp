@@ -570,11 +570,11 @@ TEST_F(CMP4WritingTest, FailedAndAbandonedOutputsLeaveNoFile) {
 	EXPECT_NE(sWriteMP4(path("missing/out.m4a"), plain), 0u);
 	EXPECT_FALSE(sMP4File(path("missing/out.m4a")).exists());
 
-	// A codec without an encoder.
-	SMP4WriteRequest lowDelay;
-	lowDelay.mCodecID = CMP4MediaFile::kCodecIDAACLowDelay;
-	EXPECT_EQ(sWriteMP4(path("low-delay.m4a"), lowDelay), CMediaFile::kUnknownAudioCodecError);
-	EXPECT_FALSE(sMP4File(path("low-delay.m4a")).exists());
+	// A codec without an encoder (QDesign Music 2 is only decoded).
+	SMP4WriteRequest decodedOnly;
+	decodedOnly.mCodecID = sFourCharCode("QDM2");
+	EXPECT_EQ(sWriteMP4(path("decoded-only.m4a"), decodedOnly), CMediaFile::kUnknownAudioCodecError);
+	EXPECT_FALSE(sMP4File(path("decoded-only.m4a")).exists());
 }
 
 namespace {

@@ -302,9 +302,12 @@ TEST_P(CCoreAudioAudioCodecFormatTest, WritesAccountForTheInputAndDecodeInFFmpeg
 		// Complexity, 512 for Low Delay. (5.1 comes out of ffmpeg in its own
 		// channel order, so only the level of the whole is compared there.)
 		std::vector<float> decoded = sFFmpegDecodedFloats(path);
+		// Low Delay's short transform spends its bits under the masking
+		// threshold, not on the waveform: its signal-to-noise ratio is lower
+		// than Low Complexity's at the same rate, yet far above a lost signal.
 		if (channels <= 2)
 			EXPECT_GT(sSignalToNoise(decoded, run.mSignal, channels, formatCase.mFramesPerPacket == 512 ? 512 : 1024),
-			          20.0);
+			          formatCase.mFramesPerPacket == 512 ? 15.0 : 20.0);
 		EXPECT_GE(decoded.size() / channels, std::size_t(kFrameCount) + (formatCase.mFramesPerPacket == 512 ? 512 : 1024));
 		break;
 	}

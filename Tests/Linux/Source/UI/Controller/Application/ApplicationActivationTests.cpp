@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -62,14 +63,22 @@ protected:
 		return (controller != nullptr) ? controller->window() : nullptr;
 	}
 
-	// Another program takes the focus: none of the program's windows is
-	// active any more.
-	static void anotherProgramIsActive() {
-		QApplication::setActiveWindow(nullptr);
-		EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }));
+	// Another program takes the focus: a window of the window system that
+	// is none of the program's widgets becomes the focus window, so none of
+	// the program's windows is active any more (the window system, not only
+	// Qt's own record, has moved the focus away).
+	void anotherProgramIsActive() {
+		mOtherProgram = std::make_unique<QWindow>();
+		mOtherProgram->resize(200, 100);
+		mOtherProgram->show();
+		mOtherProgram->requestActivate();
+		EXPECT_TRUE(QTest::qWaitFor([this] {
+			return (QGuiApplication::focusWindow() == mOtherProgram.get()) && (QApplication::activeWindow() == nullptr);
+		}));
 	}
 
 	CColorRegistry mRegistry;
+	std::unique_ptr<QWindow> mOtherProgram;
 	std::unique_ptr<CHVApplication> mApplication;
 	std::unique_ptr<SWindowAppDelegate> mDelegate;
 };

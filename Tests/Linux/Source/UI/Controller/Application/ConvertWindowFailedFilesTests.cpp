@@ -289,13 +289,19 @@ TEST_F(ConvertWindowFailedFilesTests, DamagedFLACsLeaveNothingInTheFolderInEvery
 			sExpectWholeOutput(path("out/" + name), destination);
 
 		EXPECT_EQ(controller.status()->text(), "2 files converted, 5 failed");
-		auto* summary = controller.window()->findChild<QMessageBox*>(QStringLiteral("processorRunSummaryAlert"));
+		// This run's summary: those of the runs before are closed, not gone.
+		QMessageBox* summary = nullptr;
+		for (QMessageBox* alert :
+		     controller.window()->findChildren<QMessageBox*>(QStringLiteral("processorRunSummaryAlert")))
+			if (alert->isVisible())
+				summary = alert;
 		ASSERT_NE(summary, nullptr) << "no summary at the end of the run";
 		std::string listed = summary->informativeText().toStdString();
 		for (size_t i = 0; i < std::size(kDamagedFLACs); i++)
 			EXPECT_NE(listed.find("\"" + names[i + 1] + "\" " + kDamagedFLACs[i].mReason), std::string::npos) << listed;
 		QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
 		QApplication::processEvents();
+		EXPECT_FALSE(summary->isVisible());
 	}
 }
 
