@@ -30,9 +30,10 @@ from desktop_session import WAIT_SECONDS, Desktop, Failure, log, require_tools, 
 from end_to_end import (CONVERT_BUTTON_FROM_BOTTOM, CONVERT_BUTTON_FROM_RIGHT, LICENCE_TITLE,  # noqa: E402
                         SESSION_WINDOW_TITLE)
 
-# The source: long enough that its conversion is still running seconds after
-# it started, on a loaded machine too.
-SOURCE_SECONDS = 240
+# The source: long enough that its conversion is still running when the
+# click lands, on an idle machine too (there, a conversion of 240 s of audio
+# with the source in the page cache ended before Pause could be clicked).
+SOURCE_SECONDS = 1200
 SOURCE_NAME = 'long.wav'
 
 # Where the processing sheet's Pause button (and Resume, which takes its
