@@ -6,8 +6,8 @@
 //
 //   orvalis-bench settings <conversion> <file>
 //       writes the processing settings of one conversion as a binary
-//       property list; conversions: flac, mp3, vorbis, aac, alac, wav24-48k,
-//       normalize
+//       property list; conversions: flac, mp3, vorbis, aac, aac-ld, alac,
+//       wav24-48k, normalize
 //   orvalis-bench convert <settings file> <output folder> <file>...
 //       converts the files with those settings into the output folder and
 //       prints one line with the counts, the time and the peak memory on
@@ -127,11 +127,21 @@ CData sAAC256() {
 	return settings.getData();
 }
 
+// AAC Low Delay at a constant 128 kbit/s: the rate at which the benchmark
+// holds it against ffmpeg's Low Complexity encoder.
+CData sAACLowDelay128() {
+	CAACAudioCodecEncodingSettings settings;
+	settings.mBitrateControlMode = CAACAudioCodecEncodingSettings::kBitrateControlModeConstant;
+	settings.mBitrate = 128000;
+	return settings.getData();
+}
+
 const SConversion kConversions[] = {
     {"flac", CFLACMediaFile::kFileType, CFLACAudioCodec::kCodecID, 0, 0.0f, sFLACLevel5, false},
     {"mp3", CMP3MediaFile::kFileTypeMP3, CMP3MediaFile::kCodecIDLAME, 0, 0.0f, sMP3V2, false},
     {"vorbis", COggMediaFile::kFileType, CVorbisAudioCodec::kCodecID, 0, 0.0f, sVorbisQuality5, false},
     {"aac", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowComplexity, 0, 0.0f, sAAC256, false},
+    {"aac-ld", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowDelay, 0, 0.0f, sAACLowDelay128, false},
     {"alac", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAppleLossless, 0, 0.0f, sNoCodecSettings, false},
     {"wav24-48k", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, 24, 48000.0f, sNoCodecSettings,
      false},

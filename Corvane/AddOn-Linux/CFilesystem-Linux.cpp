@@ -158,7 +158,7 @@ UInt64 CFilesystem::moveToTrash(const TArray<CFile>& files) {
 UInt64 CFilesystem::revealInFinder(const CFolder& folder) {
 	if (Platform::Workspace::openWithDefaultApplication(sPath(folder.getFilesystemPath())) == 0)
 		return 0;
-	CReportError(kFileUnableToRevealError, CString("revealing in Finder"));
+	CReportError(kFileUnableToRevealError, CString("showing in the file manager"));
 	folder.logInstance(CString::mSpaceX4);
 	return kFileUnableToRevealError;
 }
@@ -171,7 +171,7 @@ UInt64 CFilesystem::revealInFinder(const TArray<CFile>& files) {
 		if (error != 0)
 			sReportErrorMessage(sGetErrorDescription(kFileUnableToRevealError) + CString(": ") +
 			                        CString(reason.c_str(), SInt32(reason.size()), CString::kEncodingUTF8),
-			                    CString("revealing in Finder"), __FILE__, "revealInFinder", __LINE__);
+			                    CString("showing in the file manager"), __FILE__, "revealInFinder", __LINE__);
 	});
 	return 0;
 }

@@ -81,9 +81,10 @@ void CFile::registerErrorDescriptions() {
 	    {kFileIsOpenError, "File Is Open"},
 	    {kFileIsNotOpenError, "Is Not Open"},
 	    {kFileIsNotFoundError, "Is Not Found"},
-	    {kFileUnableToRevealError, "Unable to reveal in Finder"},
+	    {kFileUnableToRevealError, "Unable to show in the file manager"},
 	    {kFileUnableToReadError, "Unable to read"},
 	    {kFileUnableToWriteError, "Unable to write"},
+	    {kFileIsNotRegularError, "Is not a regular file (a pipe, device, socket or folder)"},
 	};
 	for (const auto& description : kDescriptions)
 		sRegisterErrorDescription(description.mError, CString(description.mText));

@@ -19,6 +19,8 @@ constexpr UInt64 kFileIsNotFoundError = sMakeError(kFileErrorDomain, SInt32(4));
 constexpr UInt64 kFileUnableToRevealError = sMakeError(kFileErrorDomain, SInt32(5));
 constexpr UInt64 kFileUnableToReadError = sMakeError(kFileErrorDomain, SInt32(6));
 constexpr UInt64 kFileUnableToWriteError = sMakeError(kFileErrorDomain, SInt32(7));
+// Opened for reading, the item was a FIFO, device, socket or folder.
+constexpr UInt64 kFileIsNotRegularError = sMakeError(kFileErrorDomain, SInt32(8));
 
 class CFile : CHashable {
 public:

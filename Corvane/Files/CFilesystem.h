@@ -49,7 +49,7 @@ public:
 	// Shows the files selected in the file manager, in one request that is
 	// not waited for (main thread only): always 0; when the desktop can show
 	// neither them nor the folder of the first one, the failure is reported
-	// later ("revealing in Finder").
+	// later ("Unable to show in the file manager", "showing in the file manager").
 	static UInt64 revealInFinder(const TArray<CFile>& files);
 	// A folder in the application-bundle layout (it holds Contents/Info.plist).
 	static bool isPackage(const CFolder& folder);

@@ -780,6 +780,30 @@ qdcp = box(b"QDCP", struct.pack(">4I", 0x3F800000, 9, 0, 0x3F800000))
 seed("qdesign2", "QDM2", 1, 22050, box(b"frma", b"QDM2") + qdca + qdcp, [bytes([0x82, 0x00]) + bytes(range(254))] * 3)
 # QCELP: full-rate frames, a rate byte (4) and 34 bytes.
 seed("qcelp", "Qclp", 1, 8000, b"", [bytes([4]) + bytes((i * 37) & 255 for i in range(34))] * 4)
+
+# Apple Lossless of 32 bits, which ffmpeg does not write: the bare
+# configuration (frame length, version, depth, Rice tuning 40 10 14,
+# channels, maximum run, maximum frame bytes, bit rate, rate) and two
+# uncompressed stereo packets that state their frame counts: the element
+# header (pair, instance 0, 12 unused bits, count flag, one shifted byte as
+# a pair of 32 bits states, uncompressed flag), the count, the samples in
+# full frame by frame, the end tag, padding to a byte.
+def bit_fields(fields):
+    value, width = 0, 0
+    for field, bits in fields:
+        value, width = (value << bits) | (field & ((1 << bits) - 1)), width + bits
+    pad = -width % 8
+    return (value << pad).to_bytes((width + pad) // 8, "big")
+
+def alac_uncompressed(frames):
+    fields = [(1, 3), (0, 4), (0, 12), (1, 1), (1, 2), (1, 1), (frames, 32)]
+    for frame in range(frames):
+        for channel in range(2):
+            fields.append(((frame * 0x01020305 * (channel + 1)) ^ (0x80000000 * (frame % 2)), 32))
+    return bit_fields(fields + [(7, 3)])
+
+alac32 = struct.pack(">IBBBBBBHIII", 4096, 0, 32, 40, 10, 14, 2, 255, 4096 * 8 + 64, 0, 44100)
+seed("alac-32bit-stereo", "alac", 2, 44100, alac32, [alac_uncompressed(16), alac_uncompressed(5)])
 EOF
 
 # --- MPEG audio regions for the frame scanner: the MP3 test fixtures (lame
@@ -929,6 +953,53 @@ for selector, name in ((AAC_LC, "aac-lc"), (AAC_LD, "aac-ld")):
 for name, (selector, record) in records.items():
     with open("MediaFileSettingsRecords/" + name, "wb") as f:
         f.write(bytes([selector]) + record)
+EOF
+
+# --- AAC Low Delay encoding: the settings record in every bit-rate control
+# mode and both stored versions, before samples of a tone, of noise and of
+# values at full scale, in the entry's layout (layout byte, record length,
+# record, signed-byte samples).
+mkdir -p AACLowDelayEncoding
+python3 - <<'EOF'
+import math, os, random, struct
+
+def aac_v2(mode, bitrate, quality):
+    return bytes([2, 0, 0, 0]) + struct.pack(">iiI", mode, bitrate, quality)
+
+def aac_v1(mode, quality, bitrate):
+    return bytes([1, 0, 0, 0]) + struct.pack(">iIi", mode, quality, bitrate) + bytes(4)
+
+channels = [1, 2, 6, 8]
+rates = [22050, 24000, 32000, 44100, 48000, 16000]
+random.seed(7)
+
+def samples(kind, count, width):
+    out = bytearray()
+    for i in range(count):
+        for c in range(width):
+            if kind == "tone":
+                value = int(60 * math.sin(2 * math.pi * (i + 3 * c) / 11))
+            elif kind == "noise":
+                value = random.randint(-128, 127)
+            else:
+                value = 127 if (i // 4) % 2 == 0 else -128
+            out.append(value & 0xFF)
+    return bytes(out)
+
+def seed(name, width, rate, record, kind, count):
+    layout = channels.index(width) | (rates.index(rate) << 2)
+    data = bytes([layout, len(record)]) + record + samples(kind, count, width)
+    with open(os.path.join("AACLowDelayEncoding", name), "wb") as f:
+        f.write(data)
+
+seed("constant-stereo-48000", 2, 48000, aac_v2(0, 128000, 127), "tone", 60)
+seed("average-mono-44100", 1, 44100, aac_v2(1, 64000, 127), "noise", 60)
+seed("constrained-5.1-32000", 6, 32000, aac_v2(2, 96000, 100), "tone", 30)
+seed("variable-7.1-24000", 8, 24000, aac_v2(3, -1, 20), "noise", 20)
+seed("constant-low-rate-full-scale-22050", 2, 22050, aac_v2(0, 16000, 0), "square", 60)
+seed("version1-average-stereo-48000", 2, 48000, aac_v1(1, 127, 192000), "noise", 40)
+seed("empty-record-refused-16000", 2, 16000, b"", "tone", 20)
+seed("no-samples-stereo-44100", 2, 44100, aac_v2(0, 128000, 127), "tone", 0)
 EOF
 
 # --- Asset libraries: documents that our own writer makes (the seed program
@@ -1438,6 +1509,9 @@ seeds = {
     "last-settings.plist": {"convertLastProcessSettings": {"destinationOption": 2,
                                                            "destinationBookmarkData": record("/tmp", directory=True)},
                             "convertAnalyzeImportedAssetsInBackground": 1},
+    "open-with.plist": {"openWithApplications": [
+        b"org.gnome.Totem.desktop", b"kde4-org.orvalis.Player.desktop", b"-..-..-bin-true.desktop",
+        b"a-" * 500 + b"a.desktop", record("/usr/share/applications/gone.desktop"), "not data"]},
     "wrong-types.plist": {"recentItems": {"maxItemsCount": "many", "items": "none"},
                           "DBMediaObjectConvertSettingsPresets": {"a": 1},
                           "convertLastProcessSettings": [1, 2]},
@@ -1450,7 +1524,8 @@ EOF
 
 # --- Regression inputs that plistlib rebuilds (Regressions/<Entry>/): a
 # preferences file with 20 stale recent documents, whose searches by identity
-# once walked the disk record after record at every start.
+# once walked the disk record after record at every start, and one with a
+# long open-with entry.
 python3 - <<'EOF'
 import os, plistlib
 
@@ -1464,6 +1539,10 @@ items = [{"bookmarkData": record("/nonexistent-orvalis/%d/Session.ovcf" % i, 500
 with open(os.path.join(folder, "preferences-20-stale-recent-documents.plist"), "wb") as f:
     plistlib.dump({"recentItems": {"maxItemsCount": 10, "items": [{"ID": 0x446F6373, "name": "", "items": items}]}},
                   f)
+# An open-with entry "a-a-…-a.desktop" of 20,000 dashes, whose lookup once
+# built the whole name once per dash at every start.
+with open(os.path.join(folder, "preferences-open-with-20000-dashes.plist"), "wb") as f:
+    plistlib.dump({"openWithApplications": [b"a-" * 20000 + b"a.desktop"]}, f)
 EOF
 
 echo "make-corpus: seeds written"

@@ -6,12 +6,14 @@
 // loop then turns). Bookmarks the file holds are resolved within one bound for
 // the input, as the program resolves them within one for its life: a stale
 // record must cost a bounded search, never a walk of the disk per record.
+// The open-with list's names are looked up among the applications.
 #include "AudioCodecRegistrations.h"
 #include "BookmarkData.h"
 #include "CAudioConvertSession.h"
 #include "CMediaAssetProcessSettingsPreset.h"
 #include "CMediaFileRegistry.h"
 #include "CMediaFileTypes.h"
+#include "COpenWithApplicationsRegistry.h"
 #include "CPreferencesX.h"
 #include "CRecentItemsCategory.h"
 #include "FuzzSupport.h"
@@ -20,6 +22,7 @@
 #include "Preferences.h"
 #include "PropertyList.h"
 #include "SettingsValues.h"
+#include "Workspace.h"
 
 #include <filesystem>
 #include <string>
@@ -85,6 +88,17 @@ void sReadPresets() {
 	}
 }
 
+// What the open-with registry does with its preference when it loads: each
+// stored name that is not a bookmark record is looked up among the desktop's
+// applications (at every start, so its cost must follow the name's length).
+void sReadOpenWithApplications() {
+	CArrayX stored = CPreferencesX::getArrayX(kOpenWithApplicationsPref);
+	for (const CData& data : sReadDatas(stored, kMaxRecords))
+		if (!Platform::isBookmarkData(data.getBytes(), data.getLength()))
+			(void)Platform::Workspace::findApplication(
+			    std::string(reinterpret_cast<const char*>(data.getBytes()), data.getLength()));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -108,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 	sReadTypedValues(bytes, size);
 	sReadRecentItems();
 	sReadPresets();
+	sReadOpenWithApplications();
 	{
 		CAudioConvertSession session;
 		for (int turn = 0; turn < kMainLoopTurns; turn++)

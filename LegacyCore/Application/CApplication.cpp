@@ -48,6 +48,8 @@ std::atomic<CApplication*> sApplication{nullptr};
 std::mutex sProcListsLock;
 TPtrArray<CInitProcRecord*>* sInitProcs = nullptr;
 TPtrArray<CCleanupProcRecord*>* sCleanupProcs = nullptr;
+// Registered by the interface, which owns the windows.
+std::atomic<CApplication::ActivateProc> sActivateProc{nullptr};
 
 // The i-th record of a list, read under the lock (the list may grow while a
 // proc runs); nothing past the end.
@@ -344,8 +346,13 @@ SRunningApplicationInfo CApplication::launchApplication(const CString& bundleIde
 	return getRunningApplicationFolder(bundleIdentifier);
 }
 
-SInt32 CApplication::activate(UInt32) {
-	return -1;
+SInt32 CApplication::activate(UInt32 options) {
+	ActivateProc proc = sActivateProc.load();
+	return (proc != nullptr) ? proc(options) : -1;
+}
+
+void CApplication::setActivateProc(ActivateProc proc) {
+	sActivateProc.store(proc);
 }
 
 void CApplication::beep() {}

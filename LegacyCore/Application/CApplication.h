@@ -136,9 +136,18 @@ public:
 	// Desktop folder and 0 when it cannot be started.
 	SRunningApplicationInfo launchApplication(const CString& bundleIdentifier);
 
-	// Brings the program to the front. The engine has no windows of its own:
-	// the interface brings its windows forward itself, so this returns -1.
+	// Brings the program to the front. Bit 0 of the options set: the
+	// frontmost window alone, else every window; bit 1 set: leave it to the
+	// desktop whether the program may take the focus from another, else ask
+	// for it at once. The program passes 1. The windows belong to the
+	// interface, which registers the proc that does the work
+	// (setActivateProc): its answer, 0 when done; -1 without a proc or with
+	// no window to bring forward.
 	SInt32 activate(UInt32 options);
+	// The interface's way to bring its windows to the front; null removes it.
+	// Main thread only.
+	using ActivateProc = SInt32 (*)(UInt32 options);
+	static void setActivateProc(ActivateProc proc);
 	// The alert sound belongs to the audio output, which the engine does not
 	// open: does nothing.
 	void beep();

@@ -3,10 +3,12 @@
 #include "CFileInternalsX.h"
 #include "SFileReportingX.h"
 #include "SPOSIXFilesystem.h"
+#include "Workspace.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -37,6 +39,14 @@ int sWhence(UInt32 origin) {
 } // namespace
 
 UInt64 CFileX::open(UInt32 mode) {
+	return open(mode, false);
+}
+
+UInt64 CFileX::openRegularFile(UInt32 mode) {
+	return open(mode, true);
+}
+
+UInt64 CFileX::open(UInt32 mode, bool regularFileOnly) {
 	CFileInternalsX& internals = *mInternals;
 	// An unknown path is relative: a file opened for writing would appear in
 	// the current folder.
@@ -57,10 +67,22 @@ UInt64 CFileX::open(UInt32 mode) {
 		}
 		if (internals.mStream != nullptr)
 			return setPos(0, 0);
-		const char* modeString = (mode == 1) ? "rb" : ((mode == 7) ? "ab+" : "wb");
-		internals.mStream = std::fopen(path, modeString);
-		if (internals.mStream == nullptr)
-			error = errno;
+		if ((mode == 1) && regularFileOnly) {
+			int descriptor = -1;
+			error = Platform::Workspace::openFileForReading(std::string(path), descriptor);
+			if (error == 0) {
+				internals.mStream = ::fdopen(descriptor, "rb");
+				if (internals.mStream == nullptr) {
+					error = errno;
+					::close(descriptor);
+				}
+			}
+		} else {
+			const char* modeString = (mode == 1) ? "rb" : ((mode == 7) ? "ab+" : "wb");
+			internals.mStream = std::fopen(path, modeString);
+			if (internals.mStream == nullptr)
+				error = errno;
+		}
 	} else {
 		if (internals.mStream != nullptr) {
 			std::fclose(internals.mStream);
@@ -75,26 +97,31 @@ UInt64 CFileX::open(UInt32 mode) {
 			lock = false;
 		} else if (mode == 6)
 			flags = O_RDWR | O_APPEND;
-		// Created with no permission bits: only this descriptor may use it.
-		int descriptor;
-		do
-			descriptor = ::open(path, flags, 0);
-		while ((descriptor == -1) && (errno == EINTR));
-		if (descriptor == -1)
-			error = errno;
+		int descriptor = -1;
+		if ((flags == O_RDONLY) && regularFileOnly)
+			error = Platform::Workspace::openFileForReading(std::string(path), descriptor);
+		else {
+			// Created with no permission bits: only this descriptor may use it.
+			do
+				descriptor = ::open(path, flags, 0);
+			while ((descriptor == -1) && (errno == EINTR));
+			if (descriptor == -1)
+				error = errno;
+		}
 		// The exclusive lock never waits: a file another user holds fails
 		// at once instead of hanging its caller.
-		else if (lock && (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)) {
+		if ((error == 0) && lock && (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)) {
 			error = errno;
 			::close(descriptor);
-		} else
+		}
+		if (error == 0)
 			internals.mDescriptor = descriptor;
 	}
 	if (error == 0)
 		return 0;
 	// One line that names the file: callers only pass the value on, and a
 	// report without the name left the user guessing which file failed.
-	UInt64 result = sMakePOSIXError(error);
+	UInt64 result = (error == Platform::Workspace::kNotRegularFile) ? kFileIsNotRegularError : sMakePOSIXError(error);
 	sReportError(result, CString("opening file \"") + getName() + CString("\""), __FILE__, "open", __LINE__);
 	return result;
 }

@@ -618,7 +618,7 @@ UInt64 CArchive::openReadArchive() {
 	}
 
 	if (archive.mFile != nullptr) {
-		UInt64 error = archive.mFile->open(kFileModeReadExclusive);
+		UInt64 error = archive.mFile->openRegularFile(kFileModeReadExclusive);
 		if (error != 0)
 			return error;
 		UInt64 size = archive.mFile->getSize();

@@ -24,6 +24,25 @@
 namespace {
 
 constexpr Float64 kInfinity = std::numeric_limits<Float64>::infinity();
+// The step timer takes a longer delay for never.
+constexpr Float64 kLongestDelay = 1.0e12;
+
+// Seconds on the monotonic clock, the one the step timer fires by: a change
+// of the wall clock moves no wake time.
+Float64 sMonotonicSeconds() {
+	return std::chrono::duration<Float64>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The wake time of a co-operative task put to sleep for the seconds, read
+// as the step timer reads its delay: 0 (awake) for none or a past time,
+// +infinity for never (+infinity, NaN, or further than any timer looks).
+Float64 sWakeTimeAfter(Float64 seconds) {
+	if (std::isnan(seconds) || (seconds > kLongestDelay))
+		return kInfinity;
+	if (seconds <= 0.0)
+		return 0.0;
+	return sMonotonicSeconds() + seconds;
+}
 
 void sRegisterErrorTexts() {
 	static std::once_flag sOnce;
@@ -62,12 +81,21 @@ struct CThreadInternalsX {
 	UInt32 mExtendedPolicy = 0;
 	SInt32 mPrecedencePolicy = 0;
 	UInt32 mOptions = 0;
-	Float64 mWakeTime = 0.0;
+	// A co-operative task's next step, on the monotonic clock: 0 when awake,
+	// +infinity when paused. Set with the step timer's fire time, which any
+	// thread may move.
+	std::atomic<Float64> mWakeTime{0.0};
 	std::shared_ptr<CoopThreadRunner> mRunner;
 	std::unique_ptr<Platform::Timer> mTimer;
 
 	bool isCooperative() const { return (mOptions & CThreadX::kOptionCooperative) != 0; }
 	bool isOnOwnThread() const { return mHasThread && pthread_equal(mThread, pthread_self()); }
+
+	// A co-operative task's next step comes the seconds from now.
+	void setNextStep(Float64 seconds) {
+		mWakeTime = sWakeTimeAfter(seconds);
+		mTimer->setNextFireDelay(seconds);
+	}
 
 	void postEndEvent() {
 		CEvent event(kThreadEndEventKind);
@@ -89,8 +117,18 @@ struct CThreadInternalsX {
 };
 
 void CoopThreadRunner::timerProc() {
-	if (mInternals->mWakeTime == kInfinity)
+	// A task paused or put to sleep is not stepped before it is woken or its
+	// time comes, whatever fired its timer; the timer waits for that time.
+	Float64 wakeTime = mInternals->mWakeTime;
+	if (wakeTime == kInfinity) {
+		mInternals->mTimer->setNextFireDelay(kInfinity);
 		return;
+	}
+	Float64 left = wakeTime - sMonotonicSeconds();
+	if (left > 0.0) {
+		mInternals->mTimer->setNextFireDelay(left);
+		return;
+	}
 	// The step may stop or destroy the task: this runner and its timer stay
 	// alive until the step returns, and nothing is touched after it.
 	(void)mInternals->mOwner->doWork();
@@ -148,6 +186,7 @@ UInt64 CThreadX::start() {
 		}
 		auto runner = std::make_shared<CoopThreadRunner>(mInternals);
 		mInternals->mRunner = runner;
+		mInternals->mWakeTime = 0.0;
 		mInternals->mTimer = std::make_unique<Platform::Timer>([runner] { runner->timerProc(); }, 0.0, 0.0);
 		return 0;
 	}
@@ -223,7 +262,7 @@ void CThreadX::sleep(Float64 seconds) {
 	if (!mInternals->isCooperative() && mInternals->mHasThread)
 		mInternals->sleepThread(seconds);
 	else if (mInternals->mTimer)
-		mInternals->mTimer->setNextFireDelay(seconds);
+		mInternals->setNextStep(seconds);
 }
 
 void CThreadX::sleepUntil(Float64 time) {
@@ -232,7 +271,7 @@ void CThreadX::sleepUntil(Float64 time) {
 		if (time > now)
 			mInternals->sleepThread(time - now);
 	} else if (mInternals->mTimer)
-		mInternals->mTimer->setNextFireDelay(time - now);
+		mInternals->setNextStep(time - now);
 }
 
 void CThreadX::pause() {

@@ -66,7 +66,9 @@ public:
 
 	// Threaded task with a running thread: suspends the calling thread.
 	// Otherwise: the next step runs the seconds from now (a co-operative task
-	// that is not stepping is not affected).
+	// that is not stepping is not affected). This holds at once, also when
+	// the task's step was already due in the turn of the main loop running
+	// now (a click handled in that turn pauses the task).
 	void sleep(Float64 seconds);
 	// The same up to an absolute time on sGetCurrentTime's clock; a time
 	// already past returns at once or steps at the next turn.

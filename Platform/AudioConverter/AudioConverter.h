@@ -7,10 +7,10 @@
 // the output's channels and resampled to its rate, so what comes out is
 // always what the output description says.
 //
-// It also encodes such linear PCM into AAC Low Complexity, Apple Lossless,
-// IMA4, A-law and µ-law at the input's own rate and channels (see
-// FFmpegAudioEncoder.h, IMA4AudioEncoder.h and G711AudioEncoder.h for what
-// each takes). AAC Low Delay has no encoder here.
+// It also encodes such linear PCM into AAC Low Complexity and Low Delay,
+// Apple Lossless, IMA4, A-law and µ-law at the input's own rate and channels
+// (see FFmpegAudioEncoder.h, AACLowDelayEncoder.h, IMA4AudioEncoder.h and
+// G711AudioEncoder.h for what each takes).
 //
 // The caller pulls: fill asks the caller's input proc for packets (frames,
 // when encoding) as it needs them and converts them into the output buffer.
@@ -110,9 +110,9 @@ public:
 	// the encoder cannot be made.
 	[[nodiscard]] Status getCompressionCookieSize(std::size_t& size);
 	[[nodiscard]] Status getCompressionCookie(std::vector<std::uint8_t>& cookie);
-	// Encoding AAC only, before the first fill and the first cookie: the bit
-	// rate in bits per second (0xFFFFFFFF: the encoder's own choice), the
-	// bit-rate control mode (0 constant, 1 long-term average, 2 variable
+	// Encoding AAC (Low Complexity or Low Delay) only, before the first fill
+	// and the first cookie: the bit rate in bits per second (0xFFFFFFFF: the
+	// encoder's own choice), the bit-rate control mode (0 constant, 1 long-term average, 2 variable
 	// constrained, 3 variable) and the codec quality (0 to 127: speed
 	// against care). kStatusPropertyNotSupported for other formats,
 	// kStatusEncodingStarted once started, kStatusBadPropertyValue for a

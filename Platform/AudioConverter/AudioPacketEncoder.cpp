@@ -1,5 +1,7 @@
 #include "AudioPacketEncoder.h"
 
+#include "AACLowDelayEncoder.h"
+#include "AppleLosslessEncoder.h"
 #include "FFmpegAudioEncoder.h"
 #include "G711AudioEncoder.h"
 #include "IMA4AudioEncoder.h"
@@ -41,10 +43,15 @@ AudioPacketEncoder::Status AudioPacketEncoder::create(const AudioStreamDescripti
 		encoder = std::make_unique<IMA4AudioEncoder>(input.mChannelsPerFrame);
 		return 0;
 	case AudioFormat::kAAC:
-	case AudioFormat::kAppleLossless:
 		return FFmpegAudioEncoder::create(input, output, encoder);
+	case AudioFormat::kAppleLossless:
+		// libavcodec's encoder keeps 24 bits at most; deeper samples take ours.
+		if (input.mBitsPerChannel == AppleLosslessEncoder::kBitDepth)
+			return AppleLosslessEncoder::create(input, output, encoder);
+		return FFmpegAudioEncoder::create(input, output, encoder);
+	case AudioFormat::kAACLowDelay:
+		return AACLowDelayEncoder::create(input, output, encoder);
 	default:
-		// AAC Low Delay among them: libavcodec encodes only Low Complexity.
 		return AudioConverter::kStatusFormatNotSupported;
 	}
 }

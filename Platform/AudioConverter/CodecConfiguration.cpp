@@ -267,6 +267,28 @@ bool AACConfiguration::sMakeLowComplexity(std::uint32_t sampleRate, std::uint32_
 	return sParseAudioSpecificConfig(configuration);
 }
 
+bool AACConfiguration::sMakeLowDelay(std::uint32_t sampleRate, std::uint32_t channelConfiguration,
+                                     std::uint32_t framesPerPacket, AACConfiguration& configuration) {
+	configuration = AACConfiguration();
+	std::uint32_t index = 0;
+	while ((index < std::size(kAACSampleRates)) && (kAACSampleRates[index] != sampleRate))
+		index++;
+	if ((index == std::size(kAACSampleRates)) || (channelConfiguration == 0) ||
+	    (channelConfiguration > kAACMaxChannelConfiguration) || ((framesPerPacket != 512) && (framesPerPacket != 480)))
+		return false;
+	// 5 bits object type, 4 bits rate index, 4 bits channel configuration;
+	// GASpecificConfig: frame length flag, depends on core coder 0,
+	// extension flag 1 (required of the error-resilient types), the three
+	// resilience flags 0 (sections, scalefactors and spectral data coded as
+	// in Low Complexity), extension flag 3 0; then epConfig 0 (2 bits). 22
+	// bits, padded with zeros to 3 bytes.
+	std::uint32_t bits = (kObjectTypeLowDelay << 17) | (index << 13) | (channelConfiguration << 9) |
+	                     (std::uint32_t(framesPerPacket == 480) << 8) | (1u << 6);
+	bits <<= 2;
+	configuration.mBytes = {std::uint8_t(bits >> 16), std::uint8_t(bits >> 8), std::uint8_t(bits)};
+	return sParseAudioSpecificConfig(configuration);
+}
+
 std::vector<std::uint8_t> AACConfiguration::sMakeESDescriptor(const std::vector<std::uint8_t>& audioSpecificConfig,
                                                               std::uint32_t bufferSize, std::uint32_t maximumBitRate,
                                                               std::uint32_t averageBitRate) {
@@ -284,6 +306,19 @@ std::vector<std::uint8_t> AACConfiguration::sMakeESDescriptor(const std::vector<
 	std::vector<std::uint8_t> descriptor;
 	sAppendDescriptor(descriptor, kTagESDescriptor, esBody);
 	return descriptor;
+}
+
+std::vector<std::uint8_t> AACConfiguration::sMakeESDescriptorForPackets(
+    const std::vector<std::uint8_t>& audioSpecificConfig, double sampleRate, std::uint32_t framesPerPacket,
+    std::uint64_t packetCount, std::uint64_t byteCount, std::uint32_t largestPacket, std::uint32_t targetBitRate) {
+	std::uint32_t maximumBitRate = targetBitRate;
+	std::uint32_t averageBitRate = targetBitRate;
+	if (packetCount > 0) {
+		maximumBitRate = std::uint32_t(double(largestPacket) * 8.0 * sampleRate / framesPerPacket);
+		averageBitRate =
+		    std::uint32_t(double(byteCount) * 8.0 * sampleRate / (double(packetCount) * double(framesPerPacket)));
+	}
+	return sMakeESDescriptor(audioSpecificConfig, largestPacket, maximumBitRate, averageBitRate);
 }
 
 bool AppleLosslessConfiguration::sRead(const std::uint8_t* bytes, std::size_t length,
@@ -326,6 +361,28 @@ bool AppleLosslessConfiguration::sRead(const std::uint8_t* bytes, std::size_t le
 	configuration.mBox = {0, 0, 0, std::uint8_t(kAppleLosslessBoxSize), 'a', 'l', 'a', 'c', 0, 0, 0, 0};
 	configuration.mBox.insert(configuration.mBox.end(), configBytes, configBytes + kAppleLosslessConfigSize);
 	return true;
+}
+
+std::vector<std::uint8_t> AppleLosslessConfiguration::sMakeBox(std::uint32_t framesPerPacket, std::uint32_t bitDepth,
+                                                               std::uint32_t channelCount,
+                                                               std::uint32_t maximumPacketSize,
+                                                               std::uint32_t averageBitRate, std::uint32_t sampleRate) {
+	std::vector<std::uint8_t> box;
+	sAppendUInt32(box, kAppleLosslessBoxSize);
+	sAppendUInt32(box, kBoxTypeAppleLossless);
+	// Version and flags.
+	sAppendUInt32(box, 0);
+	sAppendUInt32(box, framesPerPacket);
+	// The compatible version, 0.
+	box.push_back(0);
+	box.push_back(std::uint8_t(bitDepth));
+	box.insert(box.end(), {kRiceHistoryMultiplier, kRiceInitialHistory, kRiceLimit});
+	box.push_back(std::uint8_t(channelCount));
+	box.insert(box.end(), {std::uint8_t(kMaximumRun >> 8), std::uint8_t(kMaximumRun)});
+	sAppendUInt32(box, maximumPacketSize);
+	sAppendUInt32(box, averageBitRate);
+	sAppendUInt32(box, sampleRate);
+	return box;
 }
 
 std::vector<std::uint8_t> AppleLosslessConfiguration::sMakeCookie(const std::vector<std::uint8_t>& box,

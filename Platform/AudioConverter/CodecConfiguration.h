@@ -42,6 +42,12 @@ struct AACConfiguration {
 	// cannot express.
 	static bool sMakeLowComplexity(std::uint32_t sampleRate, std::uint32_t channelCount,
 	                               AACConfiguration& configuration);
+	// A Low Delay configuration (object type 23 in the error-resilient
+	// syntax without error protection, epConfig 0) for a rate of the table,
+	// a channel configuration from 1 to 7 and packets of 512 or 480 frames;
+	// false for values it cannot express.
+	static bool sMakeLowDelay(std::uint32_t sampleRate, std::uint32_t channelConfiguration,
+	                          std::uint32_t framesPerPacket, AACConfiguration& configuration);
 	// The MPEG-4 ES descriptor (tag 3, as an 'esds' box holds it after its
 	// version and flags) of an audio stream with this AudioSpecificConfig:
 	// the decoder configuration (MPEG-4 audio, the decoding buffer size in
@@ -51,10 +57,27 @@ struct AACConfiguration {
 	static std::vector<std::uint8_t> sMakeESDescriptor(const std::vector<std::uint8_t>& audioSpecificConfig,
 	                                                   std::uint32_t bufferSize, std::uint32_t maximumBitRate,
 	                                                   std::uint32_t averageBitRate);
+	// The ES descriptor of an encoder's stream from the packets made so far
+	// (count, bytes, the largest, each of framesPerPacket frames): the
+	// largest packet as the buffer size, its rate as the maximum, the mean
+	// as the average; before the first packet both rates are the encoder's
+	// target.
+	static std::vector<std::uint8_t> sMakeESDescriptorForPackets(const std::vector<std::uint8_t>& audioSpecificConfig,
+	                                                             double sampleRate, std::uint32_t framesPerPacket,
+	                                                             std::uint64_t packetCount, std::uint64_t byteCount,
+	                                                             std::uint32_t largestPacket, std::uint32_t targetBitRate);
 };
 
 // The 24-byte Apple Lossless configuration.
 struct AppleLosslessConfiguration {
+	// The Rice coder's tuning values that encoders write and decoders take
+	// from the configuration: the history multiplier, the initial history
+	// and the limit of the coder's parameter k; and the maximum run.
+	static constexpr std::uint8_t kRiceHistoryMultiplier = 40;
+	static constexpr std::uint8_t kRiceInitialHistory = 10;
+	static constexpr std::uint8_t kRiceLimit = 14;
+	static constexpr std::uint16_t kMaximumRun = 255;
+
 	// The 'alac' box form (size, "alac", version and flags, configuration),
 	// which the decoder takes.
 	std::vector<std::uint8_t> mBox;
@@ -75,6 +98,11 @@ struct AppleLosslessConfiguration {
 	// the box is not a 36-byte 'alac' box.
 	static std::vector<std::uint8_t> sMakeCookie(const std::vector<std::uint8_t>& box, std::uint32_t maximumPacketSize,
 	                                             std::uint32_t averageBitRate);
+	// The 36-byte 'alac' box of a stream written with the tuning values
+	// above.
+	static std::vector<std::uint8_t> sMakeBox(std::uint32_t framesPerPacket, std::uint32_t bitDepth,
+	                                          std::uint32_t channelCount, std::uint32_t maximumPacketSize,
+	                                          std::uint32_t averageBitRate, std::uint32_t sampleRate);
 };
 
 // The QDesign Music 2 configuration: a 'frma' box naming "QDM2" followed by

@@ -350,15 +350,9 @@ AudioPacketEncoder::Status FFmpegAudioEncoder::getCookie(std::vector<std::uint8_
 	std::vector<std::uint8_t> extraData(context.extradata, context.extradata + std::max(context.extradata_size, 0));
 	double rate = internals.mSampleRate;
 	if (internals.isAAC()) {
-		std::uint32_t bufferSize = internals.mLargestPacket;
-		std::uint32_t maximumBitRate = std::uint32_t(context.bit_rate);
-		std::uint32_t averageBitRate = std::uint32_t(context.bit_rate);
-		if (internals.mPacketCount > 0) {
-			maximumBitRate = std::uint32_t(double(internals.mLargestPacket) * 8.0 * rate / kAACFramesPerPacket);
-			averageBitRate = std::uint32_t(double(internals.mByteCount) * 8.0 * rate /
-			                               double(internals.mPacketCount * kAACFramesPerPacket));
-		}
-		cookie = AACConfiguration::sMakeESDescriptor(extraData, bufferSize, maximumBitRate, averageBitRate);
+		cookie = AACConfiguration::sMakeESDescriptorForPackets(extraData, rate, kAACFramesPerPacket,
+		                                                       internals.mPacketCount, internals.mByteCount,
+		                                                       internals.mLargestPacket, std::uint32_t(context.bit_rate));
 	} else {
 		std::uint32_t averageBitRate = 0;
 		if (internals.mFrameCount > 0)

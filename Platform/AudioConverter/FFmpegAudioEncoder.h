@@ -1,12 +1,13 @@
 // FFmpegAudioEncoder: the formats that libavcodec encodes for the converter:
 // AAC Low Complexity and Apple Lossless. (libavcodec has no encoder of AAC
-// Low Delay, so the converter offers none.)
+// Low Delay: AACLowDelayEncoder.h is our own.)
 //
 // AAC takes any linear PCM input at the sampling rates of the MPEG-4 table
 // (96000 to 7350 Hz) with 1 to 8 channels; its packets hold 1024 frames,
 // and the stream starts 1024 frames late (the encoder's priming). Apple
 // Lossless takes 16- or 24-bit integer input (libavcodec keeps no more than
-// 24 bits, so 32-bit input is refused rather than cut), 1 to 8 channels, in
+// 24 bits, so 32-bit input is refused rather than cut: AppleLosslessEncoder
+// takes it), 1 to 8 channels, in
 // packets of 4096 frames (the last one shorter), and gives those integers
 // back exactly. Channels go in the order of the formats' own layouts (see
 // FFmpegChannelOrder.h).

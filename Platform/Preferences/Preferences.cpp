@@ -1,8 +1,10 @@
 #include "Preferences.h"
 
 #include "PropertyList.h"
+#include "Workspace.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,29 +106,23 @@ enum class ELoadResult {
 // The file's root dictionary, as a new mutable dictionary.
 ELoadResult sLoad(const std::string& path, Ref<MutableDictionary>& values, std::string& problem) {
 	values = MutableDictionary::make();
-	// Non-blocking: a FIFO in the file's place would otherwise hold the
-	// opening (and the program's start) until some writer came along. A
-	// device must not become the controlling terminal either.
-	int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-	if (descriptor < 0) {
-		if (errno == ENOENT)
-			return ELoadResult::kMissing;
-		problem = std::string("cannot open: ") + std::strerror(errno);
-		return ELoadResult::kUnreadable;
-	}
-	std::string bytes;
-	struct stat info {};
-	if (fstat(descriptor, &info) != 0) {
-		problem = std::string("cannot examine: ") + std::strerror(errno);
-		close(descriptor);
-		return ELoadResult::kUnreadable;
-	}
-	if (!S_ISREG(info.st_mode)) {
-		close(descriptor);
+	// Never waits for a FIFO in the file's place: the program's start would
+	// hang on it.
+	int descriptor = -1;
+	std::uint64_t size = 0;
+	int openError = Workspace::openFileForReading(path, descriptor, &size);
+	if (openError == ENOENT)
+		return ELoadResult::kMissing;
+	if (openError == Workspace::kNotRegularFile) {
 		problem = "it is not a regular file";
 		return ELoadResult::kUnreadable;
 	}
-	if (info.st_size > kMaximumFileSize) {
+	if (openError != 0) {
+		problem = std::string("cannot open: ") + std::strerror(openError);
+		return ELoadResult::kUnreadable;
+	}
+	std::string bytes;
+	if (size > std::uint64_t(kMaximumFileSize)) {
 		close(descriptor);
 		problem = "it is larger than " + std::to_string(kMaximumFileSize) + " bytes";
 		return ELoadResult::kUnreadable;

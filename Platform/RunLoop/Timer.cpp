@@ -35,6 +35,15 @@ bool sRepeats(double interval) {
 
 gboolean sDispatch(GSource* source, GSourceFunc, gpointer) {
 	auto* timerSource = reinterpret_cast<STimerSource*>(source);
+	// GLib first collects every source that is ready, then dispatches them
+	// one after another, and a source collected stays due even when its
+	// ready time changes. A source dispatched before this one in the same
+	// iteration (a click's handler pausing a task) may have moved this timer
+	// to never or later: then this is not its time, and it waits for the new
+	// one.
+	gint64 readyTime = g_source_get_ready_time(source);
+	if ((readyTime == -1) || (readyTime > g_get_monotonic_time()))
+		return G_SOURCE_CONTINUE;
 	// Rearm first: the proc may move the fire time or invalidate the timer.
 	g_source_set_ready_time(source, sRepeats(timerSource->mInterval) ? sReadyTimeAfter(timerSource->mInterval) : -1);
 	StepRecorder::Scope step;

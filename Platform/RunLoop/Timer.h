@@ -26,7 +26,9 @@ public:
 
 	// The next fire time: seconds from now; 0 or less (or a time already past)
 	// fires at the next turn; +infinity or NaN never fires until moved again.
-	// Any thread. No effect on an invalidated timer.
+	// The move holds at once, also for a timer that is due in the turn
+	// running now: moved from another source's dispatch, it does not fire at
+	// its old time. Any thread. No effect on an invalidated timer.
 	void setNextFireDelay(double seconds);
 	// Unschedules the timer for good; its proc does not run again. Safe from
 	// inside the proc.

@@ -170,6 +170,35 @@ int sCopyLink(const std::string& sourcePath, const struct stat& linkInfo, const 
 
 } // namespace
 
+int openFileForReading(const std::string& path, int& outDescriptor, std::uint64_t* outSize) {
+	outDescriptor = -1;
+	int descriptor;
+	do
+		descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+	while ((descriptor < 0) && (errno == EINTR));
+	if (descriptor < 0)
+		return errno;
+	struct stat status;
+	int error = 0;
+	if (fstat(descriptor, &status) != 0)
+		error = errno;
+	else if (!S_ISREG(status.st_mode))
+		error = kNotRegularFile;
+	else {
+		int flags = fcntl(descriptor, F_GETFL);
+		if ((flags == -1) || (fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1))
+			error = errno;
+	}
+	if (error != 0) {
+		close(descriptor);
+		return error;
+	}
+	if (outSize != nullptr)
+		*outSize = std::uint64_t(status.st_size);
+	outDescriptor = descriptor;
+	return 0;
+}
+
 int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries) {
 	DIR* folder = opendir(folderPath.c_str());
 	if (folder == nullptr)
@@ -327,22 +356,66 @@ std::vector<std::string> sApplicationFolders() {
 	return folders;
 }
 
-// The relative paths an id may stand for: itself, then with its "-"
-// separators turned into folder separators from the left, one more at a time
-// ("kde4-foo-bar.desktop", "kde4/foo-bar.desktop", "kde4/foo/bar.desktop").
-std::vector<std::string> sApplicationIDPaths(const std::string& identifier) {
-	std::vector<std::string> paths = {identifier};
-	std::string path = identifier;
-	for (std::size_t dash = path.find('-'); dash != std::string::npos; dash = path.find('-', dash + 1)) {
-		path[dash] = '/';
-		paths.push_back(path);
+// Looks an id up below one applications folder. The candidates are the id
+// itself, then the id with its "-" separators turned into folder separators
+// from the left, one more at a time ("kde4-foo-bar.desktop",
+// "kde4/foo-bar.desktop", "kde4/foo/bar.desktop"); the first regular file
+// wins. The walk goes down folder by folder instead of naming each candidate
+// by its whole path: candidate k lies in the folder of the first k pieces, so
+// once that folder is missing every later candidate is too, and a file name
+// longer than NAME_MAX cannot exist and is never asked for. Each query hands
+// the file system one name of at most NAME_MAX bytes, so the cost grows with
+// the id's length, not with its length times its dashes.
+std::optional<std::string> sFindIDInFolder(const std::string& folder, const std::string& identifier,
+                                           SApplicationLookupWork& work) {
+	work.mQueries++;
+	work.mNameBytes += folder.size();
+	int directory = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+	if (directory < 0)
+		return std::nullopt;
+	std::string directoryPath = folder;
+	std::optional<std::string> found;
+	std::size_t start = 0;
+	for (;;) {
+		std::size_t restLength = identifier.size() - start;
+		if (restLength <= NAME_MAX) {
+			std::string rest = identifier.substr(start);
+			work.mQueries++;
+			work.mNameBytes += rest.size();
+			struct stat status;
+			if ((fstatat(directory, rest.c_str(), &status, 0) == 0) && S_ISREG(status.st_mode)) {
+				found = directoryPath + "/" + rest;
+				break;
+			}
+		}
+		std::size_t dash = identifier.find('-', start);
+		if (dash == std::string::npos)
+			break;
+		// An empty piece, "." or ".." names no folder of the id: the walk
+		// never leaves the applications folder.
+		std::string piece = identifier.substr(start, dash - start);
+		if (piece.empty() || (piece == ".") || (piece == "..") || (piece.size() > NAME_MAX))
+			break;
+		work.mQueries++;
+		work.mNameBytes += piece.size();
+		int subfolder = openat(directory, piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+		if (subfolder < 0)
+			break;
+		close(directory);
+		directory = subfolder;
+		directoryPath += "/" + piece;
+		start = dash + 1;
 	}
-	return paths;
+	close(directory);
+	return found;
 }
 
 } // namespace
 
-std::optional<std::string> findApplication(const std::string& application) {
+std::optional<std::string> findApplication(const std::string& application, SApplicationLookupWork* outWork) {
+	SApplicationLookupWork ignoredWork;
+	SApplicationLookupWork& work = (outWork != nullptr) ? *outWork : ignoredWork;
+	work = SApplicationLookupWork();
 	if (application.empty() || (application.find('\0') != std::string::npos))
 		return std::nullopt;
 	if (application.find('/') != std::string::npos) {
@@ -355,16 +428,14 @@ std::optional<std::string> findApplication(const std::string& application) {
 	    (application.compare(application.size() - kExtension.size(), kExtension.size(), kExtension) != 0))
 		return std::nullopt;
 
-	for (const std::string& folder : sApplicationFolders())
-		for (const std::string& relativePath : sApplicationIDPaths(application)) {
-			std::string path = folder + "/" + relativePath;
-			struct stat status;
-			if ((stat(path.c_str(), &status) != 0) || !S_ISREG(status.st_mode))
-				continue;
-			// The first file of the id hides the later ones, also when it
-			// hides the application itself.
-			return sIsApplicationFile(path) ? std::optional<std::string>(path) : std::nullopt;
-		}
+	for (const std::string& folder : sApplicationFolders()) {
+		std::optional<std::string> path = sFindIDInFolder(folder, application, work);
+		if (!path.has_value())
+			continue;
+		// The first file of the id hides the later ones, also when it hides
+		// the application itself.
+		return sIsApplicationFile(*path) ? path : std::nullopt;
+	}
 	return std::nullopt;
 }
 

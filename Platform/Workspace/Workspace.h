@@ -5,6 +5,8 @@
 // failures that have no errno.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +16,8 @@ namespace Platform::Workspace {
 
 // A failure of a desktop service that has no errno of its own.
 constexpr int kServiceFailed = -1;
+// openFileForReading found something other than a regular file.
+constexpr int kNotRegularFile = -2;
 
 // The extended attribute that holds an item's comment, as the desktop's file
 // managers read it (UTF-8 by convention; other bytes are found too).
@@ -30,6 +34,16 @@ struct SFolderEntry {
 // The entries directly inside the folder, hidden ones included, in the order
 // the file system gives them. Returns errno.
 int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries);
+
+// Opens a regular file for reading without ever waiting: the item is opened
+// non-blocking, so that a FIFO put in a file's place (even between a check of
+// the path and this call) cannot hold the caller until a writer comes and a
+// terminal cannot become the process's controlling one; then what was opened
+// is examined and anything but a regular file is refused. On success
+// *outDescriptor is the descriptor, blocking again, which the caller closes;
+// *outSize, when given, receives the file's size. Returns 0, errno, or
+// kNotRegularFile (the descriptor is closed then).
+int openFileForReading(const std::string& path, int& outDescriptor, std::uint64_t* outSize = nullptr);
 
 // Copies a regular file with its permission bits and its comment attribute
 // (its bytes as they are). A symbolic link is copied as a link to the same
@@ -54,6 +68,13 @@ int moveToTrash(const std::string& path);
 // started.
 int openWithApplication(const std::vector<std::string>& paths, const std::string& application);
 
+// What one application lookup asked of the file system: the names it
+// examined and their bytes in all (folder paths included).
+struct SApplicationLookupWork {
+	std::size_t mQueries = 0;
+	std::size_t mNameBytes = 0;
+};
+
 // The desktop-entry file of an application, named as openWithApplication
 // takes it: a desktop-entry id is looked up in the "applications" folders of
 // the per-user data folder and of $XDG_DATA_DIRS (default /usr/local/share
@@ -61,8 +82,12 @@ int openWithApplication(const std::vector<std::string>& paths, const std::string
 // may stand for a subfolder); an absolute path is taken as it is. Nothing
 // when there is no such file, when it does not load as an application, is
 // hidden, or names a program that is not installed. The folders are read at
-// each call, so an application installed or removed meanwhile is seen.
-std::optional<std::string> findApplication(const std::string& application);
+// each call, so an application installed or removed meanwhile is seen. The
+// cost grows with the length of the id, whatever its dashes (an id's pieces
+// "." and ".." and empty pieces stand for no subfolder). *outWork, when
+// given, receives what the lookup asked of the file system.
+std::optional<std::string> findApplication(const std::string& application,
+                                           SApplicationLookupWork* outWork = nullptr);
 
 // The name an application's desktop entry gives it for the user's language
 // ("Name", localized), named as findApplication takes it. Nothing when

@@ -523,18 +523,30 @@ void CMediaAssetProcessorInternals::doPreflight() {
 		asset->updateAvailability();
 		if (asset->getAvailability() != 2) {
 			missing = true;
-			// An asset that is not available is reported without a name,
-			// unless a pipe, device or socket stands in a file's place: that
-			// file is not missing, and the report says which it is and why.
+			// The report names the first file that is gone (one removed since
+			// the import). A pipe, device or socket standing in a file's place
+			// is not missing: the report says which it is and why. Should every
+			// file be back by now, the report names them all.
+			missingName = names;
+			bool named = false;
 			for (UInt32 i = 0; i < asset->getFileMediaInfoCount(); i++) {
 				CString name = asset->getFileMediaInfoAtIndex(i)->getFilename();
-				if (!CMediaAssetLibrary::isFolderItemName(name))
+				if (!CMediaAssetLibrary::isFolderItemName(name)) {
+					if (!named)
+						missingName = name;
+					named = true;
 					continue;
-				CString refusal = SMediaFileAccess::getRefusal(CFileX(library->getLocation(), name).getPath());
+				}
+				CFileX file(library->getLocation(), name);
+				CString refusal = SMediaFileAccess::getRefusal(file.getPath());
 				if (refusal.getLength() > 0) {
 					missingName = name;
 					missingText = CString(" ") + refusal;
 					break;
+				}
+				if (!named && !file.exists()) {
+					missingName = name;
+					named = true;
 				}
 			}
 		}

@@ -275,12 +275,9 @@ constexpr SEquivalenceRow sInto(const char (&sourceItem)[5], const char (&target
 
 // The items of the tag families that hold the same field. Each row appends to
 // the equivalence lists of its items, so the order of the rows is the order
-// in which a resolver asks the other formats for a value.
-//
-// Each output carries each value once: where a family has two fields that
-// another family's one field would fill alike (artist and performer, licence
-// and organisation), the second only supplies that field, one way, and is
-// not filled from it.
+// in which a resolver asks the other formats for a value. A field that two
+// items of one family stand for (the ID3 artist as the FLAC and Vorbis artist
+// and performer, its owner as their licence and organisation) fills both.
 constexpr SEquivalenceRow kEquivalences[] = {
     // The whole date of an ID3v2.4 tag comes before the year that the tag
     // gives too, for the formats whose date fields take a whole date.
@@ -293,10 +290,10 @@ constexpr SEquivalenceRow kEquivalences[] = {
     sPlain("FLAl", "TALB"),
     sPlain("FLTr", "TRCK"),
     sPlain("FLAr", "TPE1"),
-    sInto("FLPe", "TPE1"),
+    sPlain("FLPe", "TPE1"),
     sPlain("FLCp", "TCOP"),
     sPlain("FLLi", "TOWN"),
-    sInto("FLOr", "TOWN"),
+    sPlain("FLOr", "TOWN"),
     sPlain("FLDe", "TIT1"),
     sPlain("FLGe", "TCON"),
     sPlain("FLIS", "TSRC"),
@@ -359,10 +356,10 @@ constexpr SEquivalenceRow kEquivalences[] = {
     sPlain("TALB", "VoAl"),
     sPlain("TRCK", "VoTr"),
     sPlain("TPE1", "VoAr"),
-    sInto("VoPe", "TPE1"),
+    sPlain("TPE1", "VoPe"),
     sPlain("TCOP", "VoCp"),
     sPlain("TOWN", "VoLi"),
-    sInto("VoOr", "TOWN"),
+    sPlain("TOWN", "VoOr"),
     sPlain("TIT1", "VoDe"),
     sPlain("TCON", "VoGe"),
     sPlain("TSRC", "VoIS"),

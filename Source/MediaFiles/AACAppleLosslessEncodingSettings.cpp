@@ -42,8 +42,7 @@ constexpr UInt8 kAACPlaceholderBits = 16;
 constexpr const char* kAACPlaceholderBitsText = "n/a";
 
 constexpr SChoices kAppleLosslessChoices = {true, true, true, true, true, true};
-// The encoder writes 16 and 24 bits; deeper sources are made legal at 24.
-constexpr UInt8 kAppleLosslessBits[] = {16, 24};
+constexpr UInt8 kAppleLosslessBits[] = {16, 24, 32};
 
 } // namespace
 

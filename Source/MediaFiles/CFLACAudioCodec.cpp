@@ -146,7 +146,9 @@ struct SFLACDecodeClientData {
 	// Where comments go; none when they are not wanted.
 	CMetadataValueStorage* mTarget = nullptr;
 
-	// From STREAMINFO; mTotalSamples 0 when the length is open.
+	// From STREAMINFO; mTotalSamples 0 when the length is open, mHasMD5
+	// false when the encoder left the signature of the audio unset (all
+	// zeros).
 	bool mHasStreamInfo = false;
 	CTimeInfo mDuration{0.0f};
 	UInt16 mBitDepth = 0;
@@ -154,6 +156,9 @@ struct SFLACDecodeClientData {
 	UInt16 mChannels = 0;
 	UInt64 mTotalSamples = 0;
 	UInt32 mMaximumFrameSize = 0;
+	bool mHasMD5 = false;
+	// The end of the stream was judged against STREAMINFO (once a decoder).
+	bool mEndChecked = false;
 
 	// The sample after the last frame delivered, whether output was wanted
 	// or not; whether any frame came since the driver cleared it; and how
@@ -263,6 +268,9 @@ public:
 	// The library's rounds until a frame is delivered or the stream ends; 0
 	// with a frame, 'OSSt' -39 at the end.
 	[[nodiscard]] static UInt64 decodeNextFrame(FLAC__StreamDecoder* decoder, SFLACDecodeClientData& client);
+	// The stream of decode has ended: judges it against what its STREAMINFO
+	// states, once.
+	void checkEndOfStream();
 
 	bool mOgg = false;
 
@@ -275,6 +283,9 @@ public:
 	CDecoderPointer mDecoder;
 	UInt64 mDecoderStartError = 0;
 	UInt64 mDecoderStopError = 0;
+	// The library finished the decoder to check the stream's signature: it
+	// decodes nothing more, and a request from a position makes a new one.
+	bool mDecoderFinished = false;
 
 	// Encoding: the samples as 32-bit integers for the library, the settings,
 	// the encoder from the first buffer to finishEncode with its comment
@@ -384,6 +395,8 @@ void CFLACAudioCodecInternals::sDecoderMetadata(const FLAC__StreamDecoder*, cons
 		client.mChannels = UInt16(info.channels);
 		client.mTotalSamples = info.total_samples;
 		client.mMaximumFrameSize = info.max_framesize;
+		client.mHasMD5 =
+		    std::any_of(std::begin(info.md5sum), std::end(info.md5sum), [](FLAC__byte byte) { return byte != 0; });
 		client.mDuration = CTimeInfo(CTimeInfo::kFormatSamples, info.total_samples, client.mSampleRate);
 		client.mHasStreamInfo = (info.sample_rate > 0) && (info.channels > 0) &&
 		                        (info.bits_per_sample >= kMinimumBitDepth) &&
@@ -557,6 +570,11 @@ UInt64 CFLACAudioCodecInternals::openDecoder(CFLACAudioCodec& codec, SFLACDecode
 	}
 	if (respondComments)
 		(void)FLAC__stream_decoder_set_metadata_respond(decoder.get(), FLAC__METADATA_TYPE_VORBIS_COMMENT);
+	// A decoder whose output makes a result (decode, which reports damage)
+	// checks the audio against the stream's signature. The library checks
+	// only a stream decoded from its start to its end without a seek.
+	if (client.mReportErrors)
+		(void)FLAC__stream_decoder_set_md5_checking(decoder.get(), true);
 	FLAC__StreamDecoderInitStatus status =
 	    mOgg ? FLAC__stream_decoder_init_ogg_stream(decoder.get(), sDecoderRead, sDecoderSeek, sDecoderTell,
 	                                                sDecoderLength, sDecoderEOF, sDecoderWrite, sDecoderMetadata,
@@ -664,6 +682,36 @@ UInt64 CFLACAudioCodecInternals::decodeNextFrame(FLAC__StreamDecoder* decoder, S
 			return kUnparseableStreamError;
 		}
 	}
+}
+
+void CFLACAudioCodecInternals::checkEndOfStream() {
+	SFLACDecodeClientData& client = *mDecodeClient;
+	if (client.mEndChecked)
+		return;
+	client.mEndChecked = true;
+	// A stream cut at a frame boundary ends with whole frames: the library
+	// reports nothing, and only the length its STREAMINFO states tells that
+	// audio is missing.
+	if ((client.mTotalSamples > 0) && (client.mPosition < client.mTotalSamples)) {
+		CReportWarningMessage(sLine(CString("The stream ends at sample ") + CString(client.mPosition) +
+		                            CString(", its STREAMINFO states ") + CString(client.mTotalSamples) +
+		                            CString(" samples")),
+		                      CString("decoding a FLAC stream"));
+		sNoteDamagedData(CString("the FLAC stream ends after ") + CString(client.mPosition) + CString(" of the ") +
+		                 CString(client.mTotalSamples) + CString(" samples its header states"));
+		return;
+	}
+	// The signature is checked when the library finishes the decoder; one
+	// that has sought somewhere compared nothing and finishes true.
+	if (!client.mHasMD5 || !FLAC__stream_decoder_get_md5_checking(mDecoder.get()))
+		return;
+	mDecoderFinished = true;
+	if (FLAC__stream_decoder_finish(mDecoder.get()))
+		return;
+	CReportWarningMessage(sLine(CString("The decoded audio does not match the MD5 signature of the stream's "
+	                                    "STREAMINFO")),
+	                      CString("decoding a FLAC stream"));
+	sNoteDamagedData(CString("the FLAC stream's audio does not match the checksum in its header"));
 }
 
 // CFLACAudioCodec
@@ -809,6 +857,13 @@ UInt64 CFLACAudioCodec::decode(CAudioData& audioData, const SMediaReadRequest& r
 	audioData.reset();
 	if (internals.mDecoderStartError != 0)
 		return internals.mDecoderStartError;
+	if (internals.mDecoderFinished) {
+		if (request.mMode != SMediaReadRequest::kModeFromPosition)
+			return kEndOfDataError;
+		internals.mDecodeClient->logCounts();
+		internals.mDecoder.reset();
+		internals.mDecoderFinished = false;
+	}
 	if (!internals.mDecoder) {
 		// The stream starts at the start of the data, wherever an earlier
 		// look at its information left the callbacks.
@@ -861,6 +916,8 @@ UInt64 CFLACAudioCodec::decode(CAudioData& audioData, const SMediaReadRequest& r
 		return internals.mDecoderStopError;
 
 	UInt64 error = CFLACAudioCodecInternals::decodeNextFrame(decoder, client);
+	if (error == kEndOfDataError)
+		internals.checkEndOfStream();
 	if ((error != 0) && (error != kEndOfDataError)) {
 		internals.mDecoderStopError = error;
 		audioData.reset();

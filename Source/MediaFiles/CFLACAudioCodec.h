@@ -18,7 +18,13 @@
 // then found from the last frames of the stream. Lost sync, bad frame
 // headers and CRC mismatches are logged (the first few) and decoding goes on;
 // a stream the library cannot parse, a failed read and a decoder that makes
-// no progress end decoding with an error value.
+// no progress end decoding with an error value. Where decoding reaches the
+// end of a stream that holds fewer samples than its STREAMINFO states, or
+// (decoded from its start without a seek) whose audio does not match
+// STREAMINFO's MD5 signature, that is logged as a warning. Each of these
+// kinds of damage is also noted in plain words for the report capture
+// (sNoteDamagedData): decoding goes on, but a result made of the stream
+// misses audio.
 //
 // Error values: 'FLD1' with the library's status when a decoder cannot
 // start, 'FLD7' with the library's error status, 'FLE1' with the status when
@@ -104,8 +110,9 @@ public:
 	                                            CMetadataValueStorage* target);
 	// One FLAC frame per call (the buffer grows to hold it), stamped with the
 	// time of its first sample; a request from a position starts at that
-	// sample. 'OSSt' -39 at the end of the stream and for a position past
-	// it; 'FLD1' with the status when the decoder cannot start; 'FLD7' 3 for
+	// sample. 'OSSt' -39 at the end of the stream (a short stream or an MD5
+	// mismatch is noted as damage then, not returned) and for a position
+	// past it; 'FLD1' with the status when the decoder cannot start; 'FLD7' 3 for
 	// a stream the library cannot parse, a stream without STREAMINFO or a
 	// decoder that makes no progress; 'FLD3' 1 for a failed seek; 'Core'
 	// 'MeMF' when the library runs out of memory; callback errors unchanged.

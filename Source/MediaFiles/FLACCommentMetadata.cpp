@@ -36,9 +36,6 @@ constexpr SFLACCommentField kFLACCommentFields[] = {
 };
 static_assert(std::size(kFLACCommentFields) == 21);
 
-constexpr OSType kDateItemID = sFourCharCode("FLDa");
-constexpr OSType kYearItemID = sFourCharCode("FLYe");
-
 constexpr UInt8 kNameValueSeparator = '=';
 
 const SFLACCommentField* sFindFieldNamed(const CString& fieldName) {
@@ -47,12 +44,6 @@ const SFLACCommentField* sFindFieldNamed(const CString& fieldName) {
 		if (upperName.equals(CString(field.mFieldName), CString::kCompareNonLiteral | CString::kCompareLocalized))
 			return &field;
 	return nullptr;
-}
-
-// Whether the year says nothing the date does not: "2011" of "2011-05-03".
-bool sDateHoldsYear(const CString& date, const CString& year) {
-	CString trimmedYear = year.getTrimmed();
-	return date.getTrimmed().hasPrefix(trimmedYear);
 }
 
 const SFLACCommentField* sFindField(OSType itemID) {
@@ -119,25 +110,11 @@ bool sReadFLACComment(const UInt8* bytes, UInt32 length, SFLACComment& outCommen
 }
 
 std::vector<std::pair<std::string, CString>> sGetFLACCommentsToWrite(const std::function<CString(OSType)>& getValue) {
-	CString date = getValue(kDateItemID);
-	CString year = getValue(kYearItemID);
-	if (date.getTrimmed().getLength() == 0) {
-		date = year;
-		year = CString();
-	} else if (sDateHoldsYear(date, year))
-		year = CString();
-
 	std::vector<std::pair<std::string, CString>> comments;
 	for (const SFLACCommentField& field : kFLACCommentFields) {
 		if (field.mItemID == kFLACCommentEncoderItemID)
 			continue;
-		CString value;
-		if (field.mItemID == kDateItemID)
-			value = date;
-		else if (field.mItemID == kYearItemID)
-			value = year;
-		else
-			value = getValue(field.mItemID);
+		CString value = getValue(field.mItemID);
 		if (sIsVorbisCommentNumberField(field.mFieldName))
 			sAppendVorbisCommentPosition(field.mFieldName, value, comments);
 		else if (value.getLength() != 0)

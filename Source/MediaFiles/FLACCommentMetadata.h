@@ -73,8 +73,6 @@ bool sReadFLACComment(const UInt8* bytes, UInt32 length, SFLACComment& outCommen
 // The comments to write for the values that getValue gives for the family's
 // items, in table order, without "ENCODER" (the encoder writes its own):
 // every item whose text is not empty, track and disc numbers as their number
-// and total fields. The date goes into DATE, the field players read; YEAR
-// is written beside it only when it says something DATE does not (DATE
-// "2011-05-03" holds YEAR 2011), and stands in DATE's place when only it is
-// given.
+// and total fields. DATE and YEAR each carry their own item's text, so a
+// reader that knows only one of them finds the year.
 std::vector<std::pair<std::string, CString>> sGetFLACCommentsToWrite(const std::function<CString(OSType)>& getValue);

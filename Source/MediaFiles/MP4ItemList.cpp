@@ -405,18 +405,18 @@ void sAddMP4Items(CMetadataAtomContainer& itemList, const CMetadataValueProvider
 	sAddText(itemList, kPurchaseDateType, metadata, kMP4PurchaseDateItemID);
 	sAddText(itemList, kTitleType, metadata, kMP4TitleItemID);
 
-	// The number pair is the track that players read. The text item, which
-	// no player shows, is written only for a track that is no number ("A1"),
-	// which the pair cannot hold.
+	// The text item carries the track as given; the number pair, which
+	// players read, follows from any form of it ("3", "3/8", "3 of 8"). A
+	// track that is no number ("A1") has the text item alone.
 	CString track = metadata.getString(kMP4TrackItemID);
-	std::optional<SPositionInSet> trackPosition = SPositionInSet::parse(track);
-	if (trackPosition) {
-		if ((trackPosition->mNumber != 0) || (trackPosition->mTotal != 0))
+	if (track.getLength() > 0) {
+		itemList.addTextItem(kTrackTextType, track);
+		std::optional<SPositionInSet> trackPosition = SPositionInSet::parse(track);
+		if (trackPosition && ((trackPosition->mNumber != 0) || (trackPosition->mTotal != 0)))
 			itemList.addDataItem(
 			    kTrackNumberType, CMetadataAtomContainer::kDataTypeBytes,
 			    sPairPayload(sPairNumber(trackPosition->mNumber), sPairNumber(trackPosition->mTotal), true));
-	} else if (track.getLength() > 0)
-		itemList.addTextItem(kTrackTextType, track);
+	}
 
 	sAddText(itemList, kTVEpisodeNumberType, metadata, kMP4TVEpisodeNumberItemID);
 	sAddText(itemList, kTVNetworkNameType, metadata, kMP4TVNetworkNameItemID);

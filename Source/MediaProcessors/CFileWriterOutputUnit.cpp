@@ -145,6 +145,11 @@ UInt64 CFileWriterOutputUnit::processNextStep(SMPUReadInfo* audioReadInfo, CTime
 	     internals.mVideoTracks.getAt(UInt32(videoTrack))->mPosition))
 		videoTrack = -1;
 
+	// A step that pulls from a source does nothing else: the completion,
+	// which gives the output its final name, comes at a later step. So the
+	// caller sees what the last read of a source noted (a decoder that met
+	// damage at the stream's end) before the output is complete, and can
+	// abandon it while it is still unfinished.
 	if (videoTrack >= 0) {
 		CFileWriterVideoTrackInfo& track = *internals.mVideoTracks.getAt(UInt32(videoTrack));
 		UInt64 error = readVideoDataFromSource(UInt32(videoTrack), &track.mData, videoDuration, &kMPUReadContinue);
@@ -158,7 +163,9 @@ UInt64 CFileWriterOutputUnit::processNextStep(SMPUReadInfo* audioReadInfo, CTime
 			if (error != 0)
 				return error;
 		}
-	} else if (audioTrack >= 0) {
+		return 0;
+	}
+	if (audioTrack >= 0) {
 		CFileWriterAudioTrackInfo& track = *internals.mAudioTracks.getAt(UInt32(audioTrack));
 		UInt64 error = readAudioDataFromSource(UInt32(audioTrack), track.mData.get(), audioReadInfo, &kMPUReadContinue);
 		if (error == kEndOfDataError)
@@ -172,18 +179,10 @@ UInt64 CFileWriterOutputUnit::processNextStep(SMPUReadInfo* audioReadInfo, CTime
 			if (error != 0)
 				return error;
 		}
+		return 0;
 	}
 
-	for (CFileWriterAudioTrackInfo* track : internals.mAudioTracks) {
-		if (!track->mEnded)
-			return 0;
-	}
-	for (CFileWriterVideoTrackInfo* track : internals.mVideoTracks) {
-		if (!track->mEnded)
-			return 0;
-	}
-
-	// A format that completes in parts (the packets copied behind a header
+	// Every track has ended. A format that completes in parts (the packets copied behind a header
 	// only known at the end) does one part a step, so that no step holds up
 	// the main loop for long.
 	bool more = false;

@@ -2,8 +2,8 @@
 // one media file. It has one audio input per audio track of the output file
 // and one video input per video track. Each step pulls one buffer of the
 // track that is furthest behind and hands it to the output file, until every
-// track has ended; then it completes the file, a part a step for formats
-// that complete in parts, and sets its comment.
+// track has ended; then, from the next step on, it completes the file, a
+// part a step for formats that complete in parts, and sets its comment.
 //
 // Everything that touches the output file goes through its
 // CFileWriterFileInfo, which owns the media file.
@@ -40,13 +40,17 @@ public:
 	void setVideoTrackInFormat(UInt32 inputTrack, const CVideoTrackMediaInfo& format) override;
 
 	// One buffer of the track with the earliest position (audio before video
-	// only when strictly earlier; the lower track on equal positions). 0 while
-	// a track has data left or the file's completion has parts left (one
+	// only when strictly earlier; the lower track on equal positions), or,
+	// once every track has ended, one part of the file's completion. A step
+	// that reads (the read that finds a track's end included) returns 0 and
+	// never completes the file: the completion starts at the next step, so
+	// whatever the last read reported is known to the caller while the
+	// output is still unfinished. 0 while a track has data left, in the step
+	// that found the last end, and while the completion has parts left (one
 	// part a step, CMediaFile::continueCompletingWriting); 'OSSt' -39 once
-	// every track has ended and the
-	// file was completed (and commented); 'MFil' 2 before setup created the
-	// file; a read, write or completion error otherwise (the item is then
-	// abandoned). audioReadInfo and videoDuration may be null.
+	// the file was completed (and commented); 'MFil' 2 before setup created
+	// the file; a read, write or completion error otherwise (the item is
+	// then abandoned). audioReadInfo and videoDuration may be null.
 	[[nodiscard]] UInt64 processNextStep(SMPUReadInfo* audioReadInfo, CTimeInfo* videoDuration) override;
 
 	// "File Writer Output Unit: <first candidate's name>".

@@ -23,6 +23,9 @@ public:
 	CFileWriterFileInfos* mFileInfos;
 	// For callers that pass no read info.
 	SMPUReadInfo mReadInfo;
+	// The input has reported its end; the files are completed from the next
+	// step on.
+	bool mEnded = false;
 };
 
 CSplitFileWriterOutputUnit::CSplitFileWriterOutputUnit(CFileMediaInfo* fileMediaInfo, CFileWriterFileInfos* fileInfos)
@@ -98,27 +101,34 @@ UInt64 CSplitFileWriterOutputUnit::processNextAudioBuffer(SMPUReadInfo* audioRea
 		internals.mWorkData =
 		    std::make_unique<CAudioDataArray>(internals.mFileInfos->getCount(), kAudioDataArrayByteCount);
 
-	UInt64 error = readAudioDataFromSource(0, internals.mWorkData.get(), audioReadInfo, &kMPUReadContinue);
-	if (error == kEndOfDataError) {
-		error = internals.mFileInfos->completeWriting();
+	// The step that finds the end completes nothing: what that last read
+	// reported (damage met at the end of a source) reaches the caller while
+	// the files are still unfinished.
+	if (!internals.mEnded) {
+		UInt64 error = readAudioDataFromSource(0, internals.mWorkData.get(), audioReadInfo, &kMPUReadContinue);
+		if (error == kEndOfDataError) {
+			internals.mEnded = true;
+			return 0;
+		}
 		if (error != 0)
 			return error;
-		// The comment goes on the completed files, once; one that cannot be
-		// written leaves the outputs complete all the same.
-		if (internals.mComment.getLength() > 0) {
-			for (UInt32 i = 0; i < internals.mFileInfos->getCount(); i++) {
-				CFileWriterFileInfo* fileInfo = internals.mFileInfos->getFileWriterFileInfoAtIndex(i);
-				if (fileInfo->setComment(internals.mComment) != 0)
-					CReportWarningMessage(CString("Split File Writer Output Unit - Could not set the comment of \"") +
-					                          fileInfo->getName() + CString("\""),
-					                      CString("setting file comment"));
-			}
-		}
-		return kEndOfDataError;
+		return internals.mFileInfos->writeAudioData(0, *internals.mWorkData);
 	}
+	UInt64 error = internals.mFileInfos->completeWriting();
 	if (error != 0)
 		return error;
-	return internals.mFileInfos->writeAudioData(0, *internals.mWorkData);
+	// The comment goes on the completed files, once; one that cannot be
+	// written leaves the outputs complete all the same.
+	if (internals.mComment.getLength() > 0) {
+		for (UInt32 i = 0; i < internals.mFileInfos->getCount(); i++) {
+			CFileWriterFileInfo* fileInfo = internals.mFileInfos->getFileWriterFileInfoAtIndex(i);
+			if (fileInfo->setComment(internals.mComment) != 0)
+				CReportWarningMessage(CString("Split File Writer Output Unit - Could not set the comment of \"") +
+				                          fileInfo->getName() + CString("\""),
+				                      CString("setting file comment"));
+		}
+	}
+	return kEndOfDataError;
 }
 
 void CSplitFileWriterOutputUnit::logInstance(OSType, UInt32, UInt32 indent) {

@@ -1,8 +1,8 @@
 // CSplitFileWriterOutputUnit: the end of a batch-processing pipeline that
 // writes a planar multichannel track as split files, one single-channel file
 // per channel: buffer i of every step goes to file i. Each step pulls one
-// buffer from its input; at the end of the data every file is completed and
-// then given the comment.
+// buffer from its input; at the step after the end of the data every file is
+// completed and then given the comment.
 //
 // Everything that touches the output files goes through the output item's
 // CFileWriterFileInfos (one file info per channel, in channel order), which
@@ -42,9 +42,12 @@ public:
 	// encoder input format.
 	void setAudioTrackInFormat(UInt32 inputTrack, const CAudioTrackMediaInfo& format) override;
 
-	// One buffer per file, pulled from the input and written. 0 while there
-	// is data; 'OSSt' -39 once the input ended and every file was completed
-	// (and commented); 'MFil' 2 when setup has not created every file; a
+	// One buffer per file, pulled from the input and written; once the input
+	// has ended, the completion of every file (never in the step whose read
+	// found the end, so the caller learns what that read reported while the
+	// files are unfinished). 0 while there is data and in the step that
+	// found the end; 'OSSt' -39 once every file was completed (and
+	// commented); 'MFil' 2 when setup has not created every file; a
 	// read, write or completion error otherwise (the files before the failing
 	// one have already taken their buffer). audioReadInfo and videoDuration
 	// may be null.

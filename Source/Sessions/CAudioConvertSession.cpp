@@ -8,6 +8,7 @@
 #include "CErrors.h"
 #include "CEvent.h"
 #include "CEventBroadcastRegistry.h"
+#include "CFile.h"
 #include "CFileMediaInfo.h"
 #include "CFolderX.h"
 #include "CLogFile.h"
@@ -204,8 +205,12 @@ UInt64 CAudioConvertSession::readFromFile() {
 		CReportError(kDocumentMissingError, CString("reading from file"));
 		return kDocumentMissingError;
 	}
-	if (!SSessionDocumentFile::isRegularFile(file.getPath())) {
-		// Never opened: a FIFO would hold the program until a writer came.
+	auto* archive = new CArchive(file);
+	UInt64 error = archive->open();
+	if (error == kFileIsNotRegularError) {
+		// Opened without waiting and refused: a FIFO put in the document's
+		// place, even after the session looked at it, would otherwise hold the
+		// program until a writer came.
 		static std::once_flag sDescribed;
 		std::call_once(sDescribed, [] {
 			sRegisterErrorDescription(kDocumentNotRegularFileError,
@@ -215,17 +220,13 @@ UInt64 CAudioConvertSession::readFromFile() {
 		CReportErrorMessage(CString("the session document \"") + file.getPath() +
 		                        CString("\" is not a regular file (a pipe, device, socket or folder)"),
 		                    CString("reading from file"));
-		setFile(CFileX::getTemporaryFile());
-		return kDocumentNotRegularFileError;
-	}
-
-	auto* archive = new CArchive(file);
-	UInt64 error = archive->open();
+		error = kDocumentNotRegularFileError;
+	} else if (error != 0)
+		CReportError(error, CString("reading from file"));
 	if (error != 0) {
 		// Reading on as an empty session would let the next save replace the
 		// user's document with nothing: the session lets go of the file.
 		delete archive;
-		CReportError(error, CString("reading from file"));
 		setFile(CFileX::getTemporaryFile());
 		return error;
 	}
@@ -358,7 +359,7 @@ UInt64 CAudioConvertSession::writeToFile() {
 		error = SSessionDocumentFile::replaceFile(temporaryPath, document.getPath());
 		if (error != 0) {
 			CReportError(error, CString("replacing contents with temp file"));
-			(void)document.open(1);
+			(void)document.openRegularFile(1);
 			return error;
 		}
 	}

@@ -71,8 +71,8 @@ public:
 	// Reads the document: its libraries (whose assets go to the analyzer),
 	// its settings (made legal) and its other keys (kept in the document
 	// state). Returns 0; kDocumentMissingError when the file does not exist;
-	// kDocumentNotRegularFileError (never opened, reported with its path) when
-	// it is not a regular file;
+	// kDocumentNotRegularFileError (reported with its path) when it is not a
+	// regular file, which is opened without waiting and refused;
 	// the archive's error when it cannot be read ('CArc' 1 or 2, a file
 	// error): the session then stays as it was and no longer names that file.
 	[[nodiscard]] UInt64 readFromFile() override;

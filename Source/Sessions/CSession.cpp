@@ -6,12 +6,12 @@
 namespace {
 
 // Keeps the document's file open for reading while the session has it, as a
-// window keeps its document open. Only a regular file: a FIFO would hold the
-// opening until a writer came (reading the document tells the user why it
-// is refused).
+// window keeps its document open. Only a regular file (reading the document
+// tells the user why anything else is refused); one that a FIFO replaces
+// meanwhile is refused by the opening itself, which never waits.
 void sOpenForReading(CFileX& file) {
 	if (file.exists() && SSessionDocumentFile::isRegularFile(file.getPath()))
-		(void)file.open(1);
+		(void)file.openRegularFile(1);
 }
 
 } // namespace

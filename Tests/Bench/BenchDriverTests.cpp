@@ -202,6 +202,68 @@ TEST_F(BenchDriverTest, WhatCannotBeConvertedIsToldByTheExitStatus) {
 	EXPECT_TRUE(sDecoded(path("out/source.flac")) == sDecoded(path("source.wav")));
 }
 
+// A FLAC whose damage lay at its end (cut inside a frame, a byte changed in
+// its last frame) used to be counted as not converted while its output
+// stayed under its final name in every format but MPEG-4, so the next run
+// skipped it as an existing output; a FLAC cut at a frame boundary converted
+// to a short output and counted as converted. Each damaged file now counts
+// as not converted and leaves nothing in the folder; the good files around
+// it are converted whole, and the exit status tells of the failures.
+TEST_F(BenchDriverTest, DamagedFLACsBetweenGoodFilesLeaveNothingAndAreNotCounted) {
+	const char* const kDamaged[] = {"damaged-truncated.flac", "damaged-cut-at-frame.flac", "damaged-last-frame.flac",
+	                                "damaged-frame-crc.flac", "damaged-md5.flac"};
+	struct SCase {
+		const char* mConversion;
+		const char* mExtension;
+		// Lossless: the good outputs hold the source's samples.
+		bool mExact;
+	};
+	// The driver's own route to the processor; the processor's tests take
+	// every destination family.
+	const SCase cases[] = {
+	    {"flac", ".flac", true},
+	    {"mp3", ".mp3", false},
+	    {"alac", ".m4a", true},
+	};
+	std::vector<std::string> files;
+	auto copy = [&](const char* fixture, const std::string& name) {
+		ASSERT_EQ(sRunTool({"cp", sTestFixturePath("FLAC", fixture), path(name)}, ""), 0);
+		files.push_back(path(name));
+	};
+	copy("flac-16-stereo.flac", "0 good.flac");
+	for (const char* damaged : kDamaged)
+		copy(damaged, std::to_string(files.size()) + " " + damaged);
+	copy("flac-16-stereo.flac", "9 good.flac");
+	std::string sourceSamples = sDecoded(files.front());
+	ASSERT_EQ(sourceSamples.size(), 13230u * 2 * 4);
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mConversion);
+		std::string settings = path(std::string(testCase.mConversion) + ".plist");
+		ASSERT_EQ(driver({"settings", testCase.mConversion, settings}), 0);
+		std::string out = path(std::string("out/") + testCase.mConversion);
+		mkdir(out.c_str(), 0755);
+		std::vector<std::string> arguments = {"convert", settings, out};
+		arguments.insert(arguments.end(), files.begin(), files.end());
+		std::string report;
+		EXPECT_EQ(driver(arguments, &report), 1) << report;
+		EXPECT_NE(report.find("orvalis-bench: converted 2 of 7 files in "), std::string::npos) << report;
+
+		std::string listing;
+		ASSERT_EQ(sRunTool({"ls", "-A", out}, "", &listing), 0);
+		std::string good0 = std::string("0 good") + testCase.mExtension;
+		std::string good9 = std::string("9 good") + testCase.mExtension;
+		EXPECT_EQ(listing, good0 + "\n" + good9 + "\n");
+		for (const std::string& name : {good0, good9}) {
+			EXPECT_EQ(sSampleRate(out + "/" + name), "44100") << name;
+			std::string samples = sDecoded(out + "/" + name);
+			if (testCase.mExact)
+				EXPECT_TRUE(samples == sourceSamples) << name << ": " << samples.size();
+			else
+				EXPECT_FALSE(samples.empty()) << name;
+		}
+	}
+}
+
 // A signal during a conversion used to leave the half-written output under
 // its final name (an MP3 that played a fraction of its source, a FLAC that
 // failed its test), and the next run skipped it as an existing output. The

@@ -287,6 +287,19 @@ class Desktop:
         self._programs.append(program)
         return program
 
+    def start_as_new_user(self, path, licence_title, window_title):
+        """Starts the program as a user who never ran it: the licence agreement, accepted with Return (its default
+        button), then the first window of that title. Returns (the program, that window)."""
+        program = self.start_program(path)
+        licence = self.wait_for_window(licence_title, program)
+        if licence is None:
+            raise Failure('the licence agreement did not show')
+        self.keys(licence, 'Return')
+        window = self.wait_for_window(window_title, program)
+        if window is None:
+            raise Failure(f'no window titled /{window_title}/ showed after the licence')
+        return program, window
+
     def log_messages(self):
         """The messages of the program's log files (time stamps removed), in file name order."""
         folder = os.path.join(self.xdg_folders()['XDG_STATE_HOME'], 'Orvalis', 'Logs')

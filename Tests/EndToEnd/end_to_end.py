@@ -10,10 +10,11 @@ The steps run in a user's order: the licence, quit and restart, a new
 convert session, a folder imported, FLAC and a preset chosen in the settings
 view, Convert, the session saved and reopened, a rapid conversion and a
 droplet; then a file type's settings window opened and cancelled, and for
-FLAC, MP3, Ogg Vorbis and AAC in turn one setting changed in the codec's
-settings window and every file converted with it, each output judged by a
-tool that shows the setting (metaflac's block sizes, ffprobe's bit rate and
-frame sizes, ogginfo's nominal bit rate). A step that cannot run because one before it made nothing (no
+FLAC, MP3, Ogg Vorbis, AAC and AAC Low Delay (chosen in the codec list) in
+turn one setting changed in the codec's settings window and every file
+converted with it, each output judged by a tool that shows the setting
+(metaflac's block sizes, ffprobe's bit rate, profile and frame sizes,
+ogginfo's nominal bit rate). A step that cannot run because one before it made nothing (no
 session window, nothing imported) says so and is skipped. The test fails when
 a step does not do what a user expects; it is skipped as a whole only when
 Xvfb cannot start. Outputs go to the Desktop folder of the fresh home, the
@@ -69,6 +70,7 @@ SETTINGS_VIEW = {
     'presets action': (734, 225),
     'file type': (448, 287),
     'file type settings': (734, 287),
+    'codec': (448, 315),
     'codec settings': (734, 315),
 }
 PRESET_NAME = 'End To End FLAC'
@@ -80,8 +82,10 @@ CANCEL_BUTTON_FROM_BOTTOM = 31
 
 # The codecs' settings windows, each opened with the Settings… button beside
 # the settings view's codec and changed with real clicks and keys: the file
-# type typed into its list (its codec is the type's first: AAC Low Complexity
-# for MPEG 4 Audio), the window's title, and the changes, each a click on a control (from the
+# type typed into its list (its codec is the type's default: AAC Low
+# Complexity for MPEG 4 Audio) and, where another codec of the type is wanted,
+# the codec typed into the codec list (enough of its name to tell it from the
+# others), the window's title, and the changes, each a click on a control (from the
 # window's top left corner, where its layout puts it) and the keys pressed
 # then. A control that opens a list (a pop-up) is clicked, the keys choose in
 # the list; a slider takes Home and End. Return confirms the window with its
@@ -104,6 +108,11 @@ CODEC_SETTINGS = [
     {'name': 'AAC', 'file type': 'MPEG', 'title': r'^AAC Encoder Settings$', 'codec name': 'aac',
      # Bit rate mode: Constant (the first entry); Target Bit Rate: 96 kbps,
      # the one entry whose label begins with a 9, found by typing it.
+     'changes': [('list', (190, 30), ['Home', 'Return']), ('list', (258, 62), ['9', 'Return'])]},
+    {'name': 'AACLowDelay', 'file type': 'MPEG', 'codec': 'AAC Low De',
+     'title': r'^AAC Low Delay Encoder Settings$', 'codec name': 'aac',
+     # The same window as AAC Low Complexity's, with the low-delay encoder's
+     # rates: Constant, then 96 kbps.
      'changes': [('list', (190, 30), ['Home', 'Return']), ('list', (258, 62), ['9', 'Return'])]},
 ]
 AAC_BIT_RATE = 96000
@@ -413,11 +422,15 @@ class EndToEnd:
         self.expected_codec = 'flac'
 
     def choose_file_type(self, window, name):
-        """Opens the settings view's file type list with a click and picks the type by typing its name.
-        The list finds a type by the keys typed within a moment of each other, so the name goes in one
-        xdotool command: one key at a time, each from a new xdotool, a busy machine can space them so far
+        """Opens the settings view's file type list with a click and picks the type by typing its name."""
+        self.choose_from_list(window, 'file type', name)
+
+    def choose_from_list(self, window, control, name):
+        """Opens a list of the settings view (the file type's, the codec's) with a click and picks the item by
+        typing its name. The list finds an item by the keys typed within a moment of each other, so the name goes
+        in one xdotool command: one key at a time, each from a new xdotool, a busy machine can space them so far
         apart that each starts a new search (FLAC typed that way chose AIFF)."""
-        self.open_popup(window, 'file type')
+        self.open_popup(window, control)
         self.desktop.xdotool('type', '--clearmodifiers', '--delay', 20, name)
         time.sleep(0.15)
         self.press_keys('Return')
@@ -714,6 +727,8 @@ class EndToEnd:
         window = self.need_settings_view()
         name = entry['name']
         self.choose_file_type(window, entry['file type'])
+        if 'codec' in entry:
+            self.choose_from_list(window, 'codec', entry['codec'])
         self.desktop.screenshot(f'EndToEnd-{name}Chosen')
         dialog = self.open_settings_window(window, 'codec settings', entry['title'])
         self.desktop.focus(dialog)
@@ -817,6 +832,23 @@ class EndToEnd:
             if not sizes:
                 raise Failure(f'{path}: ffprobe reads no AAC frames')
             bit_rate = sum(sizes) * 8 * int(probe['streams'][0]['sample_rate']) / 1024 / len(sizes)
+            if not 0.9 * AAC_BIT_RATE <= bit_rate <= 1.1 * AAC_BIT_RATE:
+                raise Failure(f'{path}: its frames give {bit_rate:.0f} bit/s, not near the chosen {AAC_BIT_RATE}')
+
+    def judge_AACLowDelay(self, outputs):
+        """AAC Low Delay (ffprobe's profile "LD") at a constant 96 kbit/s: the packets' bytes over their duration
+        give a rate within 10 % of it, nearer than the rates beside it in the list (80 and 112 kbit/s) come."""
+        for path in outputs:
+            probe = json.loads(self.tool_output('ffprobe', '-v', 'error', '-select_streams', 'a:0', '-show_entries',
+                                                'stream=profile:packet=size,duration_time', '-of', 'json', path))
+            profile = probe['streams'][0].get('profile')
+            if profile != 'LD':
+                raise Failure(f'{path}: ffprobe reads the AAC profile {profile}, not LD')
+            packets = probe.get('packets', [])
+            seconds = sum(float(packet.get('duration_time', 0)) for packet in packets)
+            if not packets or seconds <= 0:
+                raise Failure(f'{path}: ffprobe reads no AAC Low Delay frames')
+            bit_rate = sum(int(packet['size']) for packet in packets) * 8 / seconds
             if not 0.9 * AAC_BIT_RATE <= bit_rate <= 1.1 * AAC_BIT_RATE:
                 raise Failure(f'{path}: its frames give {bit_rate:.0f} bit/s, not near the chosen {AAC_BIT_RATE}')
 

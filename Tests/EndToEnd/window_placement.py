@@ -66,12 +66,9 @@ class WindowPlacement:
             self.desktop.stop()
 
     def first_start(self):
-        self.program = self.desktop.start_program(self.program_path)
-        licence = self.desktop.wait_for_window(LICENCE_TITLE, self.program)
-        if licence is None:
-            raise Failure('the licence agreement did not show')
-        self.desktop.keys(licence, 'Return')
-        return self.session_window()
+        self.program, window = self.desktop.start_as_new_user(self.program_path, LICENCE_TITLE, SESSION_WINDOW_TITLE)
+        self.wait_until_framed(window)
+        return window
 
     def start(self):
         self.program = self.desktop.start_program(self.program_path)

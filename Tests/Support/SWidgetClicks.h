@@ -1,5 +1,6 @@
 // Clicks of the widget tests, made as a user makes them: a button clicked
-// where a user would (a check box or radio button on its box), an item of a
+// where a user would (a check box or radio button on its box), also from
+// inside a turn of the main loop as a user's click arrives, an item of a
 // pop-up button chosen by opening its list and clicking the item.
 #pragma once
 
@@ -9,11 +10,14 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 
 // Shows texts in gtest's messages.
@@ -27,6 +31,21 @@ inline void sClickButton(QAbstractButton* button) {
 	if ((qobject_cast<QCheckBox*>(button) != nullptr) || (qobject_cast<QRadioButton*>(button) != nullptr))
 		point.setX(std::min(8, button->width() / 2));
 	QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, point);
+}
+
+// A user's click is handled inside a turn of the main loop, beside the
+// timers that are ready in the same turn (the steps of the co-operative
+// tasks among them), not between two turns as a click from the test body
+// is. This one is posted and handled so; it returns once it was handled.
+inline void sClickButtonWhileTheLoopTurns(QAbstractButton* button) {
+	ASSERT_NE(button, nullptr);
+	auto clicked = std::make_shared<bool>(false);
+	QTimer::singleShot(0, [target = QPointer<QAbstractButton>(button), clicked] {
+		if (target != nullptr)
+			sClickButton(target);
+		*clicked = true;
+	});
+	ASSERT_TRUE(QTest::qWaitFor([&] { return *clicked; }, 30000)) << "the posted click was not handled";
 }
 
 inline void sChooseComboItem(QComboBox& popUpButton, int index) {

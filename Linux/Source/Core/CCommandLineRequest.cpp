@@ -3,11 +3,11 @@
 #include "PropertyList.h"
 #include "Text.h"
 #include "Values.h"
+#include "Workspace.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -137,21 +137,15 @@ bool CCommandLineRequest::readSettingsFile(const std::string& path, CData& outDa
 		outError = "the settings file \"" + path + "\" cannot be used: " + reason;
 		return false;
 	};
-	// Non-blocking, so that a named pipe cannot hold the program.
-	int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-	if (descriptor < 0)
-		return fail(std::strerror(errno));
-	struct stat status {};
-	if (::fstat(descriptor, &status) != 0) {
-		int error = errno;
-		::close(descriptor);
-		return fail(std::strerror(error));
-	}
-	if (!S_ISREG(status.st_mode)) {
-		::close(descriptor);
+	// A named pipe cannot hold the program.
+	int descriptor = -1;
+	std::uint64_t size = 0;
+	int openError = Platform::Workspace::openFileForReading(path, descriptor, &size);
+	if (openError == Platform::Workspace::kNotRegularFile)
 		return fail("it is not a regular file");
-	}
-	if (UInt64(status.st_size) > CRequestMessage::kMaxParameterDataSize) {
+	if (openError != 0)
+		return fail(std::strerror(openError));
+	if (size > CRequestMessage::kMaxParameterDataSize) {
 		::close(descriptor);
 		return fail("it is larger than " + std::to_string(CRequestMessage::kMaxParameterDataSize) + " bytes");
 	}

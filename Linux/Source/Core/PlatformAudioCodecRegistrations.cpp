@@ -8,13 +8,12 @@ namespace {
 
 using EKind = SAudioCodecRegistration::EKind;
 
-// The converter's codecs in registration order. AAC Low Delay is decoded
-// only: the converter has no encoder for it, so no write type offers it.
+// The converter's codecs in registration order.
 constexpr SAudioCodecRegistration kPlatformAudioCodecRegistrations[] = {
     {EKind::kCodec, CCoreAudioAudioCodec::kCodecIDAACLowComplexity, "AAC Low Complexity", CCoreAudioAudioCodec::create,
      nullptr, sSetupAACEncodingSettings},
-    {EKind::kDecoder, CCoreAudioAudioCodec::kCodecIDAACLowDelay, "AAC Low Delay", CCoreAudioAudioCodec::create, nullptr,
-     nullptr},
+    {EKind::kCodec, CCoreAudioAudioCodec::kCodecIDAACLowDelay, "AAC Low Delay", CCoreAudioAudioCodec::create, nullptr,
+     sSetupAACEncodingSettings},
     {EKind::kCodec, CCoreAudioAudioCodec::kCodecIDALaw, "ALaw 2:1", CCoreAudioAudioCodec::create, nullptr,
      sSetupULawALawEncodingSettings},
     {EKind::kCodec, CCoreAudioAudioCodec::kCodecIDIMA4, "Apple IMA ADPCM 4:1", CCoreAudioAudioCodec::create, nullptr,

@@ -17,10 +17,13 @@
 # 51-aac.m4a  ffmpeg, AAC Low Complexity, 384 kbit/s (C L R Ls Rs LFE)
 # 51-alac.m4a ffmpeg, Apple Lossless, 16 bits (C L R Ls Rs LFE)
 #
-# Sources deeper than FLAC and Apple Lossless streams that decoders read (24
-# bits): 440 Hz at -6 dB, mono, 48000 Hz, 0.05 s.
+# Sources deeper than the FLAC streams that decoders read (24 bits): 440 Hz
+# at -6 dB, mono, 48000 Hz, 0.05 s.
 # deep-s32.wav    ffmpeg, extensible WAVE, 32-bit integer samples
 # deep-float.wav  sox, WAVE format 3, 32-bit floating-point samples
+# full-s32.wav    sox, WAVE, 32-bit integer samples with every bit in use:
+#                 440 and 660 Hz, stereo, 44100 Hz, 0.1 s (two Apple
+#                 Lossless packets)
 set -eu
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -44,3 +47,4 @@ ff -f lavfi -i "$signal" $bitexact -c:a alac -sample_fmt s16p 51-alac.m4a
 deep="sine=frequency=440:sample_rate=48000:duration=0.05"
 ff -f lavfi -i "$deep" $bitexact -af volume=0.5 -c:a pcm_s32le deep-s32.wav
 sox -D -n -r 48000 -c 1 -e floating-point -b 32 deep-float.wav synth 0.05 sine 440 gain -6
+sox -D -n -r 44100 -c 2 -e signed-integer -b 32 full-s32.wav synth 0.1 sine 440 sine 660 gain -3

@@ -62,8 +62,13 @@ sox "$work/mono24.wav" -t raw - |
 # --- Ogg FLAC.
 flac -s -f --ogg --no-padding -T "TITLE=Ogg Tone" -o flac-16-stereo.oga "$work/stereo16.wav"
 
-# --- Damaged files, from the files above.
-python3 - <<'PYTHON'
+# --- Damaged files, from the files above. flac's analysis gives the byte
+# offset of each frame of the good stream (4 frames: 3 of 4096 samples, 1 of
+# 942).
+flac -s -f -a -o "$work/good.ana" flac-16-stereo.flac
+python3 - "$work/good.ana" <<'PYTHON'
+import re, sys
+frames = [int(m.group(1)) for m in re.finditer(r"^frame=\d+\toffset=(\d+)", open(sys.argv[1]).read(), re.M)]
 def read(name):
     with open(name, "rb") as f:
         return f.read()
@@ -77,6 +82,17 @@ write("damaged-streaminfo-cut.flac", good[:30])
 # Bytes of the second frame changed: a CRC mismatch the decoder passes over.
 frame2 = len(good) // 2
 write("damaged-frame-crc.flac", good[:frame2] + bytes(b ^ 0x5A for b in good[frame2:frame2 + 64]) + good[frame2 + 64:])
+# Cut exactly after the second frame: every frame left is whole, but the
+# stream holds 8192 of the 13230 samples its STREAMINFO states.
+write("damaged-cut-at-frame.flac", good[: frames[2]])
+# One byte of the last frame changed: the damage is met at the stream's end.
+write("damaged-last-frame.flac", good[: frames[3] + 400] + bytes([good[frames[3] + 400] ^ 0x5A]) +
+      good[frames[3] + 401 :])
+# Every frame whole, but one byte of STREAMINFO's MD5 signature of the audio
+# changed (bytes 18-33 of the block body).
+md5 = bytearray(good)
+md5[8 + 18] ^= 0x5A
+write("damaged-md5.flac", bytes(md5))
 # The marker and then no metadata block.
 write("damaged-marker-only.flac", b"fLaC" + bytes(range(256)) * 4)
 # STREAMINFO with a sample rate of 0: bits 80-99 of the block body.

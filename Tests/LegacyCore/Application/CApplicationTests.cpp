@@ -189,6 +189,25 @@ TEST(CApplication, ReportingModeAndQuietFlagStartClear) {
 	EXPECT_FALSE(getSuppressWarningAlerts());
 }
 
+// The windows belong to the interface: activate hands the options to the
+// proc it registered and answers what the proc answers; it used to do
+// nothing at all.
+TEST(CApplication, ActivateGoesThroughTheRegisteredProc) {
+	CApplication application;
+	EXPECT_EQ(application.activate(1), -1);
+	static std::vector<UInt32> sOptions;
+	sOptions.clear();
+	CApplication::setActivateProc([](UInt32 options) -> SInt32 {
+		sOptions.push_back(options);
+		return 0;
+	});
+	EXPECT_EQ(application.activate(1), 0);
+	EXPECT_EQ(application.activate(2), 0);
+	EXPECT_EQ(sOptions, (std::vector<UInt32>{1, 2}));
+	CApplication::setActivateProc(nullptr);
+	EXPECT_EQ(application.activate(1), -1);
+}
+
 TEST(CApplication, WithoutABundleTheTextsAreEmptyAndResourcesFallBack) {
 	CMacOSApplication application;
 	EXPECT_EQ(sUTF8(CApplication::getName()), "");

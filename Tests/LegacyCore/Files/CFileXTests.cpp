@@ -1,6 +1,7 @@
 #include "CFileX.h"
 #include "CFolderX.h"
 
+#include "SFifoWatchdog.h"
 #include "SLegacyFileTestSupport.h"
 
 #include <cerrno>
@@ -242,6 +243,51 @@ TEST_F(CFileXTests, DescriptorReadsAreComplete) {
 	EXPECT_EQ(error, kFileEndOfFileError);
 	writer.join();
 	EXPECT_TRUE(entries().empty());
+}
+
+// Files that are only ever regular ones (documents, archives) are opened for
+// reading without waiting: a FIFO renamed over the file after its caller
+// looked at it used to hold the opening thread until a writer came. Writing
+// modes open as open does.
+TEST_F(CFileXTests, OpeningARegularFileNeverWaitsAndRefusesAnythingElse) {
+	ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+	ASSERT_EQ(::mkdir(path("folder").c_str(), 0700), 0);
+	sWriteFile(path("file"), "hello");
+	struct SCase {
+		const char* mName;
+		const char* mItem;
+		UInt32 mMode;
+		UInt64 mOpenError;
+		const char* mRead; // nullptr: not read
+	};
+	const SCase kCases[] = {
+	    {"0 on a FIFO", "pipe", 0, kFileIsNotRegularError, nullptr},
+	    {"1 on a FIFO", "pipe", 1, kFileIsNotRegularError, nullptr},
+	    {"9 on a FIFO", "pipe", 9, kFileIsNotRegularError, nullptr},
+	    {"0 on a folder", "folder", 0, kFileIsNotRegularError, nullptr},
+	    {"1 on a folder", "folder", 1, kFileIsNotRegularError, nullptr},
+	    {"0 on a missing file", "missing", 0, sMakePOSIXError(ENOENT), nullptr},
+	    {"0 reads a file", "file", 0, 0, "hello"},
+	    {"1 reads a file", "file", 1, 0, "hello"},
+	    {"6 appends to a file", "file", 6, 0, nullptr},
+	};
+	SFifoWatchdog watchdog(path("pipe"), 60);
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		clearEntries();
+		CFileX f = file(testCase.mItem);
+		EXPECT_EQ(f.openRegularFile(testCase.mMode), testCase.mOpenError);
+		EXPECT_EQ(f.isOpen(), testCase.mOpenError == 0);
+		if (testCase.mRead != nullptr)
+			EXPECT_EQ(sRead(f, 5), testCase.mRead);
+		if (testCase.mOpenError != 0) {
+			ASSERT_EQ(entries().size(), 1u);
+			EXPECT_NE(entries()[0].find("opening file \"" + std::string(testCase.mItem) + "\""), std::string::npos)
+			    << entries()[0];
+		}
+	}
+	watchdog.stop();
+	EXPECT_FALSE(watchdog.hasFired()) << "an opening waited for a writer of the FIFO";
 }
 
 TEST_F(CFileXTests, ReadLine) {
@@ -744,7 +790,7 @@ TEST_F(CFileXTests, ErrorTextsAreRegistered) {
 	    {kFileIsOpenError, "File Is Open"},
 	    {kFileIsNotOpenError, "Is Not Open"},
 	    {kFileIsNotFoundError, "Is Not Found"},
-	    {kFileUnableToRevealError, "Unable to reveal in Finder"},
+	    {kFileUnableToRevealError, "Unable to show in the file manager"},
 	    {kFileUnableToReadError, "Unable to read"},
 	    {kFileUnableToWriteError, "Unable to write"},
 	    {kFolderDoesNotExistError, "Folder Does Not Exist"},

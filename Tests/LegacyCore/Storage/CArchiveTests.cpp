@@ -5,7 +5,9 @@
 #include "CArchiveDocument.h"
 #include "CArchiveTestSupport.h"
 #include "CDictionaryCFImplementation.h"
+#include "CFile.h"
 #include "CFileX.h"
+#include "SFifoWatchdog.h"
 #include "StorageTestSupport.h"
 #include "TestSupport.h"
 
@@ -17,6 +19,7 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
@@ -274,6 +277,35 @@ TEST(CArchiveTests, AMissingFileGivesTheFilesOpenError) {
 	EXPECT_NE(error, 0u);
 	EXPECT_NE(sGetErrorDomain(error), CArchive::kErrorDomain);
 	EXPECT_EQ(archive.getRootDictionary().getCount(), 0u);
+}
+
+// A session document renamed over by a FIFO after it was looked at used to
+// hold the thread that opened its archive for good: the opening waited for a
+// writer. What the path names is now opened without waiting and refused
+// unless it is a regular file; a folder likewise.
+TEST(CArchiveTests, AFIFOOrFolderInTheFilesPlaceIsRefusedWithoutWaitingForAWriter) {
+	struct SCase {
+		const char* mName;
+		std::function<int(const std::string&)> mMake;
+	};
+	const SCase kCases[] = {
+	    {"FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600); }},
+	    {"folder", [](const std::string& path) { return mkdir(path.c_str(), 0700); }},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		std::string name = std::string("special-") + testCase.mName + ".ovcf";
+		ASSERT_EQ(testCase.mMake(sFilePath(name)), 0);
+		SFifoWatchdog watchdog(sFilePath(name), 60);
+		UInt64 error = 0;
+		{
+			CArchive archive(sFile(name));
+			error = archive.open();
+		}
+		watchdog.stop();
+		EXPECT_FALSE(watchdog.hasFired()) << "the opening waited for a writer";
+		EXPECT_EQ(error, kFileIsNotRegularError);
+	}
 }
 
 // MARK: Round trips

@@ -114,6 +114,55 @@ TEST(CThreadXCooperative, PauseAndResume) {
 	EXPECT_TRUE(task.isRunning());
 }
 
+// A click that pauses a task is handled in the same turn of the main loop as
+// the task's timer: a task paused or put to sleep there used to step right
+// after, and went on stepping as if never paused.
+TEST(CThreadXCooperative, PausedOrPutToSleepByAnotherSourceOfTheSameTurnItDoesNotStep) {
+	struct SCase {
+		const char* mName;
+		std::function<void(CThreadX&)> mHold;
+	};
+	const SCase cases[] = {
+	    {"paused", [](CThreadX& task) { task.pause(); }},
+	    {"asleep for a minute", [](CThreadX& task) { task.sleep(60.0); }},
+	    {"asleep until a minute from now", [](CThreadX& task) { task.sleepUntil(sGetCurrentTime() + 60.0); }},
+	    {"asleep until +infinity", [](CThreadX& task) { task.sleepUntil(kInfinity); }},
+	};
+	for (const SCase& test : cases) {
+		SCOPED_TRACE(test.mName);
+		// Started first, so its timer is dispatched first in each turn.
+		STask holder(CThreadX::kOptionCooperative);
+		STask held(CThreadX::kOptionCooperative);
+		holder.mWork = [&](STask& self) {
+			test.mHold(held);
+			self.stop();
+		};
+		ASSERT_EQ(holder.start(), 0u);
+		ASSERT_EQ(held.start(), 0u);
+		sTurns(1);
+		EXPECT_EQ(holder.mWorkCount, 1);
+		EXPECT_EQ(held.mWorkCount, 0) << "stepped in the turn that held it";
+		MainLoop::runFor(0.05);
+		EXPECT_EQ(held.mWorkCount, 0);
+		EXPECT_TRUE(held.isRunning());
+
+		held.resume();
+		sTurns(2);
+		EXPECT_EQ(held.mWorkCount, 2);
+	}
+}
+
+// Stopped while paused, a task started again steps at once.
+TEST(CThreadXCooperative, APausedTaskStartedAgainSteps) {
+	STask task(CThreadX::kOptionCooperative);
+	ASSERT_EQ(task.start(), 0u);
+	task.pause();
+	task.stop();
+	ASSERT_EQ(task.start(), 0u);
+	sTurns(2);
+	EXPECT_EQ(task.mWorkCount, 2);
+}
+
 TEST(CThreadXCooperative, SleepMovesTheNextStep) {
 	STask task(CThreadX::kOptionCooperative);
 	// Each step sleeps 200 ms, long enough that three quick turns on a loaded

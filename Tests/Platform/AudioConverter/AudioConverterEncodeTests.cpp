@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace Platform {
@@ -338,6 +340,69 @@ TEST(AudioConverterEncodeTest, IMA4PacketsAreThoseFFmpegWritesAndDecodeAsOursDo)
 	}
 }
 
+// ffmpeg's decoding of an Apple Lossless file as integers of the depth, in
+// the stream's channel order (centre first for six channels).
+std::vector<std::int32_t> sFFmpegDecodedIntegers(const std::string& path, std::uint32_t bits,
+                                                 std::uint32_t channels) {
+	std::uint32_t width = (bits == 16) ? 2 : 4;
+	std::string decoded = sFFmpegDecodedBytes(path, (bits == 16) ? "s16le" : "s32le");
+	std::vector<std::int32_t> samples;
+	for (std::size_t i = 0; i + width <= decoded.size(); i += width) {
+		std::uint32_t word = 0;
+		for (std::uint32_t byte = 0; byte < width; byte++)
+			word |= std::uint32_t(std::uint8_t(decoded[i + byte])) << (8 * (byte + 4 - width));
+		// Samples come at the top of the word.
+		samples.push_back(std::int32_t(word) >> (32 - bits));
+	}
+	// ffmpeg hands out libavcodec's channel order; the stream's is centre
+	// first.
+	if (channels == 6) {
+		const std::size_t kFFmpegChannel[] = {2, 0, 1, 4, 5, 3};
+		std::vector<std::int32_t> reordered(samples.size());
+		for (std::size_t frame = 0; frame < samples.size() / 6; frame++)
+			for (std::size_t channel = 0; channel < 6; channel++)
+				reordered[(frame * 6) + channel] = samples[(frame * 6) + kFFmpegChannel[channel]];
+		samples = reordered;
+	}
+	return samples;
+}
+
+// Checks the encoded stream of a case: its packets, the cookie, and that
+// ffmpeg gives back exactly the signal. Returns the bytes of the packets.
+std::size_t sCheckAppleLossless(const SEncoded& encoded, std::uint32_t frameCount, std::uint32_t channels,
+                                std::uint32_t bits, double sampleRate) {
+	std::size_t packetCount = (frameCount + 4095) / 4096;
+	EXPECT_EQ(encoded.mPackets.size(), packetCount);
+	std::uint64_t frames = 0;
+	std::uint32_t largest = 0;
+	std::size_t byteCount = 0;
+	for (const STestPacket& packet : encoded.mPackets) {
+		frames += packet.mFrameCount;
+		largest = std::max(largest, std::uint32_t(packet.mBytes.size()));
+		byteCount += packet.mBytes.size();
+	}
+	EXPECT_EQ(frames, frameCount);
+
+	// The cookie is the 'frma' chain; the 'alac' box inside it goes into
+	// the file.
+	if (encoded.mCookie.size() != 12u + 36u + 8u) {
+		ADD_FAILURE() << "cookie of " << encoded.mCookie.size() << " bytes";
+		return byteCount;
+	}
+	EXPECT_EQ(std::string(encoded.mCookie.begin() + 4, encoded.mCookie.begin() + 12), "frmaalac");
+	std::string box(encoded.mCookie.begin() + 12, encoded.mCookie.begin() + 48);
+	EXPECT_EQ(box.substr(4, 4), "alac");
+	EXPECT_EQ(std::uint8_t(box[17]), bits);
+	EXPECT_EQ(std::uint8_t(box[21]), channels);
+	SFixtureReader reader(box);
+	reader.seek(24);
+	EXPECT_EQ(reader.read(4), largest);
+	std::string path = sWriteTemporary(
+	    "alac.m4a", sMakeMP4("alac", box, encoded.mPackets, std::uint32_t(sampleRate), channels, bits));
+	EXPECT_EQ(sFFmpegDecodedIntegers(path, bits, channels), encoded.mSignal);
+	return byteCount;
+}
+
 struct SLosslessCase {
 	const char* mName;
 	std::uint32_t mChannelCount;
@@ -350,66 +415,65 @@ const SLosslessCase kLosslessCases[] = {
     {"Stereo16Bit", 2, 16, 44100.0, 3 * 4096 + 123},
     {"Mono24Bit", 1, 24, 96000.0, 4096},
     {"FiveOne16Bit", 6, 16, 48000.0, 5000},
+    {"Stereo32Bit", 2, 32, 44100.0, 4096 + 1},
+    {"Mono32BitAt192000", 1, 32, 192000.0, 2 * 4096},
+    {"FiveOne32Bit", 6, 32, 48000.0, 5000},
 };
 
 class AudioConverterLosslessEncodeTest : public testing::TestWithParam<SLosslessCase> {};
 
 TEST_P(AudioConverterLosslessEncodeTest, AppleLosslessComesBackExactlyInFFmpeg) {
 	const SLosslessCase& losslessCase = GetParam();
-	std::uint32_t channels = losslessCase.mChannelCount;
-	SEncoded encoded = sEncodeSignal(AudioFormat::kAppleLossless, losslessCase.mSampleRate, channels,
+	SEncoded encoded = sEncodeSignal(AudioFormat::kAppleLossless, losslessCase.mSampleRate, losslessCase.mChannelCount,
 	                                 losslessCase.mBits, false, losslessCase.mFrameCount, true, 0.3);
-	std::size_t packetCount = (losslessCase.mFrameCount + 4095) / 4096;
-	ASSERT_EQ(encoded.mPackets.size(), packetCount);
-	std::uint64_t frames = 0;
-	for (const STestPacket& packet : encoded.mPackets)
-		frames += packet.mFrameCount;
-	EXPECT_EQ(frames, losslessCase.mFrameCount);
-
-	// The cookie is the 'frma' chain; the 'alac' box inside it goes into
-	// the file.
-	ASSERT_EQ(encoded.mCookie.size(), 12u + 36u + 8u);
-	EXPECT_EQ(std::string(encoded.mCookie.begin() + 4, encoded.mCookie.begin() + 12), "frmaalac");
-	std::string box(encoded.mCookie.begin() + 12, encoded.mCookie.begin() + 48);
-	EXPECT_EQ(box.substr(4, 4), "alac");
-	EXPECT_EQ(std::uint8_t(box[17]), losslessCase.mBits);
-	EXPECT_EQ(std::uint8_t(box[21]), channels);
-	std::uint32_t largest = 0;
-	for (const STestPacket& packet : encoded.mPackets)
-		largest = std::max(largest, std::uint32_t(packet.mBytes.size()));
-	SFixtureReader reader(box);
-	reader.seek(24);
-	EXPECT_EQ(reader.read(4), largest);
-	std::string path =
-	    sWriteTemporary("alac.m4a", sMakeMP4("alac", box, encoded.mPackets, std::uint32_t(losslessCase.mSampleRate),
-	                                         channels, losslessCase.mBits));
-	std::string decoded = sFFmpegDecodedBytes(path, (losslessCase.mBits == 16) ? "s16le" : "s32le");
-	std::vector<std::int32_t> samples;
-	for (std::size_t i = 0; i + (losslessCase.mBits == 16 ? 2 : 4) <= decoded.size();
-	     i += (losslessCase.mBits == 16) ? 2 : 4) {
-		if (losslessCase.mBits == 16)
-			samples.push_back(std::int16_t(std::uint8_t(decoded[i]) | (std::uint8_t(decoded[i + 1]) << 8)));
-		else
-			samples.push_back(std::int32_t(std::uint32_t(std::uint8_t(decoded[i + 1])) << 8 |
-			                               std::uint32_t(std::uint8_t(decoded[i + 2])) << 16 |
-			                               std::uint32_t(std::uint8_t(decoded[i + 3])) << 24) >>
-			                  8);
-	}
-	// ffmpeg hands out libavcodec's channel order; the stream's is centre
-	// first.
-	if (channels == 6) {
-		const std::size_t kFFmpegChannel[] = {2, 0, 1, 4, 5, 3};
-		std::vector<std::int32_t> reordered(samples.size());
-		for (std::size_t frame = 0; frame < samples.size() / 6; frame++)
-			for (std::size_t channel = 0; channel < 6; channel++)
-				reordered[(frame * 6) + channel] = samples[(frame * 6) + kFFmpegChannel[channel]];
-		samples = reordered;
-	}
-	EXPECT_EQ(samples, encoded.mSignal);
+	sCheckAppleLossless(encoded, losslessCase.mFrameCount, losslessCase.mChannelCount, losslessCase.mBits,
+	                    losslessCase.mSampleRate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AudioConverterLosslessEncodeTest, testing::ValuesIn(kLosslessCases),
                          [](const testing::TestParamInfo<SLosslessCase>& info) { return info.param.mName; });
+
+// What a signal holds, and how large its packets may be against its PCM
+// (ratios of a compressor, not only of a container).
+struct SLosslessContent {
+	const char* mName;
+	double mTone;
+	double mNoise;
+	double mLargestRatio;
+};
+
+const SLosslessContent kLosslessContents[] = {
+    // The low bytes that a stream shifts off travel uncoded: libavcodec's
+    // 24-bit streams keep one of three, and a 32-bit pair one of four.
+    {"Silence", 0.0, 0.0, 0.34},
+    // Full-scale noise does not compress: the packets stay within a few
+    // header bytes of the samples.
+    {"Noise", 0.0, 1.0, 1.01},
+    {"Tones", 0.5, 0.0001, 0.8},
+    // Tones beyond full scale, clipped at both ends of the range.
+    {"FullScale", 1.5, 0.0, 0.8},
+};
+
+class AppleLosslessContentTest
+    : public testing::TestWithParam<std::tuple<std::uint32_t, std::uint32_t, SLosslessContent>> {};
+
+TEST_P(AppleLosslessContentTest, EveryDepthChannelCountAndContentComesBackExactly) {
+	auto [bits, channels, content] = GetParam();
+	constexpr std::uint32_t kFrameCount = 2 * 4096 + 1000;
+	SEncoded encoded = sEncodeSignal(AudioFormat::kAppleLossless, 44100.0, channels, bits, false, kFrameCount, false,
+	                                 content.mNoise, content.mTone);
+	std::size_t byteCount = sCheckAppleLossless(encoded, kFrameCount, channels, bits, 44100.0);
+	double pcmByteCount = double(kFrameCount) * channels * (bits / 8);
+	EXPECT_LE(double(byteCount) / pcmByteCount, content.mLargestRatio);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, AppleLosslessContentTest,
+    testing::Combine(testing::Values(16u, 24u, 32u), testing::Values(1u, 2u), testing::ValuesIn(kLosslessContents)),
+    [](const testing::TestParamInfo<std::tuple<std::uint32_t, std::uint32_t, SLosslessContent>>& info) {
+	    return std::string(std::get<2>(info.param).mName) + std::to_string(std::get<0>(info.param)) + "Bit" +
+	           ((std::get<1>(info.param) == 1) ? "Mono" : "Stereo");
+    });
 
 // The level of the difference against that of the signal, in decibels, with
 // the decoded samples delayed by the given frames.
@@ -517,6 +581,7 @@ TEST(AudioConverterEncodeTest, OutputDescriptionsAreCompleted) {
 	    {"AAC", AudioFormat::kAAC, 2, 32, true, 0, 0, 1024, 0, 0, 2 * 8192},
 	    {"AppleLossless16", AudioFormat::kAppleLossless, 2, 16, false, 1, 0, 4096, 0, 0, 4096 * 4 + 64},
 	    {"AppleLossless24", AudioFormat::kAppleLossless, 1, 24, false, 3, 0, 4096, 0, 0, 4096 * 3 + 64},
+	    {"AppleLossless32", AudioFormat::kAppleLossless, 2, 32, false, 4, 0, 4096, 0, 0, 4096 * 8 + 64},
 	    {"IMA4", AudioFormat::kIMA4, 2, 32, true, 0, 68, 64, 0, 0, 68},
 	    {"ALaw", AudioFormat::kALaw, 2, 16, false, 0, 2, 1, 2, 8, 2},
 	    {"ULaw", AudioFormat::kULaw, 1, 32, true, 0, 1, 1, 1, 8, 1},
@@ -549,12 +614,15 @@ TEST(AudioConverterEncodeTest, UnencodablePairsAreRefused) {
 		AudioStreamDescription mOutput;
 	};
 	const SCase cases[] = {
-	    // libavcodec encodes AAC Low Complexity only.
-	    {"AACLowDelay", sPCMDescription(48000.0, 2, 32, true),
-	     sEncodedDescription(AudioFormat::kAACLowDelay, 48000.0, 2)},
-	    // libavcodec keeps 24 bits of Apple Lossless samples at most.
-	    {"AppleLossless32Bit", sPCMDescription(44100.0, 2, 32, false),
-	     sEncodedDescription(AudioFormat::kAppleLossless, 44100.0, 2)},
+	    // Low Delay has no scalefactor bands below 22050 Hz, and channel
+	    // configurations of 1, 2, 6 and 8 channels only.
+	    {"AACLowDelayAt16000Hz", sPCMDescription(16000.0, 2, 32, true),
+	     sEncodedDescription(AudioFormat::kAACLowDelay, 16000.0, 2)},
+	    {"AACLowDelayThreeChannels", sPCMDescription(48000.0, 3, 32, true),
+	     sEncodedDescription(AudioFormat::kAACLowDelay, 48000.0, 3)},
+	    // Apple Lossless has 8 channels at most.
+	    {"AppleLossless32BitNineChannels", sPCMDescription(44100.0, 9, 32, false),
+	     sEncodedDescription(AudioFormat::kAppleLossless, 44100.0, 9)},
 	    {"AppleLosslessFromFloats", sPCMDescription(44100.0, 2, 32, true),
 	     sEncodedDescription(AudioFormat::kAppleLossless, 44100.0, 2)},
 	    {"AACRateOutsideItsTable", sPCMDescription(44000.0, 2, 32, true),

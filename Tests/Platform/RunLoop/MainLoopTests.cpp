@@ -162,6 +162,53 @@ TEST(Timer, NextFireTimeMovesToNeverAndBackToNow) {
 	ASSERT_TRUE(MainLoop::runUntil([&] { return fires == 3; }, 5.0));
 }
 
+// GLib first collects every source that is ready, then dispatches them one
+// by one: a timer moved by a source dispatched before it in the same turn
+// used to fire at its old time anyway, and its rearm then undid the move.
+TEST(Timer, MovedByAnotherSourceOfTheSameTurnItFiresOnlyAtItsNewTime) {
+	struct SCase {
+		const char* mName;
+		double mNewDelay;
+		int mFiresInTheTurn;
+		bool mFiresLater;
+	};
+	static const SCase kCases[] = {
+	    {"to never", kInfinity, 0, false},
+	    {"to never (NaN)", std::nan(""), 0, false},
+	    {"later", 0.2, 0, true},
+	    {"to now", 0.0, 1, true},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		int fires = 0;
+		std::chrono::steady_clock::time_point moved;
+		double firedAfter = 0.0;
+		std::unique_ptr<Timer> moving;
+		// Both are ready at once; the one attached first is dispatched first.
+		Timer mover(
+		    [&] {
+			    moved = std::chrono::steady_clock::now();
+			    moving->setNextFireDelay(testCase.mNewDelay);
+		    },
+		    0.0, kInfinity);
+		moving = std::make_unique<Timer>(
+		    [&] {
+			    fires++;
+			    firedAfter = sSecondsSince(moved);
+		    },
+		    0.0, 0.0);
+		MainLoop::runOnce(false);
+		EXPECT_EQ(fires, testCase.mFiresInTheTurn);
+		if (testCase.mFiresLater) {
+			ASSERT_TRUE(MainLoop::runUntil([&] { return fires == testCase.mFiresInTheTurn + 1; }, 5.0));
+			EXPECT_GE(firedAfter, testCase.mNewDelay * 0.95);
+		} else {
+			MainLoop::runFor(0.1);
+			EXPECT_EQ(fires, 0);
+		}
+	}
+}
+
 TEST(Timer, ProcMayPostponeItsOwnRepeatingTimer) {
 	int fires = 0;
 	std::unique_ptr<Timer> timer;

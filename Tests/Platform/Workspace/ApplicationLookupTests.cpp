@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -23,6 +27,22 @@ std::string sWriteEntry(const std::string& folder, const std::string& relativePa
 	std::filesystem::create_directories(std::filesystem::path(path).parent_path());
 	sWriteFile(path, text);
 	return path;
+}
+
+// The peak resident size of this process in bytes (VmHWM).
+std::size_t sPeakMemory() {
+	std::ifstream status("/proc/self/status");
+	std::string line;
+	while (std::getline(status, line))
+		if (line.rfind("VmHWM:", 0) == 0)
+			return std::size_t(std::stoull(line.substr(6))) * 1024;
+	return 0;
+}
+
+// Resets the peak to the present size where the kernel allows it.
+std::size_t sResetPeakMemory() {
+	std::ofstream("/proc/self/clear_refs") << "5";
+	return sPeakMemory();
 }
 
 } // namespace
@@ -75,6 +95,61 @@ TEST(ApplicationLookup, FindsDesktopEntriesByIdAndPath) {
 	std::filesystem::remove(userEntry);
 	EXPECT_EQ(Platform::Workspace::findApplication("org.orvalis.Player.desktop"),
 	          shared1 + "/applications/org.orvalis.Player.desktop");
+	unsetenv("XDG_DATA_DIRS");
+}
+
+// A stored open-with entry "a-a-…-a.desktop" of n dashes used to make the
+// lookup build the whole name n+1 times over, once per applications folder,
+// and hand each copy to the file system: a 40 KB entry in the preferences
+// cost minutes of processor time and gigabytes at every start. The lookup
+// now asks for names in proportion to the id's length, and its memory stays
+// within ten times the id plus 64 MB, whatever the folders hold.
+TEST(ApplicationLookup, AnIdOfManyDashesCostsInProportionToItsLength) {
+	std::string user = Platform::Workspace::getUserDataFolder();
+	std::string shared = sTestTemporaryFolder() + "/sharedDashes";
+	setenv("XDG_DATA_DIRS", shared.c_str(), 1);
+	// Folders named like the id's first pieces, so the walk goes down some.
+	std::filesystem::create_directories(user + "/applications/a/a/a");
+	std::filesystem::create_directories(shared + "/applications/a");
+	std::string deepEntry = sWriteEntry(user, "a/a/a/b.desktop");
+	const std::size_t kFolderCount = 2;
+
+	struct SCase {
+		const char* mName;
+		std::string mApplication;
+		std::optional<std::string> mFound;
+	};
+	auto dashes = [](std::size_t count, const std::string& last) {
+		std::string text;
+		for (std::size_t i = 0; i < count; i++)
+			text += "a-";
+		return text + last;
+	};
+	const SCase kCases[] = {
+	    {"40 KB of dashes", dashes(20000, "a.desktop"), std::nullopt},
+	    {"a name of 1 MB", dashes(512 * 1024, "a.desktop"), std::nullopt},
+	    {"long pieces", std::string(300, 'a') + "-" + std::string(300, 'b') + "-" + dashes(20000, "x.desktop"),
+	     std::nullopt},
+	    {"found three folders down", dashes(3, "b.desktop"), deepEntry},
+	    {"dots never leave the folder",
+	     "..-..-" + std::filesystem::path(user).filename().string() + "-applications-a-a-a-b.desktop", std::nullopt},
+	    {"an empty piece is no folder", "a--a-a-b.desktop", std::nullopt},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		std::size_t size = testCase.mApplication.size();
+		Platform::Workspace::SApplicationLookupWork work;
+		std::size_t peakBefore = sResetPeakMemory();
+		EXPECT_EQ(Platform::Workspace::findApplication(testCase.mApplication, &work), testCase.mFound);
+		std::size_t peakAfter = sPeakMemory();
+		// Each folder: its own path, then pieces and names of the id, each
+		// byte of it at most twice (as a piece and in a name of at most
+		// NAME_MAX bytes).
+		std::size_t folderBytes = user.size() + shared.size() + 2 * sizeof("/applications");
+		EXPECT_LE(work.mNameBytes, folderBytes + kFolderCount * 2 * (size + NAME_MAX))
+		    << work.mQueries << " names examined";
+		EXPECT_LE(peakAfter - std::min(peakAfter, peakBefore), 10 * size + 64 * 1024 * 1024);
+	}
 	unsetenv("XDG_DATA_DIRS");
 }
 } // namespace ApplicationLookupTests

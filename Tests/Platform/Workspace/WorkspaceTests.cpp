@@ -1,4 +1,5 @@
 // The desktop services, under this test's private HOME.
+#include "SFifoWatchdog.h"
 #include "TestSupport.h"
 #include "Workspace.h"
 
@@ -6,8 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -113,6 +117,53 @@ TEST(Workspace, CopyOfALinkIsALinkAndCarriesCommentBytes) {
 	    getxattr((folder + "/file copy").c_str(), Platform::Workspace::kCommentAttributeName, bytes, sizeof(bytes));
 	ASSERT_GT(size, 0);
 	EXPECT_EQ(std::string(bytes, std::size_t(size)), comment);
+}
+
+// The one opening for files that are only ever regular ones (preferences,
+// documents, settings files): it never waits for a FIFO's writer, refuses
+// what is not a regular file, and hands out a blocking descriptor.
+TEST(Workspace, OpeningForReadingNeverWaitsAndTakesOnlyRegularFiles) {
+	std::string folder = sFolder("opening");
+	sWriteFile(folder + "/file", "hello");
+	ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);
+	std::filesystem::create_directory(folder + "/folder");
+	symlink((folder + "/pipe").c_str(), (folder + "/link to pipe").c_str());
+	symlink((folder + "/file").c_str(), (folder + "/link to file").c_str());
+	struct SCase {
+		const char* mName;
+		std::string mPath;
+		int mError;
+	};
+	const SCase kCases[] = {
+	    {"file", folder + "/file", 0},
+	    {"link to a file", folder + "/link to file", 0},
+	    {"FIFO", folder + "/pipe", Platform::Workspace::kNotRegularFile},
+	    {"link to a FIFO", folder + "/link to pipe", Platform::Workspace::kNotRegularFile},
+	    {"folder", folder + "/folder", Platform::Workspace::kNotRegularFile},
+	    {"device", "/dev/null", Platform::Workspace::kNotRegularFile},
+	    {"missing", folder + "/missing", ENOENT},
+	};
+	SFifoWatchdog watchdog(folder + "/pipe", 60);
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		int descriptor = -2;
+		std::uint64_t size = 0;
+		EXPECT_EQ(Platform::Workspace::openFileForReading(testCase.mPath, descriptor, &size), testCase.mError);
+		if (testCase.mError != 0) {
+			EXPECT_EQ(descriptor, -1);
+			continue;
+		}
+		ASSERT_GE(descriptor, 0);
+		EXPECT_EQ(size, 5u);
+		EXPECT_EQ(fcntl(descriptor, F_GETFL) & O_NONBLOCK, 0);
+		EXPECT_NE(fcntl(descriptor, F_GETFD) & FD_CLOEXEC, 0);
+		char bytes[8] = {};
+		EXPECT_EQ(read(descriptor, bytes, sizeof(bytes)), 5);
+		EXPECT_EQ(std::string(bytes), "hello");
+		close(descriptor);
+	}
+	watchdog.stop();
+	EXPECT_FALSE(watchdog.hasFired()) << "the opening waited for a writer of the FIFO";
 }
 
 TEST(Workspace, ReplaceMovesTheNewItemOverTheOld) {

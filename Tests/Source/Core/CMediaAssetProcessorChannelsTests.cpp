@@ -303,18 +303,22 @@ const char* const kDeepSources[] = {"deep-s32.wav", "deep-float.wav", "51.ogg"};
 
 // Used to go wrong: with the bit depth unchanged these sources gave 32-bit
 // FLAC streams, which ffmpeg decoded to nothing, and Apple Lossless refused
-// them when its encoder was made. Both now take the deepest depth they
-// offer, 24 bits, and ffmpeg reads the audio back at its levels.
+// them when its encoder was made. FLAC now takes its deepest depth, 24 bits,
+// Apple Lossless 32 bits, and ffmpeg reads the audio back at its levels.
 TEST_F(CMediaAssetProcessorChannelsTest, DeeperSourcesAreWrittenAtTheDeepestDepthDecodersRead) {
-	const SDestination* destinations[] = {&kDestinations[0], &kDestinations[6]};
+	struct SDeepDestination {
+		const SDestination* mDestination;
+		const char* mBits;
+	};
+	const SDeepDestination destinations[] = {{&kDestinations[0], "24"}, {&kDestinations[6], "32"}};
 	for (const char* source : kDeepSources) {
 		CMediaAsset* asset = addFixture("Conversions", source);
 		std::vector<std::string> files = {sTestFixturePath("Conversions", source)};
-		for (const SDestination* destination : destinations) {
-			SCOPED_TRACE(std::string(source) + " to " + destination->mName);
-			std::string output = convert(asset, *destination);
+		for (const SDeepDestination& destination : destinations) {
+			SCOPED_TRACE(std::string(source) + " to " + destination.mDestination->mName);
+			std::string output = convert(asset, *destination.mDestination);
 			ASSERT_FALSE(output.empty()) << "no output written";
-			EXPECT_EQ(sFFprobeStreamEntry(output, "bits_per_raw_sample"), "24");
+			EXPECT_EQ(sFFprobeStreamEntry(output, "bits_per_raw_sample"), destination.mBits);
 			files.push_back(output);
 		}
 		// Lossless at 24 bits: the levels are the source's (ffmpeg's Vorbis
@@ -323,12 +327,35 @@ TEST_F(CMediaAssetProcessorChannelsTest, DeeperSourcesAreWrittenAtTheDeepestDept
 		std::vector<std::vector<double>> levels = sFFmpegChannelLevels(files);
 		ASSERT_FALSE(levels[0].empty()) << source;
 		for (size_t i = 1; i < levels.size(); i++) {
-			SCOPED_TRACE(std::string(source) + " to " + destinations[i - 1]->mName);
+			SCOPED_TRACE(std::string(source) + " to " + destinations[i - 1].mDestination->mName);
 			ASSERT_EQ(levels[i].size(), levels[0].size());
 			for (size_t channel = 0; channel < levels[i].size(); channel++)
 				EXPECT_NEAR(levels[i][channel], levels[0][channel], 0.1) << "channel " << channel;
 		}
 	}
+}
+
+// A source of 32-bit integers that uses every bit (made by sox) written as
+// Apple Lossless with its depth unchanged: 32 bits, and ffmpeg decodes
+// exactly the samples sox reads from the source.
+TEST_F(CMediaAssetProcessorChannelsTest, A32BitSourceComesBackFrom32BitAppleLosslessSampleForSample) {
+	ASSERT_TRUE(sHasTool("sox")) << "sox reads the source's samples";
+	CMediaAsset* asset = addFixture("Conversions", "full-s32.wav");
+	std::string output = convert(asset, kDestinations[6]);
+	ASSERT_FALSE(output.empty()) << "no output written";
+	EXPECT_EQ(sFFprobeStreamEntry(output, "codec_name"), "alac");
+	EXPECT_EQ(sFFprobeStreamEntry(output, "bits_per_raw_sample"), "32");
+	std::string source;
+	ASSERT_EQ(sRunTool({"sox", sTestFixturePath("Conversions", "full-s32.wav"), "-t", "s32", "-"}, "", &source), 0);
+	std::string decoded;
+	ASSERT_EQ(sRunTool({"ffmpeg", "-v", "error", "-i", output, "-f", "s32le", "-"}, "", &decoded), 0);
+	// Not a 24-bit source in disguise: its low bytes are in use.
+	ASSERT_EQ(source.size(), 4410u * 2 * 4);
+	size_t lowBytesInUse = 0;
+	for (size_t i = 0; i < source.size(); i += 4)
+		lowBytesInUse += (source[i] != 0) ? 1 : 0;
+	ASSERT_GT(lowBytesInUse, source.size() / 8);
+	EXPECT_TRUE(decoded == source) << "ffmpeg decodes " << decoded.size() << " bytes, not the source's samples";
 }
 
 // Used to go wrong: outputs are written under a hidden unfinished name and

@@ -19,6 +19,7 @@
 #include "CMediaFileTypes.h"
 #include "CNormalizeSettings.h"
 #include "CPreferences.h"
+#include "CSD2MediaFile.h"
 #include "CSplitAudioFileRegistry.h"
 #include "CString.h"
 #include "CTimeInfo.h"
@@ -27,6 +28,7 @@
 #include "ID3MetadataItems.h"
 #include "MainLoop.h"
 #include "PlatformAudioCodecRegistrations.h"
+#include "SDamagedSources.h"
 #include "STextTestSupport.h"
 #include "TestSupport.h"
 
@@ -37,6 +39,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -839,8 +842,8 @@ TEST_F(CMediaAssetProcessorTest, OnlyTheFirstAnswerToAQuestionCounts) {
 
 // A file name from a document that is no plain name in the library's folder
 // ("../x.wav", "sub/x.wav") never names a source outside that folder: the
-// asset counts as missing (not available, so the report names no file), and
-// nothing is read from or written for it.
+// asset counts as missing, the report names that file, and nothing is read
+// from or written for it.
 TEST_F(CMediaAssetProcessorTest, AFileNameThatLeavesTheLibraryFolderIsAMissingFile) {
 	struct SCase {
 		const char* mName;
@@ -865,7 +868,8 @@ TEST_F(CMediaAssetProcessorTest, AFileNameThatLeavesTheLibraryFolderIsAMissingFi
 		mRecorder.reset();
 		mUIInfo = SMediaAssetProcessorUIInfo();
 		run(true);
-		EXPECT_EQ(reportMessages(), (std::vector<std::string>{"Asset \"\" is missing or not online"}));
+		EXPECT_EQ(reportMessages(), (std::vector<std::string>{std::string("Asset \"") + testCase.mFilename +
+		                                                      "\" is missing or not online"}));
 		ASSERT_EQ(sReports().size(), 1u);
 		EXPECT_EQ(sReports()[0].mFunction, "sDoPreflightAsset");
 		EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro5"}));
@@ -880,7 +884,7 @@ TEST_F(CMediaAssetProcessorTest, AFileNameThatLeavesTheLibraryFolderIsAMissingFi
 		};
 		mRecorder.reset();
 		run(false);
-		EXPECT_EQ(asked, (std::vector<std::string>{""}));
+		EXPECT_EQ(asked, (std::vector<std::string>{testCase.mFilename}));
 		EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 1 asset", "Pro5"}));
 		EXPECT_TRUE(std::filesystem::is_empty(path("out")));
 	}
@@ -897,6 +901,29 @@ std::vector<std::string> sFolderEntries(const std::string& folderPath) {
 	return names;
 }
 
+// A source removed between the import and the conversion used to be
+// reported as 'Asset "" is missing or not online': the one line that said
+// what failed named no file. The report and the question name it now.
+TEST_F(CMediaAssetProcessorTest, ASourceRemovedAfterTheImportIsNamed) {
+	addSource("kept.wav", "1", "0.1");
+	addSource("removed.wav", "1", "0.1");
+	std::filesystem::remove(path("src/removed.wav"));
+	run(true);
+	EXPECT_EQ(reportMessages(), (std::vector<std::string>{"Asset \"removed.wav\" is missing or not online"}));
+	EXPECT_EQ(sFolderEntries(path("out")), (std::vector<std::string>{"kept.wav"}));
+
+	std::vector<std::string> asked;
+	mUIInfo.mShowCantFindFile = [&asked](CMediaAssetProcessor& processor, const CString& name) {
+		asked.push_back(sUTF8(name));
+		Platform::MainLoop::post([&processor] { processor.continueAfterAssetAlert(); });
+	};
+	std::filesystem::remove(path("out/kept.wav"));
+	mRecorder.reset();
+	run(false);
+	EXPECT_EQ(asked, (std::vector<std::string>{"removed.wav"}));
+	EXPECT_EQ(sFolderEntries(path("out")), (std::vector<std::string>{"kept.wav"}));
+}
+
 // Asked whether to go on after an asset it cannot convert, the window answers
 // and the asset is skipped: the next asset is still converted.
 TEST_F(CMediaAssetProcessorTest, AnAnsweredAssetAlertSkipsTheAssetAndTheRunGoesOn) {
@@ -909,9 +936,9 @@ TEST_F(CMediaAssetProcessorTest, AnAnsweredAssetAlertSkipsTheAssetAndTheRunGoesO
 	static const SCase kCases[] = {
 	    {"no audio", kNoAudio, "no audio: p.wav"},
 	    {"protected", kProtected, "protected: p.wav"},
-	    // The file went away after it was identified: the asset is no longer
-	    // available, so the question names no file.
-	    {"missing", kMissing, "missing: "},
+	    // The file went away after it was identified: the question names it
+	    // (it used to name no file).
+	    {"missing", kMissing, "missing: p.wav"},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mName);
@@ -1590,6 +1617,62 @@ TEST_F(CMediaAssetProcessorTest, ADamagedSourceFailsItsItemWithThePlaceOfTheDama
 	EXPECT_NEAR(mRecorder.mLastTotalPosition, mRecorder.mLastTotalDuration, 0.01);
 	EXPECT_EQ(mRecorder.mDescriptions, (std::vector<std::string>{"a.wav", "damaged.flac", "b.wav"}));
 }
+
+class CMediaAssetProcessorDamagedSourceTest : public CMediaAssetProcessorTest,
+                                              public testing::WithParamInterface<SDamagedSourceDestination> {};
+
+// A FLAC whose damage lay at its end (cut inside a frame, a byte changed in
+// its last frame) used to be reported as failed while its output stayed
+// under its final name in every destination but MPEG-4 (whose completion
+// takes steps of its own): the decoder reported the damage in the read that
+// found the end, and the writer completed and renamed the output in that
+// same step. The next run then stopped at "Destination file ... exists". A
+// FLAC cut at a frame boundary converted without a word to a short output.
+// Each damaged source now fails with plain words and leaves nothing under
+// any name; the good files around them are converted whole.
+TEST_P(CMediaAssetProcessorDamagedSourceTest, ADamagedFLACFailsAndLeavesNothingWhileTheGoodFilesAroundItConvert) {
+	const SDamagedSourceDestination& destination = GetParam();
+	sSetDamagedSourceDestination(mSettings.mFileMediaInfo, destination);
+	mSettings.mNamingOption = CMediaAssetProcessSettings::kNamingOptionChangeExtension;
+
+	auto addFixture = [this](const char* fixture, const std::string& name) {
+		std::filesystem::copy_file(sTestFixturePath("FLAC", fixture), path("src/" + name));
+		addIdentifiedAsset(mLibrary.get(), "src/" + name, name);
+	};
+	addFixture(kGoodFLAC, "0 good.flac");
+	std::vector<std::string> damagedNames;
+	for (const SDamagedFLAC& damaged : kDamagedFLACs) {
+		damagedNames.push_back(std::to_string(damagedNames.size() + 1) + " " + damaged.mFixture);
+		addFixture(damaged.mFixture, damagedNames.back());
+	}
+	addFixture(kGoodFLAC, "9 good.flac");
+	run(false);
+
+	std::vector<std::string> good = {std::string("0 good") + destination.mExtension,
+	                                 std::string("9 good") + destination.mExtension};
+	std::vector<std::string> expected = good;
+	if (destination.mFileType == CSD2MediaFile::kFileType)
+		expected = {"._" + good[0], "._" + good[1], good[0], good[1]};
+	EXPECT_EQ(sFolderEntries(path("out")), expected) << "no output, unfinished file or fork of a damaged source stays";
+
+	EXPECT_EQ(mProcessor->getConvertedItemCount(), 2u);
+	const std::vector<CMediaAssetProcessor::SFailure>& failures = mProcessor->getFailures();
+	ASSERT_EQ(failures.size(), std::size(kDamagedFLACs));
+	for (size_t i = 0; i < failures.size(); i++) {
+		SCOPED_TRACE(kDamagedFLACs[i].mFixture);
+		EXPECT_EQ(sUTF8(failures[i].mFileNames), damagedNames[i]);
+		EXPECT_EQ(sUTF8(failures[i].mPlainReason).rfind(kDamagedFLACs[i].mReason, 0), 0u)
+		    << sUTF8(failures[i].mPlainReason);
+	}
+	for (const std::string& name : good)
+		sExpectWholeOutput(path("out/" + name), destination);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, CMediaAssetProcessorDamagedSourceTest,
+                         testing::ValuesIn(kDamagedSourceDestinations),
+                         [](const testing::TestParamInfo<SDamagedSourceDestination>& info) {
+	                         return info.param.mName;
+                         });
 
 // A run's counts and failures are its own: the next start forgets those of
 // the run before.

@@ -204,13 +204,13 @@ const SLinksCase kLinksCases[] = {
     {"BEDe", {}},
     {"M4Wr", {"TEXT"}},
     {"TOWN", {"FLLi", "FLOr", "VoLi", "VoOr"}},
-    // The performer and the organisation supply the ID3 artist and owner
-    // but are not filled from them: an MP3's artist came out twice in FLAC
-    // and Vorbis outputs, as ARTIST and PERFORMER.
-    {"FLPe", {"VoPe"}},
-    {"VoPe", {"FLPe"}},
-    {"FLOr", {"VoOr"}},
-    {"VoOr", {"FLOr"}},
+    // The performer and the organisation are linked both ways with the ID3
+    // artist and owner; for a while they only supplied them, so an MP3's
+    // artist reached no PERFORMER of a FLAC or Vorbis output.
+    {"FLPe", {"TPE1", "VoPe"}},
+    {"VoPe", {"FLPe", "TPE1"}},
+    {"FLOr", {"TOWN", "VoOr"}},
+    {"VoOr", {"FLOr", "TOWN"}},
     // Disc numbers pass between every family that has them; they used to
     // reach none.
     {"TPOS", {"FLDi", "M4Di", "VoDi"}},

@@ -4,8 +4,9 @@
 // into every destination format; ffprobe reads the outputs' tags back. A
 // field the source carries reaches every destination that has a field for it.
 // A second table (Tests/Fixtures/TagForms) reads the outputs with each
-// family's own reader (python3's mutagen) as well: each value arrives once,
-// in the field and form the destination's family uses.
+// family's own reader (python3's mutagen, and metaflac for FLAC) as well:
+// each field the equivalences between the families make arrives once, in the
+// form the destination's family uses, and nothing else is added.
 #include "CAIFFMediaFile.h"
 #include "CAudioTrackMediaInfo.h"
 #include "CEvent.h"
@@ -37,8 +38,8 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
@@ -294,12 +295,18 @@ TEST_F(MetadataConversionMatrix, WithMetadataOffTheEncoderTagStillNamesTheProgra
 
 // How a tag family holds the values, as its own reader (mutagen) shows them
 // and as ffprobe does. WAVE files carry two: their INFO list and an ID3 chunk.
-enum class ETagFamily { kID3, kVorbisComment, kMPEG4, kRIFFInfoAndID3 };
+// FLAC comments are Vorbis comments with a YEAR field of their own.
+enum class ETagFamily { kID3, kFLACComment, kVorbisComment, kMPEG4, kRIFFInfoAndID3 };
 
 struct STagFormSource {
 	const char* mFile;
+	// The family of the source's tags (RIFF INFO alone for the WAVE file).
+	ETagFamily mFamily;
 	// The date as the source holds it.
 	const char* mDate;
+	// The track as the source's reader gives it: MPEG-4's number pair reads
+	// as "3 of 8", the other families' fields as "3/8".
+	const char* mTrack;
 	// RIFF INFO has no disc field.
 	bool mHasDisc;
 };
@@ -307,9 +314,13 @@ struct STagFormSource {
 // Tests/Fixtures/TagForms, remade by its make-fixtures.sh: every source
 // holds track 3 of 8 and disc 2 of 3 in its family's standard form.
 const STagFormSource kTagFormSources[] = {
-    {"v23.mp3", "2011", true},           {"v24.mp3", "2011-05-03", true},     {"mp4-tags.m4a", "2011", true},
-    {"alac-tags.m4a", "2011", true},     {"flac-tags.flac", "2011", true},    {"vorbis-tags.ogg", "2011", true},
-    {"info-tags.wav", "2011", false},
+    {"v23.mp3", ETagFamily::kID3, "2011", "3/8", true},
+    {"v24.mp3", ETagFamily::kID3, "2011-05-03", "3/8", true},
+    {"mp4-tags.m4a", ETagFamily::kMPEG4, "2011", "3 of 8", true},
+    {"alac-tags.m4a", ETagFamily::kMPEG4, "2011", "3 of 8", true},
+    {"flac-tags.flac", ETagFamily::kFLACComment, "2011", "3/8", true},
+    {"vorbis-tags.ogg", ETagFamily::kVorbisComment, "2011", "3/8", true},
+    {"info-tags.wav", ETagFamily::kRIFFInfoAndID3, "2011", "3/8", false},
 };
 
 struct STagFormDestination {
@@ -323,7 +334,7 @@ struct STagFormDestination {
 const STagFormDestination kTagFormDestinations[] = {
     {"WAVE", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, "wav", ETagFamily::kRIFFInfoAndID3},
     {"AIFF", CAIFFMediaFile::kFileTypeAIFF, CAudioTrackMediaInfo::kCodecTypeIDPCM, "aif", ETagFamily::kID3},
-    {"FLAC", CFLACMediaFile::kFileType, CFLACAudioCodec::kCodecID, "flac", ETagFamily::kVorbisComment},
+    {"FLAC", CFLACMediaFile::kFileType, CFLACAudioCodec::kCodecID, "flac", ETagFamily::kFLACComment},
     {"MP3", CMP3MediaFile::kFileTypeMP3, CMP3MediaFile::kCodecIDLAME, "mp3", ETagFamily::kID3},
     {"Ogg Vorbis", COggMediaFile::kFileType, CVorbisAudioCodec::kCodecID, "ogg", ETagFamily::kVorbisComment},
     {"MPEG-4 AAC", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowComplexity, "m4a", ETagFamily::kMPEG4},
@@ -356,37 +367,90 @@ std::map<std::string, CTagFields> sReadTagFields(const std::vector<std::string>&
 	return fields;
 }
 
+// Every comment of a FLAC file as metaflac lists it, by path: field names
+// in upper case, as mutagen gives them.
+std::map<std::string, CTagFields> sReadFLACComments(const std::vector<std::string>& paths) {
+	std::map<std::string, CTagFields> fields;
+	EXPECT_TRUE(sHasTool("metaflac")) << "metaflac (package flac) is needed to judge the FLAC outputs";
+	for (const std::string& path : paths) {
+		std::string output;
+		EXPECT_EQ(sRunTool({"metaflac", "--no-utf8-convert", "--export-tags-to=-", path}, "", &output), 0)
+		    << "metaflac could not read " << path;
+		std::size_t start = 0;
+		while (start < output.size()) {
+			std::size_t end = output.find('\n', start);
+			if (end == std::string::npos)
+				end = output.size();
+			std::string line = output.substr(start, end - start);
+			start = end + 1;
+			std::size_t equals = line.find('=');
+			if (equals == std::string::npos)
+				continue;
+			std::string name = line.substr(0, equals);
+			for (char& c : name)
+				c = char(std::toupper(UInt8(c)));
+			fields[path].emplace(name, line.substr(equals + 1));
+		}
+	}
+	return fields;
+}
+
 // The fields an output of the family holds for the source, each once: the
-// standard field of each value and nothing else but the encoder.
+// standard field of each value, the fields the equivalences between the
+// families fill from it, and nothing else but the encoder.
 CTagFields sExpectedTagFields(ETagFamily family, const STagFormSource& source, const std::string& encoder) {
 	std::string date = source.mDate;
 	switch (family) {
 	case ETagFamily::kID3: {
 		// A version 2.3 tag: the year of the date, TRCK and TPOS as n/total.
-		CTagFields fields = {{"ID3v2", "2.3"},         {"TIT2", "Tïtle One"}, {"TPE1", "The Artist"},
-		                     {"TALB", "The Album"},    {"TCON", "Ambient"},   {"COMM", "A comment"},
-		                     {"TYER", date.substr(0, 4)}, {"TRCK", "3/8"},    {"TENC", encoder}};
+		CTagFields fields = {
+		    {"ID3v2", "2.3"},    {"TIT2", "Tïtle One"}, {"TPE1", "The Artist"},      {"TALB", "The Album"},
+		    {"TCON", "Ambient"}, {"COMM", "A comment"}, {"TYER", date.substr(0, 4)}, {"TRCK", "3/8"},
+		    {"TENC", encoder}};
 		if (source.mHasDisc)
 			fields.emplace("TPOS", "2/3");
 		return fields;
 	}
+	case ETagFamily::kFLACComment:
 	case ETagFamily::kVorbisComment: {
-		// Numbers and totals in fields of their own; the date as DATE only.
+		// Numbers and totals in fields of their own.
 		CTagFields fields = {{"TITLE", "Tïtle One"}, {"ARTIST", "The Artist"}, {"ALBUM", "The Album"},
-		                     {"GENRE", "Ambient"},   {"COMMENT", "A comment"},  {"DATE", date},
-		                     {"TRACKNUMBER", "3"},   {"TRACKTOTAL", "8"},       {"ENCODER", encoder}};
+		                     {"GENRE", "Ambient"},   {"COMMENT", "A comment"}, {"DATE", date},
+		                     {"TRACKNUMBER", "3"},   {"TRACKTOTAL", "8"},      {"ENCODER", encoder}};
 		if (source.mHasDisc) {
 			fields.emplace("DISCNUMBER", "2");
 			fields.emplace("DISCTOTAL", "3");
 		}
+		// The ID3 artist is the artist and the performer of both comment
+		// families.
+		if (source.mFamily == ETagFamily::kID3)
+			fields.emplace("PERFORMER", "The Artist");
+		// FLAC's year is linked with the ID3 year and the MPEG-4 date.
+		if ((family == ETagFamily::kFLACComment) &&
+		    ((source.mFamily == ETagFamily::kID3) || (source.mFamily == ETagFamily::kMPEG4)))
+			fields.emplace("YEAR", date.substr(0, 4));
 		return fields;
 	}
 	case ETagFamily::kMPEG4: {
-		// 'trkn' and 'disk' only, no text track item beside them.
-		CTagFields fields = {{"\xC2\xA9nam", "Tïtle One"}, {"\xC2\xA9" "ART", "The Artist"},
-		                     {"\xC2\xA9" "alb", "The Album"}, {"\xC2\xA9gen", "Ambient"},
-		                     {"\xC2\xA9" "cmt", "A comment"}, {"\xC2\xA9" "day", date},
-		                     {"trkn", "3/8"},                {"\xC2\xA9too", encoder}};
+		// The text track item with the track as it came, and the number
+		// pairs.
+		CTagFields fields = {{"\xC2\xA9nam", "Tïtle One"},
+		                     {"\xC2\xA9"
+		                      "ART",
+		                      "The Artist"},
+		                     {"\xC2\xA9"
+		                      "alb",
+		                      "The Album"},
+		                     {"\xC2\xA9gen", "Ambient"},
+		                     {"\xC2\xA9"
+		                      "cmt",
+		                      "A comment"},
+		                     {"\xC2\xA9"
+		                      "day",
+		                      date},
+		                     {"\xC2\xA9trk", source.mTrack},
+		                     {"trkn", "3/8"},
+		                     {"\xC2\xA9too", encoder}};
 		if (source.mHasDisc)
 			fields.emplace("disk", "2/3");
 		return fields;
@@ -410,8 +474,10 @@ CTagFields sExpectedTagFields(ETagFamily family, const STagFormSource& source, c
 // The same values as ffprobe names them for the family.
 std::map<std::string, std::string> sExpectedProbeTags(ETagFamily family, const STagFormSource& source) {
 	std::string date = source.mDate;
-	std::map<std::string, std::string> tags = {{"title", "Tïtle One"}, {"artist", "The Artist"},
-	                                           {"album", "The Album"}, {"genre", "Ambient"},
+	std::map<std::string, std::string> tags = {{"title", "Tïtle One"},
+	                                           {"artist", "The Artist"},
+	                                           {"album", "The Album"},
+	                                           {"genre", "Ambient"},
 	                                           {"comment", "A comment"}};
 	switch (family) {
 	case ETagFamily::kID3:
@@ -420,6 +486,7 @@ std::map<std::string, std::string> sExpectedProbeTags(ETagFamily family, const S
 		if (source.mHasDisc)
 			tags["disc"] = "2/3";
 		break;
+	case ETagFamily::kFLACComment:
 	case ETagFamily::kVorbisComment:
 		tags["date"] = date;
 		tags["track"] = "3";
@@ -452,11 +519,12 @@ std::string sFieldsText(const CTagFields& fields) {
 }
 
 // Values used to change their form between families: an MPEG-4 track 3 of 8
-// became TRACKNUMBER=3 of 8 in FLAC and Vorbis comments, an MP3's artist
-// came out twice in FLAC (as PERFORMER too) and its year twice (YEAR beside
-// DATE), MPEG-4 outputs carried a text track item beside 'trkn', disc
-// numbers reached no other family and an ID3v2.4 date (TDRC) was lost.
-TEST_F(MetadataConversionMatrix, EachValueArrivesOnceInTheDestinationFamilysOwnFieldAndForm) {
+// became TRACKNUMBER=3 of 8 in FLAC and Vorbis comments, disc numbers
+// reached no other family and an ID3v2.4 date (TDRC) was lost. Later an MP3's
+// artist reached no PERFORMER, its year no YEAR of a FLAC output, and MPEG-4
+// outputs lost their text track item, so that readers of those fields found
+// nothing.
+TEST_F(MetadataConversionMatrix, EachLinkedFieldArrivesOnceInTheDestinationFamilysOwnForm) {
 	ASSERT_TRUE(std::filesystem::exists("/usr/bin/python3")) << "python3 with mutagen is needed";
 	for (const STagFormSource& source : kTagFormSources)
 		addSource(source.mFile, "TagForms");
@@ -465,13 +533,16 @@ TEST_F(MetadataConversionMatrix, EachValueArrivesOnceInTheDestinationFamilysOwnF
 	for (const STagFormDestination& destination : kTagFormDestinations) {
 		SCOPED_TRACE(destination.mName);
 		std::string outputFolder = std::string("forms-") + std::to_string(&destination - kTagFormDestinations);
-		SDestination conversion = {destination.mName, destination.mFileType, destination.mCodecID, 16,
-		                           destination.mExtension, false, nullptr};
+		SDestination conversion = {
+		    destination.mName, destination.mFileType, destination.mCodecID, 16, destination.mExtension, false, nullptr};
 		convert(conversion, outputFolder, CMediaAssetProcessSettings::kMetadataOptionsProduce);
 		std::vector<std::string> paths;
 		for (const STagFormSource& source : kTagFormSources)
 			paths.push_back(output(outputFolder, source.mFile, conversion));
 		std::map<std::string, CTagFields> read = sReadTagFields(paths);
+		std::map<std::string, CTagFields> flacComments;
+		if (destination.mFamily == ETagFamily::kFLACComment)
+			flacComments = sReadFLACComments(paths);
 		for (const STagFormSource& source : kTagFormSources) {
 			SCOPED_TRACE(source.mFile);
 			std::string path = output(outputFolder, source.mFile, conversion);
@@ -480,6 +551,11 @@ TEST_F(MetadataConversionMatrix, EachValueArrivesOnceInTheDestinationFamilysOwnF
 			EXPECT_EQ(read[path], expected) << "read:\n"
 			                                << sFieldsText(read[path]) << "expected:\n"
 			                                << sFieldsText(expected);
+			if (destination.mFamily == ETagFamily::kFLACComment) {
+				EXPECT_EQ(flacComments[path], expected) << "metaflac:\n"
+				                                        << sFieldsText(flacComments[path]) << "expected:\n"
+				                                        << sFieldsText(expected);
+			}
 			std::map<std::string, std::string> tags = sProbeTags(path);
 			for (const auto& [key, value] : sExpectedProbeTags(destination.mFamily, source))
 				EXPECT_EQ(sTag(tags, key), value) << "ffprobe " << key;

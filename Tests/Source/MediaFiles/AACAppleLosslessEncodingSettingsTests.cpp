@@ -107,9 +107,7 @@ const SSetupCase kSetupCases[] = {
      false,
      {true, true, true, true, true, true},
      {8000, 11025, 16000, 22050, 24000, 32000, 44100, 48000, 88200, 96000, 176400, 192000},
-     // The encoder cannot write 32 bits: a 32-bit choice used to be offered
-     // and then failed every conversion when the encoder was made.
-     {{16, "16"}, {24, "24"}},
+     {{16, "16"}, {24, "24"}, {32, "32"}},
      {{0x0001, "Mono - C"}, {0x0002, "Stereo - L R"}}},
 };
 

@@ -8,6 +8,7 @@
 #include "CFLACAudioCodecEncodingSettings.h"
 #include "CHVMetadataRegistry.h"
 #include "CMetadataObject.h"
+#include "CReportCapture.h"
 #include "EncoderNameAndVersion.h"
 #include "SCodecTestSupport.h"
 #include "SFLACTestSupport.h"
@@ -416,9 +417,9 @@ TEST_F(CFLACAudioCodecTest, CommentsAreWrittenInTableOrderEndingWithTheEncoder) 
 		                      tags->data.vorbis_comment.comments[i].length);
 	FLAC__metadata_object_delete(tags);
 	CString encoder = getEncoderNameAndVersion();
-	// A year without a date goes into DATE, the field players read.
-	EXPECT_EQ(comments, (std::vector<std::string>{"ARTIST=Caf\xC3\xA9 Artist", "COMMENT=x=y", "DATE=1999",
-	                                              "TITLE=A Title", "ENCODER=" + sUTF8(encoder)}));
+	// A year without a date stays YEAR: nothing is invented for DATE.
+	EXPECT_EQ(comments, (std::vector<std::string>{"ARTIST=Caf\xC3\xA9 Artist", "COMMENT=x=y", "TITLE=A Title",
+	                                              "YEAR=1999", "ENCODER=" + sUTF8(encoder)}));
 
 	// And back through the decoder.
 	stream.mPosition = 0;
@@ -671,6 +672,93 @@ TEST_F(CFLACAudioCodecFailureTest, TruncatedStreamDeliversItsWholeFrames) {
 	ASSERT_GE(samples.size(), 4096u * 2);
 	ASSERT_LE(samples.size(), good.size());
 	EXPECT_TRUE(std::equal(samples.begin(), samples.end(), good.begin()));
+}
+
+// What decoding a stream to its end notes as damage (sNoteDamagedData), for
+// whoever builds a result from it: nothing for whole streams, plain words for
+// each kind of damage. A stream cut exactly at a frame boundary, or whose
+// audio no longer matches its MD5 signature, used to decode to its end
+// without a word: every frame left is whole.
+struct SNotedDamageCase {
+	const char* mFixture;
+	bool mOgg;
+	// The start of the damage noted; none for a whole stream.
+	const char* mDamage;
+	// A warning the decoder logs, when it is one of these two kinds.
+	const char* mWarning;
+};
+
+const SNotedDamageCase kNotedDamageCases[] = {
+    {"flac-16-stereo.flac", false, nullptr, nullptr},
+    {"flac-24-stereo-96k-level8.flac", false, nullptr, nullptr},
+    // Length and MD5 signature left open by the encoder: nothing to judge.
+    {"flac-16-unknown-length.flac", false, nullptr, nullptr},
+    {"flac-16-stereo.oga", true, nullptr, nullptr},
+    {"damaged-cut-at-frame.flac", false, "the FLAC stream ends after 8192 of the 13230 samples its header states",
+     "FLAC Audio Codec - The stream ends at sample 8192, its STREAMINFO states 13230 samples"},
+    {"damaged-md5.flac", false, "the FLAC stream's audio does not match the checksum in its header",
+     "FLAC Audio Codec - The decoded audio does not match the MD5 signature of the stream's STREAMINFO"},
+    {"damaged-truncated.flac", false, "the FLAC stream ", nullptr},
+    {"damaged-last-frame.flac", false, "the FLAC stream is damaged at byte ", nullptr},
+    {"damaged-frame-crc.flac", false, "the FLAC stream is damaged at byte ", nullptr},
+};
+
+TEST_F(CFLACAudioCodecFailureTest, DecodingToTheEndNotesEachKindOfDamageInPlainWords) {
+	for (const SNotedDamageCase& testCase : kNotedDamageCases) {
+		SCOPED_TRACE(testCase.mFixture);
+		SCodecLog::shared().clear();
+		SFLACMemoryStream stream(sReadFile(sFLACFixturePath(testCase.mFixture)));
+		SDecoder decoder(stream, testCase.mOgg);
+		ASSERT_EQ(decoder.mInfoError, 0u);
+		CReportCapture capture;
+		UInt64 error = 0;
+		std::vector<SInt32> samples = decoder.readAll(error, true);
+		EXPECT_EQ(error, kEnd);
+		EXPECT_FALSE(samples.empty());
+		std::string damage = sUTF8(capture.getDamage());
+		if (testCase.mDamage == nullptr) {
+			EXPECT_EQ(damage, "");
+			EXPECT_EQ(SCodecLog::shared().mWarnings, std::vector<std::string>());
+		} else
+			EXPECT_EQ(damage.rfind(testCase.mDamage, 0), 0u) << damage;
+		if (testCase.mWarning != nullptr) {
+			EXPECT_TRUE(logHas(testCase.mWarning));
+		}
+		// Reading on after the end stays at the end.
+		CAudioData buffer(16);
+		EXPECT_EQ(decoder.mCodec.decode(buffer, kMediaReadRequestNext), kEnd);
+	}
+}
+
+// Checking the signature finishes the library's decoder at the end of the
+// stream: a read from a position afterwards decodes again, from that sample,
+// and a stream read after a seek is not checked against its signature (the
+// library compares only a decode from the start without a seek).
+TEST_F(CFLACAudioCodecFailureTest, AfterTheEndAReadFromAPositionDecodesAgain) {
+	for (const char* fixture : {"flac-16-stereo.flac", "damaged-md5.flac"}) {
+		SCOPED_TRACE(fixture);
+		SFLACMemoryStream stream(sReadFile(sFLACFixturePath(fixture)));
+		SDecoder decoder(stream);
+		UInt64 error = 0;
+		std::vector<SInt32> first = decoder.readAll(error);
+		EXPECT_EQ(error, kEnd);
+		for (UInt64 position : {UInt64(0), UInt64(5000)}) {
+			SCOPED_TRACE(position);
+			CReportCapture capture;
+			CTimeInfo time(CTimeInfo::kFormatSamples, position, 44100.0f);
+			CAudioData buffer(16);
+			ASSERT_EQ(decoder.mCodec.decode(buffer, SMediaReadRequest{SMediaReadRequest::kModeFromPosition, &time}),
+			          0u);
+			EXPECT_EQ(buffer.getTime().getSampleCount(), position);
+			std::vector<SInt32> got = sFLACUnpack(buffer, 16);
+			EXPECT_TRUE(std::equal(got.begin(), got.end(), first.begin() + SInt64(position * 2)));
+			// The frames after it, from where it ended.
+			std::vector<SInt32> rest = decoder.readAll(error, true);
+			EXPECT_EQ(error, kEnd);
+			EXPECT_EQ(got.size() + rest.size() + (position * 2), first.size());
+			EXPECT_EQ(sUTF8(capture.getDamage()), "");
+		}
+	}
 }
 
 TEST_F(CFLACAudioCodecFailureTest, EncoderThatCannotStartSaysWhy) {

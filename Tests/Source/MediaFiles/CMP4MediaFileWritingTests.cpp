@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <dirent.h>
 #include <limits>
@@ -138,12 +139,17 @@ struct SWriteCase {
 	const char* mCodecName;
 	// The sample rate ffprobe reports.
 	const char* mProbedRate;
+	// The AAC profile ffprobe reports (none for Apple Lossless).
+	const char* mProbedProfile = "";
 };
 
 const SWriteCase kWriteCases[] = {
     {"AACStereoWithTags", CMP4MediaFile::kCodecIDAACLowComplexity, 44100, 2, 16, 22050, CMediaFile::kWriteOptionTags,
-     "aac", "44100"},
-    {"AACMono48000WithoutTags", CMP4MediaFile::kCodecIDAACLowComplexity, 48000, 1, 16, 10000, 0, "aac", "48000"},
+     "aac", "44100", "LC"},
+    {"AACMono48000WithoutTags", CMP4MediaFile::kCodecIDAACLowComplexity, 48000, 1, 16, 10000, 0, "aac", "48000", "LC"},
+    {"AACLowDelayStereoWithTags", CMP4MediaFile::kCodecIDAACLowDelay, 48000, 2, 16, 12000, CMediaFile::kWriteOptionTags,
+     "aac", "48000", "LD"},
+    {"AACLowDelay7Point1", CMP4MediaFile::kCodecIDAACLowDelay, 44100, 8, 16, 6000, 0, "aac", "44100", "LD"},
     {"AppleLossless16BitStereo", CMP4MediaFile::kCodecIDAppleLossless, 44100, 2, 16, 10000,
      CMediaFile::kWriteOptionTags, "alac", "44100"},
     {"AppleLossless24BitMono", CMP4MediaFile::kCodecIDAppleLossless, 48000, 1, 24, 9000, CMediaFile::kWriteOptionTags,
@@ -157,6 +163,9 @@ const SWriteCase kWriteCases[] = {
     {"AppleLosslessOneFrame", CMP4MediaFile::kCodecIDAppleLossless, 44100, 1, 16, 1, 0, "alac", "44100"},
     {"AppleLosslessOneFrame24BitStereo", CMP4MediaFile::kCodecIDAppleLossless, 48000, 2, 24, 1, 0, "alac", "48000"},
     {"AppleLosslessTwoFrames", CMP4MediaFile::kCodecIDAppleLossless, 44100, 2, 16, 2, 0, "alac", "44100"},
+    {"AppleLossless32BitStereo", CMP4MediaFile::kCodecIDAppleLossless, 44100, 2, 32, 10000,
+     CMediaFile::kWriteOptionTags, "alac", "44100"},
+    {"AppleLosslessOneFrame32BitMono", CMP4MediaFile::kCodecIDAppleLossless, 48000, 1, 32, 1, 0, "alac", "48000"},
 };
 
 void PrintTo(const SWriteCase& testCase, std::ostream* stream) {
@@ -197,6 +206,8 @@ TEST_P(CMP4WrittenFile, PassesTheToolsAndReadsBack) {
 	EXPECT_EQ(sMP4Probe(file, "stream=codec_name"), testCase.mCodecName);
 	EXPECT_EQ(sMP4Probe(file, "stream=sample_rate"), testCase.mProbedRate);
 	EXPECT_EQ(sMP4Probe(file, "stream=channels"), std::to_string(testCase.mChannels));
+	if (!lossless)
+		EXPECT_EQ(sMP4Probe(file, "stream=profile"), testCase.mProbedProfile);
 	EXPECT_EQ(sMP4Probe(file, "format_tags=title"), tags ? "Written Title" : "");
 	EXPECT_EQ(sMP4Probe(file, "format_tags=artist"), tags ? "Orvalis" : "");
 	EXPECT_EQ(sMP4Probe(file, "format_tags=album"), tags ? "Round Trips" : "");
@@ -227,7 +238,7 @@ TEST_P(CMP4WrittenFile, PassesTheToolsAndReadsBack) {
 				value = value16;
 			} else {
 				std::memcpy(&value, bytes.data() + 4 * i, 4);
-				value >>= 8;
+				value >>= 32 - testCase.mBitDepth;
 			}
 			ASSERT_EQ(value, tone[i]) << "sample " << i;
 		}
@@ -263,8 +274,11 @@ TEST_P(CMP4WrittenFile, PassesTheToolsAndReadsBack) {
 		ASSERT_EQ(sMP4Decode(file, decoded), 0u);
 		ASSERT_EQ(decoded.size(), tone.size());
 		Float64 scale = Float64(1LL << (testCase.mBitDepth - 1));
+		// 32-bit floats hold 24 bits: deeper samples come within their
+		// rounding.
+		Float64 tolerance = (testCase.mBitDepth > 24) ? std::ldexp(1.0, int(testCase.mBitDepth) - 25) : 0.0;
 		for (size_t i = 0; i < tone.size(); i++)
-			ASSERT_EQ(std::lround(Float64(decoded[i]) * scale), tone[i]) << "sample " << i;
+			ASSERT_NEAR(Float64(decoded[i]) * scale, Float64(tone[i]), tolerance) << "sample " << i;
 		EXPECT_TRUE(warnings().empty());
 	}
 }
@@ -349,8 +363,8 @@ TEST_F(CMP4WritingTest, WriteTypeOffersTheRegisteredCodecs) {
 	CMediaFileWriteInfo* writeInfo = CMediaFileRegistry::getWriteFileInfo(CMP4MediaFile::kFileType);
 	ASSERT_NE(writeInfo, nullptr);
 	EXPECT_EQ(sMP4UTF8(writeInfo->getName()), "MPEG 4 Audio");
-	// AAC Low Delay has no encoder here, so it is not offered.
-	ASSERT_EQ(writeInfo->getAudioCodecEncodingSettingsCount(), 2u);
+	// Apple Lossless, AAC Low Complexity (the default) and AAC Low Delay.
+	ASSERT_EQ(writeInfo->getAudioCodecEncodingSettingsCount(), 3u);
 	EXPECT_EQ(writeInfo->getDefaultAudioCodecEncodingSettings()->getCodecID(), CMP4MediaFile::kCodecIDAACLowComplexity);
 }
 
@@ -556,11 +570,11 @@ TEST_F(CMP4WritingTest, FailedAndAbandonedOutputsLeaveNoFile) {
 	EXPECT_NE(sWriteMP4(path("missing/out.m4a"), plain), 0u);
 	EXPECT_FALSE(sMP4File(path("missing/out.m4a")).exists());
 
-	// A codec without an encoder.
-	SMP4WriteRequest lowDelay;
-	lowDelay.mCodecID = CMP4MediaFile::kCodecIDAACLowDelay;
-	EXPECT_EQ(sWriteMP4(path("low-delay.m4a"), lowDelay), CMediaFile::kUnknownAudioCodecError);
-	EXPECT_FALSE(sMP4File(path("low-delay.m4a")).exists());
+	// A codec without an encoder (QDesign Music 2 is only decoded).
+	SMP4WriteRequest decodedOnly;
+	decodedOnly.mCodecID = sFourCharCode("QDM2");
+	EXPECT_EQ(sWriteMP4(path("decoded-only.m4a"), decodedOnly), CMediaFile::kUnknownAudioCodecError);
+	EXPECT_FALSE(sMP4File(path("decoded-only.m4a")).exists());
 }
 
 namespace {

@@ -143,10 +143,10 @@ struct SCommentsToWriteCase {
 	std::vector<std::pair<std::string, std::string>> mComments;
 };
 
-// What the family's values become in a written comment block: each value
-// once, in the field FLAC's own tools read. An MP3 converted to FLAC used to
-// give YEAR beside DATE (both filled from the ID3 year), and an MPEG-4 track
-// 3 of 8 TRACKNUMBER=3 of 8.
+// What the family's values become in a written comment block: each item's
+// value in its own field, track and disc numbers in number and total fields.
+// An MPEG-4 track 3 of 8 used to give TRACKNUMBER=3 of 8; YEAR was later left
+// out whenever DATE held its year, so a reader of YEAR found nothing.
 const SCommentsToWriteCase kCommentsToWriteCases[] = {
     {"TrackAndTotal", {{"FLTr", "3 of 8"}}, {{"TRACKNUMBER", "3"}, {"TRACKTOTAL", "8"}}},
     {"TrackWithSlash", {{"FLTr", "3/8"}}, {{"TRACKNUMBER", "3"}, {"TRACKTOTAL", "8"}}},
@@ -154,10 +154,10 @@ const SCommentsToWriteCase kCommentsToWriteCases[] = {
     {"TotalAlone", {{"FLTr", "/8"}}, {{"TRACKTOTAL", "8"}}},
     {"TrackThatIsNoNumber", {{"FLTr", "A1"}}, {{"TRACKNUMBER", "A1"}}},
     {"DiscAndTotal", {{"FLDi", "2 of 3"}}, {{"DISCNUMBER", "2"}, {"DISCTOTAL", "3"}}},
-    {"DateAndItsYear", {{"FLDa", "2011"}, {"FLYe", "2011"}}, {{"DATE", "2011"}}},
-    {"WholeDateAndItsYear", {{"FLDa", "2011-05-03"}, {"FLYe", "2011"}}, {{"DATE", "2011-05-03"}}},
-    {"YearAlone", {{"FLYe", "2011"}}, {{"DATE", "2011"}}},
-    // A year that says something the date does not stays.
+    {"DateAndItsYear", {{"FLDa", "2011"}, {"FLYe", "2011"}}, {{"DATE", "2011"}, {"YEAR", "2011"}}},
+    {"WholeDateAndItsYear", {{"FLDa", "2011-05-03"}, {"FLYe", "2011"}}, {{"DATE", "2011-05-03"}, {"YEAR", "2011"}}},
+    {"YearAlone", {{"FLYe", "2011"}}, {{"YEAR", "2011"}}},
+    {"DateAlone", {{"FLDa", "2011-05-03"}}, {{"DATE", "2011-05-03"}}},
     {"DateAndAnotherYear", {{"FLDa", "2011"}, {"FLYe", "1999"}}, {{"DATE", "2011"}, {"YEAR", "1999"}}},
     // The encoder writes its own ENCODER; empty values write nothing.
     {"EncoderAndEmpty", {{"FLEn", "Other"}, {"FLTi", ""}, {"FLAr", "Artist"}}, {{"ARTIST", "Artist"}}},
@@ -165,7 +165,7 @@ const SCommentsToWriteCase kCommentsToWriteCases[] = {
 
 class FLACCommentsToWrite : public testing::TestWithParam<SCommentsToWriteCase> {};
 
-TEST_P(FLACCommentsToWrite, EachValueOnceInItsOwnField) {
+TEST_P(FLACCommentsToWrite, EachItemInItsOwnField) {
 	const SCommentsToWriteCase& testCase = GetParam();
 	std::vector<std::pair<std::string, CString>> comments = sGetFLACCommentsToWrite([&testCase](OSType itemID) {
 		for (const auto& [valueItemID, value] : testCase.mValues)

@@ -316,8 +316,9 @@ TEST_F(CMP4ItemListTest, WritesEveryItemInTheFormatsOrder) {
 	    {sFourCharCode("purl"), 0, "http://x"},
 	    {sFourCharCode("purd"), 1, "2020-01-01"},
 	    {sMP4SignType("nam"), 1, "Title"},
-	    // Track numbers keep their 16 bits. No text track item stands beside
-	    // the pair: players read the pair alone.
+	    // The text track item with the track's text, then the pair; track
+	    // numbers keep their 16 bits. The text item used to be left out.
+	    {kTrackText, 1, "300 of 1000"},
 	    {sFourCharCode("trkn"), 0, std::string("\0\0\x01\x2C\x03\xE8\0\0", 8)},
 	    {sFourCharCode("tven"), 1, "E2"},
 	    {sFourCharCode("tvnn"), 1, "Net"},
@@ -344,23 +345,22 @@ TEST_F(CMP4ItemListTest, WritesOnlyWellFormedValues) {
 	    {"DiscNotANumber", {{kMP4DiscItemID, "B"}}, {}},
 	    // A disc number without a total, or one from ID3 or Vorbis comments
 	    // ("2/3"), used to write no 'disk' at all.
-	    {"DiscWithoutTotal",
-	     {{kMP4DiscItemID, "2"}},
-	     {{sFourCharCode("disk"), 0, std::string("\0\0\0\2\0\0", 6)}}},
-	    {"DiscWithSlash",
-	     {{kMP4DiscItemID, "2/3"}},
-	     {{sFourCharCode("disk"), 0, std::string("\0\0\0\2\0\3", 6)}}},
-	    // A track alone has a total of 0.
-	    {"TrackAlone", {{kMP4TrackItemID, "7"}}, {{sFourCharCode("trkn"), 0, std::string("\0\0\0\7\0\0\0\0", 8)}}},
-	    // The form of ID3 and Vorbis comments; a text track item used to
-	    // stand beside the pair.
+	    {"DiscWithoutTotal", {{kMP4DiscItemID, "2"}}, {{sFourCharCode("disk"), 0, std::string("\0\0\0\2\0\0", 6)}}},
+	    {"DiscWithSlash", {{kMP4DiscItemID, "2/3"}}, {{sFourCharCode("disk"), 0, std::string("\0\0\0\2\0\3", 6)}}},
+	    // A track alone: the text item with it, then the pair with a total of
+	    // 0.
+	    {"TrackAlone",
+	     {{kMP4TrackItemID, "7"}},
+	     {{kTrackText, 1, "7"}, {sFourCharCode("trkn"), 0, std::string("\0\0\0\7\0\0\0\0", 8)}}},
+	    // The form of ID3 and Vorbis comments: the text as given, the pair
+	    // from it.
 	    {"TrackWithSlash",
 	     {{kMP4TrackItemID, " 3 / 8 "}},
-	     {{sFourCharCode("trkn"), 0, std::string("\0\0\0\3\0\x08\0\0", 8)}}},
+	     {{kTrackText, 1, " 3 / 8 "}, {sFourCharCode("trkn"), 0, std::string("\0\0\0\3\0\x08\0\0", 8)}}},
 	    // Numbers past 16 bits stay at the largest.
 	    {"TrackTooLarge",
 	     {{kMP4TrackItemID, "70000 of 2"}},
-	     {{sFourCharCode("trkn"), 0, std::string("\0\0\xFF\xFF\0\2\0\0", 8)}}},
+	     {{kTrackText, 1, "70000 of 2"}, {sFourCharCode("trkn"), 0, std::string("\0\0\xFF\xFF\0\2\0\0", 8)}}},
 	    // A track that is no number has no place in the pair: the text item
 	    // keeps it.
 	    {"TrackNotANumber", {{kMP4TrackItemID, "A1"}}, {{kTrackText, 1, "A1"}}},

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -248,8 +249,8 @@ TEST_F(CFileWriterStepTest, TracksOfDifferentLengthsAlternateByPosition) {
 	EXPECT_EQ(STestMediaFileBehaviour::shared().mWrites,
 	          (std::vector<SWrite>{{0, 1000}, {1, 1000}, {0, 1000}, {1, 200}, {0, 500}}));
 	// The shorter track's end and the longer track's end are steps of their
-	// own; only the last one completes the file.
-	EXPECT_EQ(steps, 6u);
+	// own; the file is completed in the step after the last one.
+	EXPECT_EQ(steps, 7u);
 	EXPECT_EQ(STestMediaFileBehaviour::shared().mCompletions, 1u);
 	delete writer;
 	EXPECT_TRUE(mLives.mAlive.empty());
@@ -297,6 +298,47 @@ TEST_F(CFileWriterStepTest, VideoGoesFirstOnEqualPositions) {
 	EXPECT_TRUE(mLives.mAlive.empty());
 }
 
+// Counts the completions of the test media file when its reads reach the
+// end, as a decoder does that reports damage it met in its last read.
+class CTestEndWatchingSourceMPU : public CTestSourceMPU {
+public:
+	using CTestSourceMPU::CTestSourceMPU;
+	UInt64 readAudioData(UInt32 outputTrack, CAudioDataArray* data, SMPUReadInfo* readInfo,
+	                     const SMPUReadRequest* request) override {
+		UInt64 error = CTestSourceMPU::readAudioData(outputTrack, data, readInfo, request);
+		if ((error == kEndOfDataError) && !mEnded) {
+			mEnded = true;
+			mCompletionsAtEnd = STestMediaFileBehaviour::shared().mCompletions;
+		}
+		return error;
+	}
+
+	bool mEnded = false;
+	UInt32 mCompletionsAtEnd = 0;
+};
+
+// Used to go wrong: the step whose read found the end of the data completed
+// the file in the same call, so what that last read reported (a FLAC source
+// whose damage lay in its last frame) reached the processor only after the
+// output had taken its final name, and the failed item's output stayed.
+TEST_F(CFileWriterStepTest, TheStepThatFindsTheEndLeavesTheFileUnfinished) {
+	std::unique_ptr<CFileWriterOutputUnit> writer(newWriter(1, 0));
+	auto* source = new CTestEndWatchingSourceMPU(mLives, "source", 1, 1500);
+	writer->setAudioTrackInSource(0, source, 0);
+	SMPUReadInfo readInfo;
+	CTimeInfo videoDuration(0.0f);
+	UInt64 error = 0;
+	while (!source->mEnded && ((error = writer->processNextStep(&readInfo, &videoDuration)) == 0)) {
+	}
+	ASSERT_TRUE(source->mEnded);
+	EXPECT_EQ(error, 0u) << "the step that found the end did not return 0";
+	EXPECT_EQ(source->mCompletionsAtEnd, 0u);
+	EXPECT_EQ(STestMediaFileBehaviour::shared().mCompletions, 0u) << "the file was completed in that step";
+	// The next step completes it.
+	EXPECT_EQ(writer->processNextStep(&readInfo, &videoDuration), CMPU::kEndOfDataError);
+	EXPECT_EQ(STestMediaFileBehaviour::shared().mCompletions, 1u);
+}
+
 TEST_F(CFileWriterStepTest, CompletionErrorIsReturnedInsteadOfEndOfData) {
 	STestMediaFileBehaviour::shared().mCompleteError = CMediaFile::kMediaFileExceedsMaximumSizeError;
 	std::unique_ptr<CFileWriterOutputUnit> writer(newWriter(1, 0));
@@ -310,9 +352,9 @@ TEST_F(CFileWriterStepTest, CompletionInPartsTakesAStepEach) {
 	writer->setAudioTrackInSource(0, new CTestSourceMPU(mLives, "source", 1, 10), 0);
 	UInt32 steps = 0;
 	EXPECT_EQ(run(*writer, &steps), CMPU::kEndOfDataError);
-	// A step for the buffer, then one for each part; the step that finds no
-	// part left completes the file.
-	EXPECT_EQ(steps, 1u + 3u);
+	// A step for the buffer, one for the end of the data, then one for each
+	// part; the step that finds no part left completes the file.
+	EXPECT_EQ(steps, 1u + 1u + 3u);
 	EXPECT_EQ(STestMediaFileBehaviour::shared().mCompletionPartCalls, 4u);
 	EXPECT_EQ(STestMediaFileBehaviour::shared().mCompletions, 1u);
 }

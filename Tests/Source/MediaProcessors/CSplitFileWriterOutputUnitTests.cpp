@@ -216,6 +216,37 @@ TEST_F(CSplitFileWriterOutputUnitTest, CommentIsSetOnEveryFileOnceAfterCompletio
 	EXPECT_TRUE(warnings().empty());
 }
 
+// Used to go wrong: the step whose read found the end of the data completed
+// the files in the same call, so what that last read reported (damage a
+// decoder met at a source's end) came only after the outputs had their
+// final names. That step now returns 0 with nothing written or completed.
+TEST_F(CSplitFileWriterOutputUnitTest, TheStepThatFindsTheEndLeavesTheFilesUnfinished) {
+	sTestWriteInfo();
+	std::unique_ptr<CSplitFileWriterOutputUnit> writer = newWriter(kTestFileType, {"a.test", "b.test"});
+	writer->setAudioTrackInSource(0, newSource(2, 1500), 0);
+	SMPUReadInfo readInfo;
+	CTimeInfo videoDuration(0.0f);
+	const STestMediaFileBehaviour& files = STestMediaFileBehaviour::shared();
+	size_t writesBefore = 0;
+	size_t writesAfter = 0;
+	UInt64 error = 0;
+	for (UInt32 steps = 0; (error == 0) && (steps < 1000); steps++) {
+		writesBefore = writesAfter;
+		error = writer->processNextStep(&readInfo, &videoDuration);
+		writesAfter = files.mWrites.size();
+		if ((error == 0) && (writesAfter == writesBefore)) {
+			// The end was found: nothing is complete yet.
+			EXPECT_EQ(files.mCompletions, 0u);
+			break;
+		}
+	}
+	ASSERT_EQ(error, 0u);
+	EXPECT_EQ(writesAfter, writesBefore) << "no step found the end without completing the files";
+	EXPECT_EQ(run(*writer), CMPU::kEndOfDataError);
+	EXPECT_EQ(files.mCompletions, 2u);
+	EXPECT_EQ(files.mWrites.size(), writesAfter);
+}
+
 TEST_F(CSplitFileWriterOutputUnitTest, CompletionErrorIsReturnedInsteadOfEndOfData) {
 	sTestWriteInfo();
 	STestMediaFileBehaviour::shared().mCompleteError = CMediaFile::kMediaFileExceedsMaximumSizeError;

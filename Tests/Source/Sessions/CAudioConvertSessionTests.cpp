@@ -271,9 +271,10 @@ TEST_F(CAudioConvertSessionTest, ReadingADocumentThatDoesNotExistAnswersTheMissi
 
 // A session document that was itself a FIFO held the main thread in its
 // opening for good (the session opens its document for reading when it is
-// made, and reading opened it again). It is never opened now: reading
+// made, and reading opened it again), and so did one renamed over by a FIFO
+// after the session had looked at it. Reading opens it without waiting and
 // refuses it with an error that names it, and the session lets go of it.
-TEST_F(CAudioConvertSessionTest, ADocumentThatIsAFIFOIsRefusedByNameWithoutBeingOpened) {
+TEST_F(CAudioConvertSessionTest, ADocumentThatIsAFIFOIsRefusedByNameWithoutWaitingForAWriter) {
 	ASSERT_EQ(::mkfifo(documentPath().c_str(), 0600), 0);
 	SFifoWatchdog watchdog(documentPath(), 60);
 	UInt64 error = 0;
@@ -283,7 +284,7 @@ TEST_F(CAudioConvertSessionTest, ADocumentThatIsAFIFOIsRefusedByNameWithoutBeing
 		EXPECT_FALSE(session.getFile().getPath() == sFileAt(documentPath()).getPath());
 	}
 	watchdog.stop();
-	EXPECT_FALSE(watchdog.hasFired()) << "the document's FIFO was opened for reading";
+	EXPECT_FALSE(watchdog.hasFired()) << "the opening waited for a writer of the document's FIFO";
 	EXPECT_EQ(error, CAudioConvertSession::kDocumentNotRegularFileError);
 	const std::vector<std::string>& errors = SImportLog::shared().mErrors;
 	EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {

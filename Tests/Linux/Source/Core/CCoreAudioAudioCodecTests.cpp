@@ -401,7 +401,7 @@ TEST_F(CCoreAudioAudioCodecTest, RegistryHoldsThePlatformCodecs) {
 	};
 	const SCase cases[] = {
 	    {sFourCharCode("mp4a"), "AAC Low Complexity", true},
-	    {sFourCharCode("aacl"), "AAC Low Delay", false},
+	    {sFourCharCode("aacl"), "AAC Low Delay", true},
 	    {sFourCharCode("alaw"), "ALaw 2:1", true},
 	    {sFourCharCode("ima4"), "Apple IMA ADPCM 4:1", true},
 	    {sFourCharCode("alac"), "Apple Lossless", true},

@@ -32,7 +32,7 @@ const SOrderRow kRegistrationOrder[] = {
     {EKind::kDecoder, sFourCharCode("fPCM"), "None"},
     {EKind::kEncoder, sFourCharCode("LAME"), "L.A.M.E. (Mono, Stereo)"},
     {EKind::kCodec, sFourCharCode("mp4a"), "AAC Low Complexity"},
-    {EKind::kDecoder, sFourCharCode("aacl"), "AAC Low Delay"},
+    {EKind::kCodec, sFourCharCode("aacl"), "AAC Low Delay"},
     {EKind::kCodec, sFourCharCode("alaw"), "ALaw 2:1"},
     {EKind::kCodec, sFourCharCode("ima4"), "Apple IMA ADPCM 4:1"},
     {EKind::kCodec, sFourCharCode("alac"), "Apple Lossless"},

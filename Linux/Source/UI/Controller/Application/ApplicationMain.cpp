@@ -1,6 +1,7 @@
 #include "ApplicationMain.h"
 #include "QtStrings.h"
 
+#include "ApplicationActivation.h"
 #include "CApplication.h"
 #include "CColorRegistry.h"
 #include "CCommandLineRequest.h"
@@ -113,6 +114,7 @@ void sRegisterInterfaceServices() {
 	sRegisterPresetsUIServices();
 	sRegisterProcessSettingsOptionWindows();
 	CQtClipboardProvider::install();
+	installApplicationActivateProc();
 }
 
 bool sHasDisplay() {

@@ -136,19 +136,26 @@ std::string sReportPathPrefixFor(const std::string& logPath) {
 	return folder + "/" + name + " Crash ";
 }
 
-// The address without the user information of its authority
-// ("https://user:token@host/path" gives "https://host/path"): a report is a
-// plain file that a user may pass on, and must never carry a credential.
+// The address without its user information, query and fragment
+// ("https://user:token@host/path?key=secret#part" gives "https://host/path"):
+// a report is a plain file that a user may pass on, and must never carry a
+// credential, which a query holds as often as the user part does. The
+// authority ends at the first "/", "?" or "#" after the scheme; its user
+// information runs to its last "@".
 std::string sAddressWithoutCredentials(const std::string& address) {
 	std::string::size_type schemeEnd = address.find("://");
 	std::string::size_type authorityStart = (schemeEnd == std::string::npos) ? 0 : schemeEnd + 3;
 	std::string::size_type authorityEnd = address.find_first_of("/?#", authorityStart);
 	if (authorityEnd == std::string::npos)
 		authorityEnd = address.size();
+	std::string::size_type hostStart = authorityStart;
 	std::string::size_type at = address.rfind('@', authorityEnd - ((authorityEnd > 0) ? 1 : 0));
-	if ((at == std::string::npos) || (at < authorityStart) || (at >= authorityEnd))
-		return address;
-	return address.substr(0, authorityStart) + address.substr(at + 1);
+	if ((at != std::string::npos) && (at >= authorityStart) && (at < authorityEnd))
+		hostStart = at + 1;
+	std::string::size_type pathEnd = address.find_first_of("?#", authorityEnd);
+	if (pathEnd == std::string::npos)
+		pathEnd = address.size();
+	return address.substr(0, authorityStart) + address.substr(hostStart, pathEnd - hostStart);
 }
 
 } // namespace

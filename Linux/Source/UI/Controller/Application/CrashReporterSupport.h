@@ -5,8 +5,9 @@
 // report names the log rather than copying it, and nothing is sent anywhere:
 // the report address (a preference, empty by default) is only written into
 // the report, for the user who chooses to send it, and without the user
-// information of its authority: a credential in "https://user:token@host/"
-// never reaches the file. The report is readable by its user only (0600).
+// information of its authority, its query and its fragment: a credential in
+// "https://user:token@host/" or "https://host/?key=token" never reaches the
+// file. The report is readable by its user only (0600).
 // The signal then takes its default course, so the process still ends as it
 // would have.
 //

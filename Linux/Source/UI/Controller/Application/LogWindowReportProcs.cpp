@@ -8,6 +8,7 @@
 #include "CReportCapture.h"
 #include "LogWindowController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPixmap>
@@ -72,22 +73,25 @@ QString sPlainText(EReportKind kind, const QString& report) {
 }
 
 // Mode 0: a blocking alert with the program's picture, or the standard one
-// when the picture is not among the resources. Its main text says in plain
-// words what happened; the report line, as the log has it, is under its
-// details.
+// when the picture is not among the resources. Its header is "Warning:" or
+// "An error has occurred." and its text the message exactly as reported;
+// what the message says in plain words stands below it, open, where that
+// says something the message does not.
 void sShowAlert(EReportKind kind, const QString& message) {
 	// A report may quote another program at any length (a file manager's
 	// 64 KB error text): its long words are shortened before anything reads
 	// the line, and a line still long is shown as it is, not parsed; the
 	// alert bounds what it shows and the log keeps it all.
 	QString compact = sBoundedText(message, std::numeric_limits<qsizetype>::max());
-	QString text = (compact.size() <= kParsedReportLength) ? sPlainText(kind, compact) : compact;
+	QString plainText = (compact.size() <= kParsedReportLength) ? sPlainText(kind, compact) : compact;
 	QMessageBox alert;
 	alert.setWindowTitle(QApplication::applicationDisplayName());
-	setAlertTexts(alert, text,
-	              (kind == EReportKind::kWarning) ? QStringLiteral("Warning")
-	                                              : QStringLiteral("An error has occurred."));
-	setAlertDetailedText(alert, message);
+	setAlertTexts(alert,
+	              (kind == EReportKind::kWarning) ? QStringLiteral("Warning:")
+	                                              : QStringLiteral("An error has occurred."),
+	              compact);
+	if (!compact.endsWith(plainText) && !(compact + QLatin1Char('.')).endsWith(plainText))
+		setAlertDetailedText(alert, plainText);
 	alert.setStandardButtons(QMessageBox::Ok);
 	alert.setIcon((kind == EReportKind::kWarning) ? QMessageBox::Warning : QMessageBox::Critical);
 	CApplication* application = CApplication::getApplication();
@@ -97,6 +101,10 @@ void sShowAlert(EReportKind kind, const QString& message) {
 		if (iconFile.exists() && icon.load(sQString(iconFile.getPath())))
 			alert.setIconPixmap(icon.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 	}
+	// The details button opens the plain words at once.
+	for (QAbstractButton* button : alert.buttons())
+		if (alert.buttonRole(button) == QMessageBox::ActionRole)
+			button->click();
 	alert.exec();
 }
 

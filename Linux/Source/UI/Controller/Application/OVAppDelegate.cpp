@@ -258,7 +258,7 @@ void OVAppDelegate::performRapidConvert(UInt64 action, const QStringList& folder
 	controller->setMediaAssetProcessSettings(settings);
 
 	if (CApplication* application = CApplication::getApplication(); application != nullptr)
-		(void)application->activate(0);
+		(void)application->activate(1);
 	controller->start();
 }
 

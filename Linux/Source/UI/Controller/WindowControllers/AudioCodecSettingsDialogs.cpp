@@ -3,7 +3,9 @@
 
 #include "AACAppleLosslessEncodingSettings.h"
 #include "AACLCAudioCodecSettingsWindow.h"
+#include "AACLDAudioCodecSettingsWindow.h"
 #include "CAACLCAudioCodecEncodingSettings.h"
+#include "CAACLDAudioCodecEncodingSettings.h"
 #include "CAudioCodecEncodingSettings.h"
 #include "CAudioTrackMediaInfo.h"
 #include "CFLACAudioCodec.h"
@@ -33,6 +35,7 @@
 namespace {
 
 constexpr OSType kCodecIDAACLowComplexity = sFourCharCode("mp4a");
+constexpr OSType kCodecIDAACLowDelay = sFourCharCode("aacl");
 
 // Runs the window modally; after OK, collect reads its controls. The
 // controller takes the window over and deletes it before returning.
@@ -190,20 +193,27 @@ void sRunLAMEAudioCodecDialog(const SAudioCodecSettingsUIInfo& info, UInt32 mode
 	track.setCodecSettings(settings.getData());
 }
 
-void sRunAACAudioCodecDialog(const SAudioCodecSettingsUIInfo& info, UInt32 mode) {
-	// Low Delay has no window: no write type offers it, and a destination
-	// that names it is stored as the engine stores it.
-	if (!sIsDialogMode(mode) || (info.mAudioTrackMediaInfo == nullptr) ||
-	    (info.mAudioTrackMediaInfo->getCodecTypeID() != kCodecIDAACLowComplexity)) {
-		runAACAudioCodecUI(info, mode);
-		return;
-	}
-	CAudioTrackMediaInfo& track = *info.mAudioTrackMediaInfo;
-	CAACLCAudioCodecEncodingSettings settings(track.getCodecSettings());
-	auto* window = new AACLCAudioCodecSettingsWindow;
+// The record of the encoder read from the track, edited in its window and
+// stored back (as read when the window is cancelled).
+template <class TWindow, class TSettings>
+void sRunAACAudioCodecWindow(CAudioTrackMediaInfo& track) {
+	TSettings settings(track.getCodecSettings());
+	auto* window = new TWindow;
 	window->setup(&settings, &track);
 	sRunModally(window, [window]() { window->retrieveSettingsFromUI(); });
 	track.setCodecSettings(settings.getData());
+}
+
+void sRunAACAudioCodecDialog(const SAudioCodecSettingsUIInfo& info, UInt32 mode) {
+	OSType codecID = (info.mAudioTrackMediaInfo != nullptr) ? info.mAudioTrackMediaInfo->getCodecTypeID() : 0;
+	if (sIsDialogMode(mode) && (codecID == kCodecIDAACLowComplexity))
+		sRunAACAudioCodecWindow<AACLCAudioCodecSettingsWindow, CAACLCAudioCodecEncodingSettings>(
+		    *info.mAudioTrackMediaInfo);
+	else if (sIsDialogMode(mode) && (codecID == kCodecIDAACLowDelay))
+		sRunAACAudioCodecWindow<AACLDAudioCodecSettingsWindow, CAACLDAudioCodecEncodingSettings>(
+		    *info.mAudioTrackMediaInfo);
+	else
+		runAACAudioCodecUI(info, mode);
 }
 
 struct SCodecSettingsDialogRow {
@@ -216,6 +226,7 @@ const SCodecSettingsDialogRow kCodecSettingsDialogRows[] = {
     {CVorbisAudioCodec::kCodecID, sRunVorbisAudioCodecDialog},
     {CLAMEAudioCodec::kCodecID, sRunLAMEAudioCodecDialog},
     {kCodecIDAACLowComplexity, sRunAACAudioCodecDialog},
+    {kCodecIDAACLowDelay, sRunAACAudioCodecDialog},
 };
 
 } // namespace

@@ -476,16 +476,15 @@ void SessionWindowController::closeAfterSave(bool success) {
 		doClose();
 		return;
 	}
-	// The window stays open with the session unsaved, so the close is given
-	// up as a cancelled one is, and the work paused for the question goes
-	// on; the writer has reported why, and this says what became of the
-	// close.
+	// The window stays open with the session unsaved and its work still
+	// paused, so that nothing goes on changing a session that could not be
+	// kept; the close is given up as a cancelled one is. The writer has
+	// reported why, and this says what became of the close.
 	CReportWarningMessage(CString("The session \"") + session()->getDisplayName() +
 	                          CString("\" could not be saved; its window stays open"),
 	                      CString("closing the session window"));
 	if (mInternals->mDelegate != nullptr)
 		mInternals->mDelegate->sessionWindowControllerCancelledClose(*this);
-	resumeActivity();
 }
 
 void SessionWindowController::doClose() {

@@ -25,6 +25,7 @@
 #include "CMediaAssetProcessSettings.h"
 #include "CMediaAssetProcessor.h"
 #include "CPreferences.h"
+#include "CSD2MediaFile.h"
 #include "CURLX.h"
 #include "CView.h"
 #include "HVMediaAssetsOutlineView.h"
@@ -35,6 +36,7 @@
 #include "OVAppDelegate.h"
 #include "QtStrings.h"
 #include "QtTestSupport.h"
+#include "SDamagedSources.h"
 #include "SImportedMediaAssets.h"
 #include "SOutsideTexts.h"
 #include "SStandInFileManager.h"
@@ -57,6 +59,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +259,64 @@ TEST_F(ConvertWindowFailedFilesTests, ABatchRunsPastFilesItCannotConvertAndNames
 	QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
 	QApplication::processEvents();
 	EXPECT_FALSE(summary->isVisible());
+}
+
+// A FLAC whose damage lay at its end (cut inside a frame, a byte changed in
+// its last frame) used to be listed as failed while its output stayed under
+// its final name, for every destination but MPEG-4, and the next run
+// stopped at "Destination file ... exists"; a FLAC cut at a frame boundary
+// converted to a short output without a word. In every destination family,
+// each damaged file now fails in plain words and leaves nothing in the
+// folder, and the good files around it are converted whole.
+TEST_F(ConvertWindowFailedFilesTests, DamagedFLACsLeaveNothingInTheFolderInEveryDestinationFormat) {
+	copyFixture("FLAC", kGoodFLAC, "0 good.flac");
+	std::vector<std::string> names = {"0 good.flac"};
+	for (const SDamagedFLAC& damaged : kDamagedFLACs) {
+		names.push_back(std::to_string(names.size()) + " " + damaged.mFixture);
+		copyFixture("FLAC", damaged.mFixture, names.back());
+	}
+	copyFixture("FLAC", kGoodFLAC, "9 good.flac");
+	names.push_back("9 good.flac");
+	AudioConvertWindowController& controller = makeWindow(names);
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	CMediaAssetProcessSettings& settings = controller.audioConvertSession()->getMediaAssetProcessSettings();
+	settings.mNamingOption = CMediaAssetProcessSettings::kNamingOptionChangeExtension;
+
+	for (const SDamagedSourceDestination& destination : kDamagedSourceDestinations) {
+		SCOPED_TRACE(destination.mName);
+		std::filesystem::remove_all(path("out"));
+		std::filesystem::create_directories(path("out"));
+		sSetDamagedSourceDestination(settings.mFileMediaInfo, destination);
+		controller.updateUI();
+
+		QStringList alertsDuringRun;
+		convert(controller, alertsDuringRun);
+		EXPECT_TRUE(alertsDuringRun.isEmpty()) << alertsDuringRun.join(QStringLiteral(" | ")).toStdString();
+
+		std::vector<std::string> good = {std::string("0 good") + destination.mExtension,
+		                                 std::string("9 good") + destination.mExtension};
+		std::vector<std::string> expected = good;
+		if (destination.mFileType == CSD2MediaFile::kFileType)
+			expected = {"._" + good[0], "._" + good[1], good[0], good[1]};
+		EXPECT_EQ(outputs(), expected) << "no output, unfinished file or fork of a damaged file stays";
+		for (const std::string& name : good)
+			sExpectWholeOutput(path("out/" + name), destination);
+
+		EXPECT_EQ(controller.status()->text(), "2 files converted, 5 failed");
+		// This run's summary: those of the runs before are closed, not gone.
+		QMessageBox* summary = nullptr;
+		for (QMessageBox* alert :
+		     controller.window()->findChildren<QMessageBox*>(QStringLiteral("processorRunSummaryAlert")))
+			if (alert->isVisible())
+				summary = alert;
+		ASSERT_NE(summary, nullptr) << "no summary at the end of the run";
+		std::string listed = summary->informativeText().toStdString();
+		for (size_t i = 0; i < std::size(kDamagedFLACs); i++)
+			EXPECT_NE(listed.find("\"" + names[i + 1] + "\" " + kDamagedFLACs[i].mReason), std::string::npos) << listed;
+		QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
+		QApplication::processEvents();
+		EXPECT_FALSE(summary->isVisible());
+	}
 }
 
 // A run that asks nothing ("converterSilent") waits for no click at its end

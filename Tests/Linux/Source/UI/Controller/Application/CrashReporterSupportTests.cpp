@@ -105,18 +105,26 @@ void PrintTo(const SAddressCase& testCase, std::ostream* stream) {
 
 const SAddressCase kAddressCases[] = {
     {"UserAndToken", "https://user:token@reports.orvalis.test/project", "https://reports.orvalis.test/project"},
-    {"KeyOnly", "https://secretkey@reports.orvalis.test:8443/1?x=1", "https://reports.orvalis.test:8443/1?x=1"},
+    {"KeyOnly", "https://secretkey@reports.orvalis.test:8443/1?x=1", "https://reports.orvalis.test:8443/1"},
     {"AtSignInThePathStays", "https://reports.orvalis.test/a@b", "https://reports.orvalis.test/a@b"},
     {"AtSignsInTheUserInformation", "https://a@b:c@reports.orvalis.test", "https://reports.orvalis.test"},
     {"NoScheme", "user:token@reports.orvalis.test/p", "reports.orvalis.test/p"},
+    {"QueryKey", "https://reports.orvalis.test/api/1/?key=secretkey&v=7", "https://reports.orvalis.test/api/1/"},
+    {"Fragment", "https://reports.orvalis.test/p#token", "https://reports.orvalis.test/p"},
+    {"QueryAndFragmentWithoutPath", "https://reports.orvalis.test?key=token#x", "https://reports.orvalis.test"},
+    {"AtSignInTheQuery", "https://reports.orvalis.test/p?mail=a@b:c", "https://reports.orvalis.test/p"},
+    {"EverythingAtOnce", "https://user:token@reports.orvalis.test:8443/p?key=secretkey#a@b:c",
+     "https://reports.orvalis.test:8443/p"},
+    {"PlainAddressStays", "https://reports.orvalis.test:8443/project/7", "https://reports.orvalis.test:8443/project/7"},
 };
 
 class CrashReporterAddress : public testing::TestWithParam<SAddressCase> {};
 
 // The report used to carry the configured address as it was, a credential
-// in its user information included; a report is a plain file a user may
-// hand on, and was left with the process's default mode even when a file of
-// its name was already there.
+// in its user information included, and later still its query string
+// ("?key=…") and fragment; a report is a plain file a user may hand on, and
+// was left with the process's default mode even when a file of its name was
+// already there.
 TEST_P(CrashReporterAddress, TheReportNeverCarriesTheAddresssCredentialsAndOnlyItsUserReadsIt) {
 	const SAddressCase& testCase = GetParam();
 	std::string folder = sFreshTestFolder();

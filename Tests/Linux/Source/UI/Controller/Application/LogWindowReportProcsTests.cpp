@@ -2,8 +2,8 @@
 // line in the log window, or nothing; nothing at all while the quiet flag is
 // set.
 #include "CApplication.h"
-#include "CHVApplication.h"
 #include "CErrors.h"
+#include "CHVApplication.h"
 #include "CLogFile.h"
 #include "CPreferences.h"
 #include "CReportCapture.h"
@@ -11,14 +11,17 @@
 #include "HVWindow.h"
 #include "LogWindowController.h"
 #include "LogWindowReportProcs.h"
+#include "QtTestSupport.h"
 #include "Values.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -46,6 +49,7 @@ struct SShown {
 	std::string mAlertText;
 	std::string mAlertDetails;
 	bool mAlertHasIcon = false;
+	QImage mScreenshot;
 	std::string mLogWindowText;
 	bool mLogWindowVisible = false;
 };
@@ -72,7 +76,9 @@ protected:
 	SShown report(void (*log)(const CString&), const char* message) {
 		return report([log, message] { log(CString(message)); });
 	}
-	SShown report(const std::function<void()>& reportIt) {
+	// With a screenshot name, the alert is also written to
+	// <screenshots>/ReportAlert-<name>.png before its button is clicked.
+	SShown report(const std::function<void()>& reportIt, const QString& screenshotName = QString()) {
 		SShown shown;
 		QTimer watcher;
 		QObject::connect(&watcher, &QTimer::timeout, [&]() {
@@ -84,7 +90,11 @@ protected:
 			shown.mAlertText = alert->informativeText().toStdString();
 			shown.mAlertDetails = alert->detailedText().toStdString();
 			shown.mAlertHasIcon = !alert->iconPixmap().isNull();
-			QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
+			if (!screenshotName.isEmpty())
+				shown.mScreenshot = sWriteScreenshot(*alert, QStringLiteral("ReportAlert"), screenshotName);
+			for (QAbstractButton* button : alert->buttons())
+				if (alert->buttonRole(button) == QMessageBox::AcceptRole)
+					QTest::mouseClick(button, Qt::LeftButton);
 		});
 		watcher.start(0);
 		reportIt();
@@ -114,7 +124,7 @@ TEST_F(LogWindowReportProcsTests, EachModeShowsWhatItSays) {
 		const char* mLinePrefix;
 	};
 	const SCase cases[] = {
-	    {0, false, true, "Warning", nullptr},    {0, true, true, "An error has occurred.", nullptr},
+	    {0, false, true, "Warning:", nullptr},   {0, true, true, "An error has occurred.", nullptr},
 	    {1, false, false, nullptr, "Warning: "}, {1, true, false, nullptr, "Error: "},
 	    {2, false, false, nullptr, nullptr},     {2, true, false, nullptr, nullptr},
 	    {7, false, false, nullptr, nullptr},     {7, true, false, nullptr, nullptr},
@@ -128,11 +138,12 @@ TEST_F(LogWindowReportProcsTests, EachModeShowsWhatItSays) {
 
 		EXPECT_EQ(shown.mAlert, test.mAlert);
 		if (test.mAlert) {
-			EXPECT_EQ(shown.mAlertText, test.mHeader);
-			// A text that is no report line is shown as it is, without the
-			// log's time stamp, and whole under the details.
-			EXPECT_EQ(shown.mAlertHeader, "The file \"a.wav\" is empty");
-			EXPECT_TRUE(sEndsWith(shown.mAlertDetails, "The file \"a.wav\" is empty")) << shown.mAlertDetails;
+			// The header as the alert gives it, then the message as the
+			// procs received it (with the log's time stamp); a message that
+			// is no report line has no other words.
+			EXPECT_EQ(shown.mAlertHeader, test.mHeader);
+			EXPECT_TRUE(sEndsWith(shown.mAlertText, " The file \"a.wav\" is empty")) << shown.mAlertText;
+			EXPECT_EQ(shown.mAlertDetails, "");
 		}
 		if (test.mLinePrefix != nullptr) {
 			EXPECT_EQ(shown.mLogWindowText.rfind(test.mLinePrefix, 0), 0u) << shown.mLogWindowText;
@@ -145,42 +156,72 @@ TEST_F(LogWindowReportProcsTests, EachModeShowsWhatItSays) {
 	}
 }
 
-// The alert used to show the report line itself, file, function and line of
-// the source included, as its only text.
-TEST_F(LogWindowReportProcsTests, TheAlertSaysInPlainWordsWhatFailedWithTheReportLineUnderItsDetails) {
-	struct SCase {
-		const char* mName;
-		std::function<void()> mReport;
-		const char* mPlainText;
-		const char* mDetails;
-	};
-	const SCase cases[] = {
-	    {"a code a user knows",
-	     [] {
-		     sReportError(sMakeOSStatusError(SInt32(sFourCharCode("nodv"))), CString("starting output unit"),
-		                  "/src/CCoreAudioPlayerOutputUnit.cpp", "startPlaying", 375);
-	     },
-	     "While starting output unit: no audio output device.",
-	     "CCoreAudioPlayerOutputUnit.cpp - error \"Domain: 'OSSt', Error: 'nodv'\" when starting output unit, in "
-	     "startPlaying(), line: 375"},
-	    {"a code without words",
-	     [] { sReportError(sMakeError(sFourCharCode("Abcd"), SInt32(sFourCharCode("efgh"))), CString(), "/s/X.cpp", "f", 9); },
-	     "The step failed.", "X.cpp - error \"Domain: 'Abcd', Error: 'efgh'\", in f(), line: 9"},
-	    {"a message of the program's own",
-	     [] {
-		     sReportWarningMessage(CString("Asset \"n.wav\" has no audio, skipping"), CString(), "/s/P.cpp",
-		                           "sDoPreflightAsset", 12);
-	     },
-	     "Asset \"n.wav\" has no audio, skipping.",
-	     "P.cpp - warning \"Asset \"n.wav\" has no audio, skipping\", in sDoPreflightAsset(), line: 12"},
-	};
+struct SAlertCase {
+	const char* mName;
+	std::function<void()> mReport;
+	const char* mPlainText;
+	const char* mReportLine;
+	const char* mHeader;
+	// The name of its screenshot.
+	const char* mScreenshot;
+};
+
+const SAlertCase kAlertCases[] = {
+    // What a user sees who plays a file without an audio output device.
+    {"a code a user knows",
+     [] {
+	     sReportError(sMakeOSStatusError(SInt32(sFourCharCode("nodv"))), CString("starting output unit"),
+	                  "/src/CCoreAudioPlayerOutputUnit.cpp", "startPlaying", 375);
+     },
+     "While starting output unit: no audio output device.",
+     "CCoreAudioPlayerOutputUnit.cpp - error \"Domain: 'OSSt', Error: 'nodv'\" when starting output unit, in "
+     "startPlaying(), line: 375",
+     "An error has occurred.", "noOutputDevice"},
+    {"a code without words",
+     [] {
+	     sReportError(sMakeError(sFourCharCode("Abcd"), SInt32(sFourCharCode("efgh"))), CString(), "/s/X.cpp", "f", 9);
+     },
+     "The step failed.", "X.cpp - error \"Domain: 'Abcd', Error: 'efgh'\", in f(), line: 9", "An error has occurred.",
+     "codeWithoutWords"},
+    {"a message of the program's own",
+     [] {
+	     sReportWarningMessage(CString("Asset \"n.wav\" has no audio, skipping"), CString(), "/s/P.cpp",
+	                           "sDoPreflightAsset", 12);
+     },
+     "Asset \"n.wav\" has no audio, skipping.",
+     "P.cpp - warning \"Asset \"n.wav\" has no audio, skipping\", in sDoPreflightAsset(), line: 12",
+     "Warning:", "warning"},
+};
+
+// The alert's header and text are the report's, exactly; the plain words
+// stand open below them. For a while the plain words had taken the place of
+// the header and the text, and "Warning" had lost its colon.
+TEST_F(LogWindowReportProcsTests, TheAlertShowsTheReportExactlyWithThePlainWordsBelow) {
 	gErrorReportingMode = 0;
-	for (const SCase& test : cases) {
+	for (const SAlertCase& test : kAlertCases) {
 		SCOPED_TRACE(test.mName);
 		SShown shown = report(test.mReport);
 		ASSERT_TRUE(shown.mAlert);
-		EXPECT_EQ(shown.mAlertHeader, test.mPlainText);
-		EXPECT_TRUE(sEndsWith(shown.mAlertDetails, test.mDetails)) << shown.mAlertDetails;
+		EXPECT_EQ(shown.mAlertHeader, test.mHeader);
+		// The message as the log has it: its time stamp, then the line.
+		static const QRegularExpression sTimeStamp(
+		    QString::fromLatin1(R"(^[A-Z][a-z]{2} \d{1,2}, \d{4} \d{1,2}:\d{2}[ap]m )"));
+		QString text = QString::fromStdString(shown.mAlertText);
+		EXPECT_TRUE(sTimeStamp.match(text).hasMatch()) << shown.mAlertText;
+		EXPECT_EQ(text.remove(sTimeStamp).toStdString(), test.mReportLine);
+		EXPECT_EQ(shown.mAlertDetails, test.mPlainText);
+	}
+}
+
+using ScreenshotsReportAlert = LogWindowReportProcsTests;
+
+TEST_F(ScreenshotsReportAlert, EachAlertWithItsPlainWordsOpen) {
+	gErrorReportingMode = 0;
+	for (const SAlertCase& test : kAlertCases) {
+		SCOPED_TRACE(test.mName);
+		SShown shown = report(test.mReport, QString::fromLatin1(test.mScreenshot));
+		ASSERT_TRUE(shown.mAlert);
+		EXPECT_FALSE(shown.mScreenshot.isNull());
 	}
 }
 
@@ -211,8 +252,12 @@ TEST_F(LogWindowReportProcsTests, APreferenceOfTheWrongTypeIsALineOfTheLogAndNoA
 	static bool sAdded = false;
 	sWarnings = &warnings;
 	if (!sAdded) {
-		sAddWarningProc([](const CString& text, void*) { if (sWarnings != nullptr) sWarnings->push_back(sTextOf(text)); },
-		                nullptr);
+		sAddWarningProc(
+		    [](const CString& text, void*) {
+			    if (sWarnings != nullptr)
+				    sWarnings->push_back(sTextOf(text));
+		    },
+		    nullptr);
 		sAdded = true;
 	}
 	gErrorReportingMode = 0;
@@ -222,7 +267,8 @@ TEST_F(LogWindowReportProcsTests, APreferenceOfTheWrongTypeIsALineOfTheLogAndNoA
 	EXPECT_EQ(value, 3u);
 	EXPECT_FALSE(shown.mAlert);
 	ASSERT_EQ(warnings.size(), 1u);
-	EXPECT_NE(warnings[0].find("\"logWindowReportProcsTestsWrongType\" is a text, expected a number"), std::string::npos)
+	EXPECT_NE(warnings[0].find("\"logWindowReportProcsTestsWrongType\" is a text, expected a number"),
+	          std::string::npos)
 	    << warnings[0];
 	(void)CPreferences::remove(kPref);
 }
@@ -248,7 +294,7 @@ TEST_F(LogWindowReportProcsTests, TheAlertShowsWithoutTheProgramsPicture) {
 	gErrorReportingMode = 0;
 	SShown shown = report(sLogError, "Disk full");
 	EXPECT_TRUE(shown.mAlert);
-	EXPECT_EQ(shown.mAlertText, "An error has occurred.");
+	EXPECT_EQ(shown.mAlertHeader, "An error has occurred.");
 	// The standard picture stands in.
 	EXPECT_TRUE(shown.mAlertHasIcon);
 }

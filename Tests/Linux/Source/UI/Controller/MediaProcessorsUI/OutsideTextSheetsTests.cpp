@@ -4,6 +4,7 @@
 // A name such as "<h1>loud.wav" used to show as a heading, and an override
 // in a name to reorder what followed it.
 #include "AudioConvertAudioVideoImportProgressSheet.h"
+#include "CColor.h"
 #include "CColorRegistry.h"
 #include "CMediaAssetImporter.h"
 #include "CMediaAssetProcessor.h"

@@ -197,6 +197,27 @@ TEST_F(MediaFileFormatUIHelperTests, ChangingTheCodecGivesItsDefaultSettingsAndR
 	EXPECT_EQ(mHost->mSampleRate->text(), "Other…");
 }
 
+TEST_F(MediaFileFormatUIHelperTests, MPEG4AudioOffersBothAACsAndAppleLosslessUpTo32Bits) {
+	const OSType kMP4 = sFourCharCode("MP4 ");
+	setupChooser(kMP4, sFourCharCode("mp4a"), 16, 44100.0f, 2, true);
+	QComboBox& codecs = *mHost->mCodec;
+	EXPECT_EQ(sComboTexts(codecs), (std::vector<QString>{"AAC Low Complexity", "AAC Low Delay", "Apple Lossless"}));
+
+	// Low Delay has a settings window.
+	sChooseComboItem(codecs, codecs.findText("AAC Low Delay"));
+	EXPECT_EQ(mTrack->getCodecTypeID(), sFourCharCode("aacl"));
+	EXPECT_TRUE(mHost->mCodecSettings->isEnabled());
+	EXPECT_EQ(sComboTexts(*mHost->mBitDepth), (std::vector<QString>{"n/a"}));
+
+	// Apple Lossless takes 32 bits beside 16 and 24.
+	sChooseComboItem(codecs, codecs.findText("Apple Lossless"));
+	EXPECT_EQ(mTrack->getCodecTypeID(), sFourCharCode("alac"));
+	QComboBox& bits = *mHost->mBitDepth;
+	EXPECT_EQ(sComboTexts(bits), (std::vector<QString>{"Unchanged", "16", "24", "32"}));
+	sChooseComboItem(bits, bits.findText("32"));
+	EXPECT_EQ(mTrack->getBitDepth(), 32);
+}
+
 TEST_F(MediaFileFormatUIHelperTests, SettingUpBringsTheStoredCodecSettingsToTheCurrentLayout) {
 	// A record the codec cannot read becomes its default record.
 	auto track = [](CAudioTrackMediaInfo& audioTrack) { audioTrack.setCodecSettings(CData("\x07garbage", 8)); };

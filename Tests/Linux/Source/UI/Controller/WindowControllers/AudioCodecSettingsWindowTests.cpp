@@ -1,13 +1,15 @@
-// The settings windows of the FLAC, Vorbis, MP3 and AAC encoders, run by
-// their codecs' settings procs as the chooser's codec settings button runs
-// them: what each window offers for the track, how its controls keep each
-// other consistent, what OK and Cancel store, and files written through the
-// engine with the chosen settings, judged by metaflac, ogginfo, ffprobe and
-// the LAME tag.
+// The settings windows of the FLAC, Vorbis, MP3 and AAC (Low Complexity and
+// Low Delay) encoders, run by their codecs' settings procs as the chooser's
+// codec settings button runs them: what each window offers for the track,
+// how its controls keep each other consistent, what OK and Cancel store, and
+// files written through the engine with the chosen settings, judged by
+// metaflac, ogginfo, ffprobe and the LAME tag.
 #include "SettingsWindowTestSupport.h"
 
 #include "AACLCAudioCodecSettingsWindow.h"
+#include "AACLDAudioCodecSettingsWindow.h"
 #include "CAACLCAudioCodecEncodingSettings.h"
+#include "CAACLDAudioCodecEncodingSettings.h"
 #include "CFLACAudioCodecEncodingSettings.h"
 #include "CLAMEAudioCodecEncodingSettings.h"
 #include "CVorbisAudioCodecEncodingSettings.h"
@@ -37,6 +39,7 @@ const OSType kFLAC = sFourCharCode("FLAC");
 const OSType kVorbis = sFourCharCode("Vorb");
 const OSType kLAME = sFourCharCode("LAME");
 const OSType kAACLC = sFourCharCode("mp4a");
+const OSType kAACLD = sFourCharCode("aacl");
 constexpr UInt32 kDialog = CAudioCodecEncodingSettings::kSettingsUIModeDialog;
 
 using AudioCodecSettingsWindowTests = SSettingsWindowTest;
@@ -453,6 +456,87 @@ TEST_F(AudioCodecSettingsWindowTests, AACModeChangesTouchTheRecordOnlyOnOK) {
 	EXPECT_EQ(CAACLCAudioCodecEncodingSettings(mTrack->getCodecSettings()), record);
 }
 
+// AAC Low Delay: its own window, with the low-delay encoder's menus, which
+// follow the track's rate.
+struct SAACLowDelayCase {
+	const char* mName;
+	Float32 mSampleRate;
+	int mMode;
+	QString mTitle;
+	std::vector<QString> mRates;
+};
+
+const SAACLowDelayCase kAACLowDelayCases[] = {
+    {"VariableAt48000", 48000.0f, 3, "Target Bit Rate:", {"Recommended"}},
+    {"ConstantAt44100",
+     44100.0f,
+     0,
+     "Target Bit Rate:",
+     {"Recommended", "64 kbps", "80 kbps", "96 kbps", "112 kbps", "128 kbps", "144 kbps", "160 kbps", "192 kbps",
+      "224 kbps", "320 kbps"}},
+    {"LongTermAverageAt16000",
+     16000.0f,
+     1,
+     "Target Bit Rate:",
+     {"Recommended", "24 kbps", "32 kbps", "48 kbps", "64 kbps", "80 kbps", "96 kbps"}},
+    {"VariableConstrainedAt32000",
+     32000.0f,
+     2,
+     "Target Bit Rate Range:",
+     {"Recommended", "48 kbps - 54 kbps", "64 kbps - 72 kbps", "80 kbps - 91 kbps", "96 kbps - 109 kbps",
+      "112 kbps - 127 kbps", "128 kbps - 145 kbps", "144 kbps - 164 kbps", "160 kbps - 182 kbps",
+      "192 kbps - 228 kbps"}},
+};
+
+class AACLowDelayTests : public SSettingsWindowTest, public testing::WithParamInterface<SAACLowDelayCase> {};
+
+TEST_P(AACLowDelayTests, TheLowDelayWindowOffersItsEncodersRatesAndStoresItsRecord) {
+	const SAACLowDelayCase& testCase = GetParam();
+	makeCodecDestination(kMP4Type, kAACLD, testCase.mSampleRate, 2, CData());
+	runCodecSettingsProc<AACLDAudioCodecSettingsWindow>(kMP4Type, kAACLD, kDialog, [&](auto* window) {
+		ASSERT_NE(window, nullptr);
+		EXPECT_EQ(window->windowTitle(), "AAC Low Delay Encoder Settings");
+		EXPECT_EQ(window->bitrateControlModePopUpButton()->currentIndex(), 3);
+		EXPECT_EQ(window->qualitySlider()->value(), 127);
+		sChooseComboItem(*window->bitrateControlModePopUpButton(), testCase.mMode);
+		EXPECT_EQ(window->bitrateTitleTextField()->text(), testCase.mTitle);
+		EXPECT_EQ(sComboTexts(*window->bitratePopUpButton()), testCase.mRates);
+		sChooseComboItem(*window->bitratePopUpButton(), window->bitratePopUpButton()->count() - 1);
+		sSetSlider(*window->qualitySlider(), 3);
+		QTest::mouseClick(window->okButton(), Qt::LeftButton);
+	});
+	CAACLDAudioCodecEncodingSettings stored(mTrack->getCodecSettings());
+	EXPECT_EQ(stored.mBitrateControlMode, testCase.mMode);
+	// The last entry: its bit rate, or for a range its lower end.
+	const QString& last = testCase.mRates.back();
+	EXPECT_EQ(stored.mBitrate, (testCase.mRates.size() > 1) ? (last.section(' ', 0, 0).toInt() * 1000) : -1);
+	EXPECT_EQ(stored.mQuality, 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModesAndRates, AACLowDelayTests, testing::ValuesIn(kAACLowDelayCases),
+                         [](const testing::TestParamInfo<SAACLowDelayCase>& info) {
+	                         return std::string(info.param.mName);
+                         });
+
+TEST_F(AudioCodecSettingsWindowTests, AACLowDelayCancelStoresTheRecordAsReadInItsNewestLayout) {
+	// A version 1 record: quality at 8, bit rate at 12.
+	const UInt8 kVersion1[20] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 1, 0xF4, 0};
+	makeCodecDestination(kMP4Type, kAACLD, 44100.0f, 2, CData(kVersion1, sizeof(kVersion1)));
+	runCodecSettingsProc<AACLDAudioCodecSettingsWindow>(kMP4Type, kAACLD, kDialog, [&](auto* window) {
+		ASSERT_NE(window, nullptr);
+		EXPECT_EQ(window->bitrateControlModePopUpButton()->currentIndex(), 0);
+		EXPECT_EQ(window->bitratePopUpButton()->currentText(), "128 kbps");
+		EXPECT_EQ(window->qualitySlider()->value(), 100);
+		sChooseComboItem(*window->bitrateControlModePopUpButton(), 2);
+		QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+	});
+	CAACLDAudioCodecEncodingSettings expected;
+	expected.mBitrateControlMode = 0;
+	expected.mBitrate = 128000;
+	expected.mQuality = 100;
+	EXPECT_EQ(sBytes(mTrack->getCodecSettings()), sBytes(expected.getData()));
+}
+
 // Modes 0 and 1 of every codec's proc, and a track whose codec the AAC proc
 // does not serve.
 TEST_F(AudioCodecSettingsWindowTests, WithoutADialogTheProcsStoreOrLeaveTheRecordAsTheEngineDoes) {
@@ -466,6 +550,7 @@ TEST_F(AudioCodecSettingsWindowTests, WithoutADialogTheProcsStoreOrLeaveTheRecor
 	    {kOggType, kVorbis, CVorbisAudioCodecEncodingSettings().getData()},
 	    {kMP3Type, kLAME, CLAMEAudioCodecEncodingSettings().getData()},
 	    {kMP4Type, kAACLC, CAACLCAudioCodecEncodingSettings().getData()},
+	    {kMP4Type, kAACLD, CAACLDAudioCodecEncodingSettings().getData()},
 	};
 	const CData junk("\x7Fjunk", 5);
 	for (const SCodec& codec : codecs) {
@@ -634,6 +719,20 @@ TEST_F(EncodedFileTests, AACFilesCarryTheChosenConstantBitRate) {
 	EXPECT_NEAR(double(bitRate), 96000.0, 96000.0 * 0.1);
 }
 
+TEST_F(EncodedFileTests, AACLowDelayFilesCarryTheChosenConstantBitRate) {
+	makeCodecDestination(kMP4Type, kAACLD, 48000.0f, 2, CData());
+	choose<AACLDAudioCodecSettingsWindow>(kMP4Type, kAACLD, [&](AACLDAudioCodecSettingsWindow& window) {
+		sChooseComboItem(*window.bitrateControlModePopUpButton(), 0);
+		QComboBox& bitRate = *window.bitratePopUpButton();
+		sChooseComboItem(bitRate, bitRate.findText("96 kbps"));
+	});
+	std::string path = write("lowdelay.m4a", 96000);
+	EXPECT_EQ(sFFprobe(path, "codec_name"), "aac");
+	EXPECT_EQ(sFFprobe(path, "profile"), "LD");
+	long bitRate = std::stol(sFFprobe(path, "bit_rate"));
+	EXPECT_NEAR(double(bitRate), 96000.0, 96000.0 * 0.1);
+}
+
 // Screenshots
 
 TEST_F(ScreenshotsSettingsWindows, AudioCodecSettingsWindowsShowTheirRecords) {
@@ -671,6 +770,15 @@ TEST_F(ScreenshotsSettingsWindows, AudioCodecSettingsWindowsShowTheirRecords) {
 		ASSERT_NE(window, nullptr);
 		sChooseComboItem(*window->bitrateControlModePopUpButton(), 2);
 		EXPECT_FALSE(sWriteScreenshot(*window, "AACLCAudioCodecSettingsWindow", "variableConstrained").isNull());
+		QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+	});
+	makeCodecDestination(kMP4Type, kAACLD, 48000.0f, 2, CData());
+	runCodecSettingsProc<AACLDAudioCodecSettingsWindow>(kMP4Type, kAACLD, kDialog, [&](auto* window) {
+		ASSERT_NE(window, nullptr);
+		sChooseComboItem(*window->bitrateControlModePopUpButton(), 0);
+		QComboBox& bitRate = *window->bitratePopUpButton();
+		sChooseComboItem(bitRate, bitRate.findText("96 kbps"));
+		EXPECT_FALSE(sWriteScreenshot(*window, "AACLDAudioCodecSettingsWindow", "constant").isNull());
 		QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
 	});
 }

@@ -12,6 +12,7 @@
 #include "CMediaAsset.h"
 #include "CMediaAssetImporter.h"
 #include "HVMediaAssetsOutlineView.h"
+#include "SWidgetClicks.h"
 
 #include <QLabel>
 
@@ -163,6 +164,42 @@ TEST_F(AudioConvertWindowImportTest, AnImportOfManyFoldersShowsEachAssetOnceSort
 	QApplication::processEvents();
 	EXPECT_EQ(controller.mediaAssetsOutlineView()->numberOfRows(), 80);
 	expectEachAssetOnceSortedByName(controller);
+}
+
+// Pause in the import sheet holds the import: no further file is read and
+// the sheet's count stands still until Resume. The click, handled in the
+// same turn of the main loop as the importer's step, used to leave the
+// import going to its end.
+TEST_F(AudioConvertWindowImportTest, PauseHoldsTheImportUntilResume) {
+	constexpr int kFolderCount = 150;
+	makeFolders("Tree", kFolderCount);
+	AudioConvertWindowController& controller = makeController();
+	controller.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	mDelegate.audioConvertWindowControllerReceivedURLs(
+	    controller, {QUrl::fromLocalFile(QString::fromStdString(path("Media/Tree")))});
+	AudioConvertAudioVideoImportProgressSheet& sheet = *controller.activeImportProgressSheet();
+	auto processed = [&] { return sheet.totalFilesProcessedTextField()->text().toInt(); };
+	auto assets = [&] { return controller.audioConvertSession()->getAllMediaAssets().getCount(); };
+	ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return processed() > 0; }, 30.0)) << "the import did not start";
+
+	sClickButtonWhileTheLoopTurns(sheet.pauseButton());
+	EXPECT_TRUE(sheet.pauseButton()->isHidden());
+	// The count reaches the sheet at the display's pace: the last one of
+	// before the pause may still come.
+	Platform::MainLoop::runFor(0.3);
+	int held = processed();
+	UInt32 heldAssets = assets();
+	Platform::MainLoop::runFor(1.5);
+	EXPECT_EQ(processed(), held) << "files were processed while paused";
+	EXPECT_EQ(assets(), heldAssets) << "assets were imported while paused";
+	EXPECT_LT(held, 2 * kFolderCount) << "the import ended before the pause";
+	EXPECT_TRUE(controller.audioConvertSession()->isImporting());
+	EXPECT_TRUE(sheet.isVisible());
+
+	sClickButtonWhileTheLoopTurns(sheet.resumeButton());
+	waitForImport(controller, 2 * kFolderCount);
+	EXPECT_TRUE(sheet.isHidden());
 }
 
 // A burst of progress events shows the first at once and then the latest at

@@ -30,7 +30,9 @@
 #include "HVContentView.h"
 #include "HVWindow.h"
 #include "MediaAssetProcessSettingsViewController.h"
+#include "SDamagedSources.h"
 #include "SImportedMediaAssets.h"
+#include "SWidgetClicks.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +317,31 @@ TEST_F(SRapidConvertTest, FilesOfTwoFoldersMakeOneLibraryEachAndAFolderIsReadWit
 	}
 }
 
+// A FLAC whose damage lay at its end used to leave its output under its
+// final name after failing; a FLAC cut at a frame boundary converted to a
+// short output. Rapid convert leaves nothing of either, and converts the
+// good files around them whole.
+TEST_F(SRapidConvertTest, DamagedFLACsLeaveNothingAndTheGoodFilesAroundThemConvert) {
+	std::vector<std::string> files = {"in/0 good.flac"};
+	for (const SDamagedFLAC& damaged : kDamagedFLACs)
+		files.push_back("in/" + std::to_string(files.size()) + " " + damaged.mFixture);
+	files.push_back("in/9 good.flac");
+	std::filesystem::create_directories(path("in"));
+	for (size_t i = 0; i < files.size(); i++) {
+		const char* fixture = ((i == 0) || (i + 1 == files.size())) ? kGoodFLAC : kDamagedFLACs[i - 1].mFixture;
+		std::filesystem::copy_file(sTestFixturePath("FLAC", fixture), path(files[i]));
+	}
+	Controller& controller = makeController(files);
+	controller.start();
+	ASSERT_TRUE(waitForFinish());
+	// The stored settings' default: uncompressed AIFF.
+	const SDamagedSourceDestination aiff = {"AIFF", CAIFFMediaFile::kFileTypeAIFF,
+	                                        CAudioTrackMediaInfo::kCodecTypeIDPCM, ".aif", true};
+	EXPECT_EQ(sEntries(path("out")), (std::vector<std::string>{"0 good.aif", "9 good.aif"}));
+	for (const char* name : {"0 good.aif", "9 good.aif"})
+		sExpectWholeOutput(path(std::string("out/") + name), aiff);
+}
+
 TEST_F(SRapidConvertTest, AnImportWithoutAnyAssetStillEndsTheJobOnce) {
 	sWriteFile(path("in/notes.txt"), "not audio\n");
 	Controller& controller = makeController({"in/notes.txt"});
@@ -340,19 +367,51 @@ TEST_F(SRapidConvertTest, TheImportSheetPausesAndResumesTheImporterByClicks) {
 	EXPECT_TRUE(sheet->pauseButton()->isVisible());
 	EXPECT_FALSE(sheet->resumeButton()->isVisible());
 
-	QTest::mouseClick(sheet->pauseButton(), Qt::LeftButton);
+	sClickButtonWhileTheLoopTurns(sheet->pauseButton());
 	EXPECT_FALSE(sheet->pauseButton()->isVisible());
 	EXPECT_TRUE(sheet->resumeButton()->isVisible());
 	QTest::qWait(150);
 	EXPECT_TRUE(assetNames(*controller.libraries()[0]).empty()) << "the paused importer went on";
 	EXPECT_EQ(mDelegate.mFinishedCount, 0);
 
-	QTest::mouseClick(sheet->resumeButton(), Qt::LeftButton);
+	sClickButtonWhileTheLoopTurns(sheet->resumeButton());
 	EXPECT_TRUE(sheet->pauseButton()->isVisible());
 	EXPECT_FALSE(sheet->resumeButton()->isVisible());
 	ASSERT_TRUE(waitForFinish());
 	EXPECT_EQ(mDelegate.mFinishedCount, 1);
 	EXPECT_EQ(sEntries(path("out")), (std::vector<std::string>{"1.aif", "2.aif"}));
+}
+
+// A folder of many files, paused in the middle of its import: the count of
+// files processed and the assets stand still until Resume, then the import
+// goes on. The click, handled in the same turn of the main loop as the
+// importer's step, used to leave the import going to its end.
+TEST_F(SRapidConvertTest, PauseHoldsTheImportUntilResume) {
+	constexpr int kFileCount = 300;
+	std::filesystem::create_directories(path("in/many"));
+	for (int i = 0; i < kFileCount; i++)
+		std::filesystem::copy_file(sTestFixturePath("WAVE", "ff-pcm8-mono.wav"),
+		                           path("in/many/" + std::to_string(1000 + i) + ".wav"));
+	Controller& controller = makeController({}, {"in/many"});
+	controller.start();
+	AudioRapidConvertImportProgressSheet* sheet = controller.audioRapidConvertImportProgressAudioSheet();
+	auto processed = [&] { return sheet->totalFilesProcessedTextField()->text().toInt(); };
+	auto assets = [&] { return controller.libraries()[0]->getAllMediaAssets().getCount(); };
+	ASSERT_TRUE(QTest::qWaitFor([&] { return processed() > 0; }, 30000)) << "the import did not start";
+
+	sClickButtonWhileTheLoopTurns(sheet->pauseButton());
+	int held = processed();
+	UInt32 heldAssets = assets();
+	QTest::qWait(1500);
+	EXPECT_EQ(processed(), held) << "files were processed while paused";
+	EXPECT_EQ(assets(), heldAssets) << "assets were imported while paused";
+	EXPECT_LT(held, kFileCount) << "the import ended before the pause";
+	EXPECT_TRUE(sheet->isVisible());
+
+	sClickButtonWhileTheLoopTurns(sheet->resumeButton());
+	EXPECT_TRUE(QTest::qWaitFor([&] { return processed() > held; }, 30000)) << "the import did not go on";
+	sClickButtonWhileTheLoopTurns(sheet->stopButton());
+	EXPECT_EQ(mDelegate.mFinishedCount, 1);
 }
 
 // How the import is stopped.
@@ -499,10 +558,10 @@ TEST_F(SRapidConvertTest, TheProgressWindowPausesAndResumesByClicksWhileTheProce
 TEST_F(SRapidConvertTest, PauseInTheProgressWindowHoldsTheOutputUntilResume) {
 	ASSERT_TRUE(sHasTool("sox"));
 	std::filesystem::create_directories(path("in"));
-	ASSERT_EQ(sRunTool({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", path("in/long.wav"), "synth", "40", "sine",
-	                    "440"},
-	                   ""),
-	          0);
+	ASSERT_EQ(
+	    sRunTool({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", path("in/long.wav"), "synth", "40", "sine", "440"},
+	             ""),
+	    0);
 	(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, 1u);
 	Controller& controller = makeController({"in/long.wav"});
 	controller.start();
@@ -517,13 +576,19 @@ TEST_F(SRapidConvertTest, PauseInTheProgressWindowHoldsTheOutputUntilResume) {
 	    },
 	    60000))
 	    << "no output was started";
-	QTest::mouseClick(window->pauseButton(), Qt::LeftButton);
+	// The click, handled in the same turn of the main loop as the
+	// processor's step, used to leave the run going to its end.
+	sClickButtonWhileTheLoopTurns(window->pauseButton());
 	auto size = std::filesystem::file_size(unfinished);
+	int itemProgress = window->assetProgressIndicator()->value();
+	int overallProgress = window->overallProgressIndicator()->value();
 	QTest::qWait(2000);
 	ASSERT_TRUE(std::filesystem::exists(unfinished));
 	EXPECT_EQ(std::filesystem::file_size(unfinished), size) << "the output grew while paused";
+	EXPECT_EQ(window->assetProgressIndicator()->value(), itemProgress) << "the progress moved while paused";
+	EXPECT_EQ(window->overallProgressIndicator()->value(), overallProgress) << "the progress moved while paused";
 	EXPECT_EQ(mDelegate.mFinishedCount, 0);
-	QTest::mouseClick(window->resumeButton(), Qt::LeftButton);
+	sClickButtonWhileTheLoopTurns(window->resumeButton());
 	ASSERT_TRUE(QTest::qWaitFor([&] { return mDelegate.mFinishedCount > 0; }, 120000)) << "the run did not end";
 	EXPECT_EQ(sEntries(path("out")), std::vector<std::string>{"long.aif"});
 	EXPECT_EQ(probe("out/long.aif"), "aiff pcm_s16be");

@@ -1,18 +1,24 @@
 // A batch conversion in the convert session window, as a user works with it:
-// Pause holds the output where it is until Resume, and the window's menus
-// and its close box stay usable while the processing sheet is up. Closing
-// the window or the processing sheet asks whether to stop the conversion;
-// stopping removes the unfinished output, continuing lets the run go on.
+// Pause holds the output where it is until Resume (and the analysis of a
+// preview with normalisation likewise), Stop while paused removes the
+// unfinished output, and the window's menus and its close box stay usable
+// while the processing sheet is up. Closing the window or the processing
+// sheet asks whether to stop the conversion; stopping removes the
+// unfinished output, continuing lets the run go on.
 #include "SConvertWindowTestSupport.h"
 
 #include "CAudioTrackMediaInfo.h"
 #include "CFileMediaInfo.h"
 #include "CMP3MediaFile.h"
 #include "CWAVEMediaFile.h"
+#include "MediaAssetPlayerAnalysisProgressWindow.h"
+#include "PlaybackControlsUIHelper.h"
+#include "SWidgetClicks.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 
 #include <algorithm>
 #include <filesystem>
@@ -145,17 +151,22 @@ void ConvertWindowBatchTests::pauseAndResume(AudioConvertWindowController& contr
 	std::string output = unfinishedOutput();
 
 	// Pause used to turn the button into Resume while the output went on
-	// growing to its end.
-	QTest::mouseClick(sheet.mPauseButton(), Qt::LeftButton);
+	// growing to its end: the click, handled in the same turn of the main
+	// loop as the processor's step, did not stop the step that followed.
+	sClickButtonWhileTheLoopTurns(sheet.mPauseButton());
 	EXPECT_TRUE(sheet.mPauseButton()->isHidden());
 	EXPECT_FALSE(sheet.mResumeButton()->isHidden());
 	auto size = std::filesystem::file_size(output);
+	int itemProgress = sheet.mAssetProgressIndicator()->value();
+	int overallProgress = sheet.mOverallProgressIndicator()->value();
 	Platform::MainLoop::runFor(2.0);
 	ASSERT_TRUE(std::filesystem::exists(output));
 	EXPECT_EQ(std::filesystem::file_size(output), size) << "the output grew while paused";
+	EXPECT_EQ(sheet.mAssetProgressIndicator()->value(), itemProgress) << "the progress moved while paused";
+	EXPECT_EQ(sheet.mOverallProgressIndicator()->value(), overallProgress) << "the progress moved while paused";
 	EXPECT_TRUE(controller.audioConvertSession()->isProcessing());
 
-	QTest::mouseClick(sheet.mResumeButton(), Qt::LeftButton);
+	sClickButtonWhileTheLoopTurns(sheet.mResumeButton());
 	ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return !controller.audioConvertSession()->isProcessing(); }, 120.0))
 	    << "the run did not end after Resume";
 	std::vector<std::string> paused = filesIn("out");
@@ -170,6 +181,50 @@ void ConvertWindowBatchTests::pauseAndResume(AudioConvertWindowController& contr
 	ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return !controller.audioConvertSession()->isProcessing(); }, 120.0));
 	ASSERT_EQ(filesIn("out"), paused);
 	EXPECT_TRUE(samplesOf("out/" + paused[0]) == pausedSamples) << "the paused run wrote other samples";
+}
+
+TEST_F(ConvertWindowBatchTests, StopWhilePausedEndsTheRunAndRemovesItsUnfinishedOutput) {
+	AudioConvertWindowController& controller = windowWithLongSource();
+	MediaAssetProcessorProgressWindow& sheet = *controller.mediaAssetProcessorProgressWindow();
+	startAndCatchTheOutput(controller);
+	sClickButtonWhileTheLoopTurns(sheet.mPauseButton());
+	sClickButtonWhileTheLoopTurns(sheet.findChild<QPushButton*>(QStringLiteral("stopButton")));
+	EXPECT_FALSE(controller.audioConvertSession()->isProcessing());
+	EXPECT_TRUE(sheet.isHidden());
+	Platform::MainLoop::runFor(0.2);
+	EXPECT_TRUE(filesIn("out").empty()) << "the unfinished output stayed";
+	EXPECT_TRUE(controller.processButton()->isEnabled());
+}
+
+// A preview with normalisation analyses its source first, under its own
+// sheet: Pause there holds the analysis until Resume. The click, handled in
+// the same turn of the main loop as the player's step, used to leave the
+// analysis going.
+TEST_F(ConvertWindowBatchTests, PauseHoldsThePreviewsAnalysisUntilResume) {
+	AudioConvertWindowController& controller = windowWithLongSource();
+	controller.audioConvertSession()->getMediaAssetProcessSettings().mNormalizeEnabled = true;
+	controller.updateUI();
+	MediaAssetPlayerAnalysisProgressWindow& sheet = *controller.mediaAssetPlayerAnalysisProgressWindow();
+	QProgressBar& progress = *sheet.mAssetProgressIndicator();
+	// Alt-Space previews with the settings.
+	QTest::keyClick(controller.processButton(), Qt::Key_Space, Qt::AltModifier);
+	ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return sheet.isVisible() && (progress.value() > 0); }, 60.0))
+	    << "no analysis showed its progress";
+
+	sClickButtonWhileTheLoopTurns(sheet.mPauseButton());
+	EXPECT_TRUE(sheet.mPauseButton()->isHidden());
+	int held = progress.value();
+	Platform::MainLoop::runFor(1.5);
+	EXPECT_EQ(progress.value(), held) << "the analysis went on while paused";
+	EXPECT_LT(held, progress.maximum()) << "the analysis ended before the pause";
+	EXPECT_TRUE(sheet.isVisible());
+
+	sClickButtonWhileTheLoopTurns(sheet.mResumeButton());
+	EXPECT_TRUE(Platform::MainLoop::runUntil([&] { return !sheet.isVisible() || (progress.value() > held); }, 60.0))
+	    << "the analysis did not go on after Resume";
+	if (sheet.isVisible())
+		sClickButtonWhileTheLoopTurns(sheet.findChild<QPushButton*>(QStringLiteral("stopButton")));
+	controller.playbackControlsUIHelper()->stop();
 }
 
 TEST_F(ConvertWindowBatchTests, DuringARunTheMenusAndTheCloseBoxStayReachableAndCloseAsksToStop) {

@@ -259,16 +259,10 @@ TEST_F(SessionWindowControllerTests, TheCloseBoxAsksAndEachAnswerEndsTheCloseAsI
 	    {"save, then close", 0, true, false, {"close"}, {"pause", "save"}, false},
 	    {"cancel keeps the window and resumes", 1, true, false, {"cancelled"}, {"pause", "resume"}, true},
 	    {"don't save closes", 2, true, false, {"close"}, {"pause"}, false},
-	    // Used to close the window with its changes unsaved, and then to
-	    // leave its work paused (playback stopped for good); now the window
-	    // stays open, its work goes on and the failure is reported.
-	    {"a failed save keeps the window open and resumes",
-	     0,
-	     true,
-	     true,
-	     {"cancelled"},
-	     {"pause", "save", "resume"},
-	     true},
+	    // Used to close the window with its changes unsaved, and later to
+	    // resume its work; now the window stays open with its work paused
+	    // and the failure is reported.
+	    {"a failed save keeps the window open and paused", 0, true, true, {"cancelled"}, {"pause", "save"}, true},
 	};
 	for (const SCase& test : cases) {
 		SCOPED_TRACE(test.mName);
@@ -374,8 +368,9 @@ TEST_F(SessionWindowControllerTests, SavingANewSessionFromTheQuestionKeepsTheNam
 	const SCase cases[] = {
 	    {"a name without extension stays so", "Typed Name", false, {"close"}, {"pause", "save"}},
 	    {"cancelling the panel cancels the close", nullptr, false, {"cancelled"}, {"pause", "resume"}},
-	    // A save through the panel that fails used to leave the work paused.
-	    {"a failed save cancels the close and resumes", "Unwritable", true, {"cancelled"}, {"pause", "save", "resume"}},
+	    // A save through the panel that fails keeps the work paused; it used
+	    // to resume it.
+	    {"a failed save cancels the close and stays paused", "Unwritable", true, {"cancelled"}, {"pause", "save"}},
 	};
 	for (const SCase& test : cases) {
 		SCOPED_TRACE(test.mName);
