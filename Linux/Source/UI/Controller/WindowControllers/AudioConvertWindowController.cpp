@@ -64,6 +64,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTimer>
 
@@ -661,9 +662,15 @@ void AudioConvertWindowController::setUp() {
 		// scroll area learns the height it keeps.
 		theTabView->QWidget::setMinimumHeight(minimumHeight);
 	}
-	// The scroll area shows the window's background, as the pane did.
-	ui.tabViewScrollArea->viewport()->setAutoFillBackground(false);
+	// The scroll area shows the window's background, as the pane did. It
+	// scrolls up and down only: it is as wide as the tab view needs beside
+	// its scroll bar, so that no control hides behind a horizontal one.
+	QScrollArea* scrollArea = ui.tabViewScrollArea;
+	scrollArea->viewport()->setAutoFillBackground(false);
 	ui.tabViewScrollAreaContents->setAutoFillBackground(false);
+	scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	scrollArea->setMinimumWidth(ui.tabViewScrollAreaContents->minimumSizeHint().width() +
+	                            scrollArea->verticalScrollBar()->sizeHint().width());
 
 	// 16. The window's keys come here first.
 	mInternals->mKeyboardInputHandler = new SKeyboardInputHandler(*this);

@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitterHandle>
@@ -235,6 +236,14 @@ TEST_F(AudioConvertWindowDesktopTests, ExportFileListOpensInTheFolderLastUsedNev
 	ASSERT_NE(panel, nullptr);
 	nameField = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 	ASSERT_NE(nameField, nullptr);
+	// The user types once the panel lists home, where the list written
+	// above now is: its arrival selects that file and puts its name in the
+	// field.
+	auto* listing = panel->findChild<QFileSystemModel*>();
+	ASSERT_NE(listing, nullptr);
+	ASSERT_TRUE(QTest::qWaitFor(
+	    [&] { return listing->index(QDir::home().filePath(QStringLiteral("Untitled.csv"))).isValid(); }, 10000));
+	QApplication::processEvents();
 	// Set rather than typed: typing a path opens the field's completion
 	// list, which Return would answer.
 	nameField->setText(QString::fromStdString(path("Lists/files")));

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 
 #include <memory>
@@ -129,10 +131,12 @@ TEST_F(ScreenshotsConvertWindowOutsideText, AtItsSmallestSizeEveryControlOfTheAu
 	controller.showWindow();
 	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
 	QWidget& window = *controller.window();
-	QSize smallest = window.minimumSize().expandedTo(window.minimumSizeHint());
-	window.resize(smallest);
+	// As small as its layout lets it be, asked for 560 x 400: as tall as
+	// that, a little wider where the tab view needs it beside a scroll bar.
+	window.resize(560, 400);
 	QApplication::processEvents();
 	ASSERT_LE(window.height(), 400) << "the window's smallest height";
+	ASSERT_LE(window.width(), 600) << "the window's smallest width";
 
 	auto* normalize = window.findChild<QCheckBox*>(QStringLiteral("audioNormalizeCheckBox"));
 	ASSERT_NE(normalize, nullptr);
@@ -151,7 +155,10 @@ TEST_F(ScreenshotsConvertWindowOutsideText, AtItsSmallestSizeEveryControlOfTheAu
 	// A click reaches the last of them.
 	sScrollIntoView(*normalize);
 	bool wasOn = normalize->isChecked();
-	QTest::mouseClick(normalize, Qt::LeftButton, Qt::NoModifier, normalize->rect().center());
+	QStyleOptionButton option;
+	option.initFrom(normalize);
+	QRect box = normalize->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, normalize);
+	QTest::mouseClick(normalize, Qt::LeftButton, Qt::NoModifier, box.center());
 	EXPECT_NE(normalize->isChecked(), wasOn);
 	QImage image = sWriteScreenshot(window, kClassName, "smallestWithTheAudioTab");
 	ASSERT_FALSE(image.isNull());
