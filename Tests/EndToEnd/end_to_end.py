@@ -65,7 +65,7 @@ CONVERT_BUTTON_FROM_BOTTOM = 47
 # bottom pane's Convert tab, and once it shows, the preset pop-up, the preset
 # actions (Presets) and the Audio tab's file type.
 SETTINGS_VIEW = {
-    'convert tab': (88, 259),
+    'convert tab': (88, 192),
     'preset': (448, 225),
     'presets action': (734, 225),
     'file type': (448, 287),

@@ -61,9 +61,10 @@ QString sBoundedText(const QString& text, qsizetype maxLength) {
 	QString bounded;
 	bool changed = false;
 	qsizetype wordStart = 0;
-	// Words end at white space; the last one at the text's end.
+	// Words end at white space and at a path's slashes, where a label may
+	// break the line too; the last one at the text's end.
 	for (qsizetype index = 0; index <= text.size(); index++) {
-		if ((index < text.size()) && !text.at(index).isSpace())
+		if ((index < text.size()) && !text.at(index).isSpace() && (text.at(index) != QLatin1Char('/')))
 			continue;
 		QStringView word = QStringView(text).mid(wordStart, index - wordStart);
 		if (word.size() > kShownWordLength) {

@@ -26,13 +26,14 @@ CString sCString(const QString& text);
 QString sIsolatedText(const QString& outsideText, Platform::OutsideTextLines lines = Platform::OutsideTextLines::kKeep);
 
 // What an alert or a label shows of a text that may hold long outside text:
-// a word (a run without white space) longer than kShownWordLength keeps its
-// start and end around an ellipsis, and a text longer than maxLength ends in
-// an ellipsis at maxLength. Laying a long word out costs a label seconds,
-// and a 64 KB reply of another program helps nobody in an alert: the whole
-// text belongs in the log or the details. A text within the bounds is
-// returned as it is.
-constexpr qsizetype kShownWordLength = 80;
+// a word (a run without white space or slash) longer than kShownWordLength
+// keeps its start and end around an ellipsis, and a text longer than
+// maxLength ends in an ellipsis at maxLength. Laying a long word out costs a
+// label seconds, and a 64 KB reply of another program helps nobody in an
+// alert: the whole text belongs in the log or the details. A path shows
+// whole, as long as none of its names is longer than a word may be. A text
+// within the bounds is returned as it is.
+constexpr qsizetype kShownWordLength = 256;
 QString sBoundedText(const QString& text, qsizetype maxLength);
 
 // A tool tip that shows the text literally, markup and all (tool tips read

@@ -56,6 +56,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -644,7 +645,17 @@ void AudioConvertWindowController::setUp() {
 	// its own height, the browser the rest.
 	theWindow->contentView()->layout()->activate();
 	int available = theSplitView->height() - theSplitView->dividersLength();
-	int bottomHeight = std::max(0, std::min(kBottomPaneInitialHeight, available - kTopPaneMinimumHeight));
+	// The pane opens tall enough to show the whole tab view where the window
+	// has room for it; it scrolls only in a smaller window. The pages' views
+	// came after the layouts measured them.
+	for (QWidget* view : {ui.mediaInfosParentView, ui.mediaAssetProcessSettingsParentView, ui.assetInfo, ui.process,
+	                      static_cast<QWidget*>(theTabView)})
+		view->updateGeometry();
+	int naturalBottomHeight = ui.tabViewScrollAreaContents->minimumSizeHint().height();
+	if (QLayout* paneLayout = ui.bottomPane->layout(); paneLayout != nullptr)
+		naturalBottomHeight += paneLayout->contentsMargins().top() + paneLayout->contentsMargins().bottom();
+	int bottomHeight = std::max(
+	    0, std::min(std::max(kBottomPaneInitialHeight, naturalBottomHeight), available - kTopPaneMinimumHeight));
 	theSplitView->setSizes({available - bottomHeight, bottomHeight});
 	QList<int> sizes = theSplitView->sizes();
 	mInternals->mBottomSplitSubviewInitialDimension =

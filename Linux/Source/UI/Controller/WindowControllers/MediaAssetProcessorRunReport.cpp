@@ -53,8 +53,11 @@ QString reportMediaAssetProcessorRun(const CMediaAssetProcessor& processor, QWid
 		QString line = mediaAssetProcessorFailureText(failure);
 		lines.append(line);
 		reports.append(line);
+		// A report line quotes the names as they are: shown, like the entry,
+		// in one line with its direction controls dropped.
 		for (const CString& text : failure.mReportTexts)
-			reports.append(QStringLiteral("    ") + sQString(text));
+			reports.append(QStringLiteral("    ") +
+			               sIsolatedText(sQString(text), Platform::OutsideTextLines::kOneLine));
 	}
 	// A run that asks nothing is not waited for either: its failures join
 	// the log window, where its other problems go.

@@ -124,25 +124,34 @@ TEST(OutsideTextForms, LongWordsAndLongTextsAreShownShortened) {
 	QString word64K(65536, QLatin1Char('x'));
 	word64K[0] = QLatin1Char('A');
 	word64K[word64K.size() - 1] = QLatin1Char('Z');
+	// A long word shows its first head and last tail characters.
+	const qsizetype head = (kShownWordLength - 1) / 2;
+	const qsizetype tail = kShownWordLength - 1 - head;
+	QString longPath;
+	for (int i = 0; i < 10; i++)
+		longPath += QLatin1Char('/') + QString(kShownWordLength - 10, QLatin1Char('p'));
 	const SCase cases[] = {
 	    {"ShortTextAsItIs", QStringLiteral("Unable to reveal file: no answer"), 100,
 	     QStringLiteral("Unable to reveal file: no answer")},
 	    {"LongWordKeepsItsEnds", QStringLiteral("reply: ") + word64K + QStringLiteral(" end"), 1000,
-	     QStringLiteral("reply: A") + QString(38, QLatin1Char('x')) + kEllipsis + QString(39, QLatin1Char('x')) +
-	         QStringLiteral("Z end")},
+	     QStringLiteral("reply: A") + QString(head - 1, QLatin1Char('x')) + kEllipsis +
+	         QString(tail - 1, QLatin1Char('x')) + QStringLiteral("Z end")},
 	    {"LongTextEndsInAnEllipsis", QStringLiteral("ab cd ef gh"), 6, QStringLiteral("ab cd") + kEllipsis},
+	    // A path whose names are each shorter than a word may be shows whole.
+	    {"LongPathOfShortNamesAsItIs", QStringLiteral("Cannot write \"") + longPath + QStringLiteral("\"."), 5000,
+	     QStringLiteral("Cannot write \"") + longPath + QStringLiteral("\".")},
 	    // An isolate that opens before the cut and closes in it is closed
 	    // after the ellipsis: the rest of the sentence keeps its direction.
 	    {"IsolateClosedInTheCut",
-	     QString::fromUtf8("\u2068") + QString(40, QLatin1Char('a')) + QString::fromUtf8("\u2069") +
-	         QString(100, QLatin1Char('b')) + QStringLiteral(" tail"),
+	     QString::fromUtf8("\u2068") + QString(head + 10, QLatin1Char('a')) + QString::fromUtf8("\u2069") +
+	         QString(tail + 50, QLatin1Char('b')) + QStringLiteral(" tail"),
 	     1000,
-	     QString::fromUtf8("\u2068") + QString(38, QLatin1Char('a')) + kEllipsis + QString::fromUtf8("\u2069") +
-	         QString(40, QLatin1Char('b')) + QStringLiteral(" tail")},
+	     QString::fromUtf8("\u2068") + QString(head - 1, QLatin1Char('a')) + kEllipsis + QString::fromUtf8("\u2069") +
+	         QString(tail, QLatin1Char('b')) + QStringLiteral(" tail")},
 	    // A character beyond the basic plane is not cut in two.
 	    {"SurrogatePairKept",
-	     QString(38, QLatin1Char('a')) + QString::fromUtf8("\U0001F3B5") + QString(100, QLatin1Char('b')), 1000,
-	     QString(38, QLatin1Char('a')) + kEllipsis + QString(40, QLatin1Char('b'))},
+	     QString(head - 1, QLatin1Char('a')) + QString::fromUtf8("\U0001F3B5") + QString(tail + 60, QLatin1Char('b')),
+	     1000, QString(head - 1, QLatin1Char('a')) + kEllipsis + QString(tail, QLatin1Char('b'))},
 	};
 	for (const SCase& test : cases) {
 		SCOPED_TRACE(test.mName);

@@ -532,9 +532,16 @@ TEST_F(ConvertWindowFailedFilesTests, ADocumentThatCannotBeReadIsNamedAsItIsInTh
 		EXPECT_EQ(mDelegate->createAudioConvertWindowControllerWithFileOrNil(&file), nullptr);
 		QMessageBox* report = sShownTopLevelAlert(QStringLiteral("documentNotOpenedAlert"));
 		ASSERT_NE(report, nullptr);
-		EXPECT_EQ(report->text(), QStringLiteral("The session document \"") + test.mShown +
-		                              QStringLiteral(".ovcf\" cannot be opened."));
-		sExpectContainsShown(report->text(), test);
+		// The document's whole name is the outside text: an isolate around
+		// the name closes after its extension.
+		QString shownDocument = test.mShown + QStringLiteral(".ovcf");
+		if (test.mShown.endsWith(QChar(0x2069)))
+			shownDocument = test.mShown.chopped(1) + QStringLiteral(".ovcf") + QChar(0x2069);
+		EXPECT_EQ(report->text(),
+		          QStringLiteral("The session document \"") + shownDocument + QStringLiteral("\" cannot be opened."));
+		SOutsideTextCase documentCase = test;
+		documentCase.mShown = shownDocument;
+		sExpectContainsShown(report->text(), documentCase);
 		QTest::keyClick(report, Qt::Key_Escape);
 		QApplication::processEvents();
 	}
@@ -575,24 +582,30 @@ TEST_F(ConvertWindowFailedFilesTests, ShowInFoldersFailureNamesTheFileAndTheRepl
 		QString mShownReply;
 	};
 	const std::string longReply(65536, 'r');
+	// A long word shows its first head and last tail characters.
+	const qsizetype head = (kShownWordLength - 1) / 2;
+	const qsizetype tail = kShownWordLength - 1 - head;
 	const SCase cases[] = {
 	    {"MarkupAndOverride", "<i>no\xE2\x80\xAE ShowItems</i>\nsecond line",
 	     QString::fromUtf8("<i>no ShowItems</i>\uFFFDsecond line\u2069")},
+	    // The reply's last character is followed by the sentence's own.
 	    {"SixtyFourKilobytes", longReply,
-	     QString(39, QLatin1Char('r')) + QChar(0x2026) + QString(39, QLatin1Char('r'))},
+	     QString(head, QLatin1Char('r')) + QChar(0x2026) + QString(tail - 1, QLatin1Char('r'))},
 	};
 	gErrorReportingMode = 0;
 	for (const SCase& test : cases) {
 		SCOPED_TRACE(test.mName);
 		fileManager.setRefusalMessage(test.mReply);
-		QString text;
+		QString header;
+		QString report;
 		QString details;
 		QTimer watcher;
 		QObject::connect(&watcher, &QTimer::timeout, [&] {
 			auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
 			if ((alert == nullptr) || !alert->isVisible())
 				return;
-			text = alert->text();
+			header = alert->text();
+			report = alert->informativeText();
 			details = alert->detailedText();
 			for (QLabel* label : alert->findChildren<QLabel*>())
 				EXPECT_EQ(label->textFormat(), Qt::PlainText);
@@ -600,18 +613,24 @@ TEST_F(ConvertWindowFailedFilesTests, ShowInFoldersFailureNamesTheFileAndTheRepl
 		});
 		watcher.start(5);
 		Platform::MainLoop::post([item] { item->trigger(); });
-		EXPECT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 60000)) << "no alert";
+		EXPECT_TRUE(QTest::qWaitFor([&] { return !header.isEmpty(); }, 60000)) << "no alert";
 		watcher.stop();
 
-		// The program's sentence, the name and the reply each isolated in it.
-		EXPECT_TRUE(text.startsWith(QStringLiteral("While showing \"") + shownName +
-		                            QStringLiteral("\" in the file manager: ")))
-		    << text.toStdString();
-		EXPECT_TRUE(text.contains(test.mShownReply)) << text.toStdString();
-		EXPECT_EQ(text.count(QChar(0x2068)), text.count(QChar(0x2069))) << "every isolate closed";
-		EXPECT_FALSE(text.contains(QChar(0x202E)));
-		EXPECT_FALSE(text.contains(QLatin1Char('\n')));
-		EXPECT_LE(text.size(), kAlertShownMessageTextLength);
+		// The report line as the log has it, and below it the program's
+		// sentence in plain words: in both the name and the reply are each
+		// isolated, in one line, bounded.
+		EXPECT_EQ(header, QStringLiteral("An error has occurred."));
+		EXPECT_TRUE(details.startsWith(QStringLiteral("While showing \"") + shownName +
+		                               QStringLiteral("\" in the file manager: ")))
+		    << details.toStdString();
+		for (const QString& text : {report, details}) {
+			EXPECT_TRUE(text.contains(shownName)) << text.toStdString();
+			EXPECT_TRUE(text.contains(test.mShownReply)) << text.toStdString();
+			EXPECT_EQ(text.count(QChar(0x2068)), text.count(QChar(0x2069))) << "every isolate closed";
+			EXPECT_FALSE(text.contains(QChar(0x202E)));
+			EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+		}
+		EXPECT_LE(report.size(), kAlertShownInformativeTextLength);
 		EXPECT_LE(details.size(), kAlertShownDetailedTextLength);
 	}
 	gErrorReportingMode = 2;
