@@ -1014,11 +1014,7 @@ AudioPacketEncoder::Status AACLowDelayEncoder::create(const AudioStreamDescripti
 }
 
 void AACLowDelayEncoder::completeOutputDescription(AudioStreamDescription& output) const {
-	output.mFormatFlags = 0;
-	output.mBytesPerPacket = 0;
-	output.mFramesPerPacket = kFramesPerPacket;
-	output.mBytesPerFrame = 0;
-	output.mBitsPerChannel = 0;
+	describeCompressedPackets(output, 0, kFramesPerPacket);
 }
 
 std::uint32_t AACLowDelayEncoder::getMaximumPacketSize() const {

@@ -532,11 +532,7 @@ AudioPacketEncoder::Status AppleLosslessEncoder::create(const AudioStreamDescrip
 }
 
 void AppleLosslessEncoder::completeOutputDescription(AudioStreamDescription& output) const {
-	output.mFormatFlags = AppleLosslessFormatFlags::k32BitSourceData;
-	output.mBytesPerPacket = 0;
-	output.mFramesPerPacket = kFramesPerPacket;
-	output.mBytesPerFrame = 0;
-	output.mBitsPerChannel = 0;
+	describeCompressedPackets(output, AppleLosslessFormatFlags::k32BitSourceData, kFramesPerPacket);
 }
 
 std::uint32_t AppleLosslessEncoder::getMaximumPacketSize() const {

@@ -73,4 +73,13 @@ AudioPacketEncoder::Status AudioPacketEncoder::setQuality(std::uint32_t) {
 	return AudioConverter::kStatusPropertyNotSupported;
 }
 
+void AudioPacketEncoder::describeCompressedPackets(AudioStreamDescription& output, std::uint32_t formatFlags,
+                                                   std::uint32_t framesPerPacket) {
+	output.mFormatFlags = formatFlags;
+	output.mBytesPerPacket = 0;
+	output.mFramesPerPacket = framesPerPacket;
+	output.mBytesPerFrame = 0;
+	output.mBitsPerChannel = 0;
+}
+
 } // namespace Platform

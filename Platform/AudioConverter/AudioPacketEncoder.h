@@ -68,6 +68,13 @@ public:
 	[[nodiscard]] virtual Status setBitRate(std::uint32_t bitRate);
 	[[nodiscard]] virtual Status setBitRateControlMode(std::uint32_t mode);
 	[[nodiscard]] virtual Status setQuality(std::uint32_t quality);
+
+protected:
+	// The description of a compressed format whose packets vary in size
+	// and hold framesPerPacket frames each: no bytes per packet or frame,
+	// no bits per channel.
+	static void describeCompressedPackets(AudioStreamDescription& output, std::uint32_t formatFlags,
+	                                      std::uint32_t framesPerPacket);
 };
 
 } // namespace Platform

@@ -289,14 +289,11 @@ AudioPacketEncoder::Status FFmpegAudioEncoder::create(const AudioStreamDescripti
 
 void FFmpegAudioEncoder::completeOutputDescription(AudioStreamDescription& output) const {
 	const Internals& internals = *mInternals;
-	output.mFormatFlags = 0;
+	std::uint32_t flags = 0;
 	if (!internals.isAAC())
-		output.mFormatFlags = (internals.mBitDepth == 16) ? AppleLosslessFormatFlags::k16BitSourceData
-		                                                  : AppleLosslessFormatFlags::k24BitSourceData;
-	output.mBytesPerPacket = 0;
-	output.mFramesPerPacket = internals.getFramesPerPacket();
-	output.mBytesPerFrame = 0;
-	output.mBitsPerChannel = 0;
+		flags = (internals.mBitDepth == 16) ? AppleLosslessFormatFlags::k16BitSourceData
+		                                    : AppleLosslessFormatFlags::k24BitSourceData;
+	describeCompressedPackets(output, flags, internals.getFramesPerPacket());
 }
 
 std::uint32_t FFmpegAudioEncoder::getMaximumPacketSize() const {

@@ -252,11 +252,18 @@ protected:
 			QTest::keyClick(panel, Qt::Key_Escape);
 			return;
 		}
-		panel->selectFile(path);
+		// The path typed into the name field, as a user gives a file of
+		// another folder; set rather than typed key by key, which opens the
+		// field's completion list.
+		auto* nameField = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+		ASSERT_NE(nameField, nullptr);
+		nameField->setText(path);
 		auto* buttons = panel->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
 		ASSERT_NE(buttons, nullptr);
 		QPushButton* open = buttons->button(QDialogButtonBox::Open);
 		ASSERT_NE(open, nullptr);
+		// The panel enables Open once it has looked the typed file up.
+		(void)QTest::qWaitFor([open] { return open->isEnabled(); }, 2000);
 		if (open->isEnabled())
 			QTest::mouseClick(open, Qt::LeftButton);
 		// A name the panel does not take (one it greys out) leaves it open:
@@ -713,6 +720,11 @@ TEST_F(AppDelegateMenusTests, AddOpenWithApplicationTakesOnlyDesktopEntriesOfIns
 			             sAnswerOpenPanel(modal, test.mTyped);
 		             });
 		EXPECT_EQ(directory.toStdString(), applications);
+		// The chosen file is judged once the panel has closed: an entry
+		// added, or an alert that says why not.
+		EXPECT_TRUE(QTest::qWaitFor(
+		    [&] { return (COpenWithApplicationsRegistry::getOpenWithApplicationCount() != count) || !alertText.isEmpty(); },
+		    30000));
 		if (test.mAdded.empty()) {
 			EXPECT_EQ(COpenWithApplicationsRegistry::getOpenWithApplicationCount(), count);
 			EXPECT_EQ(alertText,
