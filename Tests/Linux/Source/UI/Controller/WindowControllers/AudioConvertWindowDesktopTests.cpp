@@ -18,11 +18,12 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitterHandle>
 #include <QTabWidget>
+#include <QTimer>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace AudioConvertWindowDesktopTests {
@@ -230,25 +231,33 @@ TEST_F(AudioConvertWindowDesktopTests, ExportFileListOpensInTheFolderLastUsedNev
 	EXPECT_TRUE(QFileInfo::exists(QDir::home().filePath(QStringLiteral("Untitled.csv"))));
 	EXPECT_FALSE(std::filesystem::exists(path("Elsewhere/Untitled.csv"))) << "written in the working folder";
 
-	// Then the folder it last wrote to.
+	// Then the folder it last wrote to. The list written above goes first:
+	// the panel, listing home, would select it again and put its name back
+	// into the field over what the user typed.
+	std::filesystem::remove(QDir::home().filePath(QStringLiteral("Untitled.csv")).toStdString());
 	item->trigger();
 	panel = sOpenPanel(*controller.window());
 	ASSERT_NE(panel, nullptr);
 	nameField = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 	ASSERT_NE(nameField, nullptr);
-	// The user types once the panel lists home, where the list written
-	// above now is: its arrival selects that file and puts its name in the
-	// field.
-	auto* listing = panel->findChild<QFileSystemModel*>();
-	ASSERT_NE(listing, nullptr);
-	ASSERT_TRUE(QTest::qWaitFor(
-	    [&] { return listing->index(QDir::home().filePath(QStringLiteral("Untitled.csv"))).isValid(); }, 10000));
-	QApplication::processEvents();
 	// Set rather than typed: typing a path opens the field's completion
 	// list, which Return would answer.
 	nameField->setText(QString::fromStdString(path("Lists/files")));
+	// A question the panel asks (a file to replace) is answered No, so the
+	// test reports it rather than waiting for good.
+	QStringList questions;
+	QTimer questionWatcher;
+	QObject::connect(&questionWatcher, &QTimer::timeout, [&questions] {
+		if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+			questions.append(question->text());
+			question->reject();
+		}
+	});
+	questionWatcher.start(50);
 	QTest::keyClick(nameField, Qt::Key_Return);
 	QApplication::processEvents();
+	questionWatcher.stop();
+	EXPECT_TRUE(questions.isEmpty()) << questions.join(QStringLiteral(" | ")).toStdString();
 	EXPECT_TRUE(std::filesystem::exists(path("Lists/files.csv")));
 	item->trigger();
 	panel = sOpenPanel(*controller.window());
