@@ -98,6 +98,20 @@ const SDestination kDestinations[] = {
     {"Vorbis", COggMediaFile::kFileType, CVorbisAudioCodec::kCodecID, 16, "ogg", false, "encoder"},
 };
 
+// The lines of a tool's output, without their line feeds.
+std::vector<std::string> sLines(const std::string& output) {
+	std::vector<std::string> lines;
+	std::size_t start = 0;
+	while (start < output.size()) {
+		std::size_t end = output.find('\n', start);
+		if (end == std::string::npos)
+			end = output.size();
+		lines.push_back(output.substr(start, end - start));
+		start = end + 1;
+	}
+	return lines;
+}
+
 // Every format and stream tag ffprobe reports for the file, by lower-case
 // key (Ogg files carry theirs on the stream).
 std::map<std::string, std::string> sProbeTags(const std::string& path) {
@@ -109,13 +123,7 @@ std::map<std::string, std::string> sProbeTags(const std::string& path) {
 	          0)
 	    << "ffprobe could not read " << path;
 	std::map<std::string, std::string> tags;
-	std::size_t start = 0;
-	while (start < output.size()) {
-		std::size_t end = output.find('\n', start);
-		if (end == std::string::npos)
-			end = output.size();
-		std::string line = output.substr(start, end - start);
-		start = end + 1;
+	for (const std::string& line : sLines(output)) {
 		std::size_t equals = line.find('=');
 		if ((line.rfind("TAG:", 0) != 0) || (equals == std::string::npos))
 			continue;
@@ -351,13 +359,7 @@ std::map<std::string, CTagFields> sReadTagFields(const std::vector<std::string>&
 	std::string output;
 	EXPECT_EQ(sRunTool(arguments, "", &output), 0) << "python3 with mutagen (python3-mutagen) is needed";
 	std::map<std::string, CTagFields> fields;
-	std::size_t start = 0;
-	while (start < output.size()) {
-		std::size_t end = output.find('\n', start);
-		if (end == std::string::npos)
-			end = output.size();
-		std::string line = output.substr(start, end - start);
-		start = end + 1;
+	for (const std::string& line : sLines(output)) {
 		std::size_t first = line.find('\t');
 		std::size_t second = (first == std::string::npos) ? first : line.find('\t', first + 1);
 		if (second == std::string::npos)
@@ -376,13 +378,7 @@ std::map<std::string, CTagFields> sReadFLACComments(const std::vector<std::strin
 		std::string output;
 		EXPECT_EQ(sRunTool({"metaflac", "--no-utf8-convert", "--export-tags-to=-", path}, "", &output), 0)
 		    << "metaflac could not read " << path;
-		std::size_t start = 0;
-		while (start < output.size()) {
-			std::size_t end = output.find('\n', start);
-			if (end == std::string::npos)
-				end = output.size();
-			std::string line = output.substr(start, end - start);
-			start = end + 1;
+		for (const std::string& line : sLines(output)) {
 			std::size_t equals = line.find('=');
 			if (equals == std::string::npos)
 				continue;
