@@ -190,6 +190,19 @@ void sEncode(SEncodeRun& run, OSType codecID, double sampleRate, UInt16 channels
 	run.mCookie = codec->getMagicCookie();
 }
 
+// The average bit rate of one second of stereo 16-bit audio encoded with
+// the settings record; 0 when the encoding failed or reported an error.
+double sEncodedBitRate(OSType codecID, double sampleRate, double framesPerPacket, const CData& settings) {
+	SEncodeLog::shared().mErrors.clear();
+	SEncodeRun run;
+	sEncode(run, codecID, sampleRate, 2, 16, UInt32(sampleRate), settings);
+	EXPECT_EQ(run.mFinishError, 0u);
+	EXPECT_TRUE(SEncodeLog::shared().mErrors.empty());
+	if ((run.mFinishError != 0) || (run.mPacketCount == 0))
+		return 0.0;
+	return double(run.mTarget.getBytes().size()) * 8.0 * sampleRate / (framesPerPacket * run.mPacketCount);
+}
+
 std::string sCookieBytes(const CData& cookie) {
 	return std::string(reinterpret_cast<const char*>(cookie.getBytes()), cookie.getLength());
 }
@@ -305,9 +318,10 @@ TEST_P(CCoreAudioAudioCodecFormatTest, WritesAccountForTheInputAndDecodeInFFmpeg
 		// Low Delay's short transform spends its bits under the masking
 		// threshold, not on the waveform: its signal-to-noise ratio is lower
 		// than Low Complexity's at the same rate, yet far above a lost signal.
-		if (channels <= 2)
+		if (channels <= 2) {
 			EXPECT_GT(sSignalToNoise(decoded, run.mSignal, channels, formatCase.mFramesPerPacket == 512 ? 512 : 1024),
 			          formatCase.mFramesPerPacket == 512 ? 15.0 : 20.0);
+		}
 		EXPECT_GE(decoded.size() / channels, std::size_t(kFrameCount) + (formatCase.mFramesPerPacket == 512 ? 512 : 1024));
 		break;
 	}
@@ -384,15 +398,10 @@ TEST_F(CCoreAudioAudioCodecEncodeTest, AACSettingsRecordSetsTheBitRate) {
 	};
 	for (const SCase& settingsCase : cases) {
 		SCOPED_TRACE(settingsCase.mName);
-		SEncodeLog::shared().mErrors.clear();
 		CAACLCAudioCodecEncodingSettings settings;
 		settings.mBitrateControlMode = settingsCase.mMode;
 		settings.mBitrate = settingsCase.mBitRate;
-		SEncodeRun run;
-		sEncode(run, sFourCharCode("mp4a"), 44100.0, 2, 16, 44100, settings.getData());
-		ASSERT_EQ(run.mFinishError, 0u);
-		EXPECT_TRUE(SEncodeLog::shared().mErrors.empty());
-		double average = double(run.mTarget.getBytes().size()) * 8.0 * 44100.0 / (1024.0 * run.mPacketCount);
+		double average = sEncodedBitRate(sFourCharCode("mp4a"), 44100.0, 1024.0, settings.getData());
 		EXPECT_NEAR(average, settingsCase.mExpected, settingsCase.mExpected * 0.25);
 	}
 }
@@ -416,15 +425,10 @@ TEST_F(CCoreAudioAudioCodecEncodeTest, AACLowDelaySettingsRecordIsHonoured) {
 	};
 	for (const SCase& settingsCase : cases) {
 		SCOPED_TRACE(settingsCase.mName);
-		SEncodeLog::shared().mErrors.clear();
 		CAACLDAudioCodecEncodingSettings settings;
 		settings.mBitrateControlMode = settingsCase.mMode;
 		settings.mBitrate = settingsCase.mBitRate;
-		SEncodeRun run;
-		sEncode(run, sFourCharCode("aacl"), 48000.0, 2, 16, 48000, settings.getData());
-		ASSERT_EQ(run.mFinishError, 0u);
-		EXPECT_TRUE(SEncodeLog::shared().mErrors.empty());
-		double average = double(run.mTarget.getBytes().size()) * 8.0 * 48000.0 / (512.0 * run.mPacketCount);
+		double average = sEncodedBitRate(sFourCharCode("aacl"), 48000.0, 512.0, settings.getData());
 		EXPECT_GE(average, settingsCase.mLowest);
 		EXPECT_LE(average, settingsCase.mHighest);
 	}
