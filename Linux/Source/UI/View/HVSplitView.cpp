@@ -121,7 +121,13 @@ HVSplitView::HVSplitView(QWidget* parent) : QSplitter(Qt::Vertical, parent) {
 	int thickness = dividerThickness();
 	if (thickness > 0)
 		setHandleWidth(thickness);
-	connect(this, &QSplitter::splitterMoved, this, [this] { subviewsDidLayOut(); });
+	// Only a divider's drag moves the splitter (the program sets sizes): the
+	// handle at index i lies before pane i.
+	connect(this, &QSplitter::splitterMoved, this, [this](int, int index) {
+		mDividerMovedByUser = index - 1;
+		subviewsDidLayOut();
+		mDividerMovedByUser.reset();
+	});
 }
 
 HVSplitView::~HVSplitView() = default;

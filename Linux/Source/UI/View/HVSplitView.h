@@ -35,7 +35,8 @@ public:
 	// a QEvent::MouseButtonDblClick event.
 	virtual bool splitViewShouldHandleEventInDivider(HVSplitView& splitView, QMouseEvent& event, int divider,
 	                                                 HVSplitSubview* leading, HVSplitSubview* trailing);
-	// After every layout of the panes.
+	// After every layout of the panes; during it the split view tells
+	// whether the user's drag of a divider made it (dividerMovedByUser).
 	virtual void splitViewDidAdjustSubviews(HVSplitView& splitView);
 	// A pane's frame changed from the one last reported to this one.
 	virtual void splitViewSubviewFrameChanged(HVSplitView& splitView, HVSplitSubview& subview, const QRect& fromFrame,
@@ -81,6 +82,12 @@ public:
 	// An invalid colour: none, and the dividers show only their pictures.
 	QColor backgroundColor() const { return mBackgroundColor; }
 	void setBackgroundColor(const QColor& color);
+
+	// While the delegate hears of a layout that the user made by dragging a
+	// divider: that divider (divider 0 follows the first pane). None for
+	// every other layout: the split view resized with its window, sizes set
+	// by the program, a pane collapsed or expanded.
+	std::optional<int> dividerMovedByUser() const { return mDividerMovedByUser; }
 
 	// The length along the axis, and what the dividers take of it.
 	int length() const;
@@ -129,5 +136,6 @@ private:
 	HVSplitViewDelegate* mDelegate = nullptr;
 	QColor mBackgroundColor;
 	bool mIsLayingOut = false;
+	std::optional<int> mDividerMovedByUser;
 	std::optional<QList<int>> mSizesBeforeResize;
 };

@@ -902,7 +902,10 @@ bool AudioConvertWindowController::splitViewShouldHandleEventInDivider(HVSplitVi
 		(void)CPreferences::set(kHSeparatorOpenedPosPref, initial);
 	} else if (bottom->isCollapsed()) {
 		bottom->expand();
-		(void)CPreferences::set(kHSeparatorPosPref, Float32(bottom->dimension()));
+		Float32 height = Float32(bottom->dimension());
+		(void)CPreferences::set(kHSeparatorPosPref, height);
+		if (height > 0.0f)
+			(void)CPreferences::set(kHSeparatorOpenedPosPref, height);
 	} else {
 		bottom->collapse();
 		(void)CPreferences::set(kHSeparatorPosPref, 0.0f);
@@ -910,9 +913,13 @@ bool AudioConvertWindowController::splitViewShouldHandleEventInDivider(HVSplitVi
 	return false;
 }
 
-void AudioConvertWindowController::splitViewDidAdjustSubviews(HVSplitView&) {
+void AudioConvertWindowController::splitViewDidAdjustSubviews(HVSplitView& theSplitView) {
+	// Only the user's drag of the divider chooses the pane's height (the
+	// double-clicks above store their own). A window made too small for
+	// the pane squeezes it without the user choosing anything: stored, that
+	// height opened every later window with a squeezed settings pane.
 	HVSplitSubview* bottom = mInternals->mBottomSplitSubview;
-	if (bottom == nullptr)
+	if ((bottom == nullptr) || !theSplitView.dividerMovedByUser().has_value())
 		return;
 	Float32 height = bottom->isCollapsed() ? 0.0f : Float32(bottom->dimension());
 	(void)CPreferences::set(kHSeparatorPosPref, height);

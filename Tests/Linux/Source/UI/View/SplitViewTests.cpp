@@ -14,6 +14,8 @@
 #include <QSplitterHandle>
 #include <QTest>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
@@ -52,7 +54,10 @@ public:
 		if (mKeepBottomOnResize)
 			splitView.adjustSubviewsExcepting(splitView.subviewAtPosition(2));
 	}
-	void splitViewDidAdjustSubviews(HVSplitView&) override { mAdjustments++; }
+	void splitViewDidAdjustSubviews(HVSplitView& splitView) override {
+		mAdjustments++;
+		mMovedDividers.push_back(splitView.dividerMovedByUser());
+	}
 	void splitViewSubviewFrameChanged(HVSplitView&, HVSplitSubview& subview, const QRect& from,
 	                                  const QRect& to) override {
 		mFrameChanges.push_back({&subview, from, to});
@@ -78,6 +83,8 @@ public:
 	bool mKeepBottomOnResize = false;
 	std::vector<SEvent> mEvents;
 	int mAdjustments = 0;
+	// Per layout, the divider that the user's drag moved.
+	std::vector<std::optional<int>> mMovedDividers;
 	std::vector<SFrameChange> mFrameChanges;
 	std::vector<QRect> mProposedImageRects;
 };
@@ -102,6 +109,16 @@ protected:
 		ASSERT_TRUE(QTest::qWaitForWindowExposed(&mSplitView));
 		mSplitView.setSizes({150, 50, 100});
 		mSplitView.setDelegate(&mDelegate);
+	}
+
+	// Drags the divider before the pane at the position by the distance
+	// (down when positive), pressed, moved and released.
+	void drag(int position, int distance) {
+		QSplitterHandle* divider = mSplitView.handle(position);
+		QPoint start = divider->rect().center();
+		QTest::mousePress(divider, Qt::LeftButton, {}, start);
+		QTest::mouseMove(divider, start + QPoint(0, distance));
+		QTest::mouseRelease(divider, Qt::LeftButton, {}, start);
 	}
 
 	HVSplitSubview* top() { return mSplitView.subviewAtPosition(0); }
@@ -212,6 +229,38 @@ TEST_F(SplitViewTests, DraggingADividerToTheEndCollapsesACollapsiblePane) {
 	EXPECT_GT(mDelegate.mAdjustments, adjustments);
 	EXPECT_GT(bottom()->expand(), 0.0);
 	EXPECT_GT(bottom()->dimension(), 0);
+}
+
+// The delegate tells a layout that the user made by dragging a divider from
+// every other one: the session window stores a pane's height only when the
+// user chose it, never when a small window squeezed the pane.
+TEST_F(SplitViewTests, TheDelegateLearnsWhichLayoutsTheUsersDragMade) {
+	struct SCase {
+		const char* mName;
+		std::function<void()> mDo;
+		std::optional<int> mMovedDivider;
+	};
+	const SCase cases[] = {
+	    {"the lower divider dragged", [this] { drag(2, 20); }, 1},
+	    {"the upper divider dragged", [this] { drag(1, 10); }, 0},
+	    {"the split view resized", [this] { mSplitView.resize(200, 250 + 2 * kDivider); }, std::nullopt},
+	    {"sizes set",
+	     [this] {
+		     mSplitView.setSizes({160, 50, 90});
+	     },
+	     std::nullopt},
+	    {"a pane collapsed", [this] { bottom()->collapse(); }, std::nullopt},
+	    {"a pane expanded", [this] { (void)bottom()->expand(); }, std::nullopt},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		mDelegate.mMovedDividers.clear();
+		testCase.mDo();
+		ASSERT_FALSE(mDelegate.mMovedDividers.empty()) << "no layout";
+		for (const std::optional<int>& moved : mDelegate.mMovedDividers)
+			EXPECT_EQ(moved, testCase.mMovedDivider);
+		EXPECT_EQ(mSplitView.dividerMovedByUser(), std::nullopt) << "only while the delegate hears of the layout";
+	}
 }
 
 TEST_F(SplitViewTests, ADividerDoesNotMoveWhenTheDelegateKeepsTheEvent) {

@@ -2,7 +2,7 @@
 // whatever control has the focus, the folders its panels open in (never the
 // process's working folder), its save panel's filter, the tab view that
 // keeps its height inside the bottom pane and the pane's height when it
-// reopens.
+// reopens, which only the user's drag of the divider chooses.
 #include "SConvertWindowTestSupport.h"
 #include "STestSessionWindow.h"
 
@@ -45,6 +45,29 @@ void sType(QFileDialog& panel, const QString& text) {
 	QTest::keyClicks(nameField, text);
 	QTest::keyClick(nameField, Qt::Key_Return);
 	QApplication::processEvents();
+}
+
+// Drags the divider by the distance (down when positive) as a user does:
+// pressed, moved half way, then all the way, released.
+void sDragDivider(HVSplitView& splitView, int distance) {
+	QSplitterHandle* divider = splitView.handle(1);
+	ASSERT_NE(divider, nullptr);
+	QPoint start = divider->mapToGlobal(divider->rect().center());
+	// The divider moves under the pointer: each point is taken from where it
+	// is now.
+	auto at = [&](int moved) { return divider->mapFromGlobal(start + QPoint(0, moved)); };
+	QTest::mousePress(divider, Qt::LeftButton, Qt::NoModifier, at(0));
+	QTest::mouseMove(divider, at(distance / 2));
+	QTest::mouseMove(divider, at(distance));
+	QTest::mouseRelease(divider, Qt::LeftButton, Qt::NoModifier, at(distance));
+	QApplication::processEvents();
+}
+
+// Resizes the window as its edge dragged by a user does and waits until the
+// window system has given it that size.
+bool sResizeWindow(QWidget& window, const QSize& size) {
+	window.resize(size);
+	return QTest::qWaitFor([&] { return window.size() == size; }, 5000);
 }
 
 class AudioConvertWindowDesktopTests : public SConvertWindowTest {
@@ -335,6 +358,75 @@ TEST_F(AudioConvertWindowDesktopTests, TheBottomPaneReopensAtTheHeightItHad) {
 	ASSERT_TRUE(QTest::qWaitForWindowExposed(next.window()));
 	QApplication::processEvents();
 	EXPECT_EQ(next.bottomSplitSubview()->dimension(), 250) << "a new window";
+}
+
+// Made small, the window squeezed its settings pane, and the squeezed height
+// was stored as though the user had chosen it: every window opened after a
+// window had been 560 x 400 showed a pane some 150 pixels high, Codec and
+// below scrolled out of sight. Only a drag of the divider stores a height;
+// resizing the window stores none.
+TEST_F(AudioConvertWindowDesktopTests, TheNextWindowOpensItsPaneAtTheHeightTheUserDraggedNotAtTheWindowsSqueeze) {
+	struct SCase {
+		const char* mName;
+		// How far the divider is dragged down; 0: not dragged.
+		int mDraggedBy;
+		bool mMadeSmallAndBack;
+	};
+	static const SCase kCases[] = {
+	    {"the window made 560 x 400 and back", 0, true},
+	    {"the divider dragged", 60, false},
+	    {"the divider dragged, then the window made 560 x 400 and back", 60, true},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		for (const SFloat32Pref* pref : {&AudioConvertWindowController::kHSeparatorPosPref,
+		                                 &AudioConvertWindowController::kHSeparatorOpenedPosPref})
+			(void)CPreferences::remove(*pref);
+		AudioConvertWindowController& controller = makeController();
+		controller.showWindow();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+		QApplication::processEvents();
+		QWidget& window = *controller.window();
+		HVSplitSubview& bottom = *controller.bottomSplitSubview();
+		const int defaultHeight = bottom.dimension();
+		ASSERT_GT(defaultHeight, 250);
+		int chosenHeight = defaultHeight;
+		if (testCase.mDraggedBy != 0) {
+			sDragDivider(*controller.splitView(), testCase.mDraggedBy);
+			chosenHeight = defaultHeight - testCase.mDraggedBy;
+			ASSERT_EQ(bottom.dimension(), chosenHeight) << "dragged";
+		}
+		if (testCase.mMadeSmallAndBack) {
+			const QSize openedSize = window.size();
+			ASSERT_TRUE(sResizeWindow(window, QSize(560, 400)));
+			QApplication::processEvents();
+			ASSERT_LT(bottom.dimension(), chosenHeight) << "the small window squeezes the pane";
+			ASSERT_TRUE(sResizeWindow(window, openedSize));
+			QApplication::processEvents();
+		}
+		window.close();
+		QApplication::processEvents();
+		ASSERT_FALSE(window.isVisible());
+
+		if (testCase.mDraggedBy == 0) {
+			EXPECT_FALSE(CPreferences::hasValue(AudioConvertWindowController::kHSeparatorPosPref))
+			    << CPreferences::getFloat32(AudioConvertWindowController::kHSeparatorPosPref);
+			EXPECT_FALSE(CPreferences::hasValue(AudioConvertWindowController::kHSeparatorOpenedPosPref))
+			    << CPreferences::getFloat32(AudioConvertWindowController::kHSeparatorOpenedPosPref);
+		} else {
+			EXPECT_EQ(CPreferences::getFloat32(AudioConvertWindowController::kHSeparatorPosPref),
+			          Float32(chosenHeight));
+			EXPECT_EQ(CPreferences::getFloat32(AudioConvertWindowController::kHSeparatorOpenedPosPref),
+			          Float32(chosenHeight));
+		}
+		AudioConvertWindowController& next = makeController();
+		next.showWindow();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(next.window()));
+		QApplication::processEvents();
+		EXPECT_EQ(next.bottomSplitSubview()->dimension(), chosenHeight) << "the next window";
+		next.window()->close();
+		QApplication::processEvents();
+	}
 }
 
 } // namespace AudioConvertWindowDesktopTests

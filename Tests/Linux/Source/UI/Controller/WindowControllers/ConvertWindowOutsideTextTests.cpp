@@ -1,9 +1,9 @@
 // The convert session window with names from outside and at its smallest:
 // the status line shows a file's name as it is, in one line, inside the
 // window's own sentence; and every control of the settings' Audio tab can be
-// reached and clicked when the window is as small as it gets. Run on Qt's
-// offscreen platform with the other tests, and on X11 under Xvfb by the
-// screenshot test.
+// reached and clicked when the window is as small as it gets, with the
+// pane's scroll bar inside the window. Run on Qt's offscreen platform with
+// the other tests, and on X11 under Xvfb by the screenshot test.
 #include "SConvertWindowTestSupport.h"
 #include "SOutsideTexts.h"
 
@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 
 #include <memory>
@@ -66,6 +67,22 @@ bool sIsWhollyShown(QWidget& widget) {
 			return false;
 	}
 	return true;
+}
+
+// Where the part of the scroll bar (its page areas, its handle) is, in the
+// bar's coordinates, as the style draws it now.
+QRect sScrollBarPart(QScrollBar& bar, QStyle::SubControl part) {
+	QStyleOptionSlider option;
+	option.initFrom(&bar);
+	option.orientation = bar.orientation();
+	option.minimum = bar.minimum();
+	option.maximum = bar.maximum();
+	option.sliderPosition = bar.sliderPosition();
+	option.sliderValue = bar.value();
+	option.singleStep = bar.singleStep();
+	option.pageStep = bar.pageStep();
+	option.subControls = QStyle::SC_All;
+	return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
 }
 
 } // namespace
@@ -161,6 +178,46 @@ TEST_F(ScreenshotsConvertWindowOutsideText, AtItsSmallestSizeEveryControlOfTheAu
 	QTest::mouseClick(normalize, Qt::LeftButton, Qt::NoModifier, box.center());
 	EXPECT_NE(normalize->isChecked(), wasOn);
 	QImage image = sWriteScreenshot(window, kClassName, "smallestWithTheAudioTab");
+	ASSERT_FALSE(image.isNull());
+}
+
+// At 560 x 400 the settings pane's scroll bar lay beyond the window's right
+// edge: the tab view beside it asked for some 580 pixels, and the pane could
+// be scrolled with its bar only in a wider window.
+TEST_F(ScreenshotsConvertWindowOutsideText, AtItsSmallestSizeTheSettingsScrollBarIsInsideTheWindow) {
+	AudioConvertWindowController& controller = makeController();
+	controller.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	QWidget& window = *controller.window();
+	window.resize(560, 400);
+	QApplication::processEvents();
+	ASSERT_EQ(window.size(), QSize(560, 400));
+	auto* normalize = window.findChild<QCheckBox*>(QStringLiteral("audioNormalizeCheckBox"));
+	ASSERT_NE(normalize, nullptr);
+	sBringToFront(*normalize);
+	QApplication::processEvents();
+
+	auto* scrollArea = window.findChild<QScrollArea*>(QStringLiteral("tabViewScrollArea"));
+	ASSERT_NE(scrollArea, nullptr);
+	QScrollBar& bar = *scrollArea->verticalScrollBar();
+	ASSERT_TRUE(bar.isVisible()) << "the pane scrolls at this size";
+	QRect barInWindow(bar.mapTo(&window, QPoint(0, 0)), bar.size());
+	EXPECT_TRUE(window.rect().contains(barInWindow))
+	    << "the bar at x " << barInWindow.left() << " to " << barInWindow.right() << " in a window " << window.width()
+	    << " wide";
+	EXPECT_TRUE(sIsWhollyShown(bar));
+
+	// Clicks below the bar's handle scroll the pane to its end, where the
+	// last control of the Audio tab shows.
+	for (int click = 0; (click < 50) && (bar.value() < bar.maximum()); click++) {
+		QRect below = sScrollBarPart(bar, QStyle::SC_ScrollBarAddPage);
+		ASSERT_FALSE(below.isEmpty());
+		QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, below.center());
+		QApplication::processEvents();
+	}
+	EXPECT_EQ(bar.value(), bar.maximum());
+	EXPECT_TRUE(sIsWhollyShown(*normalize));
+	QImage image = sWriteScreenshot(window, kClassName, "smallestScrolledToTheEnd");
 	ASSERT_FALSE(image.isNull());
 }
 
