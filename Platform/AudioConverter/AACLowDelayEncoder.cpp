@@ -978,8 +978,8 @@ struct AACLowDelayEncoder::Internals {
 				error = 10.0 * std::log10(mMeasuredFrameBits / ceilingFrameBits);
 			else if ((mMeasuredFrameBits < mAverageFrameBits) && (mMeasuredFrameBits > 0.0))
 				error = 10.0 * std::log10(mMeasuredFrameBits / mAverageFrameBits);
-			mOffset = std::clamp(mOffset + (kConstrainedSteeringGain * error), -kSteeringLimit,
-			                     kConstrainedSteeringLimit);
+			mOffset =
+			    std::clamp(mOffset + (kConstrainedSteeringGain * error), -kSteeringLimit, kConstrainedSteeringLimit);
 		} else if (hasTargetBitRate()) {
 			// Steer the offset so that the average stays within its range.
 			mMeasuredFrameBits += (used - mMeasuredFrameBits) / kSteeringFrames;

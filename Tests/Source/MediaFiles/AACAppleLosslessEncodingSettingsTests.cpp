@@ -171,8 +171,8 @@ TEST_F(AACAppleLosslessSetupTest, LowDelayMakesEveryRateOneItWrites) {
 		Float32 mLegal;
 	};
 	const SRateCase cases[] = {
-	    {8000.0f, 22050.0f},  {11025.0f, 22050.0f}, {16000.0f, 22050.0f},  {22050.0f, 22050.0f},
-	    {23000.0f, 24000.0f}, {37800.0f, 44100.0f}, {48000.0f, 48000.0f},  {64000.0f, 48000.0f},
+	    {8000.0f, 22050.0f},  {11025.0f, 22050.0f}, {16000.0f, 22050.0f}, {22050.0f, 22050.0f},
+	    {23000.0f, 24000.0f}, {37800.0f, 44100.0f}, {48000.0f, 48000.0f}, {64000.0f, 48000.0f},
 	    {96000.0f, 48000.0f}, {0.0f, 0.0f},         {-4.0f, -4.0f},
 	};
 	for (const SRateCase& rateCase : cases) {
