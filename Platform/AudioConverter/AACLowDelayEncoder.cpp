@@ -112,6 +112,17 @@ constexpr double kConstrainedCeiling = 1.125;
 constexpr double kSteeringStep = 0.05;
 constexpr double kSteeringFrames = 64.0;
 constexpr double kSteeringLimit = 30.0;
+// The constrained variable mode follows the measured rate over fewer
+// frames and moves the offset by a share of how far (dB) the rate is
+// outside its range, so that a busy stretch is brought down within a few
+// frames; what the steering still lets through is cut by the ceiling's
+// budget (see getFrameBudget). Its offset may go as high as the search's.
+constexpr double kConstrainedSteeringFrames = 8.0;
+constexpr double kConstrainedSteeringGain = 0.25;
+constexpr double kConstrainedSteeringLimit = kSearchHigh;
+// Bits saved under the ceiling that later frames may spend, in frames of
+// the ceiling's rate.
+constexpr double kConstrainedCreditFrames = 4.0;
 
 struct SBitWriter {
 	std::vector<std::uint8_t> mBytes;
@@ -348,6 +359,9 @@ struct AACLowDelayEncoder::Internals {
 	double mAverageFrameBits = 0.0;
 	double mReservoir = 0.0;
 	double mReservoirSize = 0.0;
+	// Constrained variable mode: the bits by which the stream so far stays
+	// under its ceiling (never negative, at most kConstrainedCreditFrames).
+	double mCeilingCredit = 0.0;
 	double mOffset = 0.0;
 	double mMeasuredFrameBits = 0.0;
 	double mAveragePerceptualEntropy = 0.0;
@@ -470,6 +484,7 @@ struct AACLowDelayEncoder::Internals {
 		double frames = (mMode == kModeConstant) ? kConstantReservoirFrames : kAverageReservoirFrames;
 		mReservoirSize = std::max(0.0, std::min(maximum - mAverageFrameBits, frames * mAverageFrameBits));
 		mReservoir = 0.0;
+		mCeilingCredit = 0.0;
 		mOffset = 0.0;
 		mMeasuredFrameBits = mAverageFrameBits;
 		mAveragePerceptualEntropy = 0.0;
@@ -882,6 +897,11 @@ struct AACLowDelayEncoder::Internals {
 			budget = std::min({budget, mAverageFrameBits + mReservoir, maximum});
 			return std::uint32_t(std::max(budget, 0.0));
 		}
+		if (mMode == kModeVariableConstrained)
+			// No frame takes the stream over its ceiling: a frame may spend
+			// its share of the ceiling and what earlier frames left of
+			// theirs.
+			return std::uint32_t(std::min((mAverageFrameBits * kConstrainedCeiling) + mCeilingCredit, maximum));
 		return std::uint32_t(maximum);
 	}
 
@@ -892,6 +912,9 @@ struct AACLowDelayEncoder::Internals {
 		std::uint32_t budget = getFrameBudget(frame.mPerceptualEntropy);
 		std::vector<SChannelCoding> codings;
 		std::uint32_t bits = 0;
+		// The variable modes: the bits the frame takes at the steered
+		// offset, before the budget cuts it.
+		std::uint32_t wantedBits = 0;
 		if ((mMode == kModeConstant) || (mMode == kModeAverage)) {
 			// The lowest noise offset whose frame fits the budget.
 			double low = kSearchLow;
@@ -917,6 +940,7 @@ struct AACLowDelayEncoder::Internals {
 			}
 		} else {
 			bits = quantiseFrame(frame, mOffset, careful, codings);
+			wantedBits = bits;
 			double offset = mOffset;
 			while ((bits > budget) && (offset < kSearchHigh * 2.0)) {
 				offset += 3.0;
@@ -941,6 +965,21 @@ struct AACLowDelayEncoder::Internals {
 				bytes.insert(bytes.end(), stuffing, 0);
 				mReservoir -= double(stuffing) * 8.0;
 			}
+		} else if (mMode == kModeVariableConstrained) {
+			double ceilingFrameBits = mAverageFrameBits * kConstrainedCeiling;
+			mCeilingCredit =
+			    std::clamp(mCeilingCredit + ceilingFrameBits - used, 0.0, ceilingFrameBits * kConstrainedCreditFrames);
+			// Steer the offset so that the average stays between the bit
+			// rate and the ceiling, by what the frames want at the offset:
+			// what they were cut to hides how far it is off.
+			mMeasuredFrameBits += (double(wantedBits) - mMeasuredFrameBits) / kConstrainedSteeringFrames;
+			double error = 0.0;
+			if (mMeasuredFrameBits > ceilingFrameBits)
+				error = 10.0 * std::log10(mMeasuredFrameBits / ceilingFrameBits);
+			else if ((mMeasuredFrameBits < mAverageFrameBits) && (mMeasuredFrameBits > 0.0))
+				error = 10.0 * std::log10(mMeasuredFrameBits / mAverageFrameBits);
+			mOffset =
+			    std::clamp(mOffset + (kConstrainedSteeringGain * error), -kSteeringLimit, kConstrainedSteeringLimit);
 		} else if (hasTargetBitRate()) {
 			// Steer the offset so that the average stays within its range.
 			mMeasuredFrameBits += (used - mMeasuredFrameBits) / kSteeringFrames;

@@ -54,7 +54,8 @@ public:
 	// rate, through a bit reservoir), 1 average bit rate (the rate held over
 	// the stream, a larger reservoir), 2 variable constrained (the quality
 	// of the masking threshold, steered to keep the average between the bit
-	// rate and an eighth above it), 3 variable (the quality of the masking
+	// rate and an eighth above it; no frame takes the stream over that
+	// ceiling), 3 variable (the quality of the masking
 	// threshold; a bit rate steers it as in mode 2). The quality trades
 	// speed against care: below 64 the search for each frame's noise level
 	// is shorter and bands are not checked against their threshold.

@@ -27,6 +27,7 @@
 #include "MediaAssetProcessorNaming.h"
 #include "SMediaFileAccess.h"
 
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -584,6 +585,28 @@ void CMediaAssetProcessorInternals::doPreflight() {
 
 	UInt64 error = 0;
 	doDestinationFormat(*record, error);
+	if (error == CMediaAssetProcessor::kSampleRateNotWrittenError) {
+		// Refused before any output exists, as a channel count no pipeline
+		// converts: nothing the user could answer changes it.
+		const CAudioTrackMediaInfo& track = *record->mDestinationTrack;
+		const CAudioCodecEncodingSettings& encodingSettings =
+		    *mWriteInfo->getAudioCodecEncodingSettings(track.getCodecTypeID());
+		CString rate = CString(UInt32(std::lround(track.getSampleRate(false)))) + CString(" Hz");
+		CString rates = encodingSettings.getListedSampleRatesText();
+		CReportCapture capture;
+		mStepCapture = &capture;
+		beginItemReports();
+		sReportCheck(CString("Asset ") + sQuoted(names) + CString(" cannot be written as ") +
+		                 encodingSettings.getName() + CString(" at ") + rate + CString(", which is written at ") +
+		                 rates + CString(" only, skipping"),
+		             "sDoPreflightAsset", __LINE__);
+		addFailure(*asset, CString("cannot be written as ") + encodingSettings.getName() + CString(" at ") + rate +
+		                       CString(": ") + encodingSettings.getName() + CString(" is written at ") + rates +
+		                       CString(" only"));
+		mStepCapture = nullptr;
+		drop();
+		return;
+	}
 	if (error != 0) {
 		if (mSilent) {
 			CString message = CString("Output format not supported for ") + names + CString(", Skipping") +
@@ -633,12 +656,16 @@ void CMediaAssetProcessorInternals::doDestinationFormat(CMediaAssetProcessorAsse
 	}
 	if (track->getBitDepth() == 0)
 		track->setBitDepth(asset.getAudioBitDepth(0));
-	record.mOutputRate =
-	    CAudioTrackMediaInfo::calculateSampleRate(track->getSampleRate(false), asset.getAudioSampleRate(0));
+	// The rate the settings name themselves; 0 when it follows the source
+	// (unchanged or pulled from it).
+	Float32 namedRate = track->getSampleRate(false);
+	record.mOutputRate = CAudioTrackMediaInfo::calculateSampleRate(namedRate, asset.getAudioSampleRate(0));
 	Float32 rate = record.mOutputRate;
 	if (mSettings->mForceSampleRateEnabled &&
-	    (mSettings->mForceSampleRateOption == CMediaAssetProcessSettings::kForceSampleRatePostSRC))
+	    (mSettings->mForceSampleRateOption == CMediaAssetProcessSettings::kForceSampleRatePostSRC)) {
+		namedRate = mSettings->mForceSampleRateSampleRate;
 		rate = CAudioTrackMediaInfo::calculateSampleRate(mSettings->mForceSampleRateSampleRate, record.mOutputRate);
+	}
 	track->setSampleRate(rate);
 	if (track->getChannels() == 0)
 		track->setChannels(asset.getAudioChannelMap(0));
@@ -652,6 +679,13 @@ void CMediaAssetProcessorInternals::doDestinationFormat(CMediaAssetProcessorAsse
 	// whatever layout the source or the settings name; the pipeline
 	// reorders the samples into it.
 	track->setChannels(encodingSettings->getEncodedChannels(track->getChannels()));
+	// A rate the codec never writes is not brought to another the user did
+	// not choose: the asset fails with the rates the codec writes.
+	if (encodingSettings->mWritesListedSampleRatesOnly && (namedRate > 0.0f) &&
+	    !encodingSettings->isListedSampleRate(namedRate)) {
+		outError = CMediaAssetProcessor::kSampleRateNotWrittenError;
+		return;
+	}
 	if (CPreferences::getUInt32(CMediaAssetProcessor::kAutoBoundOutputFormatPref) == 1)
 		encodingSettings->makeLegal(*track);
 	else if (!encodingSettings->isLegal(*track))

@@ -79,6 +79,9 @@ public:
 	// the pipelines mix stereo to mono and spread mono to any count, but
 	// have no down-mix of more channels (5.1 to stereo).
 	static constexpr UInt64 kChannelsNotConvertibleError = sMakeError(kErrorDomain, SInt32(7));
+	// The settings name a sample rate that the destination codec does not
+	// write at all (AAC Low Delay below 22050 Hz); no answer could change it.
+	static constexpr UInt64 kSampleRateNotWrittenError = sMakeError(kErrorDomain, SInt32(8));
 	// A destination folder that does not exist.
 	static constexpr UInt64 kFolderMissingError = sMakeError(sFourCharCode("Fold"), SInt32(1));
 

@@ -33,7 +33,10 @@ void sSetChoices(CAudioCodecEncodingSettings& settings, const SChoices& choices)
 // encodes float samples at one of its rates.
 constexpr SChoices kAACChoices = {true, false, false, false, false, true};
 constexpr UInt32 kAACLowComplexitySampleRates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
-constexpr UInt32 kAACLowDelaySampleRates[] = {16000, 22050, 24000, 32000, 44100, 48000};
+// Low Delay has scalefactor bands of its 512-line frames from 22050 Hz up
+// only: no decoder takes it at a lower rate, so the encoder writes these and
+// no other.
+constexpr UInt32 kAACLowDelaySampleRates[] = {22050, 24000, 32000, 44100, 48000};
 constexpr UInt16 kAACLowComplexityChannelMaps[] = {0x0001, 0x0002, 0x0303, 0x0504, 0x0704, 0x0805,
                                                    0x0406, 0x0606, 0x0207, 0x0507, 0x0208, 0x0708};
 constexpr UInt16 kAACLowDelayChannelMaps[] = {0x0001, 0x0002, 0x0406, 0x0208};
@@ -58,6 +61,7 @@ void sSetupAACEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	} else {
 		for (UInt32 sampleRate : kAACLowDelaySampleRates)
 			settings.addSampleRate(Float32(sampleRate));
+		settings.mWritesListedSampleRatesOnly = true;
 	}
 	settings.addBits(kAACPlaceholderBits, CString(kAACPlaceholderBitsText));
 	settings.mSixChannelLayout = CAudioCodecEncodingSettings::kSixChannelLayoutMPEG4;

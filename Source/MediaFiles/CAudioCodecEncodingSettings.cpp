@@ -5,6 +5,7 @@
 #include "CErrors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -88,8 +89,20 @@ void sDefaultMakeLegal(const CAudioCodecEncodingSettings& settings, CAudioTrackM
 	}
 
 	Float32 sampleRate = audioTrackMediaInfo.getSampleRate(false);
-	if ((sampleRate == CAudioTrackMediaInfo::kSampleRateUnchanged) || sIsPulledSampleRate(sampleRate) ||
-	    settings.mSupportsSampleRatesAbove64k)
+	if ((sampleRate == CAudioTrackMediaInfo::kSampleRateUnchanged) || sIsPulledSampleRate(sampleRate))
+		return;
+	UInt32 sampleRateCount = settings.getSampleRateCount();
+	if (settings.mWritesListedSampleRatesOnly && (sampleRateCount > 0)) {
+		// The lowest listed rate at or above it loses nothing of the
+		// source's band; above them all, the highest.
+		Float32 legal = settings.getSampleRateAtIndex(sampleRateCount - 1);
+		for (UInt32 i = sampleRateCount; i-- > 0;)
+			if (settings.getSampleRateAtIndex(i) >= sampleRate)
+				legal = settings.getSampleRateAtIndex(i);
+		audioTrackMediaInfo.setSampleRate(legal);
+		return;
+	}
+	if (settings.mSupportsSampleRatesAbove64k)
 		return;
 	if (sampleRate > kHighestNormalSampleRate)
 		audioTrackMediaInfo.setSampleRate(kFallbackSampleRate);
@@ -219,6 +232,26 @@ Float32 CAudioCodecEncodingSettings::getSampleRateAtIndex(UInt32 index, CString*
 	if (menuText != nullptr)
 		*menuText = info->mMenuText;
 	return info->mSampleRate;
+}
+
+bool CAudioCodecEncodingSettings::isListedSampleRate(Float32 sampleRate) const {
+	for (const SSampleRateInfo& info : mInternals->mSampleRates.mEntries)
+		if (info.mSampleRate == sampleRate)
+			return true;
+	return false;
+}
+
+CString CAudioCodecEncodingSettings::getListedSampleRatesText() const {
+	UInt32 count = getSampleRateCount();
+	CString text;
+	for (UInt32 i = 0; i < count; i++) {
+		if (i > 0)
+			text += (i + 1 == count) ? CString(" and ") : CString(", ");
+		text += CString(UInt32(std::lround(getSampleRateAtIndex(i))));
+	}
+	if (count > 0)
+		text += CString(" Hz");
+	return text;
 }
 
 UInt8 CAudioCodecEncodingSettings::getBitsForName(const CString& menuText) const {

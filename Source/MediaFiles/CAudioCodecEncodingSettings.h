@@ -97,6 +97,12 @@ public:
 	UInt16 getChannelMapAtIndex(UInt32 index, CString* menuText = nullptr) const;
 	Float32 getSampleRateAtIndex(UInt32 index, CString* menuText = nullptr) const;
 
+	// Whether the rate is one of the listed ones (exact equality).
+	bool isListedSampleRate(Float32 sampleRate) const;
+	// The listed rates in words, ascending: "22050, 24000, 32000, 44100 and
+	// 48000 Hz"; empty without rates.
+	CString getListedSampleRatesText() const;
+
 	// The first entry whose menu text equals the text; kNoBits, kNoChannelMap
 	// or kNoSampleRate when none.
 	UInt8 getBitsForName(const CString& menuText) const;
@@ -129,6 +135,13 @@ public:
 	bool mSupportsUnchangedBits = false;
 	// Channel configuration 0 (the source's) is allowed.
 	bool mSupportsUnchangedChannels = false;
+	// The encoder writes the listed rates and no other. The default
+	// make-legal proc takes any other rate to the lowest listed rate at or
+	// above it (the highest listed rate above them all), so that a source's
+	// rate can be kept where it can be written; a rate that the settings
+	// themselves name outside the list is refused before anything is
+	// written, in words that name the listed rates.
+	bool mWritesListedSampleRatesOnly = false;
 	// The order of six channels in the encoded stream: L R C LFE Ls Rs
 	// (WAVE, AIFF, AU and FLAC) unless the codec's set-up names another.
 	UInt16 mSixChannelLayout = kSixChannelLayoutWAVE;
@@ -137,7 +150,8 @@ public:
 	IsLegalProc mIsLegalProc;
 	// Default: a bit depth outside the listed range is pulled to the nearest
 	// end (0 stays); a sample rate above 65536 Hz becomes 48000 Hz unless
-	// mSupportsSampleRatesAbove64k (0 and the pulled rates stay); channels
+	// mSupportsSampleRatesAbove64k, or becomes a listed rate with
+	// mWritesListedSampleRatesOnly (0 and the pulled rates stay); channels
 	// stay.
 	MakeLegalProc mMakeLegalProc;
 

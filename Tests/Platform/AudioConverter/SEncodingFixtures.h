@@ -37,6 +37,51 @@ inline std::vector<std::int32_t> sTestSignal(std::uint32_t frameCount, std::uint
 	return samples;
 }
 
+// Something closer to music than a steady tone, for judging an encoder's
+// bit rate: a melody of plucked notes with harmonics, one every quarter of
+// a second, over a bass note held for a second, a short burst of noise
+// every eighth of a second (a hi-hat), each voice placed a little
+// differently in each channel; peaks near half of full scale. Interleaved
+// integers of the bit depth.
+inline std::vector<std::int32_t> sMusicLikeSignal(std::uint32_t frameCount, std::uint32_t channelCount,
+                                                  double sampleRate, std::uint32_t bits = 16) {
+	// A minor pentatonic tune, in semitones above 220 Hz.
+	static const int kMelody[] = {12, 15, 17, 19, 22, 19, 17, 15, 12, 10, 7, 10, 12, 17, 15, 24};
+	static const int kBass[] = {0, -5, -2, -7};
+	std::vector<std::int32_t> samples(std::size_t(frameCount) * channelCount);
+	double scale = std::ldexp(1.0, int(bits) - 1);
+	std::uint32_t seed = 987654321;
+	double hiss = 0.0;
+	for (std::uint32_t frame = 0; frame < frameCount; frame++) {
+		double seconds = frame / sampleRate;
+		std::size_t note = std::size_t(seconds * 4.0);
+		double noteTime = seconds - (double(note) / 4.0);
+		double pitch = 220.0 * std::exp2(kMelody[note % std::size(kMelody)] / 12.0);
+		double melody = 0.0;
+		for (int harmonic = 1; harmonic <= 6; harmonic++)
+			melody += std::sin(2.0 * M_PI * pitch * harmonic * seconds) / harmonic;
+		melody *= 0.12 * std::exp(-noteTime * 6.0);
+		double bassPitch = 110.0 * std::exp2(kBass[std::size_t(seconds) % std::size(kBass)] / 12.0);
+		double bass = 0.15 * (std::sin(2.0 * M_PI * bassPitch * seconds) +
+		                      0.3 * std::sin(2.0 * M_PI * 2.0 * bassPitch * seconds));
+		// White noise made brighter by a first difference, decaying fast.
+		seed = (seed * 1103515245u) + 12345u;
+		double white = (double(seed >> 8) / double(1u << 24)) * 2.0 - 1.0;
+		double bright = white - hiss;
+		hiss = white;
+		double beatTime = seconds - (std::floor(seconds * 8.0) / 8.0);
+		double hat = 0.05 * bright * std::exp(-beatTime * 60.0);
+		for (std::uint32_t channel = 0; channel < channelCount; channel++) {
+			double side = (channelCount > 1) ? (double(channel) / double(channelCount - 1)) - 0.5 : 0.0;
+			double value = (melody * (1.0 + side)) + (bass * (1.0 - (0.4 * side))) + (hat * (1.0 - side));
+			double integer = std::nearbyint(value * scale);
+			samples[(std::size_t(frame) * channelCount) + channel] =
+			    std::int32_t(std::fmax(-scale, std::fmin(scale - 1.0, integer)));
+		}
+	}
+	return samples;
+}
+
 // The integers as packed little-endian bytes of the depth, or as 32-bit
 // floats (the integer over 2^(bits - 1), which holds it exactly).
 inline std::vector<std::uint8_t> sIntegerBytes(const std::vector<std::int32_t>& samples, std::uint32_t bits) {

@@ -10,6 +10,7 @@
 #include "CFolderX.h"
 #include "CHVMetadataRegistry.h"
 #include "CLogFile.h"
+#include "CMP4MediaFile.h"
 #include "CMediaAsset.h"
 #include "CMediaAssetLibrary.h"
 #include "CMediaAssetProcessSettings.h"
@@ -1689,6 +1690,101 @@ TEST_F(CMediaAssetProcessorTest, ANewRunForgetsTheFailuresOfTheRunBefore) {
 	ASSERT_TRUE(mRecorder.mFinished);
 	EXPECT_TRUE(mProcessor->getFailures().empty());
 	EXPECT_EQ(mProcessor->getConvertedItemCount(), 1u);
+}
+
+// AAC Low Delay is written at 22050 Hz and above only. A source below that
+// with the rate "as source" used to reach the encoder at its own rate and
+// fail ("could not be converted"), while a source above 48000 Hz was
+// brought down to 48000 Hz. Each source rate now comes out at the lowest
+// rate the encoder writes at or above it (48000 Hz above them all), as
+// ffprobe reads the file.
+struct SLowDelayRateCase {
+	const char* mName;
+	const char* mSourceRate;
+	const char* mWrittenRate;
+};
+
+const SLowDelayRateCase kLowDelayRateCases[] = {
+    {"From8000", "8000", "22050"},   {"From11025", "11025", "22050"}, {"From16000", "16000", "22050"},
+    {"From22050", "22050", "22050"}, {"From44100", "44100", "44100"}, {"From96000", "96000", "48000"},
+};
+
+class CMediaAssetProcessorLowDelayRates : public CMediaAssetProcessorTest,
+                                          public testing::WithParamInterface<SLowDelayRateCase> {
+public:
+	void setLowDelayDestination(Float32 sampleRate) {
+		mSettings.mFileMediaInfo.setFileTypeID(CMP4MediaFile::kFileType);
+		CAudioTrackMediaInfo& track = *mSettings.mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0);
+		track.setCodecTypeID(CMP4MediaFile::kCodecIDAACLowDelay);
+		track.setSampleRate(sampleRate);
+	}
+	CMediaAsset* addSourceAt(const std::string& name, const std::string& rate) {
+		sox({"-n", "-b", "16", "-r", rate, "-c", "2", path("src/" + name), "synth", "0.2", "sine", "440"});
+		return addIdentifiedAsset(mLibrary.get(), "src/" + name, name);
+	}
+	// The one output of the run in out/.
+	std::string onlyOutput() {
+		std::vector<std::string> outputs;
+		for (const auto& entry : std::filesystem::directory_iterator(path("out")))
+			outputs.push_back(entry.path().string());
+		EXPECT_EQ(outputs.size(), 1u);
+		return outputs.empty() ? std::string() : outputs[0];
+	}
+};
+
+TEST_P(CMediaAssetProcessorLowDelayRates, ASourceRateIsWrittenAtARateTheEncoderWrites) {
+	const SLowDelayRateCase& testCase = GetParam();
+	ASSERT_TRUE(sHasTool("ffprobe")) << "ffprobe judges the written files";
+	addSourceAt("source.wav", testCase.mSourceRate);
+	setLowDelayDestination(CAudioTrackMediaInfo::kSampleRateUnchanged);
+	run(false);
+	EXPECT_TRUE(mProcessor->getFailures().empty())
+	    << (mProcessor->getFailures().empty() ? std::string() : sUTF8(mProcessor->getFailures()[0].mPlainReason));
+	EXPECT_EQ(mProcessor->getConvertedItemCount(), 1u);
+	std::string output = onlyOutput();
+	std::string probed;
+	EXPECT_EQ(sRunTool({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+	                    "stream=codec_name,profile,sample_rate", "-of", "default=noprint_wrappers=1", output},
+	                   "", &probed),
+	          0);
+	EXPECT_EQ(probed, std::string("codec_name=aac\nprofile=LD\nsample_rate=") + testCase.mWrittenRate + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, CMediaAssetProcessorLowDelayRates, testing::ValuesIn(kLowDelayRateCases),
+                         [](const testing::TestParamInfo<SLowDelayRateCase>& info) { return info.param.mName; });
+
+// Settings that name 16000 Hz for AAC Low Delay (kept from before the rate
+// left its menu) used to fail each item only at the encoder, as "could not
+// be converted", the reason in the converter's log lines. The asset is
+// refused before any output exists, in words naming the rates AAC Low
+// Delay is written at, whether the format is made legal or not, and the
+// run goes on.
+TEST_F(CMediaAssetProcessorLowDelayRates, ANamedRateTheEncoderNeverWritesFailsWithTheRatesItWrites) {
+	for (UInt32 autoBound : {1u, 0u}) {
+		SCOPED_TRACE(autoBound);
+		(void)CPreferences::set(CMediaAssetProcessor::kAutoBoundOutputFormatPref, autoBound);
+		mAssets = CMediaAssetArray();
+		mRecorder.reset();
+		std::string first = "first" + std::to_string(autoBound) + ".wav";
+		std::string second = "second" + std::to_string(autoBound) + ".wav";
+		addSourceAt(first, "44100");
+		addSourceAt(second, "8000");
+		setLowDelayDestination(16000.0f);
+		run(false);
+		const std::vector<CMediaAssetProcessor::SFailure>& failures = mProcessor->getFailures();
+		ASSERT_EQ(failures.size(), 2u) << "the run goes on past the first";
+		for (size_t i = 0; i < failures.size(); i++) {
+			EXPECT_EQ(sUTF8(failures[i].mFileNames), (i == 0) ? first : second);
+			EXPECT_EQ(sUTF8(failures[i].mPlainReason),
+			          "cannot be written as AAC Low Delay at 16000 Hz: AAC Low Delay is written at 22050, 24000, "
+			          "32000, 44100 and 48000 Hz only");
+			ASSERT_EQ(failures[i].mReportTexts.size(), 1u);
+			EXPECT_NE(sUTF8(failures[i].mReportTexts[0]).find("sDoPreflightAsset"), std::string::npos);
+		}
+		EXPECT_EQ(mProcessor->getConvertedItemCount(), 0u);
+		EXPECT_TRUE(std::filesystem::is_empty(path("out"))) << "nothing of a refused asset is written";
+	}
+	(void)CPreferences::remove(CMediaAssetProcessor::kAutoBoundOutputFormatPref);
 }
 
 } // namespace

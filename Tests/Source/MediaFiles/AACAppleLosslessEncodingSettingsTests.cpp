@@ -95,7 +95,8 @@ const SSetupCase kSetupCases[] = {
      sSetupAACEncodingSettings,
      true,
      {true, false, false, false, false, true},
-     {16000, 22050, 24000, 32000, 44100, 48000},
+     // No 16000: Low Delay has no scalefactor bands below 22050 Hz.
+     {22050, 24000, 32000, 44100, 48000},
      {{16, "n/a"}},
      {{0x0001, "Mono - C"},
       {0x0002, "Stereo - L R"},
@@ -153,6 +154,36 @@ TEST_F(AACAppleLosslessSetupTest, ProcsLeaveOtherCodecsAlone) {
 		EXPECT_EQ(settings.mSettingsUIProc, nullptr);
 		EXPECT_FALSE(settings.mSupportsUnchangedSampleRate);
 		EXPECT_FALSE(settings.mSupportsUnchangedChannels);
+	}
+}
+
+// AAC Low Delay offered 16000 Hz, which it cannot write, and kept a source's
+// rate below 22050 Hz, so that such a source failed at the encoder. Its
+// settings hold the rates it writes, make any other rate one of them (the
+// lowest at or above it, else the highest), and name them in words.
+TEST_F(AACAppleLosslessSetupTest, LowDelayMakesEveryRateOneItWrites) {
+	CAudioCodecEncodingSettings settings(sFourCharCode("aacl"), CString("AAC Low Delay"));
+	sSetupAACEncodingSettings(settings);
+	EXPECT_TRUE(settings.mWritesListedSampleRatesOnly);
+	EXPECT_EQ(sText(settings.getListedSampleRatesText()), "22050, 24000, 32000, 44100 and 48000 Hz");
+	struct SRateCase {
+		Float32 mRate;
+		Float32 mLegal;
+	};
+	const SRateCase cases[] = {
+	    {8000.0f, 22050.0f},  {11025.0f, 22050.0f}, {16000.0f, 22050.0f}, {22050.0f, 22050.0f},
+	    {23000.0f, 24000.0f}, {37800.0f, 44100.0f}, {48000.0f, 48000.0f}, {64000.0f, 48000.0f},
+	    {96000.0f, 48000.0f}, {0.0f, 0.0f},         {-4.0f, -4.0f},
+	};
+	for (const SRateCase& rateCase : cases) {
+		SCOPED_TRACE(rateCase.mRate);
+		CAudioTrackMediaInfo track(nullptr);
+		track.setCodecTypeID(sFourCharCode("aacl"));
+		track.setBitDepth(16);
+		track.setSampleRate(rateCase.mRate);
+		settings.makeLegal(track);
+		EXPECT_EQ(track.getSampleRate(false), rateCase.mLegal);
+		EXPECT_EQ(settings.isListedSampleRate(rateCase.mRate), rateCase.mRate == rateCase.mLegal && rateCase.mRate > 0);
 	}
 }
 

@@ -13,6 +13,7 @@
 #include "CCoreAudioAudioCodec.h"
 #include "CErrors.h"
 #include "CLogFile.h"
+#include "CMediaInfoBitrateInfo.h"
 #include "PlatformAudioCodecRegistrations.h"
 
 #include "../../../Platform/AudioConverter/SConverterFixtures.h"
@@ -147,10 +148,11 @@ struct SEncodeRun {
 	UInt64 mFinishError = 0;
 };
 
-// Encodes the test signal with a codec made by id (from the registry when it
-// has an encoder), in buffers of varying sizes, the way the file writer
-// unit drives it: the destination track, its offered input format, its
-// codec settings, one encode per buffer, finish.
+// Encodes the test signal (or the run's signal when it holds one, 16-bit
+// samples) with a codec made by id (from the registry when it has an
+// encoder), in buffers of varying sizes, the way the file writer unit drives
+// it: the destination track, its offered input format, its codec settings,
+// one encode per buffer, finish.
 void sEncode(SEncodeRun& run, OSType codecID, double sampleRate, UInt16 channels, UInt32 bitDepth, UInt32 frameCount,
              const CData& codecSettings = CData(), std::unique_ptr<CAudioCodec> codec = nullptr) {
 	if (!codec)
@@ -168,7 +170,8 @@ void sEncode(SEncodeRun& run, OSType codecID, double sampleRate, UInt16 channels
 
 	bool floats = format->getCodecTypeID() == CAudioTrackMediaInfo::kCodecTypeIDFloatPCM;
 	UInt32 bits = floats ? 16 : bitDepth;
-	run.mSignal = sTestSignal(frameCount, channels, sampleRate, bits);
+	if (run.mSignal.empty())
+		run.mSignal = sTestSignal(frameCount, channels, sampleRate, bits);
 	std::vector<std::uint8_t> bytes = floats ? sFloatBytes(run.mSignal, bits) : sIntegerBytes(run.mSignal, bits);
 	UInt32 bytesPerFrame = UInt32(bytes.size() / std::max<UInt32>(frameCount, 1));
 	const UInt32 kRuns[] = {4096, 1000, 37, 16384, 1};
@@ -190,12 +193,16 @@ void sEncode(SEncodeRun& run, OSType codecID, double sampleRate, UInt16 channels
 	run.mCookie = codec->getMagicCookie();
 }
 
-// The average bit rate of one second of stereo 16-bit audio encoded with
-// the settings record; 0 when the encoding failed or reported an error.
-double sEncodedBitRate(OSType codecID, double sampleRate, double framesPerPacket, const CData& settings) {
+// The average bit rate of stereo 16-bit audio (one second of the test
+// signal unless a signal is given) encoded with the settings record; 0 when
+// the encoding failed or reported an error.
+double sEncodedBitRate(OSType codecID, double sampleRate, double framesPerPacket, const CData& settings,
+                       const std::vector<std::int32_t>& signal = {}) {
 	SEncodeLog::shared().mErrors.clear();
 	SEncodeRun run;
-	sEncode(run, codecID, sampleRate, 2, 16, UInt32(sampleRate), settings);
+	run.mSignal = signal;
+	UInt32 frameCount = signal.empty() ? UInt32(sampleRate) : UInt32(signal.size() / 2);
+	sEncode(run, codecID, sampleRate, 2, 16, frameCount, settings);
 	EXPECT_EQ(run.mFinishError, 0u);
 	EXPECT_TRUE(SEncodeLog::shared().mErrors.empty());
 	if ((run.mFinishError != 0) || (run.mPacketCount == 0))
@@ -431,6 +438,39 @@ TEST_F(CCoreAudioAudioCodecEncodeTest, AACLowDelaySettingsRecordIsHonoured) {
 		double average = sEncodedBitRate(sFourCharCode("aacl"), 48000.0, 512.0, settings.getData());
 		EXPECT_GE(average, settingsCase.mLowest);
 		EXPECT_LE(average, settingsCase.mHighest);
+	}
+}
+
+// The constrained variable mode promises the bit rate and at most an eighth
+// above it (the menu rows "32 kbps - 36 kbps" and so on). At 32 kbit/s the
+// encoder used to overshoot by 15 to 18 %: the steering of its noise level
+// followed the measured rate too slowly to hold a busy signal down. Every
+// row of the settings window's menu, at a low, a middle and a high rate,
+// over a few seconds of a music-like signal.
+TEST_F(CCoreAudioAudioCodecEncodeTest, AACLowDelayConstrainedVariableRateStaysUnderItsCeiling) {
+	constexpr SInt32 kConstrainedVariable = 2;
+	for (Float32 sampleRate : {22050.0f, 32000.0f, 48000.0f}) {
+		std::vector<std::int32_t> signal = sMusicLikeSignal(UInt32(sampleRate * 3.0f), 2, sampleRate);
+		CAudioTrackMediaInfo track(nullptr);
+		track.setCodecTypeID(sFourCharCode("aacl"));
+		track.setSampleRate(sampleRate);
+		track.setChannels(CAudioTrackMediaInfo::kChannelsStereo);
+		TPtrArray<const CMediaInfoBitrateInfo*> rows =
+		    CAACLDAudioCodecEncodingSettings::getBitRateInfos(track, kConstrainedVariable);
+		// "Recommended", then the ranges.
+		ASSERT_GT(rows.getCount(), 1u);
+		for (UInt32 i = 1; i < rows.getCount(); i++) {
+			UInt32 bitRate = rows[i]->getBitRate();
+			SCOPED_TRACE(std::to_string(UInt32(sampleRate)) + " Hz, " +
+			             rows[i]->getLabel().getCString(CString::kEncodingUTF8).getChars());
+			CAACLDAudioCodecEncodingSettings settings;
+			settings.mBitrateControlMode = kConstrainedVariable;
+			settings.mBitrate = SInt32(bitRate);
+			double average = sEncodedBitRate(sFourCharCode("aacl"), sampleRate, 512.0, settings.getData(), signal);
+			EXPECT_LE(average, bitRate * 1.125);
+			// Not bought by starving the stream: it comes near the rate.
+			EXPECT_GE(average, bitRate * 0.9);
+		}
 	}
 }
 

@@ -319,6 +319,41 @@ TEST_F(ConvertWindowFailedFilesTests, DamagedFLACsLeaveNothingInTheFolderInEvery
 	}
 }
 
+// Settings that name 16000 Hz for AAC Low Delay, a rate it cannot write,
+// used to fail each file as "could not be converted", the reason only in
+// the converter's lines under the details. The summary itself now says at
+// which rates AAC Low Delay is written.
+TEST_F(ConvertWindowFailedFilesTests, ARateAACLowDelayCannotWriteIsNamedWithItsRatesInTheSummary) {
+	copyFixture("WAVE", "ff-pcm16-stereo.wav", "tune.wav");
+	AudioConvertWindowController& controller = makeWindow({"tune.wav"});
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	CMediaAssetProcessSettings& settings = controller.audioConvertSession()->getMediaAssetProcessSettings();
+	settings.mFileMediaInfo.setFileTypeID(sFourCharCode("MP4 "));
+	CAudioTrackMediaInfo& track = *settings.mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0);
+	track.setCodecTypeID(sFourCharCode("aacl"));
+	track.setBitDepth(16);
+	track.setSampleRate(16000.0f);
+	controller.updateUI();
+
+	QStringList alertsDuringRun;
+	convert(controller, alertsDuringRun);
+	EXPECT_TRUE(alertsDuringRun.isEmpty()) << alertsDuringRun.join(QStringLiteral(" | ")).toStdString();
+	EXPECT_EQ(outputs(), std::vector<std::string>{});
+
+	EXPECT_EQ(controller.status()->text(), "0 files converted, 1 failed");
+	auto* summary = controller.window()->findChild<QMessageBox*>(QStringLiteral("processorRunSummaryAlert"));
+	ASSERT_NE(summary, nullptr) << "no summary at the end of the run";
+	EXPECT_TRUE(summary->isVisible());
+	std::string listed = summary->informativeText().toStdString();
+	EXPECT_NE(listed.find("\"tune.wav\" cannot be written as AAC Low Delay at 16000 Hz: AAC Low Delay is written at "
+	                      "22050, 24000, 32000, 44100 and 48000 Hz only."),
+	          std::string::npos)
+	    << listed;
+	QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
+	QApplication::processEvents();
+	EXPECT_FALSE(summary->isVisible());
+}
+
 // A run that asks nothing ("converterSilent") waits for no click at its end
 // either: its failures join the log window.
 TEST_F(ConvertWindowFailedFilesTests, ASilentRunListsItsFailuresInTheLogWindow) {

@@ -107,6 +107,14 @@ const SPopUpCase kPopUpCases[] = {
      {"Unchanged", "8.000 kHz", "11.025 kHz", "12.000 kHz", "16.000 kHz", "22.050 kHz", "24.000 kHz", "32.000 kHz",
       "44.100 kHz", "48.000 kHz"},
      {"Unchanged", "Mono - C", "Stereo - L R"}},
+    // Only the rates it writes: it used to offer 16 kHz, which it refuses.
+    {"AACLowDelayOffersTheRatesItWrites",
+     sFourCharCode("MP4 "),
+     sFourCharCode("aacl"),
+     true,
+     {"n/a"},
+     {"Unchanged", "22.050 kHz", "24.000 kHz", "32.000 kHz", "44.100 kHz", "48.000 kHz"},
+     {"Unchanged", "Mono - C", "Stereo - L R"}},
 };
 
 class MediaFileFormatUIHelperPopUpTests : public SFormatChooserTest, public testing::WithParamInterface<SPopUpCase> {};
