@@ -9,9 +9,7 @@
 //
 // Encoding goes the other way: the converter turns the samples into packets
 // of the id's format, which a packet encoder writes through the media file's
-// encode callbacks. AAC Low Delay cannot be encoded here (the converter has
-// no encoder for it): its set-up fails, and it is registered for decoding
-// only.
+// encode callbacks.
 #pragma once
 
 #include "CAudioCodec.h"
@@ -95,8 +93,8 @@ protected:
 	// Converts the buffer and writes every packet the converter hands out.
 	// The first call sets the converter up; its failure ('OSSt' with the
 	// converter's status, with both descriptions in the log, for a format
-	// the converter cannot encode such as AAC Low Delay or 32-bit Apple
-	// Lossless) is returned. A rejected AAC setting is reported and
+	// the converter cannot encode, such as a rate AAC Low Delay does not
+	// write) is returned. A rejected AAC setting is reported and
 	// encoding goes on. Converter failures as 'OSSt' with the status;
 	// errors of the encode callbacks unchanged.
 	[[nodiscard]] UInt64 performEncode(const CAudioData& audioData, const CTimeInfo& encodePosition,
