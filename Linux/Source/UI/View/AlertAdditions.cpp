@@ -4,9 +4,13 @@
 #include "QtStrings.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,6 +73,21 @@ QAbstractButton* sCancelLikeButton(const QMessageBox& alert) {
 	return nullptr;
 }
 
+// The width every line of the alert's texts gets at least. A message box
+// whose text must wrap is as wide as its screen's half, 500 pixels at most,
+// or as its widest unbreakable run needs; it never grows past a limit near
+// the screen's width, and a run wider than that overflowed its label and was
+// cut off. The texts go beside the icon (up to 64 pixels, as the report
+// alerts show the program's picture) inside the box's margins.
+int sAlertTextWidth(const QMessageBox& alert) {
+	constexpr int kWrappedAlertWidth = 500;
+	constexpr int kBesideTheTextsWidth = 120;
+	constexpr int kNarrowestTextWidth = 120;
+	QScreen* screen = (alert.screen() != nullptr) ? alert.screen() : QGuiApplication::primaryScreen();
+	int screenWidth = (screen != nullptr) ? screen->availableGeometry().width() : 2 * kWrappedAlertWidth;
+	return std::max(kNarrowestTextWidth, std::min(screenWidth / 2, kWrappedAlertWidth) - kBesideTheTextsWidth);
+}
+
 bool sSuppressionButtonOn(const QMessageBox& alert) {
 	return (alert.checkBox() != nullptr) && alert.checkBox()->isChecked();
 }
@@ -121,8 +140,10 @@ void setupAlertWithAlertStyle(QMessageBox& alert, UInt32 alertStyle, const QStri
 void setAlertTexts(QMessageBox& alert, const QString& messageText, const QString& informativeText) {
 	// Plain text always: a file name must never be read as markup.
 	alert.setTextFormat(Qt::PlainText);
-	alert.setText(sBoundedText(messageText, kAlertShownMessageTextLength));
-	alert.setInformativeText(sBoundedText(informativeText, kAlertShownInformativeTextLength));
+	int width = sAlertTextWidth(alert);
+	alert.setText(sWidthBoundedText(sBoundedText(messageText, kAlertShownMessageTextLength), alert.fontMetrics(), width));
+	alert.setInformativeText(
+	    sWidthBoundedText(sBoundedText(informativeText, kAlertShownInformativeTextLength), alert.fontMetrics(), width));
 	// The box shows its informative text as rich text with links that open
 	// on a click, whatever the text format: every text plain, without links.
 	for (QLabel* label : alert.findChildren<QLabel*>()) {
