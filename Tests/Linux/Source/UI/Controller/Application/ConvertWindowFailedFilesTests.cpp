@@ -620,6 +620,57 @@ TEST_F(ScreenshotsConvertWindowFailedFiles, ASummaryOfThreeHundredFailuresFitsTh
 	QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
 }
 
+// A failed file's name of 240 characters (under the bound on words) ran off
+// the summary's right edge: its closing quote, its extension and the rest of
+// its line were cut off. Such a name now keeps its start and its end around
+// an ellipsis, every line fits the summary, and the details still name the
+// file whole.
+TEST_F(ScreenshotsConvertWindowFailedFiles, LongFailedNamesFitTheSummaryWithTheirEnds) {
+	const std::string first = "first" + std::string(231, 'n') + ".wav";
+	std::string deepFolder;
+	for (int i = 0; i < 12; i++)
+		deepFolder += "folder" + std::to_string(i) + "/";
+	std::filesystem::create_directories(path("Media/" + deepFolder));
+	const std::string second = "second" + std::string(230, 'm') + ".wav";
+	ASSERT_EQ(first.size(), 240u);
+	ASSERT_EQ(second.size(), 240u);
+	copyFixture("WAVE", "sox-pcm16-6ch.wav", first);
+	copyFixture("WAVE", "sox-pcm16-6ch.wav", deepFolder + second);
+	AudioConvertWindowController& controller = makeWindow({first, deepFolder + second});
+	QStringList alertsDuringRun;
+	convert(controller, alertsDuringRun);
+
+	auto* summary = controller.window()->findChild<QMessageBox*>(QStringLiteral("processorRunSummaryAlert"));
+	ASSERT_NE(summary, nullptr);
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(summary));
+	QString listed = summary->informativeText();
+	for (const char* shown : {"\"firstnnnn", "nnnn.wav\" has 6 channels; it cannot be converted to 2 channels.",
+	                          "\"secondmmmm", "mmmm.wav\" has 6 channels; it cannot be converted to 2 channels."})
+		EXPECT_TRUE(listed.contains(QString::fromUtf8(shown))) << shown << "\n" << listed.toStdString();
+	for (const std::string& name : {first, second})
+		EXPECT_TRUE(summary->detailedText().contains(
+		    QStringLiteral("\"%1\" has 6 channels").arg(QString::fromStdString(name))))
+		    << "the details name the file whole";
+
+	QRect screen = summary->screen()->availableGeometry();
+	EXPECT_TRUE(screen.contains(summary->frameGeometry())) << "the summary stays on the screen";
+	int shownLabels = 0;
+	for (QLabel* label : summary->findChildren<QLabel*>()) {
+		if (label->text().isEmpty() || !label->isVisible())
+			continue;
+		shownLabels++;
+		SCOPED_TRACE(label->text().left(40).toStdString());
+		QStringList wider = sLinesWiderThanLabel(*label);
+		EXPECT_TRUE(wider.isEmpty()) << wider.join(QLatin1Char('\n')).toStdString();
+		EXPECT_LE(label->minimumSizeHint().width(), label->width());
+		EXPECT_LE(label->geometry().right(), summary->contentsRect().right());
+	}
+	EXPECT_GE(shownLabels, 2);
+	QImage image = sWriteScreenshot(*summary, "MediaAssetProcessorUI", "longFailedNames");
+	ASSERT_FALSE(image.isNull());
+	QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
+}
+
 // A document whose name holds markup, an override or a line feed is named
 // in the alert's own sentence, which reads on in its own direction.
 TEST_F(ConvertWindowFailedFilesTests, ADocumentThatCannotBeReadIsNamedAsItIsInTheAlertsSentence) {
