@@ -74,18 +74,23 @@ QAbstractButton* sCancelLikeButton(const QMessageBox& alert) {
 }
 
 // The width every line of the alert's texts gets at least. A message box
-// whose text must wrap is as wide as its screen's half, 500 pixels at most,
-// or as its widest unbreakable run needs; it never grows past a limit near
-// the screen's width, and a run wider than that overflowed its label and was
-// cut off. The texts go beside the icon (up to 64 pixels, as the report
-// alerts show the program's picture) inside the box's margins.
+// grows as wide as its widest run that no line can break needs, but never
+// wider than its screen's width (a screen up to 1024 pixels wide) or than
+// the screen's width less 480 pixels, 1000 at most (a wider screen); a run
+// wider than that overflowed its label and was cut off at the box's edge.
+// Beside the texts go the box's margins and the icon (up to 64 pixels, as
+// the report alerts show the program's picture).
 int sAlertTextWidth(const QMessageBox& alert) {
-	constexpr int kWrappedAlertWidth = 500;
+	constexpr int kSmallScreenWidth = 1024;
+	constexpr int kBesideTheScreenWidth = 480;
+	constexpr int kWidestAlert = 1000;
 	constexpr int kBesideTheTextsWidth = 120;
 	constexpr int kNarrowestTextWidth = 120;
 	QScreen* screen = (alert.screen() != nullptr) ? alert.screen() : QGuiApplication::primaryScreen();
-	int screenWidth = (screen != nullptr) ? screen->availableGeometry().width() : 2 * kWrappedAlertWidth;
-	return std::max(kNarrowestTextWidth, std::min(screenWidth / 2, kWrappedAlertWidth) - kBesideTheTextsWidth);
+	int screenWidth = (screen != nullptr) ? screen->availableGeometry().width() : kSmallScreenWidth;
+	int widest = (screenWidth <= kSmallScreenWidth) ? screenWidth
+	                                                : std::min(screenWidth - kBesideTheScreenWidth, kWidestAlert);
+	return std::max(kNarrowestTextWidth, widest - kBesideTheTextsWidth);
 }
 
 bool sSuppressionButtonOn(const QMessageBox& alert) {
