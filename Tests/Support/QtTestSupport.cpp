@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QTest>
 #include <QTextLayout>
 #include <QTextOption>
-#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>

@@ -88,8 +88,8 @@ int sAlertTextWidth(const QMessageBox& alert) {
 	constexpr int kNarrowestTextWidth = 120;
 	QScreen* screen = (alert.screen() != nullptr) ? alert.screen() : QGuiApplication::primaryScreen();
 	int screenWidth = (screen != nullptr) ? screen->availableGeometry().width() : kSmallScreenWidth;
-	int widest = (screenWidth <= kSmallScreenWidth) ? screenWidth
-	                                                : std::min(screenWidth - kBesideTheScreenWidth, kWidestAlert);
+	int widest =
+	    (screenWidth <= kSmallScreenWidth) ? screenWidth : std::min(screenWidth - kBesideTheScreenWidth, kWidestAlert);
 	return std::max(kNarrowestTextWidth, widest - kBesideTheTextsWidth);
 }
 
@@ -146,7 +146,8 @@ void setAlertTexts(QMessageBox& alert, const QString& messageText, const QString
 	// Plain text always: a file name must never be read as markup.
 	alert.setTextFormat(Qt::PlainText);
 	int width = sAlertTextWidth(alert);
-	alert.setText(sWidthBoundedText(sBoundedText(messageText, kAlertShownMessageTextLength), alert.fontMetrics(), width));
+	alert.setText(
+	    sWidthBoundedText(sBoundedText(messageText, kAlertShownMessageTextLength), alert.fontMetrics(), width));
 	alert.setInformativeText(
 	    sWidthBoundedText(sBoundedText(informativeText, kAlertShownInformativeTextLength), alert.fontMetrics(), width));
 	// The box shows its informative text as rich text with links that open

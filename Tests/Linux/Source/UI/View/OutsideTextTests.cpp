@@ -222,24 +222,36 @@ TEST(OutsideTextForms, AnAlertFitsEveryLineOfALongNameWithinItsWidth) {
 		QString mShownEnd;
 	};
 	const SCase cases[] = {
-	    {"NameInTheMessage", QStringLiteral("The file \"<FILENAME>\" cannot be found."),
-	     QStringLiteral("It may have been moved."), {{QStringLiteral("<FILENAME>"), name}},
-	     QStringLiteral("The file \"nnnn"), QStringLiteral("nnnn.wav\" cannot be found.")},
-	    {"NameInAListOfFailures", QStringLiteral("0 files converted, 1 failed."),
+	    {"NameInTheMessage",
+	     QStringLiteral("The file \"<FILENAME>\" cannot be found."),
+	     QStringLiteral("It may have been moved."),
+	     {{QStringLiteral("<FILENAME>"), name}},
+	     QStringLiteral("The file \"nnnn"),
+	     QStringLiteral("nnnn.wav\" cannot be found.")},
+	    {"NameInAListOfFailures",
+	     QStringLiteral("0 files converted, 1 failed."),
 	     QStringLiteral("Not converted:\n\"") + name + QStringLiteral("\" has 6 channels; it cannot be converted."),
-	     {}, QStringLiteral("\n\"nnnn"), QStringLiteral("nnnn.wav\" has 6 channels")},
-	    {"NameWithoutSpacesAtTheEndOfADeepPath", QStringLiteral("The file cannot be written."),
-	     QStringLiteral("Cannot write \"") + deepPath + QStringLiteral("\"."), {},
-	     QStringLiteral("/folder 11/nnnn"), QStringLiteral("nnnn.wav\".")},
-	    {"WordAtTheBoundOfWords", QStringLiteral("Unable to reveal the file."),
-	     QStringLiteral("The file manager said: ") + QString(kShownWordLength, QLatin1Char('r')), {},
-	     QStringLiteral("said: rrrr"), QStringLiteral("rrrr")},
+	     {},
+	     QStringLiteral("\n\"nnnn"),
+	     QStringLiteral("nnnn.wav\" has 6 channels")},
+	    {"NameWithoutSpacesAtTheEndOfADeepPath",
+	     QStringLiteral("The file cannot be written."),
+	     QStringLiteral("Cannot write \"") + deepPath + QStringLiteral("\"."),
+	     {},
+	     QStringLiteral("/folder 11/nnnn"),
+	     QStringLiteral("nnnn.wav\".")},
+	    {"WordAtTheBoundOfWords",
+	     QStringLiteral("Unable to reveal the file."),
+	     QStringLiteral("The file manager said: ") + QString(kShownWordLength, QLatin1Char('r')),
+	     {},
+	     QStringLiteral("said: rrrr"),
+	     QStringLiteral("rrrr")},
 	};
 	for (const SCase& test : cases) {
 		SCOPED_TRACE(test.mName);
 		QMessageBox alert;
-		setupAlertWithAlertStyle(alert, kAlertStyleWarning, test.mMessage, test.mInformative,
-		                         {QStringLiteral("OK")}, QString(), test.mReplacements);
+		setupAlertWithAlertStyle(alert, kAlertStyleWarning, test.mMessage, test.mInformative, {QStringLiteral("OK")},
+		                         QString(), test.mReplacements);
 		alert.show();
 		ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert));
 		QString texts = alert.text() + QLatin1Char('\n') + alert.informativeText();

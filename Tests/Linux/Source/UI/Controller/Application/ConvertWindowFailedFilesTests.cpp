@@ -27,8 +27,8 @@
 #include "CPreferences.h"
 #include "CSD2MediaFile.h"
 #include "CURLX.h"
-#include "FakeAudioOutputDevice.h"
 #include "CView.h"
+#include "FakeAudioOutputDevice.h"
 #include "HVMediaAssetsOutlineView.h"
 #include "HVPlayPauseButton.h"
 #include "HVWindow.h"
@@ -648,8 +648,8 @@ TEST_F(ScreenshotsConvertWindowFailedFiles, LongFailedNamesFitTheSummaryWithThei
 	                          "\"secondmmmm", "mmmm.wav\" has 6 channels; it cannot be converted to 2 channels."})
 		EXPECT_TRUE(listed.contains(QString::fromUtf8(shown))) << shown << "\n" << listed.toStdString();
 	for (const std::string& name : {first, second})
-		EXPECT_TRUE(summary->detailedText().contains(
-		    QStringLiteral("\"%1\" has 6 channels").arg(QString::fromStdString(name))))
+		EXPECT_TRUE(
+		    summary->detailedText().contains(QStringLiteral("\"%1\" has 6 channels").arg(QString::fromStdString(name))))
 		    << "the details name the file whole";
 
 	QRect screen = summary->screen()->availableGeometry();
