@@ -120,6 +120,15 @@ public:
 
 	void buildItems();
 	void moveOn();
+	// Ends the request: the player idles at the first item, which becomes
+	// current, and tells that it stopped.
+	void endRequest(const CTimeInfo& playHead);
+	// The item's outputs did not start. What stops them (no output device,
+	// a device that refuses) stops every other item of the request too, and
+	// the failure has been reported once already: the request ends here
+	// instead of failing, and being reported, once per item. The item
+	// stays playable, so that a later request tries again.
+	void endRequestAfterFailedStart(CPlayerItem& item);
 	void normalize();
 	void computeGains();
 
@@ -204,16 +213,26 @@ void CMediaAssetPlayerInternals::moveOn() {
 		mState = CMediaAssetPlayer::kStateSetupPlay;
 		mPlayHead = leftRangeStart;
 		sendCurrentAssetChanged(mAssets[target]);
-	} else {
-		// Past either end: back to the start of the list, idle.
-		mOwner.CThreadX::pause();
-		mCurrentIndex = 0;
-		mNextIndex = 1;
-		mState = CMediaAssetPlayer::kStateCheckFiles;
-		mPlayHead = leftRangeStart;
-		sendCurrentAssetChanged(getFirstAsset());
-		sendStopped();
-	}
+	} else
+		// Past either end.
+		endRequest(leftRangeStart);
+}
+
+void CMediaAssetPlayerInternals::endRequest(const CTimeInfo& playHead) {
+	// Back to the start of the list, idle.
+	mOwner.CThreadX::pause();
+	mCurrentIndex = 0;
+	mNextIndex = 1;
+	mState = CMediaAssetPlayer::kStateCheckFiles;
+	mPlayHead = playHead;
+	sendCurrentAssetChanged(getFirstAsset());
+	sendStopped();
+}
+
+void CMediaAssetPlayerInternals::endRequestAfterFailedStart(CPlayerItem& item) {
+	setMovie(nullptr);
+	item.teardown();
+	endRequest(item.getRangeStart());
 }
 
 void CMediaAssetPlayerInternals::normalize() {
@@ -669,8 +688,7 @@ void CMediaAssetPlayer::doStep() {
 		item->setLooping(internals.outputLoops());
 		item->setVolume(internals.mVolume);
 		if (item->start() != 0) {
-			item->setPlayable(false);
-			internals.mState = kStateMoveOn;
+			internals.endRequestAfterFailedStart(*item);
 			break;
 		}
 		internals.mPhaseText = CString::mEmpty;

@@ -1,7 +1,10 @@
 #include "QtTestSupport.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QTest>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QWidget>
 
 #include <cstdlib>
@@ -46,4 +49,26 @@ double sShareOfPixelsNear(const QImage& image, QRgb color, int tolerance) {
 	}
 	qint64 total = qint64(rgb.width()) * rgb.height();
 	return (total > 0) ? double(near) / double(total) : 0.0;
+}
+
+QStringList sLinesWiderThanLabel(const QLabel& label) {
+	QStringList wider;
+	const int width = label.contentsRect().width();
+	// A word-wrapping label breaks its lines at word boundaries only: a run
+	// it cannot break stays on one line, whatever its width.
+	QTextOption option;
+	option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+	for (const QString& paragraph : label.text().split(QLatin1Char('\n'))) {
+		QTextLayout layout(paragraph, label.font());
+		layout.setTextOption(option);
+		layout.beginLayout();
+		for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+			line.setLineWidth(width);
+			if (line.naturalTextWidth() > width)
+				wider.append(QStringLiteral("%1 px > %2 px: ").arg(line.naturalTextWidth()).arg(width) +
+				             paragraph.mid(line.textStart(), line.textLength()));
+		}
+		layout.endLayout();
+	}
+	return wider;
 }

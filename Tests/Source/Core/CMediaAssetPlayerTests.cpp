@@ -1,7 +1,8 @@
 // The player against the fake output device: assets play one after another
 // with the current-asset and stopped events in order; the loop modes; next
 // and previous; a missing file asks, is skipped and playback goes on; an
-// asset with video cannot be played and is skipped after the question;
+// asset with video cannot be played and is skipped after the question; an
+// output that cannot start ends the request;
 // normalising asks before it would clip, with the levels written out, and
 // plays every item with its gain; a level analysis measures what sox made;
 // assets removed while the player works on them are let go.
@@ -91,6 +92,36 @@ TEST_F(CMediaAssetPlayerTests, ThreeAssetsPlayInOrderThenTheFirstBecomesCurrentA
 	ASSERT_EQ(mPlayer->start(), 0u);
 	ASSERT_TRUE(runUntilLines(4));
 	EXPECT_EQ(mRecorder.mLines, (Lines{"asset b.wav", "asset c.wav", "asset a.wav", "stopped"}));
+}
+
+// Without an output device every item of a request failed to start in turn,
+// each failure reported (an alert per file), and a second start then did
+// nothing, every item marked unplayable. The first failure to start ends
+// the request at the first item; the next request tries again.
+TEST_F(CMediaAssetPlayerTests, AnOutputThatCannotStartEndsTheRequestAndTheNextRequestTriesAgain) {
+	Platform::FakeAudioOutputDevice::Options options;
+	options.mHasDevice = false;
+	auto fake = Platform::FakeAudioOutputDevice::sFactory(options, mRecording);
+	auto made = std::make_shared<int>(0);
+	Platform::AudioOutput::setDeviceFactory([fake, made] {
+		++*made;
+		return fake();
+	});
+	useAssets({"a.wav", "b.wav", "c.wav"});
+	for (const char* request : {"first request", "second request"}) {
+		SCOPED_TRACE(request);
+		mRecorder.mLines.clear();
+		*made = 0;
+		ASSERT_EQ(mPlayer->start(), 0u);
+		ASSERT_TRUE(sRunUntil([&] {
+			return std::find(mRecorder.mLines.begin(), mRecorder.mLines.end(), "stopped") != mRecorder.mLines.end();
+		}));
+		EXPECT_EQ(mRecorder.mLines, (Lines{"asset a.wav", "stopped"}));
+		EXPECT_EQ(*made, 1) << "outputs made";
+		EXPECT_EQ(mPlayer->getState(), UInt32(CMediaAssetPlayer::kStateCheckFiles));
+		EXPECT_EQ(mPlayer->getCurrentItemIndex(), 0);
+		EXPECT_TRUE(mUI.mQuestions.empty());
+	}
 }
 
 TEST_F(CMediaAssetPlayerTests, SettingAssetsAnnouncesTheFirstAndNoAssetsStopAtOnce) {

@@ -4,9 +4,13 @@
 #include "QtStrings.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,6 +73,26 @@ QAbstractButton* sCancelLikeButton(const QMessageBox& alert) {
 	return nullptr;
 }
 
+// The width every line of the alert's texts gets at least. A message box
+// grows as wide as its widest run that no line can break needs, but never
+// wider than its screen's width (a screen up to 1024 pixels wide) or than
+// the screen's width less 480 pixels, 1000 at most (a wider screen); a run
+// wider than that overflowed its label and was cut off at the box's edge.
+// Beside the texts go the box's margins and the icon (up to 64 pixels, as
+// the report alerts show the program's picture).
+int sAlertTextWidth(const QMessageBox& alert) {
+	constexpr int kSmallScreenWidth = 1024;
+	constexpr int kBesideTheScreenWidth = 480;
+	constexpr int kWidestAlert = 1000;
+	constexpr int kBesideTheTextsWidth = 120;
+	constexpr int kNarrowestTextWidth = 120;
+	QScreen* screen = (alert.screen() != nullptr) ? alert.screen() : QGuiApplication::primaryScreen();
+	int screenWidth = (screen != nullptr) ? screen->availableGeometry().width() : kSmallScreenWidth;
+	int widest =
+	    (screenWidth <= kSmallScreenWidth) ? screenWidth : std::min(screenWidth - kBesideTheScreenWidth, kWidestAlert);
+	return std::max(kNarrowestTextWidth, widest - kBesideTheTextsWidth);
+}
+
 bool sSuppressionButtonOn(const QMessageBox& alert) {
 	return (alert.checkBox() != nullptr) && alert.checkBox()->isChecked();
 }
@@ -121,8 +145,11 @@ void setupAlertWithAlertStyle(QMessageBox& alert, UInt32 alertStyle, const QStri
 void setAlertTexts(QMessageBox& alert, const QString& messageText, const QString& informativeText) {
 	// Plain text always: a file name must never be read as markup.
 	alert.setTextFormat(Qt::PlainText);
-	alert.setText(sBoundedText(messageText, kAlertShownMessageTextLength));
-	alert.setInformativeText(sBoundedText(informativeText, kAlertShownInformativeTextLength));
+	int width = sAlertTextWidth(alert);
+	alert.setText(
+	    sWidthBoundedText(sBoundedText(messageText, kAlertShownMessageTextLength), alert.fontMetrics(), width));
+	alert.setInformativeText(
+	    sWidthBoundedText(sBoundedText(informativeText, kAlertShownInformativeTextLength), alert.fontMetrics(), width));
 	// The box shows its informative text as rich text with links that open
 	// on a click, whatever the text format: every text plain, without links.
 	for (QLabel* label : alert.findChildren<QLabel*>()) {

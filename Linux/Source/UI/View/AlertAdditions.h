@@ -49,7 +49,9 @@ QStringList alertButtonTitlesFromString(const QString& buttonTitles);
 // What an alert shows at most, in UTF-16 units, of its message, its
 // informative text and its details (the log keeps whole what a report
 // said). A word longer than kShownWordLength (QtStrings.h) shows its start
-// and end only.
+// and end only, and so does a run that no line can break (a long file name
+// with its quotes and extension) wider than the alert's texts may be
+// (sWidthBoundedText): every line fits the alert.
 constexpr qsizetype kAlertShownMessageTextLength = 500;
 constexpr qsizetype kAlertShownInformativeTextLength = 2000;
 constexpr qsizetype kAlertShownDetailedTextLength = 65536;

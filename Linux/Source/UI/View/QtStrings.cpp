@@ -1,7 +1,9 @@
 #include "QtStrings.h"
 
 #include <QByteArray>
+#include <QFontMetrics>
 #include <QStringView>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -13,12 +15,13 @@ namespace {
 constexpr QChar kEllipsis(0x2026);
 
 // The word without its middle: its first and last characters around an
-// ellipsis, about kShownWordLength in all, not cutting a surrogate pair. An
-// isolate opened in the start and closed in the middle is closed after the
-// ellipsis, so the end of the word does not join it.
-QString sElidedWord(QStringView word) {
-	qsizetype head = (kShownWordLength - 1) / 2;
-	qsizetype tail = kShownWordLength - 1 - head;
+// ellipsis, about shownLength (at least 3, less than the word's length) in
+// all, not cutting a surrogate pair. An isolate opened in the start and
+// closed in the middle is closed after the ellipsis, so the end of the word
+// does not join it.
+QString sElidedWord(QStringView word, qsizetype shownLength = kShownWordLength) {
+	qsizetype head = (shownLength - 1) / 2;
+	qsizetype tail = shownLength - 1 - head;
 	if (word.at(head - 1).isHighSurrogate())
 		head--;
 	if (word.at(word.size() - tail).isLowSurrogate())
@@ -36,6 +39,26 @@ QString sElidedWord(QStringView word) {
 		}
 	}
 	return word.left(head).toString() + kEllipsis + closes + word.right(tail).toString();
+}
+
+// The run without its middle, as many characters as fit maxWidth (but
+// never fewer than three, the ellipsis between one at each end).
+QString sElidedRunToWidth(QStringView run, const QFontMetrics& metrics, int maxWidth) {
+	constexpr qsizetype kFewestShown = 3;
+	if (run.size() <= kFewestShown)
+		return run.toString();
+	qsizetype fits = kFewestShown;
+	qsizetype tooMany = run.size();
+	// The width grows with the characters shown: the longest that fits, by
+	// halving.
+	while (tooMany - fits > 1) {
+		qsizetype middle = fits + (tooMany - fits) / 2;
+		if (metrics.horizontalAdvance(sElidedWord(run, middle)) <= maxWidth)
+			fits = middle;
+		else
+			tooMany = middle;
+	}
+	return sElidedWord(run, fits);
 }
 
 } // namespace
@@ -84,6 +107,32 @@ QString sBoundedText(const QString& text, qsizetype maxLength) {
 		if ((keep > 0) && bounded.at(keep - 1).isHighSurrogate())
 			keep--;
 		return bounded.left(keep) + kEllipsis;
+	}
+	return changed ? bounded : text;
+}
+
+QString sWidthBoundedText(const QString& text, const QFontMetrics& metrics, int maxWidth) {
+	QString bounded;
+	bool changed = false;
+	QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+	qsizetype runStart = 0;
+	while (runStart < text.size()) {
+		qsizetype runEnd = breaks.toNextBoundary();
+		if ((runEnd < 0) || (runEnd > text.size()))
+			runEnd = text.size();
+		// A run ends with the white space after it, which a line that
+		// breaks there does not show.
+		qsizetype shownEnd = runEnd;
+		while ((shownEnd > runStart) && text.at(shownEnd - 1).isSpace())
+			shownEnd--;
+		QStringView run = QStringView(text).mid(runStart, shownEnd - runStart);
+		if (metrics.horizontalAdvance(run.toString()) > maxWidth) {
+			bounded += sElidedRunToWidth(run, metrics, maxWidth);
+			changed = true;
+		} else
+			bounded += run;
+		bounded += QStringView(text).mid(shownEnd, runEnd - shownEnd);
+		runStart = runEnd;
 	}
 	return changed ? bounded : text;
 }

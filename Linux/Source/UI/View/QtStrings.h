@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QFontMetrics;
+
 // The text as a Qt string (through UTF-8).
 QString sQString(const CString& text);
 
@@ -35,6 +37,18 @@ QString sIsolatedText(const QString& outsideText, Platform::OutsideTextLines lin
 // within the bounds is returned as it is.
 constexpr qsizetype kShownWordLength = 256;
 QString sBoundedText(const QString& text, qsizetype maxLength);
+
+// What a label of at most maxWidth pixels in the font shows of the text: a
+// run that no line may break (a word, a name with its quotes, a long name
+// between the slashes of a path: the runs between the line-break
+// opportunities Qt's own wrapping uses) wider than maxWidth keeps its start
+// and end around an ellipsis, as wide as fits. A word-wrapping label cannot
+// break such a run and would run off its right edge, hiding the end of the
+// name (its extension, its closing quote) and the rest of that line. Runs
+// that fit, and the line breaks between runs, are left as they are; a text
+// whose runs all fit is returned as it is. For display only, like
+// sBoundedText.
+QString sWidthBoundedText(const QString& text, const QFontMetrics& metrics, int maxWidth);
 
 // A tool tip that shows the text literally, markup and all (tool tips read
 // a text that looks like markup as rich text).

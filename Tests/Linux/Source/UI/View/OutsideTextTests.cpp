@@ -4,12 +4,15 @@
 #include "AlertAdditions.h"
 #include "HVPathControl.h"
 #include "QtStrings.h"
+#include "QtTestSupport.h"
 #include "SOutsideTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
@@ -196,6 +199,87 @@ TEST(OutsideTextForms, AnAlertShowsABoundedPartOfLongOutsideText) {
 	EXPECT_EQ(shownLabels, 2);
 	EXPECT_LE(alert.detailedText().size(), kAlertShownDetailedTextLength);
 	EXPECT_TRUE(alert.detailedText().startsWith(QStringLiteral("line of the log\nline of the log\n")));
+}
+
+// A name of 240 characters (under the bound on words) ran off the alert's
+// right edge: a word-wrapping label cannot break it, so its closing quote
+// and extension were hidden and the rest of its line cut off. A run too
+// wide for the alert now keeps its start and end around an ellipsis, and
+// every line of the alert fits it.
+TEST(OutsideTextForms, AnAlertFitsEveryLineOfALongNameWithinItsWidth) {
+	const QString name = QString(236, QLatin1Char('n')) + QStringLiteral(".wav");
+	QString deepPath;
+	for (int i = 0; i < 12; i++)
+		deepPath += QStringLiteral("/folder %1").arg(i);
+	deepPath += QLatin1Char('/') + name;
+	struct SCase {
+		const char* mName;
+		QString mMessage;
+		QString mInformative;
+		QList<SAlertTextReplacement> mReplacements;
+		// What must show of the run that is too wide: its start and its end.
+		QString mShownStart;
+		QString mShownEnd;
+	};
+	const SCase cases[] = {
+	    {"NameInTheMessage",
+	     QStringLiteral("The file \"<FILENAME>\" cannot be found."),
+	     QStringLiteral("It may have been moved."),
+	     {{QStringLiteral("<FILENAME>"), name}},
+	     QStringLiteral("The file \"nnnn"),
+	     QStringLiteral("nnnn.wav\" cannot be found.")},
+	    {"NameInAListOfFailures",
+	     QStringLiteral("0 files converted, 1 failed."),
+	     QStringLiteral("Not converted:\n\"") + name + QStringLiteral("\" has 6 channels; it cannot be converted."),
+	     {},
+	     QStringLiteral("\n\"nnnn"),
+	     QStringLiteral("nnnn.wav\" has 6 channels")},
+	    {"NameWithoutSpacesAtTheEndOfADeepPath",
+	     QStringLiteral("The file cannot be written."),
+	     QStringLiteral("Cannot write \"") + deepPath + QStringLiteral("\"."),
+	     {},
+	     QStringLiteral("/folder 11/nnnn"),
+	     QStringLiteral("nnnn.wav\".")},
+	    {"WordAtTheBoundOfWords",
+	     QStringLiteral("Unable to reveal the file."),
+	     QStringLiteral("The file manager said: ") + QString(kShownWordLength, QLatin1Char('r')),
+	     {},
+	     QStringLiteral("said: rrrr"),
+	     QStringLiteral("rrrr")},
+	};
+	for (const SCase& test : cases) {
+		SCOPED_TRACE(test.mName);
+		QMessageBox alert;
+		setupAlertWithAlertStyle(alert, kAlertStyleWarning, test.mMessage, test.mInformative, {QStringLiteral("OK")},
+		                         QString(), test.mReplacements);
+		alert.show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert));
+		QString texts = alert.text() + QLatin1Char('\n') + alert.informativeText();
+		EXPECT_TRUE(texts.contains(test.mShownStart)) << texts.toStdString();
+		EXPECT_TRUE(texts.contains(test.mShownEnd)) << texts.toStdString();
+		EXPECT_TRUE(texts.contains(QChar(0x2026))) << "the name keeps its ends, not its middle";
+		for (QLabel* label : alert.findChildren<QLabel*>()) {
+			if (label->text().isEmpty() || !label->isVisible())
+				continue;
+			SCOPED_TRACE(label->text().left(40).toStdString());
+			QStringList wider = sLinesWiderThanLabel(*label);
+			EXPECT_TRUE(wider.isEmpty()) << wider.join(QLatin1Char('\n')).toStdString();
+			EXPECT_LE(label->minimumSizeHint().width(), label->width());
+			EXPECT_LE(label->geometry().right(), alert.contentsRect().right());
+		}
+		EXPECT_LE(alert.frameGeometry().width(), alert.screen()->availableGeometry().width());
+	}
+
+	// Short runs, and line breaks between them, are left as they are.
+	QString sentence = QStringLiteral("A short sentence\nover two lines, \"with/a/path.wav\".");
+	EXPECT_EQ(sWidthBoundedText(sentence, QFontMetrics(QFont()), 200), sentence);
+	// An isolate opened before the cut and closed in it is closed after the
+	// ellipsis.
+	QString isolated = QChar(0x2068) + QString(200, QLatin1Char('a')) + QChar(0x2069) + QString(200, QLatin1Char('b'));
+	QString shown = sWidthBoundedText(isolated, QFontMetrics(QFont()), 200);
+	EXPECT_LT(QFontMetrics(QFont()).horizontalAdvance(shown), 200);
+	EXPECT_EQ(shown.count(QChar(0x2068)), shown.count(QChar(0x2069))) << shown.toStdString();
+	EXPECT_TRUE(shown.endsWith(QStringLiteral("bbb"))) << shown.toStdString();
 }
 
 } // namespace

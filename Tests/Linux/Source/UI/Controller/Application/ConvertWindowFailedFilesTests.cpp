@@ -28,12 +28,15 @@
 #include "CSD2MediaFile.h"
 #include "CURLX.h"
 #include "CView.h"
+#include "FakeAudioOutputDevice.h"
 #include "HVMediaAssetsOutlineView.h"
+#include "HVPlayPauseButton.h"
 #include "HVWindow.h"
 #include "LogWindowController.h"
 #include "MainLoop.h"
 #include "MenuItemAdditions.h"
 #include "OVAppDelegate.h"
+#include "PlaybackControlsUIHelper.h"
 #include "QtStrings.h"
 #include "QtTestSupport.h"
 #include "SDamagedSources.h"
@@ -512,6 +515,103 @@ TEST_F(ConvertWindowFailedFilesTests, TheSummaryListsFailedNamesAsTheyAreEachInO
 	QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
 }
 
+// The fake output device without a device in place of the system's, for as
+// long as it lives; it counts the outputs made.
+struct SNoOutputDevice {
+	SNoOutputDevice() {
+		Platform::FakeAudioOutputDevice::Options options;
+		options.mHasDevice = false;
+		auto fake = Platform::FakeAudioOutputDevice::sFactory(options, nullptr);
+		auto made = mMade;
+		Platform::AudioOutput::setDeviceFactory([fake, made] {
+			++*made;
+			return fake();
+		});
+	}
+	~SNoOutputDevice() { Platform::AudioOutput::setDeviceFactory({}); }
+
+	std::shared_ptr<int> mMade = std::make_shared<int>(0);
+};
+
+// Playing seven selected files without an audio output device showed the
+// same "no audio output device" alert seven times, one after another, as
+// the player tried each file in turn; pressing Play again on the same
+// selection then did nothing at all, every file marked unplayable. The
+// first failure to start answers for the whole request: one alert, and no
+// other file is tried. A later request tries again and gets its own alert.
+TEST_F(ConvertWindowFailedFilesTests, PlayingWithoutAnOutputDeviceShowsOneAlertPerRequest) {
+	gErrorReportingMode = 0;
+	SNoOutputDevice device;
+	std::vector<std::string> names;
+	for (int i = 1; i <= 7; i++) {
+		names.push_back("file " + std::to_string(i) + ".wav");
+		copyFixture("WAVE", "ff-pcm8-mono.wav", names.back());
+	}
+	AudioConvertWindowController& controller = makeWindow(names);
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	HVMediaAssetsOutlineView& browser = *controller.mediaAssetsOutlineView();
+	PlaybackControlsUIHelper& playback = *controller.playbackControlsUIHelper();
+
+	// Each alert's plain words, and a click on its button.
+	QStringList alerts;
+	QTimer watcher;
+	QObject::connect(&watcher, &QTimer::timeout, [&] {
+		auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+		if ((alert == nullptr) || !alert->isVisible())
+			return;
+		alerts.append(alert->detailedText());
+		QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
+	});
+	watcher.start(5);
+
+	struct SRequest {
+		const char* mName;
+		QList<int> mRows;
+		// Play clicked, else Space pressed in the file list.
+		bool mClick;
+	};
+	const SRequest requests[] = {
+	    {"seven files", {0, 1, 2, 3, 4, 5, 6}, true},
+	    {"the same seven again", {0, 1, 2, 3, 4, 5, 6}, false},
+	    {"one file", {0}, false},
+	    {"another file", {4}, true},
+	};
+	for (const SRequest& request : requests) {
+		SCOPED_TRACE(request.mName);
+		alerts.clear();
+		sLogged().clear();
+		*device.mMade = 0;
+		browser.selectRowIndexes(request.mRows, false);
+		QApplication::processEvents();
+		ASSERT_EQ(playback.state(), PlaybackControlsUIHelper::kStateStopped);
+		if (request.mClick)
+			QTest::mouseClick(playback.playPauseButton(), Qt::LeftButton);
+		else {
+			browser.setFocus();
+			QTest::keyClick(&browser, Qt::Key_Space);
+		}
+		EXPECT_EQ(playback.state(), PlaybackControlsUIHelper::kStatePlaying);
+		ASSERT_TRUE(Platform::MainLoop::runUntil(
+		    [&] {
+			    return (playback.state() == PlaybackControlsUIHelper::kStateStopped) &&
+			           (QApplication::activeModalWidget() == nullptr);
+		    },
+		    60.0))
+		    << "the request did not end";
+		QApplication::processEvents();
+
+		EXPECT_EQ(alerts, QStringList{QStringLiteral("While starting output unit: no audio output device.")});
+		EXPECT_EQ(*device.mMade, 1) << "outputs the player made";
+		EXPECT_EQ(std::count_if(sLogged().begin(), sLogged().end(),
+		                        [](const std::string& line) { return line.find("'nodv'") != std::string::npos; }),
+		          1)
+		    << "reports in the log";
+		EXPECT_TRUE(playback.playPauseButton()->isEnabled());
+	}
+	watcher.stop();
+	gErrorReportingMode = 2;
+}
+
 using ScreenshotsConvertWindowFailedFiles = ConvertWindowFailedFilesTests;
 
 // 300 failed files made a summary 4,300 pixels tall, its buttons off a
@@ -551,6 +651,57 @@ TEST_F(ScreenshotsConvertWindowFailedFiles, ASummaryOfThreeHundredFailuresFitsTh
 		EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
 		    << button->text().toStdString() << " off the screen";
 	QImage image = sWriteScreenshot(*summary, "MediaAssetProcessorUI", "threeHundredFailures");
+	ASSERT_FALSE(image.isNull());
+	QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
+}
+
+// A failed file's name of 240 characters (under the bound on words) ran off
+// the summary's right edge: its closing quote, its extension and the rest of
+// its line were cut off. Such a name now keeps its start and its end around
+// an ellipsis, every line fits the summary, and the details still name the
+// file whole.
+TEST_F(ScreenshotsConvertWindowFailedFiles, LongFailedNamesFitTheSummaryWithTheirEnds) {
+	const std::string first = "first" + std::string(231, 'n') + ".wav";
+	std::string deepFolder;
+	for (int i = 0; i < 12; i++)
+		deepFolder += "folder" + std::to_string(i) + "/";
+	std::filesystem::create_directories(path("Media/" + deepFolder));
+	const std::string second = "second" + std::string(230, 'm') + ".wav";
+	ASSERT_EQ(first.size(), 240u);
+	ASSERT_EQ(second.size(), 240u);
+	copyFixture("WAVE", "sox-pcm16-6ch.wav", first);
+	copyFixture("WAVE", "sox-pcm16-6ch.wav", deepFolder + second);
+	AudioConvertWindowController& controller = makeWindow({first, deepFolder + second});
+	QStringList alertsDuringRun;
+	convert(controller, alertsDuringRun);
+
+	auto* summary = controller.window()->findChild<QMessageBox*>(QStringLiteral("processorRunSummaryAlert"));
+	ASSERT_NE(summary, nullptr);
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(summary));
+	QString listed = summary->informativeText();
+	for (const char* shown : {"\"firstnnnn", "nnnn.wav\" has 6 channels; it cannot be converted to 2 channels.",
+	                          "\"secondmmmm", "mmmm.wav\" has 6 channels; it cannot be converted to 2 channels."})
+		EXPECT_TRUE(listed.contains(QString::fromUtf8(shown))) << shown << "\n" << listed.toStdString();
+	for (const std::string& name : {first, second})
+		EXPECT_TRUE(
+		    summary->detailedText().contains(QStringLiteral("\"%1\" has 6 channels").arg(QString::fromStdString(name))))
+		    << "the details name the file whole";
+
+	QRect screen = summary->screen()->availableGeometry();
+	EXPECT_TRUE(screen.contains(summary->frameGeometry())) << "the summary stays on the screen";
+	int shownLabels = 0;
+	for (QLabel* label : summary->findChildren<QLabel*>()) {
+		if (label->text().isEmpty() || !label->isVisible())
+			continue;
+		shownLabels++;
+		SCOPED_TRACE(label->text().left(40).toStdString());
+		QStringList wider = sLinesWiderThanLabel(*label);
+		EXPECT_TRUE(wider.isEmpty()) << wider.join(QLatin1Char('\n')).toStdString();
+		EXPECT_LE(label->minimumSizeHint().width(), label->width());
+		EXPECT_LE(label->geometry().right(), summary->contentsRect().right());
+	}
+	EXPECT_GE(shownLabels, 2);
+	QImage image = sWriteScreenshot(*summary, "MediaAssetProcessorUI", "longFailedNames");
 	ASSERT_FALSE(image.isNull());
 	QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
 }
