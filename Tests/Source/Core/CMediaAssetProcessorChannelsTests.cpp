@@ -1,7 +1,7 @@
-// The batch processor converting six-channel and deep sources between
-// formats, judged by ffmpeg: each output channel must hold the level that
-// ffmpeg reads on the same channel of the source, and every output must be a
-// stream that ffmpeg decodes.
+// The batch processor converting six-channel, deep and odd-depth (12- and
+// 20-bit) sources between formats, judged by ffmpeg: each output channel must
+// hold the level that ffmpeg reads on the same channel of the source, and
+// every output must be a stream that ffmpeg decodes.
 #include "AudioCodecRegistrations.h"
 #include "CAIFFMediaFile.h"
 #include "CAUMediaFile.h"
