@@ -2,6 +2,7 @@
 
 #include "CodecConfiguration.h"
 #include "FFmpegChannelOrder.h"
+#include "LinearPCMFormat.h"
 #include "PCMSampleConversion.h"
 
 extern "C" {
@@ -262,10 +263,11 @@ AudioPacketEncoder::Status FFmpegAudioEncoder::create(const AudioStreamDescripti
 			return AudioConverter::kStatusFormatNotSupported;
 		break;
 	case AudioFormat::kAppleLossless:
-		if (!integers || ((input.mBitsPerChannel != 16) && (input.mBitsPerChannel != 24)) ||
-		    (input.mSampleRate != std::floor(input.mSampleRate)))
+		// A depth between whole bytes (12, 20 bits) is encoded at the depth of
+		// the bytes it fills, the top of which it takes: every sample stays.
+		bitDepth = 8 * LinearPCMFormat::sGetBytesPerSample(input);
+		if (!integers || ((bitDepth != 16) && (bitDepth != 24)) || (input.mSampleRate != std::floor(input.mSampleRate)))
 			return AudioConverter::kStatusFormatNotSupported;
-		bitDepth = input.mBitsPerChannel;
 		break;
 	default:
 		return AudioConverter::kStatusFormatNotSupported;

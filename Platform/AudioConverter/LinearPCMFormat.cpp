@@ -19,8 +19,13 @@ bool sIsNonInterleaved(const AudioStreamDescription& description) {
 	return (description.mFormatFlags & AudioFormatFlags::kNonInterleaved) != 0;
 }
 
+// A depth that is not a whole number of bytes takes the next whole byte.
+std::uint32_t sBytesPerSample(const AudioStreamDescription& description) {
+	return (description.mBitsPerChannel + 7) / 8;
+}
+
 std::uint32_t sBytesPerFrame(const AudioStreamDescription& description) {
-	std::uint32_t bytesPerSample = description.mBitsPerChannel / 8;
+	std::uint32_t bytesPerSample = sBytesPerSample(description);
 	return sIsNonInterleaved(description) ? bytesPerSample : bytesPerSample * description.mChannelsPerFrame;
 }
 
@@ -59,22 +64,26 @@ struct SSampleLayout {
 		return value;
 	}
 
-	static void write(double sample, std::uint8_t* bytes) {
+	// unusedBits: the low bits of the container below a depth that is not a
+	// whole number of bytes, left 0; the sample is rounded to the depth.
+	static void write(double sample, std::uint8_t* bytes, std::uint32_t unusedBits) {
 		if constexpr (Float) {
 			if constexpr (ByteCount == 4)
 				store(std::bit_cast<std::uint32_t>(float(sample)), bytes);
 			else
 				store(std::bit_cast<std::uint64_t>(sample), bytes);
 		} else {
-			constexpr double kMaximum = kScale - 1.0;
-			double value = sample * kScale;
+			// Powers of two: the scaling is exact.
+			const double scale = kScale / double(std::uint64_t(1) << unusedBits);
+			const double maximum = scale - 1.0;
+			double value = sample * scale;
 			// Clipped before rounding: the bounds are integers, so the rounded
 			// value stays within them. NaN compares false both ways and ends
 			// at 0.
 			double clipped =
-			    (value >= kMaximum) ? kMaximum : ((value <= -kScale) ? -kScale : ((value == value) ? value : 0));
+			    (value >= maximum) ? maximum : ((value <= -scale) ? -scale : ((value == value) ? value : 0));
 			double rounded = (clipped + kRoundingBias) - kRoundingBias;
-			std::uint64_t integer = std::uint64_t(std::int64_t(rounded));
+			std::uint64_t integer = std::uint64_t(std::int64_t(rounded)) << unusedBits;
 			if constexpr (OffsetBinary)
 				integer ^= kOffsetBinaryBit;
 			store(integer, bytes);
@@ -104,9 +113,10 @@ struct SSampleLayout {
 
 	// Writes every sampleStride-th double of count into samples that follow
 	// one another in the bytes.
-	static void writeRun(const double* samples, std::size_t count, std::size_t sampleStride, std::uint8_t* bytes) {
+	static void writeRun(const double* samples, std::size_t count, std::size_t sampleStride, std::uint32_t unusedBits,
+	                     std::uint8_t* bytes) {
 		for (std::size_t i = 0; i < count; i++, bytes += ByteCount)
-			write(samples[i * sampleStride], bytes);
+			write(samples[i * sampleStride], bytes, unusedBits);
 	}
 };
 
@@ -117,7 +127,8 @@ struct SSampleRuns {
 	bool mBigEndian;
 	bool mOffsetBinary;
 	void (*mRead)(const std::uint8_t* bytes, std::size_t count, double* samples, std::size_t sampleStride);
-	void (*mWrite)(const double* samples, std::size_t count, std::size_t sampleStride, std::uint8_t* bytes);
+	void (*mWrite)(const double* samples, std::size_t count, std::size_t sampleStride, std::uint32_t unusedBits,
+	               std::uint8_t* bytes);
 };
 
 template <std::uint32_t ByteCount, bool BigEndian, bool Float, bool OffsetBinary = false>
@@ -135,9 +146,15 @@ constexpr SSampleRuns kSampleRuns[] = {
     sRunsOf<4, true, true>(),          sRunsOf<8, false, true>(),        sRunsOf<8, true, true>(),
 };
 
-// The loops of the description's kind of sample; the kind must be supported.
+// The bits of the description's container below its depth.
+std::uint32_t sUnusedBits(const AudioStreamDescription& description) {
+	return (8 * sBytesPerSample(description)) - description.mBitsPerChannel;
+}
+
+// The loops of the description's kind of sample (those of its container);
+// the kind must be supported.
 const SSampleRuns& sGetSampleRuns(const AudioStreamDescription& description) {
-	std::uint32_t bits = description.mBitsPerChannel;
+	std::uint32_t bits = 8 * sBytesPerSample(description);
 	bool isFloat = sIsFloat(description);
 	bool bigEndian = (bits > 8) && ((description.mFormatFlags & AudioFormatFlags::kBigEndian) != 0);
 	// Only 8-bit samples pass sIsSupportedSampleKind without the signed flag.
@@ -164,7 +181,7 @@ bool sIsSupportedSampleKind(const AudioStreamDescription& description) {
 		// Offset binary exists for bytes only.
 		if (bits != 8)
 			return false;
-	} else if ((bits != 8) && (bits != 16) && (bits != 24) && (bits != 32)) {
+	} else if ((bits == 0) || (bits > 32)) {
 		return false;
 	}
 	std::uint32_t bytesPerFrame = sBytesPerFrame(description);
@@ -183,6 +200,10 @@ bool LinearPCMFormat::sIsSupportedInAnyLayout(const AudioStreamDescription& desc
 	return sIsSupportedSampleKind(description);
 }
 
+std::uint32_t LinearPCMFormat::sGetBytesPerSample(const AudioStreamDescription& description) {
+	return sBytesPerSample(description);
+}
+
 void LinearPCMFormat::sComplete(AudioStreamDescription& description) {
 	description.mBytesPerFrame = sBytesPerFrame(description);
 	description.mBytesPerPacket = description.mBytesPerFrame;
@@ -195,7 +216,7 @@ std::uint32_t LinearPCMFormat::sGetBufferCount(const AudioStreamDescription& des
 
 void LinearPCMFormat::sWrite(const AudioStreamDescription& description, const double* samples, std::size_t sampleCount,
                              std::uint8_t* bytes) {
-	sGetSampleRuns(description).mWrite(samples, sampleCount, 1, bytes);
+	sGetSampleRuns(description).mWrite(samples, sampleCount, 1, sUnusedBits(description), bytes);
 }
 
 void LinearPCMFormat::sRead(const AudioStreamDescription& description, const std::uint8_t* bytes,
@@ -212,7 +233,7 @@ void LinearPCMFormat::sReadFrames(const AudioStreamDescription& description, con
 		           frameCount * channelCount, samples, 1);
 		return;
 	}
-	std::size_t bytesPerSample = description.mBitsPerChannel / 8;
+	std::size_t bytesPerSample = sBytesPerSample(description);
 	for (std::size_t channel = 0; channel < channelCount; channel++)
 		runs.mRead(static_cast<const std::uint8_t*>(buffers[channel].mData) + (firstFrame * bytesPerSample),
 		           frameCount, samples + channel, channelCount);
@@ -223,13 +244,13 @@ void LinearPCMFormat::sWriteFrames(const AudioStreamDescription& description, co
 	std::size_t channelCount = description.mChannelsPerFrame;
 	const SSampleRuns& runs = sGetSampleRuns(description);
 	if (!sIsNonInterleaved(description)) {
-		runs.mWrite(samples, frameCount * channelCount, 1,
+		runs.mWrite(samples, frameCount * channelCount, 1, sUnusedBits(description),
 		            static_cast<std::uint8_t*>(buffers[0].mData) + (firstFrame * sBytesPerFrame(description)));
 		return;
 	}
-	std::size_t bytesPerSample = description.mBitsPerChannel / 8;
+	std::size_t bytesPerSample = sBytesPerSample(description);
 	for (std::size_t channel = 0; channel < channelCount; channel++)
-		runs.mWrite(samples + channel, frameCount, channelCount,
+		runs.mWrite(samples + channel, frameCount, channelCount, sUnusedBits(description),
 		            static_cast<std::uint8_t*>(buffers[channel].mData) + (firstFrame * bytesPerSample));
 }
 

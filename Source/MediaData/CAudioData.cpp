@@ -250,9 +250,10 @@ void CAudioData::unpackSamplesToInt32(SInt32* destination, UInt32 bitsPerSample)
 	UInt32 usedByteCount = mInternals->mUsedByteCount;
 	sWithByteCount(getBytesPerSample(bitsPerSample), [&](auto byteCount) {
 		constexpr UInt32 kByteCount = decltype(byteCount)::value;
+		UInt32 unusedBits = (8 * kByteCount) - bitsPerSample;
 		UInt32 valueCount = usedByteCount / kByteCount;
 		for (UInt32 i = 0; i < valueCount; i++)
-			destination[i] = sReadSignedLittleEndian<kByteCount>(source + (UInt64(i) * kByteCount));
+			destination[i] = sReadSignedLittleEndian<kByteCount>(source + (UInt64(i) * kByteCount)) >> unusedBits;
 	});
 }
 
@@ -266,13 +267,14 @@ void CAudioData::appendPackedSamples(const SInt32* const* channelBuffers, UInt32
 	if (!sHasRoomFor(*mInternals, byteCount))
 		return;
 	UInt8* destination = mInternals->mData + mInternals->mUsedByteCount;
+	UInt32 unusedBits = (8 * bytesPerSample) - bitsPerSample;
 	sWithByteCount(bytesPerSample, [&](auto sampleByteCount) {
 		constexpr UInt32 kByteCount = decltype(sampleByteCount)::value;
 		for (UInt32 channel = 0; channel < channelCount; channel++) {
 			const SInt32* samples = channelBuffers[channel];
 			UInt8* bytes = destination + (UInt64(channel) * kByteCount);
 			for (UInt64 frame = 0; frame < frameCount; frame++, bytes += bytesPerFrame)
-				sWriteLittleEndian<kByteCount>(bytes, UInt32(samples[frame]));
+				sWriteLittleEndian<kByteCount>(bytes, UInt32(samples[frame]) << unusedBits);
 		}
 	});
 	mInternals->mUsedByteCount += UInt32(byteCount);

@@ -81,19 +81,25 @@ public:
 	void appendInterleavedSamples32(const void* const* channelBuffers, UInt32 channelCount, UInt32 frameCount);
 	// Converts the used bytes, read as packed little-endian samples of
 	// bitsPerSample bits in ceil(bits / 8)-byte containers, into sign-extended
-	// 32-bit values (the destination has room for used bytes / container
-	// size values); the value is that of the whole container. Depths of 0 or
-	// above 32 bits do nothing.
+	// 32-bit sample values (the destination has room for used bytes /
+	// container size values): a depth between whole bytes is taken from the
+	// top of its container. Depths of 0 or above 32 bits do nothing.
 	void unpackSamplesToInt32(SInt32* destination, UInt32 bitsPerSample) const;
-	// Appends frameCount frames from one 32-bit integer buffer per channel,
-	// keeping the low container bytes of each value, little-endian and
-	// interleaved; adds frameCount to the packet and the frame count. Depths
-	// of 0 or above 32 bits do nothing; appending past the capacity fails the
-	// internal check and appends nothing.
+	// Appends frameCount frames of samples of bitsPerSample bits from one
+	// 32-bit integer buffer per channel, little-endian and interleaved, each
+	// in its container (a depth between whole bytes at the top of it, the
+	// bits below 0; bits of a value beyond the container are dropped); adds
+	// frameCount to the packet and the frame count. Depths of 0 or above 32
+	// bits do nothing; appending past the capacity fails the internal check
+	// and appends nothing.
 	void appendPackedSamples(const SInt32* const* channelBuffers, UInt32 channelCount, UInt32 frameCount,
 	                         UInt32 bitsPerSample);
 
 	// The bytes of one sample container of the bit depth: ceil(bits / 8).
+	// Samples of integer PCM travel in such containers; a depth that is not
+	// a whole number of bytes (12, 20 bits) sits at the top of its container
+	// with the bits below 0, as WAVE and AIFF store it, so that its full
+	// scale is the container's.
 	static constexpr UInt32 getBytesPerSample(UInt32 bitsPerSample) {
 		return (bitsPerSample / 8) + (((bitsPerSample % 8) != 0) ? 1 : 0);
 	}

@@ -153,7 +153,10 @@ Platform::AudioStreamDescription CAudioConverterAudioMPU::getStreamDescription(c
 		description.mFormatFlags |= Platform::AudioFormatFlags::kBigEndian;
 	if (!interleaved)
 		description.mFormatFlags |= Platform::AudioFormatFlags::kNonInterleaved;
-	description.mBytesPerPacket = (format.getBitDepth() / 8) * (interleaved ? channelCount : 1);
+	// A depth that is not a whole number of bytes travels at the top of the
+	// whole bytes it takes (CAudioData::getBytesPerSample).
+	description.mBytesPerPacket =
+	    CAudioData::getBytesPerSample(format.getBitDepth()) * (interleaved ? channelCount : 1);
 	description.mFramesPerPacket = 1;
 	description.mBytesPerFrame = description.mBytesPerPacket;
 	description.mChannelsPerFrame = channelCount;

@@ -551,7 +551,9 @@ UInt64 CCoreAudioAudioCodec::setupForEncode() {
 		input.mFormatFlags |= Platform::AudioFormatFlags::kBigEndian;
 	input.mBitsPerChannel = mAudioTrackMediaInfo.getBitDepth();
 	input.mChannelsPerFrame = sChannelCount(mAudioTrackMediaInfo);
-	input.mBytesPerFrame = (input.mBitsPerChannel / 8) * input.mChannelsPerFrame;
+	// A depth that is not a whole number of bytes sits at the top of the
+	// whole bytes it takes.
+	input.mBytesPerFrame = CAudioData::getBytesPerSample(input.mBitsPerChannel) * input.mChannelsPerFrame;
 	input.mBytesPerPacket = input.mBytesPerFrame;
 	input.mFramesPerPacket = 1;
 

@@ -48,3 +48,18 @@ deep="sine=frequency=440:sample_rate=48000:duration=0.05"
 ff -f lavfi -i "$deep" $bitexact -af volume=0.5 -c:a pcm_s32le deep-s32.wav
 sox -D -n -r 48000 -c 1 -e floating-point -b 32 deep-float.wav synth 0.05 sine 440 gain -6
 sox -D -n -r 44100 -c 2 -e signed-integer -b 32 full-s32.wav synth 0.1 sine 440 sine 660 gain -3
+
+# Sources whose depth is not a whole number of bytes: 440 Hz at -6 dB and
+# 660 Hz at -12 dB, stereo, 44100 Hz, 0.2 s. Their samples are written by
+# odd-depth.py into an extensible WAVE of 12 valid bits in 16-bit containers
+# (20 in 24), the valid bits at the top as the format defines; flac takes that
+# file's depth, and flac -d writes the extensible WAVE files back.
+# odd-12.flac  flac, 12 bits
+# odd-20.flac  flac, 20 bits
+# odd-12.wav   flac -d, extensible WAVE, 12 valid bits in 16
+# odd-20.wav   flac -d, extensible WAVE, 20 valid bits in 24
+for bits in 12 20; do
+	python3 odd-depth.py "$bits" "$work/odd-$bits-in.wav"
+	flac -s -f -o "odd-$bits.flac" "$work/odd-$bits-in.wav"
+	flac -s -f -d -o "odd-$bits.wav" "odd-$bits.flac"
+done

@@ -252,6 +252,9 @@ TEST(LinearPCMConverterTest, NarrowingRoundsToNearestAndClips) {
 	const SKind& s16 = kKinds[2];
 	const SKind& f32 = kKinds[8];
 	const SKind& u8 = kKinds[0];
+	// Depths between whole bytes, at the top of the bytes they take.
+	const SKind s12 = {"S12LE", 12, false, false, false, "signed-integer"};
+	const SKind s20BigEndian = {"S20BE", 20, false, false, true, "signed-integer"};
 	struct SCase {
 		const char* mName;
 		const SKind& mIn;
@@ -278,6 +281,19 @@ TEST(LinearPCMConverterTest, NarrowingRoundsToNearestAndClips) {
 	    {"FloatNaNIsSilence", f32, floatBytes(std::numeric_limits<float>::quiet_NaN()), s16, {0x00, 0x00}},
 	    {"FloatToOffsetBinary", f32, floatBytes(-0.5f), u8, {0x40}},
 	    {"OffsetBinaryMiddleIsZero", u8, {0x80}, f32, floatBytes(0.0f)},
+	    // A 12-bit sample is read at the top of its two bytes: full scale is
+	    // full scale. Used to be refused ("Don't know how to connect").
+	    {"TwelveBitsSmallestWidens", s12, {0x00, 0x80}, s24, {0x00, 0x00, 0x80}},
+	    {"TwelveBitsLargestWidens", s12, {0xF0, 0x7F}, s24, {0x00, 0xF0, 0x7F}},
+	    {"TwelveBitsToFloat", s12, {0x00, 0xC0}, f32, floatBytes(-0.5f)},
+	    // Written, it is rounded at its own lowest bit (16 in 16 bits), the
+	    // bits below left 0.
+	    {"ToTwelveBitsTieRoundsDownToEven", s16, {0x08, 0x00}, s12, {0x00, 0x00}},
+	    {"ToTwelveBitsTieRoundsUpToEven", s16, {0x18, 0x00}, s12, {0x20, 0x00}},
+	    {"ToTwelveBitsAboveHalfRoundsUp", s16, {0x09, 0x00}, s12, {0x10, 0x00}},
+	    {"ToTwelveBitsLargestClips", s16, {0xFF, 0x7F}, s12, {0xF0, 0x7F}},
+	    {"ToTwentyBitsBigEndianLargestClips", s24, {0xFF, 0xFF, 0x7F}, s20BigEndian, {0x7F, 0xFF, 0xF0}},
+	    {"ToTwentyBitsBigEndianSmallestStays", s24, {0x00, 0x00, 0x80}, s20BigEndian, {0x80, 0x00, 0x00}},
 	};
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
@@ -430,7 +446,15 @@ TEST(LinearPCMConverterTest, PairsWithoutADefinedConversionAreRefused) {
 	    {"NoChannels", stereo, changed(stereo, [](auto& d) { d.mChannelsPerFrame = 0; })},
 	    {"SixteenBitOffsetBinary", stereo,
 	     changed(stereo, [](auto& d) { d.mFormatFlags &= ~AudioFormatFlags::kSignedInteger; })},
-	    {"TwelveBits", changed(stereo, [](auto& d) { d.mBitsPerChannel = 12; }), stereo},
+	    // 12-bit samples take two whole bytes, not one.
+	    {"TwelveBitsInOneByte",
+	     changed(stereo,
+	             [](auto& d) {
+		             d.mBitsPerChannel = 12;
+		             d.mBytesPerFrame = 2;
+	             }),
+	     stereo},
+	    {"ThirtyThreeBits", changed(stereo, [](auto& d) { d.mBitsPerChannel = 33; }), stereo},
 	    {"Float16", stereo,
 	     changed(stereo,
 	             [](auto& d) {

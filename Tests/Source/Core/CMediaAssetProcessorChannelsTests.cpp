@@ -1,7 +1,7 @@
-// The batch processor converting six-channel and deep sources between
-// formats, judged by ffmpeg: each output channel must hold the level that
-// ffmpeg reads on the same channel of the source, and every output must be a
-// stream that ffmpeg decodes.
+// The batch processor converting six-channel, deep and odd-depth (12- and
+// 20-bit) sources between formats, judged by ffmpeg: each output channel must
+// hold the level that ffmpeg reads on the same channel of the source, and
+// every output must be a stream that ffmpeg decodes.
 #include "AudioCodecRegistrations.h"
 #include "CAIFFMediaFile.h"
 #include "CAUMediaFile.h"
@@ -13,6 +13,7 @@
 #include "CFolderX.h"
 #include "CHVMetadataRegistry.h"
 #include "CLogFile.h"
+#include "CMP3MediaFile.h"
 #include "CMP4MediaFile.h"
 #include "CMediaAsset.h"
 #include "CMediaAssetLibrary.h"
@@ -30,6 +31,7 @@
 #include "CWAVEMediaFile.h"
 #include "ID3MetadataItems.h"
 #include "MainLoop.h"
+#include "PlatformAudioCodecRegistrations.h"
 #include "STextTestSupport.h"
 #include "TestSupport.h"
 
@@ -51,6 +53,9 @@ namespace {
 
 void sStartEngine() {
 	static bool sStarted = [] {
+		// AAC and Apple Lossless are the platform converter's codecs, handed
+		// to the codec table before it registers.
+		sRegisterPlatformAudioCodecs();
 		sRegisterAudioCodecs();
 		sRegisterID3MetadataItems();
 		sRegisterMediaFileTypes();
@@ -203,9 +208,11 @@ public:
 	}
 
 	// Converts the asset alone into out/<destination>/ with the
-	// destination's type and codec, bit depth, rate and channels unchanged;
-	// the output's path, or an empty text when the run wrote none.
-	std::string convert(CMediaAsset* asset, const SDestination& destination) {
+	// destination's type and codec, the bit depth and rate given (0 leaves
+	// them unchanged) and the channels unchanged; the output's path, or an
+	// empty text when the run wrote none.
+	std::string convert(CMediaAsset* asset, const SDestination& destination, UInt8 bitDepth = 0,
+	                    Float32 sampleRate = 0.0f) {
 		std::string outputFolder = "out/" + std::string(destination.mName);
 		std::filesystem::remove_all(path(outputFolder));
 		mkdir(path(outputFolder).c_str(), 0755);
@@ -214,8 +221,8 @@ public:
 		settings.mFileMediaInfo.setFileTypeID(destination.mFileType);
 		CAudioTrackMediaInfo* track = settings.mFileMediaInfo.newAudioTrackMediaInfo();
 		track->setCodecTypeID(destination.mCodec);
-		track->setBitDepth(0);
-		track->setSampleRate(0.0f);
+		track->setBitDepth(bitDepth);
+		track->setSampleRate(sampleRate);
 		track->setChannels(0);
 		track->setDataIsInterleaved(true);
 		settings.mNamingOption = CMediaAssetProcessSettings::kNamingOptionChangeExtension;
@@ -237,8 +244,11 @@ public:
 		mProcessor.reset();
 		for (const std::string& error : sErrors())
 			ADD_FAILURE() << error;
+		// A Sound Designer II output's resource fork ("._<name>") carries
+		// the same extension.
 		for (const auto& entry : std::filesystem::directory_iterator(path(outputFolder)))
-			if (entry.path().extension() == destination.mExtension)
+			if ((entry.path().extension() == destination.mExtension) &&
+			    !entry.path().filename().string().starts_with("._"))
 				return entry.path().string();
 		return std::string();
 	}
@@ -383,6 +393,119 @@ TEST_F(CMediaAssetProcessorChannelsTest, ASoundDesignerIIOutputKeepsItsResourceF
 		std::string report;
 		EXPECT_EQ(sRunTool({"sndfile-info", output}, "", &report), 0) << report;
 		EXPECT_NE(report.find("Channels    : 6"), std::string::npos) << report;
+	}
+}
+
+namespace {
+
+// Sources whose depth is not a whole number of bytes: their samples sit at
+// the top of 16- or 24-bit containers, where ffmpeg, sox and flac read them.
+struct SOddDepthSource {
+	const char* mName;
+	const char* mBits;
+};
+
+const SOddDepthSource kOddDepthSources[] = {
+    {"odd-12.flac", "12"}, {"odd-20.flac", "20"}, {"odd-12.wav", "12"}, {"odd-20.wav", "20"}};
+
+// One destination of the odd-depth conversions: lossless ones give back
+// exactly the samples ffmpeg reads from the source; the others keep the
+// source's level on each channel within kOddDepthLevelToleranceDecibels.
+// FLAC keeps the source's depth.
+struct SOddDepthDestination {
+	SDestination mDestination;
+	UInt8 mBitDepth;
+	Float32 mSampleRate;
+	bool mLossless;
+	bool mKeepsDepth = false;
+};
+
+const SOddDepthDestination kOddDepthDestinations[] = {
+    {{"WAVE", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".wav"}, 0, 0.0f, true},
+    {{"WAVE-24", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".wav"}, 24, 0.0f, true},
+    {{"WAVE-16-48k", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".wav"},
+     16,
+     48000.0f,
+     false},
+    {{"AIFF", CAIFFMediaFile::kFileTypeAIFF, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".aif"}, 0, 0.0f, true},
+    {{"AU", CAUMediaFile::kFileType, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".au"}, 0, 0.0f, true},
+    {{"SD2", CSD2MediaFile::kFileType, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".sd2"}, 0, 0.0f, true},
+    {{"FLAC", CFLACMediaFile::kFileType, CFLACAudioCodec::kCodecID, ".flac"}, 0, 0.0f, true, true},
+    {{"AppleLossless", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAppleLossless, ".m4a"}, 0, 0.0f, true},
+    {{"MP3", CMP3MediaFile::kFileTypeMP3, CMP3MediaFile::kCodecIDLAME, ".mp3"}, 0, 0.0f, false},
+    {{"AAC", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowComplexity, ".m4a"}, 0, 0.0f, false},
+    {{"AACLowDelay", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowDelay, ".m4a"}, 0, 0.0f, false},
+    {{"Vorbis", COggMediaFile::kFileType, CVorbisAudioCodec::kCodecID, ".ogg"}, 0, 0.0f, false},
+};
+
+constexpr double kOddDepthLevelToleranceDecibels = 1.0;
+
+// The file ffmpeg is to read for a file: itself, or for a Sound Designer II
+// file, which ffmpeg does not read, the WAVE file libsndfile makes of it
+// beside it.
+std::string sFFmpegReadableFile(const std::string& file) {
+	if (std::filesystem::path(file).extension() != ".sd2")
+		return file;
+	std::string converted = file + ".wav";
+	std::string report;
+	EXPECT_EQ(sRunTool({"sndfile-convert", "-pcm32", file, converted}, "", &report), 0) << report;
+	return converted;
+}
+
+// The samples ffmpeg decodes from a file, as 32-bit integers (a sample of
+// fewer bits at the top of them).
+std::string sDecodedSamples(const std::string& file) {
+	std::string samples;
+	EXPECT_EQ(sRunTool({"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "s32le", "-"}, "", &samples), 0);
+	return samples;
+}
+
+} // namespace
+
+// Used to go wrong: 12- and 20-bit FLAC sources written to WAVE kept their
+// samples in the low bits of the containers (24 dB too quiet), every other
+// destination and every change of rate or depth was refused ("Don't know how
+// to connect" a 12-bit 'NONE' format), and extensible WAVE sources of 12
+// valid bits in 16 (20 in 24) were refused by the FLAC and AIFF writers.
+TEST_F(CMediaAssetProcessorChannelsTest, OddDepthSourcesConvertToEveryDestinationAtTheirLevel) {
+	ASSERT_TRUE(sHasTool("sndfile-convert")) << "libsndfile reads the Sound Designer II outputs";
+	for (const SOddDepthSource& oddDepthSource : kOddDepthSources) {
+		const char* source = oddDepthSource.mName;
+		CMediaAsset* asset = addFixture("Conversions", source);
+		std::string sourcePath = sTestFixturePath("Conversions", source);
+		std::string sourceSamples = sDecodedSamples(sourcePath);
+		ASSERT_EQ(sourceSamples.size(), 8820u * 2 * 4) << source;
+		// The source first, then each output written, with its destination.
+		std::vector<std::string> files = {sourcePath};
+		std::vector<const SOddDepthDestination*> written = {nullptr};
+		for (const SOddDepthDestination& destination : kOddDepthDestinations) {
+			SCOPED_TRACE(std::string(source) + " to " + destination.mDestination.mName);
+			std::string output =
+			    convert(asset, destination.mDestination, destination.mBitDepth, destination.mSampleRate);
+			if (output.empty()) {
+				ADD_FAILURE() << "no output written";
+				continue;
+			}
+			files.push_back(sFFmpegReadableFile(output));
+			written.push_back(&destination);
+			if (destination.mLossless) {
+				std::string samples = sDecodedSamples(files.back());
+				EXPECT_TRUE(samples == sourceSamples)
+				    << "the tools decode " << samples.size() << " bytes, not the source's samples";
+			}
+			if (destination.mKeepsDepth) {
+				EXPECT_EQ(sFFprobeStreamEntry(output, "bits_per_raw_sample"), oddDepthSource.mBits);
+			}
+		}
+		std::vector<std::vector<double>> levels = sFFmpegChannelLevels(files);
+		ASSERT_EQ(levels[0].size(), 2u) << source;
+		for (size_t i = 1; i < files.size(); i++) {
+			SCOPED_TRACE(std::string(source) + " to " + written[i]->mDestination.mName);
+			ASSERT_EQ(levels[i].size(), 2u);
+			for (size_t channel = 0; channel < 2; channel++)
+				EXPECT_NEAR(levels[i][channel], levels[0][channel], kOddDepthLevelToleranceDecibels)
+				    << "channel " << channel;
+		}
 	}
 }
 } // namespace CMediaAssetProcessorChannelsTests

@@ -317,11 +317,13 @@ TEST(CAudioData, UnpacksPackedLittleEndianSamplesToInt32) {
 	    {"16 bits", 16, {0x00, 0x80, 0xFF, 0x7F, 0xFF, 0xFF}, {-32768, 32767, -1}},
 	    {"24 bits", 24, {0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F, 0x01, 0x00, 0x00}, {-8388608, 8388607, 1}},
 	    {"32 bits", 32, {0x00, 0x00, 0x00, 0x80, 0x78, 0x56, 0x34, 0x12}, {SInt32(0x80000000), 0x12345678}},
-	    // Depths between whole bytes sit in the next larger container. 4
-	    // bits used to divide by 0 bytes per sample.
-	    {"4 bits in 1 byte", 4, {0xF0, 0x10}, {-16, 16}},
-	    {"12 bits in 2 bytes", 12, {0x00, 0x80, 0x10, 0x00}, {-32768, 16}},
-	    {"20 bits in 3 bytes", 20, {0x00, 0x00, 0x80, 0x00, 0x10, 0x00}, {-8388608, 4096}},
+	    // Depths between whole bytes sit at the top of the next larger
+	    // container, as WAVE stores them. 4 bits used to divide by 0 bytes
+	    // per sample; 12 and 20 bits used to give the whole container's
+	    // value, 16 times the sample.
+	    {"4 bits in 1 byte", 4, {0xF0, 0x10}, {-1, 1}},
+	    {"12 bits in 2 bytes", 12, {0x00, 0x80, 0x10, 0x00, 0xF0, 0x7F}, {-2048, 1, 2047}},
+	    {"20 bits in 3 bytes", 20, {0x00, 0x00, 0x80, 0x00, 0x10, 0x00}, {-524288, 256}},
 	    // A trailing partial sample is not read.
 	    {"partial sample", 16, {0x01, 0x00, 0x02}, {1}},
 	};
@@ -367,6 +369,16 @@ TEST(CAudioData, AppendPackedSamplesInterleavesLowBytesLittleEndian) {
 	EXPECT_EQ(audioData.getUsedByteCount(), 12u);
 	EXPECT_EQ(audioData.getFrameCount(), 3u);
 	EXPECT_EQ(sBytes(audioData, 12)[8], 0x34);
+
+	// 12-bit samples go to the top of their two bytes, as WAVE and the
+	// format converter hold them; they used to go to the bottom, 24 dB too
+	// quiet.
+	const SInt32 twelveBitLeft[] = {1};
+	const SInt32 twelveBitRight[] = {-2048};
+	const SInt32* twelveBitSources[2] = {twelveBitLeft, twelveBitRight};
+	CAudioData twelveBits(8);
+	twelveBits.appendPackedSamples(twelveBitSources, 2, 1, 12);
+	EXPECT_EQ(sBytes(twelveBits, 4), (std::vector<UInt8>{0x10, 0x00, 0x00, 0x80}));
 }
 
 TEST(CAudioData, PackedSamplesRoundTripThroughUnpacking) {
@@ -383,8 +395,9 @@ TEST(CAudioData, PackedSamplesRoundTripThroughUnpacking) {
 	    {24, 6, {-8388608, 0, 8388607, -300, 300, 0x345678, -1, 127}},
 	    {32, 8, {-8388608, 0, 8388607, -300, 300, 0x12345678, -1, 127}},
 	    // The used byte count used to grow by bits / 8 = 1 byte per sample
-	    // for 12 bits while the samples need 2.
-	    {12, 4, {0, 0, -1, -300, 300, 0x5678, -1, 127}},
+	    // for 12 bits while the samples need 2. The samples sit at the top of
+	    // their two bytes: the bits of a value beyond 12 are lost.
+	    {12, 4, {0, 0, -1, -300, 300, 0x678, -1, 127}},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mBits);

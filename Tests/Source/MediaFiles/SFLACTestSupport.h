@@ -54,14 +54,16 @@ inline std::vector<SInt32> sFLACTestSamples(UInt32 bitDepth, UInt32 channelCount
 	return samples;
 }
 
-// The samples packed little-endian in ceil(bits / 8)-byte containers.
+// The samples packed little-endian in ceil(bits / 8)-byte containers, a
+// depth between whole bytes at the top of its container.
 inline std::vector<UInt8> sFLACPack(const std::vector<SInt32>& samples, UInt32 bitDepth) {
 	UInt32 size = CAudioData::getBytesPerSample(bitDepth);
+	UInt32 unusedBits = (8 * size) - bitDepth;
 	std::vector<UInt8> bytes;
 	bytes.reserve(samples.size() * size);
 	for (SInt32 sample : samples)
 		for (UInt32 i = 0; i < size; i++)
-			bytes.push_back(UInt8((UInt32(sample) >> (8 * i)) & 0xFF));
+			bytes.push_back(UInt8(((UInt32(sample) << unusedBits) >> (8 * i)) & 0xFF));
 	return bytes;
 }
 
