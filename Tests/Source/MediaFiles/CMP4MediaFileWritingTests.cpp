@@ -206,8 +206,9 @@ TEST_P(CMP4WrittenFile, PassesTheToolsAndReadsBack) {
 	EXPECT_EQ(sMP4Probe(file, "stream=codec_name"), testCase.mCodecName);
 	EXPECT_EQ(sMP4Probe(file, "stream=sample_rate"), testCase.mProbedRate);
 	EXPECT_EQ(sMP4Probe(file, "stream=channels"), std::to_string(testCase.mChannels));
-	if (!lossless)
+	if (!lossless) {
 		EXPECT_EQ(sMP4Probe(file, "stream=profile"), testCase.mProbedProfile);
+	}
 	EXPECT_EQ(sMP4Probe(file, "format_tags=title"), tags ? "Written Title" : "");
 	EXPECT_EQ(sMP4Probe(file, "format_tags=artist"), tags ? "Orvalis" : "");
 	EXPECT_EQ(sMP4Probe(file, "format_tags=album"), tags ? "Round Trips" : "");

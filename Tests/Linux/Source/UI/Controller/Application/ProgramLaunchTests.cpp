@@ -198,7 +198,7 @@ TEST_F(ProgramLaunchTests, EveryMenuItemOfTheFirstWindowCanBeChosenAndTheProgram
 	ASSERT_EQ(mDelegate->sessionWindowControllers().size(), 1u);
 	QPointer<HVWindow> window = mDelegate->sessionWindowControllers().front()->window();
 	ASSERT_NE(window, nullptr);
-	QTest::qWaitForWindowExposed(window);
+	EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
 	auto* bar = window->findChild<QMenuBar*>();
 	ASSERT_NE(bar, nullptr);
 
