@@ -404,7 +404,8 @@ namespace {
 // channel mask it writes: "7.1" FL FR FC LFE BL BR SL SR is 0x63F, which
 // names no layout, "7.1(wide)" is 0xFF, 0x0108), for AIFF the layout its
 // layout chunk is given, and the channels of the roles that have one place
-// in every 7.1 stream (-1: the layout has none).
+// in every 7.1 stream (-1: the layout has none). The file's extension
+// chooses its format: 16-bit WAVE or AIFF, or AAC in MPEG-4.
 struct SEightChannelSource {
 	const char* mName;
 	const char* mFFmpegLayout;
@@ -434,6 +435,9 @@ const SEightChannelSource kEightChannelSources[] = {
     {"0708.aif", "7.1", 0x0708, 0, 1, 4, -1},
     // C L R Ls Rs Rls Rrs Cs
     {"0808.aif", "7.1", 0x0808, 1, 2, 0, -1},
+    // AAC 7.1 as ffmpeg writes it: read back and written again, each
+    // channel stays where it was.
+    {"aac.m4a", "7.1", 0, 0, 1, 2, 3},
 };
 
 const SDestination kAACDestinations[] = {
@@ -473,13 +477,19 @@ void sMakeEightChannelSource(const SEightChannelSource& source, const std::strin
 		expressions += (expressions.empty() ? "" : "|") + std::to_string(kToneAmplitude) + "*sin(2*PI*" +
 		               std::to_string(int(tone)) + "*t)";
 	bool aiff = source.mAIFFChannels != 0;
+	bool aac = path.ends_with(".m4a");
+	std::vector<std::string> encoding = {"-c:a", "pcm_s16le", "-f", "wav"};
+	if (aiff)
+		encoding = {"-c:a", "pcm_s16be", "-f", "aiff"};
+	else if (aac)
+		encoding = {"-c:a", "aac", "-b:a", "640k", "-f", "mp4"};
+	std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+	                                    "aevalsrc=exprs=" + expressions + ":c=" + source.mFFmpegLayout +
+	                                        ":s=44100:d=0.5"};
+	command.insert(command.end(), encoding.begin(), encoding.end());
+	command.push_back(path);
 	std::string output;
-	ASSERT_EQ(sRunTool({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-	                    "aevalsrc=exprs=" + expressions + ":c=" + source.mFFmpegLayout + ":s=44100:d=0.5", "-c:a",
-	                    aiff ? "pcm_s16be" : "pcm_s16le", "-f", aiff ? "aiff" : "wav", path},
-	                   "", &output),
-	          0)
-	    << output;
+	ASSERT_EQ(sRunTool(command, "", &output), 0) << output;
 	if (!aiff)
 		return;
 	std::string bytes = sReadFile(path);
