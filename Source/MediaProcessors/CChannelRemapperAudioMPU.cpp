@@ -264,7 +264,7 @@ void CChannelRemapperAudioMPU::setChannelLayouts(UInt16 inputChannels, UInt16 ou
 	// keeps the output's channels on the input, so that nothing but the
 	// output's count connects.
 	bool reordering = sIsRemappedCount(inputChannels) && (CAudioTrackMediaInfo::getChannelCount(inputChannels) ==
-	                                                       CAudioTrackMediaInfo::getChannelCount(outputChannels));
+	                                                      CAudioTrackMediaInfo::getChannelCount(outputChannels));
 	mInternals->mInputFormat.setChannels(reordering ? inputChannels : outputChannels);
 	mInternals->mOutputFormat.setChannels(outputChannels);
 }

@@ -483,9 +483,8 @@ void sMakeEightChannelSource(const SEightChannelSource& source, const std::strin
 		encoding = {"-c:a", "pcm_s16be", "-f", "aiff"};
 	else if (aac)
 		encoding = {"-c:a", "aac", "-b:a", "640k", "-f", "mp4"};
-	std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-	                                    "aevalsrc=exprs=" + expressions + ":c=" + source.mFFmpegLayout +
-	                                        ":s=44100:d=0.5"};
+	std::string generator = "aevalsrc=exprs=" + expressions + ":c=" + source.mFFmpegLayout + ":s=44100:d=0.5";
+	std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", generator};
 	command.insert(command.end(), encoding.begin(), encoding.end());
 	command.push_back(path);
 	std::string output;
@@ -535,8 +534,8 @@ double sDecibelsAgainstTone(double amplitude) {
 void sExpectSevenOneInPlace(const std::string& output, const SEightChannelSource& source) {
 	EXPECT_EQ(sFFprobeStreamEntry(output, "channel_layout"), "7.1");
 	std::string decoded;
-	ASSERT_EQ(sRunTool({"ffmpeg", "-nostdin", "-v", "error", "-i", output, "-f", "f32le", "-c:a", "pcm_f32le", "-"},
-	                   "", &decoded),
+	ASSERT_EQ(sRunTool({"ffmpeg", "-nostdin", "-v", "error", "-i", output, "-f", "f32le", "-c:a", "pcm_f32le", "-"}, "",
+	                   &decoded),
 	          0);
 	std::vector<float> samples(decoded.size() / 4);
 	std::memcpy(samples.data(), decoded.data(), samples.size() * 4);

@@ -25,13 +25,14 @@ TEST(CChannelRemapperAudioMPU, RemappingIsNeededWhenANamedLayoutChanges) {
 		UInt16 mDestination;
 		bool mNeeded;
 	};
+	// Eight channels are reordered only into the MPEG-4 streams' 7.1 order
+	// (0x0208).
 	const SCase cases[] = {
 	    {0x0106, 0x0106, false}, {0x0006, 0x0106, true},  {0x0106, 0x0006, true},  {0x0002, 0x0001, false},
 	    {0x0206, 0x0406, true},  {0x0106, 0x0002, true},  {0x0506, 0x0006, false}, {0x0306, 0x0306, false},
-	    {0x0002, 0x0406, true},  {0x0006, 0x0006, false},
-	    // Eight channels are reordered only into the MPEG-4 streams' 7.1.
-	    {0x0108, 0x0208, true},  {0x0008, 0x0208, true},  {0x0708, 0x0208, true},  {0x0208, 0x0208, false},
-	    {0x0208, 0x0108, false}, {0x0108, 0x0308, false}, {0x0108, 0x0008, false}, {0x0008, 0x0008, false},
+	    {0x0002, 0x0406, true},  {0x0006, 0x0006, false}, {0x0108, 0x0208, true},  {0x0008, 0x0208, true},
+	    {0x0708, 0x0208, true},  {0x0208, 0x0208, false}, {0x0208, 0x0108, false}, {0x0108, 0x0308, false},
+	    {0x0108, 0x0008, false}, {0x0008, 0x0008, false},
 	};
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testing::Message() << std::hex << testCase.mSource << " to " << testCase.mDestination);
