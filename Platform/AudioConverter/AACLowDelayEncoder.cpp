@@ -54,19 +54,29 @@ constexpr SRateRow kRates[] = {
     {22050, kBands24000, std::size(kBands24000) - 1, 32000},
 };
 
-// The syntax elements of a channel configuration, in stream order.
+// The syntax elements of a channel configuration, in stream order, and the
+// input channel that each channel of the stream takes.
 enum class EElement { kSingle, kPair, kLowFrequency };
+constexpr std::uint32_t kMaximumChannels = 8;
 struct SLayoutRow {
 	std::uint32_t mChannelCount;
 	std::uint32_t mChannelConfiguration;
 	std::array<EElement, 5> mElements;
 	std::uint32_t mElementCount;
+	std::array<std::uint32_t, kMaximumChannels> mInputChannels;
 };
+// 7.1 comes in as C Lc Rc L R Ls Rs LFE. Decoders play the first pair
+// element of configuration 7 as front left and right and the second as the
+// pair beside them, so L R go first and Lc Rc second.
 constexpr SLayoutRow kLayouts[] = {
-    {1, 1, {EElement::kSingle}, 1},
-    {2, 2, {EElement::kPair}, 1},
-    {6, 6, {EElement::kSingle, EElement::kPair, EElement::kPair, EElement::kLowFrequency}, 4},
-    {8, 7, {EElement::kSingle, EElement::kPair, EElement::kPair, EElement::kPair, EElement::kLowFrequency}, 5},
+    {1, 1, {EElement::kSingle}, 1, {0}},
+    {2, 2, {EElement::kPair}, 1, {0, 1}},
+    {6, 6, {EElement::kSingle, EElement::kPair, EElement::kPair, EElement::kLowFrequency}, 4, {0, 1, 2, 3, 4, 5}},
+    {8,
+     7,
+     {EElement::kSingle, EElement::kPair, EElement::kPair, EElement::kPair, EElement::kLowFrequency},
+     5,
+     {0, 3, 4, 1, 2, 5, 6, 7}},
 };
 
 // Bitstream constants.
@@ -740,7 +750,7 @@ struct AACLowDelayEncoder::Internals {
 			std::vector<double>& history = mHistory[channel];
 			for (std::uint32_t n = 0; n < kFrameLength; n++) {
 				block[n] = history[n];
-				double sample = samples[(std::size_t(n) * mChannelCount) + channel];
+				double sample = samples[(std::size_t(n) * mChannelCount) + mLayout->mInputChannels[channel]];
 				sample = std::isfinite(sample) ? std::clamp(sample, -2.0, 2.0) : 0.0;
 				block[kFrameLength + n] = sample * kSampleScale;
 				history[n] = block[kFrameLength + n];

@@ -36,6 +36,22 @@ int sChannelRank(AVChannel channel) {
 	}
 }
 
+// libavcodec codes AAC's 7.1 (channel configuration 7) as its layout
+// FL FR FC LFE BL BR SL SR, the front pair in the first pair element and
+// the side pair in the second. The format's layout names those elements
+// C Lc Rc L R Ls Rs LFE the other way round, so here the side pair takes
+// the place of Lc Rc and the front pair stays L R: the channels named L R
+// are those played as front left and right.
+int sChannelRank(const AVChannelLayout& layout, AVChannel channel) {
+	if ((layout.order == AV_CHANNEL_ORDER_NATIVE) && (layout.u.mask == AV_CH_LAYOUT_7POINT1)) {
+		if (channel == AV_CHAN_SIDE_LEFT)
+			return sChannelRank(AV_CHAN_FRONT_LEFT_OF_CENTER);
+		if (channel == AV_CHAN_SIDE_RIGHT)
+			return sChannelRank(AV_CHAN_FRONT_RIGHT_OF_CENTER);
+	}
+	return sChannelRank(channel);
+}
+
 } // namespace
 
 std::vector<int> sFFmpegStreamChannelOrder(const AVChannelLayout& layout) {
@@ -46,8 +62,8 @@ std::vector<int> sFFmpegStreamChannelOrder(const AVChannelLayout& layout) {
 	if (layout.order != AV_CHANNEL_ORDER_NATIVE)
 		return order;
 	std::stable_sort(order.begin(), order.end(), [&layout](int first, int second) {
-		return sChannelRank(av_channel_layout_channel_from_index(&layout, unsigned(first))) <
-		       sChannelRank(av_channel_layout_channel_from_index(&layout, unsigned(second)));
+		return sChannelRank(layout, av_channel_layout_channel_from_index(&layout, unsigned(first))) <
+		       sChannelRank(layout, av_channel_layout_channel_from_index(&layout, unsigned(second)));
 	});
 	return order;
 }

@@ -2,7 +2,8 @@
 // libavcodec's own: the formats' layouts name the centre first, then the
 // pairs from the front inwards to the back, the rear centre, and the
 // low-frequency channel last (C L R Ls Rs LFE); libavcodec orders channels
-// by its channel numbers (L R C LFE Ls Rs).
+// by its channel numbers (L R C LFE Ls Rs). AAC's 7.1 is C Lc Rc L R Ls Rs
+// LFE, its L R being the pair libavcodec plays as front left and right.
 #pragma once
 
 extern "C" {

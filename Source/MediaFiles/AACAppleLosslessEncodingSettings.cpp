@@ -65,6 +65,7 @@ void sSetupAACEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	}
 	settings.addBits(kAACPlaceholderBits, CString(kAACPlaceholderBitsText));
 	settings.mSixChannelLayout = CAudioCodecEncodingSettings::kSixChannelLayoutMPEG4;
+	settings.mEightChannelLayout = CAudioCodecEncodingSettings::kEightChannelLayoutMPEG4;
 	if (lowComplexity) {
 		for (UInt16 channelMap : kAACLowComplexityChannelMaps)
 			settings.addChannelMap(channelMap);

@@ -289,10 +289,15 @@ void CAudioCodecEncodingSettings::makeLegal(CAudioTrackMediaInfo& audioTrackMedi
 
 UInt16 CAudioCodecEncodingSettings::getEncodedChannels(UInt16 channels) const {
 	constexpr UInt16 kSixChannels = 6;
-	if ((channels == CAudioTrackMediaInfo::kChannelsUnchanged) ||
-	    (CAudioTrackMediaInfo::getChannelCount(channels) != kSixChannels))
+	constexpr UInt16 kEightChannels = 8;
+	if (channels == CAudioTrackMediaInfo::kChannelsUnchanged)
 		return channels;
-	return mSixChannelLayout;
+	UInt16 count = CAudioTrackMediaInfo::getChannelCount(channels);
+	if (count == kSixChannels)
+		return mSixChannelLayout;
+	if ((count == kEightChannels) && (mEightChannelLayout != CAudioTrackMediaInfo::kChannelsUnchanged))
+		return mEightChannelLayout;
+	return channels;
 }
 
 void sSetupULawALawEncodingSettings(CAudioCodecEncodingSettings& settings) {

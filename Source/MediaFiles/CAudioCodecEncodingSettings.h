@@ -55,6 +55,8 @@ public:
 	static constexpr UInt16 kSixChannelLayoutWAVE = 0x0106;   // L R C LFE Ls Rs
 	static constexpr UInt16 kSixChannelLayoutVorbis = 0x0306; // L C R Ls Rs LFE
 	static constexpr UInt16 kSixChannelLayoutMPEG4 = 0x0406;  // C L R Ls Rs LFE
+	// The 7.1 order of the MPEG-4 streams.
+	static constexpr UInt16 kEightChannelLayoutMPEG4 = 0x0208; // C Lc Rc L R Ls Rs LFE
 
 	// Empty lists, every flag false, the default legality procs and no
 	// settings dialog.
@@ -117,8 +119,10 @@ public:
 	void makeLegal(CAudioTrackMediaInfo& audioTrackMediaInfo) const;
 	// The channel configuration in which the encoder takes and stores the
 	// given channels: six channels in the stream's 5.1 order
-	// (mSixChannelLayout), whatever layout they were named with; any other
-	// configuration as it is. The pipeline reorders the samples into it.
+	// (mSixChannelLayout), whatever layout they were named with; eight
+	// channels in the stream's 7.1 order when the codec names one
+	// (mEightChannelLayout); any other configuration as it is. The pipeline
+	// reorders the samples into it.
 	UInt16 getEncodedChannels(UInt16 channels) const;
 
 	// The codec's settings dialog; none for codecs without settings.
@@ -145,6 +149,10 @@ public:
 	// The order of six channels in the encoded stream: L R C LFE Ls Rs
 	// (WAVE, AIFF, AU and FLAC) unless the codec's set-up names another.
 	UInt16 mSixChannelLayout = kSixChannelLayoutWAVE;
+	// The order of eight channels in the encoded stream; 0 (the channels
+	// keep the configuration they come with) unless the codec's set-up names
+	// one.
+	UInt16 mEightChannelLayout = 0;
 	// Default: the track's bit depth and sample rate are both listed (exact
 	// equality); channels are not tested; an empty list answers false.
 	IsLegalProc mIsLegalProc;

@@ -1,25 +1,34 @@
 // CChannelRemapperAudioMPU: reorders the six channels of 5.1 audio from one
-// channel layout into another, on planar data (one buffer per channel). The
-// pipeline construction puts it between the input and the rest when the
-// source's channel configuration and the output's differ and one of them is
-// a named 5.1 layout (isRemappingNeeded).
+// channel layout into another, and eight channels into the 7.1 order of the
+// MPEG-4 streams, on planar data (one buffer per channel). The pipeline
+// construction puts it between the input and the rest when the source's
+// channel configuration and the output's differ and one of them is a named
+// 5.1 layout, or the output is that 7.1 order (isRemappingNeeded).
 //
-// It only reorders: between two six-channel configurations it remaps, and
-// for any other pair it keeps the output's configuration on its input as
-// well, so that the builder has to bring the source to the output's channel
-// count first. No converter reduces the channel count, so a 5.1 source bound
-// for fewer channels fails to connect ("Don't know how to connect") instead
-// of passing stale buffers on.
+// It only reorders: between two six- or two eight-channel configurations it
+// remaps, and for any other pair it keeps the output's configuration on its
+// input as well, so that the builder has to bring the source to the
+// output's channel count first. No converter reduces the channel count, so
+// a 5.1 source bound for fewer channels fails to connect ("Don't know how to
+// connect") instead of passing stale buffers on.
 //
-// The named layouts, with the buffer of each role (L R C Ls Rs LFE):
-//     0x0106 "5.1 - L R C LFE Ls Rs"   0 1 2 4 5 3
-//     0x0206 "5.1 - L R Ls Rs C LFE"   0 1 4 2 3 5
-//     0x0306 "5.1 - L C R Ls Rs LFE"   0 2 1 3 4 5
-//     0x0406 "5.1 - C L R Ls Rs LFE"   1 2 0 3 4 5
-// Six source channels without a layout (0x0006) are in WAVE's default order,
-// the order of 0x0106. Six channels of any other unnamed variant, and any
-// six channels bound for an unnamed output, are taken to be in the output's
-// order already.
+// Each named layout gives the role of each channel (the names of the
+// channel-layout table):
+//     0x0106 "5.1 - L R C LFE Ls Rs"         0x0206 "5.1 - L R Ls Rs C LFE"
+//     0x0306 "5.1 - L C R Ls Rs LFE"         0x0406 "5.1 - C L R Ls Rs LFE"
+//     0x0108 "7.1 - L R C LFE Ls Rs Lc Rc"   0x0208 "7.1 - C Lc Rc L R Ls Rs LFE"
+//     0x0308 "7.1 - L R C LFE Ls Rs Rls Rrs" 0x0408 "7.1 - L R Ls Rs C LFE Lc Rc"
+//     0x0508 "7.1 - L R C LFE Ls Rs Lt Rt"   0x0608 "7.1 - L Lc C Rc R Ls Rs LFE"
+//     0x0A08 "7.1 - C L R Ls Rs LFE Lt Rt"   0x0708 "8 - L R Ls Rs C Cs Lw Rw"
+//     0x0808 "8 - C L R Ls Rs Rls Rrs Cs"
+// A role both layouts have keeps its channel; the source's other channels
+// fill the output's other places in order, pairs first. The low-frequency
+// channel goes to the output's low-frequency channel and nowhere else, and
+// nothing else goes there.
+// Six or eight source channels without a layout (0x0006, 0x0008) are in
+// WAVE's default order, the order of 0x0106 and 0x0108. Six channels of any
+// other unnamed variant, and any six channels bound for an unnamed output,
+// are taken to be in the output's order already.
 #pragma once
 
 #include "CAudioMPU.h"
@@ -43,11 +52,13 @@ public:
 	void setAudioTrackOutFormat(UInt32 outputTrack, const CAudioTrackMediaInfo& format) override;
 
 	// The source's and the output's channel configurations. Two six-channel
-	// configurations become the working formats' configurations; for any
-	// other pair both working formats take the output's.
+	// or two eight-channel configurations become the working formats'
+	// configurations; for any other pair both working formats take the
+	// output's.
 	void setChannelLayouts(UInt16 inputChannels, UInt16 outputChannels);
 	// False for equal configurations; otherwise true when either is a named
-	// 5.1 layout (0x0106 to 0x0406).
+	// 5.1 layout (0x0106 to 0x0406), or when eight channels go to the MPEG-4
+	// streams' 7.1 order (0x0208).
 	static bool isRemappingNeeded(UInt16 sourceChannels, UInt16 destinationChannels);
 
 	// Reads the input and fills the caller's buffers, one per output channel,

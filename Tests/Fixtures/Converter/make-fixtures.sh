@@ -19,6 +19,9 @@
 # aac-5.1.aac            AAC Low Complexity, 5.1, 48000 Hz, 0.1 s: a tone of
 #                        its own on each channel (L 300, R 500, C 700, LFE 60,
 #                        Ls 1100, Rs 1300 Hz)
+# aac-7.1.aac            AAC Low Complexity, 7.1 (ffmpeg's FL FR FC LFE BL BR
+#                        SL SR), 48000 Hz, 0.1 s: a tone on each channel
+#                        (300, 500, 700, LFE 60, 1100, 1300, 1500, 1700 Hz)
 # mp3-stereo.mp3         lame, MPEG-1 layer III, 128 kbit/s, stereo, 44100 Hz,
 #                        without the tag frame (-t)
 # mp3-mono-22050.mp3     lame, MPEG-2 layer III, 32 kbit/s, mono, 22050 Hz,
@@ -88,6 +91,9 @@ ff -f lavfi -i "sine=frequency=300:sample_rate=48000:duration=0.1" \
 	-f lavfi -i "sine=frequency=1300:sample_rate=48000:duration=0.1" \
 	-filter_complex "[0:a][1:a][2:a][3:a][4:a][5:a]join=inputs=6:channel_layout=5.1:map=0.0-FL|1.0-FR|2.0-FC|3.0-LFE|4.0-BL|5.0-BR" \
 	-c:a aac -b:a 192k $bitexact aac-5.1.aac
+tones71="0.3*sin(2*PI*300*t)|0.3*sin(2*PI*500*t)|0.3*sin(2*PI*700*t)|0.3*sin(2*PI*60*t)"
+tones71="$tones71|0.3*sin(2*PI*1100*t)|0.3*sin(2*PI*1300*t)|0.3*sin(2*PI*1500*t)|0.3*sin(2*PI*1700*t)"
+ff -f lavfi -i "aevalsrc=exprs=$tones71:c=7.1:s=48000:d=0.1" -c:a aac -b:a 256k $bitexact aac-7.1.aac
 
 # shellcheck disable=SC2046
 ff $(stereo 44100 0.25) -c:a pcm_s16le "$work/stereo-44100.wav"

@@ -144,14 +144,15 @@ std::vector<float> sDecode(const std::string& path, std::string& messages) {
 	return samples;
 }
 
-// Where ffmpeg puts the stream's channels: it hands them out in its own
-// order (L R C LFE, the back pair, then the pair beside the centre), the
-// stream has them element by element, C, the pairs, LFE. Of 7.1's two front
-// pairs ffmpeg takes the first for left and right, the second for the pair
-// beside the centre.
+// Where ffmpeg puts the input's channels: it hands them out in its own
+// order (L R C LFE, the back pair, then the side pair); the input is in the
+// layouts' order, C L R Ls Rs LFE for 5.1 and C Lc Rc L R Ls Rs LFE for 7.1.
+// Of 7.1's two front pair elements ffmpeg plays the first as left and right
+// and the second as its side pair, so the encoder codes L R first: 7.1's L R
+// come back as ffmpeg's left and right, its Lc Rc as the side pair.
 std::uint32_t sDecodedChannel(std::uint32_t channelCount, std::uint32_t channel) {
 	static const std::uint32_t kFiveOne[] = {2, 0, 1, 4, 5, 3};
-	static const std::uint32_t kSevenOne[] = {2, 0, 1, 6, 7, 4, 5, 3};
+	static const std::uint32_t kSevenOne[] = {2, 6, 7, 0, 1, 4, 5, 3};
 	if (channelCount == 6)
 		return kFiveOne[channel];
 	if (channelCount == 8)

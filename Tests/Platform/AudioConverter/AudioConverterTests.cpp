@@ -670,22 +670,38 @@ TEST(AudioConverterTest, IntegerOutputIsClippedAndRounded) {
 }
 
 TEST(AudioConverterTest, MultichannelAACComesOutCentreFirst) {
-	// ffmpeg hands out its own channel order (L R C LFE Ls Rs); an AAC
-	// stream of six channels is C L R Ls Rs LFE, the order its channel
-	// layout names, and that is what comes out.
-	SEncodedStream stream = sReadADTS(sConverterFixture("aac-5.1.aac"));
-	ASSERT_EQ(stream.mChannelCount, 6u);
-	std::vector<float> decoded = sDecodeStream(stream);
-	std::vector<float> expected = sFFmpegDecodedFloats(sConverterFixture("aac-5.1.aac"));
-	ASSERT_EQ(decoded.size(), expected.size());
-	const std::size_t kFFmpegChannel[] = {2, 0, 1, 4, 5, 3};
-	for (std::size_t channel = 0; channel < 6; channel++) {
-		SCOPED_TRACE(channel);
-		float worst = 0.0f;
-		for (std::size_t frame = 0; frame < decoded.size() / 6; frame++)
-			worst = std::max(
-			    worst, std::abs(decoded[(frame * 6) + channel] - expected[(frame * 6) + kFFmpegChannel[channel]]));
-		EXPECT_LE(worst, 1e-4f);
+	// ffmpeg hands out its own channel order (L R C LFE Ls Rs, for 7.1 then
+	// the side pair); an AAC stream comes out in the order its channel
+	// layout names: C L R Ls Rs LFE for six channels, C Lc Rc L R Ls Rs LFE
+	// for eight. Of 7.1's front pair elements ffmpeg plays the first as left
+	// and right, so that is L R here too, and the second (its side pair) is
+	// Lc Rc: the encoder puts them back where they came from.
+	struct SCase {
+		const char* mFixture;
+		std::size_t mChannelCount;
+		// For each channel out, ffmpeg's channel.
+		std::vector<std::size_t> mFFmpegChannels;
+	};
+	const SCase cases[] = {
+	    {"aac-5.1.aac", 6, {2, 0, 1, 4, 5, 3}},
+	    {"aac-7.1.aac", 8, {2, 6, 7, 0, 1, 4, 5, 3}},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mFixture);
+		SEncodedStream stream = sReadADTS(sConverterFixture(testCase.mFixture));
+		ASSERT_EQ(stream.mChannelCount, testCase.mChannelCount);
+		std::vector<float> decoded = sDecodeStream(stream);
+		std::vector<float> expected = sFFmpegDecodedFloats(sConverterFixture(testCase.mFixture));
+		ASSERT_EQ(decoded.size(), expected.size());
+		std::size_t count = testCase.mChannelCount;
+		for (std::size_t channel = 0; channel < count; channel++) {
+			SCOPED_TRACE(channel);
+			float worst = 0.0f;
+			for (std::size_t frame = 0; frame < decoded.size() / count; frame++)
+				worst = std::max(worst, std::abs(decoded[(frame * count) + channel] -
+				                                 expected[(frame * count) + testCase.mFFmpegChannels[channel]]));
+			EXPECT_LE(worst, 1e-4f);
+		}
 	}
 }
 

@@ -1,7 +1,8 @@
-// The batch processor converting six-channel, deep and odd-depth (12- and
-// 20-bit) sources between formats, judged by ffmpeg: each output channel must
-// hold the level that ffmpeg reads on the same channel of the source, and
-// every output must be a stream that ffmpeg decodes.
+// The batch processor converting six-channel, eight-channel, deep and
+// odd-depth (12- and 20-bit) sources between formats, judged by ffmpeg: each
+// output channel must hold the level that ffmpeg reads on the same channel of
+// the source, and every output must be a stream that ffmpeg decodes.
+#include "AIFFChannelLayoutChunk.h"
 #include "AudioCodecRegistrations.h"
 #include "CAIFFMediaFile.h"
 #include "CAUMediaFile.h"
@@ -39,8 +40,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -196,6 +200,11 @@ public:
 	CMediaAsset* addFixture(const std::string& family, const std::string& name) {
 		std::filesystem::copy_file(sTestFixturePath(family, name), path("src/" + name),
 		                           std::filesystem::copy_options::overwrite_existing);
+		return addSource(name);
+	}
+
+	// Makes the asset of a file already in src/, as the importer does.
+	CMediaAsset* addSource(const std::string& name) {
 		auto* asset = new CMediaAsset(mLibrary.get());
 		CFileX source(CURLX(CString(path("src/" + name).c_str()), false, CURLX::kPathStylePOSIX));
 		auto* info = new CFileMediaInfo(nullptr);
@@ -460,6 +469,207 @@ std::string sDecodedSamples(const std::string& file) {
 	return samples;
 }
 
+// An eight-channel source: the layout ffmpeg makes it with (for WAVE the
+// channel mask it writes: "7.1" FL FR FC LFE BL BR SL SR is 0x63F, which
+// names no layout, "7.1(wide)" is 0xFF, 0x0108), for AIFF the layout its
+// layout chunk is given, and the channels of the roles that have one place
+// in every 7.1 stream (-1: the layout has none). The file's extension
+// chooses its format: 16-bit WAVE or AIFF, or AAC in MPEG-4.
+struct SEightChannelSource {
+	const char* mName;
+	const char* mFFmpegLayout;
+	UInt16 mAIFFChannels;
+	int mLeft;
+	int mRight;
+	int mCentre;
+	int mLowFrequency;
+};
+
+const SEightChannelSource kEightChannelSources[] = {
+    {"mask-63F.wav", "7.1", 0, 0, 1, 2, 3},
+    {"mask-0FF.wav", "7.1(wide)", 0, 0, 1, 2, 3},
+    // L R C LFE Ls Rs Lc Rc
+    {"0108.aif", "7.1", 0x0108, 0, 1, 2, 3},
+    // C Lc Rc L R Ls Rs LFE
+    {"0208.aif", "7.1", 0x0208, 3, 4, 0, 7},
+    // L R C LFE Ls Rs Rls Rrs
+    {"0308.aif", "7.1", 0x0308, 0, 1, 2, 3},
+    // L R Ls Rs C LFE Lc Rc
+    {"0408.aif", "7.1", 0x0408, 0, 1, 4, 5},
+    // L R C LFE Ls Rs Lt Rt
+    {"0508.aif", "7.1", 0x0508, 0, 1, 2, 3},
+    // L Lc C Rc R Ls Rs LFE
+    {"0608.aif", "7.1", 0x0608, 0, 4, 2, 7},
+    // L R Ls Rs C Cs Lw Rw
+    {"0708.aif", "7.1", 0x0708, 0, 1, 4, -1},
+    // C L R Ls Rs Rls Rrs Cs
+    {"0808.aif", "7.1", 0x0808, 1, 2, 0, -1},
+    // AAC 7.1 as ffmpeg writes it: read back and written again, each
+    // channel stays where it was.
+    {"aac.m4a", "7.1", 0, 0, 1, 2, 3},
+};
+
+const SDestination kAACDestinations[] = {
+    {"AACLowComplexity", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowComplexity, ".m4a"},
+    {"AACLowDelay", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowDelay, ".m4a"},
+};
+
+constexpr double kToneAmplitude = 0.3;
+constexpr double kLowFrequencyTone = 70.0;
+
+// The tone of each source channel: the low-frequency channel's low, the
+// others 400 Hz, 600 Hz and so on in channel order.
+std::vector<double> sEightChannelTones(const SEightChannelSource& source) {
+	std::vector<double> tones;
+	double next = 400.0;
+	for (int channel = 0; channel < 8; channel++) {
+		if (channel == source.mLowFrequency) {
+			tones.push_back(kLowFrequencyTone);
+		} else {
+			tones.push_back(next);
+			next += 200.0;
+		}
+	}
+	return tones;
+}
+
+std::string sBigEndian32(UInt32 value) {
+	return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+// Makes the source with ffmpeg, half a second of a tone per channel. An
+// AIFF file then has the layout chunk ffmpeg wrote (always the same tag)
+// replaced by the one of the layout it stands for.
+void sMakeEightChannelSource(const SEightChannelSource& source, const std::string& path) {
+	std::string expressions;
+	for (double tone : sEightChannelTones(source))
+		expressions += (expressions.empty() ? "" : "|") + std::to_string(kToneAmplitude) + "*sin(2*PI*" +
+		               std::to_string(int(tone)) + "*t)";
+	bool aiff = source.mAIFFChannels != 0;
+	bool aac = path.ends_with(".m4a");
+	std::vector<std::string> encoding = {"-c:a", "pcm_s16le", "-f", "wav"};
+	if (aiff)
+		encoding = {"-c:a", "pcm_s16be", "-f", "aiff"};
+	else if (aac)
+		encoding = {"-c:a", "aac", "-b:a", "640k", "-f", "mp4"};
+	std::string generator = "aevalsrc=exprs=" + expressions + ":c=" + source.mFFmpegLayout + ":s=44100:d=0.5";
+	std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", generator};
+	command.insert(command.end(), encoding.begin(), encoding.end());
+	command.push_back(path);
+	std::string output;
+	ASSERT_EQ(sRunTool(command, "", &output), 0) << output;
+	if (!aiff)
+		return;
+	std::string bytes = sReadFile(path);
+	ASSERT_GE(bytes.size(), 20u);
+	ASSERT_EQ(bytes.substr(12, 4), "CHAN") << "ffmpeg's AIFF files begin with their layout chunk";
+	UInt32 chunkSize = (UInt32(UInt8(bytes[16])) << 24) | (UInt32(UInt8(bytes[17])) << 16) |
+	                   (UInt32(UInt8(bytes[18])) << 8) | UInt32(UInt8(bytes[19]));
+	CData body = sMakeAIFFChannelLayoutChunkBody(source.mAIFFChannels);
+	ASSERT_GT(body.getLength(), 0u);
+	std::string rest = bytes.substr(20 + chunkSize);
+	std::string chunk = "CHAN" + sBigEndian32(body.getLength()) +
+	                    std::string(reinterpret_cast<const char*>(body.getBytes()), body.getLength());
+	std::string form = bytes.substr(8, 4) + chunk + rest;
+	sWriteFile(path, "FORM" + sBigEndian32(UInt32(form.size())) + form);
+}
+
+// The amplitude of a tone in a channel of interleaved samples (Goertzel),
+// over frames first to first + count.
+double sToneAmplitude(const std::vector<float>& samples, size_t channelCount, size_t channel, size_t first,
+                      size_t count, double frequency) {
+	double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * frequency / 44100.0);
+	double previous = 0.0;
+	double older = 0.0;
+	for (size_t frame = first; frame < first + count; frame++) {
+		double value = samples[(frame * channelCount) + channel] + (coefficient * previous) - older;
+		older = previous;
+		previous = value;
+	}
+	double power = (previous * previous) + (older * older) - (coefficient * previous * older);
+	return 2.0 * std::sqrt(std::max(power, 0.0)) / double(count);
+}
+
+double sDecibelsAgainstTone(double amplitude) {
+	return 20.0 * std::log10(std::max(amplitude, 1e-9) / kToneAmplitude);
+}
+
+// Judges an AAC output of the source by ffmpeg's decoding: ffmpeg reads it
+// as 7.1 (FL FR FC LFE BL BR SL SR); its front left, right and centre hold
+// the source's L, R and C, its low-frequency channel the source's one (or
+// nothing when the source has none); each of its other four channels holds
+// one of the source's other tones, a different one each, and every other
+// tone of the source is there at its level (its power summed over the four).
+void sExpectSevenOneInPlace(const std::string& output, const SEightChannelSource& source) {
+	EXPECT_EQ(sFFprobeStreamEntry(output, "channel_layout"), "7.1");
+	std::string decoded;
+	ASSERT_EQ(sRunTool({"ffmpeg", "-nostdin", "-v", "error", "-i", output, "-f", "f32le", "-c:a", "pcm_f32le", "-"}, "",
+	                   &decoded),
+	          0);
+	std::vector<float> samples(decoded.size() / 4);
+	std::memcpy(samples.data(), decoded.data(), samples.size() * 4);
+	constexpr size_t kChannels = 8;
+	// A fifth of a second from the tenth of a second on: past the encoders'
+	// delay, before the end.
+	constexpr size_t kFirst = 4410;
+	constexpr size_t kCount = 8820;
+	ASSERT_GE(samples.size() / kChannels, kFirst + kCount);
+
+	std::vector<double> tones = sEightChannelTones(source);
+	auto amplitude = [&](size_t channel, double tone) {
+		return sToneAmplitude(samples, kChannels, channel, kFirst, kCount, tone);
+	};
+	// The tone that leads in a channel.
+	auto leading = [&](size_t channel) {
+		double best = tones[0];
+		for (double tone : tones)
+			if (amplitude(channel, tone) > amplitude(channel, best))
+				best = tone;
+		return best;
+	};
+	constexpr double kToleranceDecibels = 1.5;
+	struct SPlace {
+		const char* mName;
+		size_t mChannel;
+		int mSourceChannel;
+	};
+	const SPlace places[] = {{"front left", 0, source.mLeft},
+	                         {"front right", 1, source.mRight},
+	                         {"centre", 2, source.mCentre},
+	                         {"low frequencies", 3, source.mLowFrequency}};
+	for (const SPlace& place : places) {
+		SCOPED_TRACE(place.mName);
+		if (place.mSourceChannel < 0) {
+			for (double tone : tones)
+				EXPECT_LT(sDecibelsAgainstTone(amplitude(place.mChannel, tone)), -40.0) << tone << " Hz";
+			continue;
+		}
+		double tone = tones[size_t(place.mSourceChannel)];
+		EXPECT_EQ(leading(place.mChannel), tone);
+		EXPECT_NEAR(sDecibelsAgainstTone(amplitude(place.mChannel, tone)), 0.0, kToleranceDecibels) << tone << " Hz";
+	}
+	std::vector<double> others;
+	for (size_t channel = 0; channel < tones.size(); channel++)
+		if ((int(channel) != source.mLeft) && (int(channel) != source.mRight) && (int(channel) != source.mCentre) &&
+		    (int(channel) != source.mLowFrequency))
+			others.push_back(tones[channel]);
+	std::map<double, int> leadingCounts;
+	for (size_t channel = 4; channel < kChannels; channel++) {
+		double tone = leading(channel);
+		leadingCounts[tone]++;
+		EXPECT_NE(std::find(others.begin(), others.end(), tone), others.end())
+		    << "channel " << channel << " is led by " << tone << " Hz";
+	}
+	for (const auto& [tone, count] : leadingCounts)
+		EXPECT_EQ(count, 1) << tone << " Hz leads " << count << " channels";
+	for (double tone : others) {
+		double power = 0.0;
+		for (size_t channel = 4; channel < kChannels; channel++)
+			power += amplitude(channel, tone) * amplitude(channel, tone);
+		EXPECT_NEAR(sDecibelsAgainstTone(std::sqrt(power)), 0.0, kToleranceDecibels) << tone << " Hz";
+	}
+}
+
 } // namespace
 
 // Used to go wrong: 12- and 20-bit FLAC sources written to WAVE kept their
@@ -505,6 +715,26 @@ TEST_F(CMediaAssetProcessorChannelsTest, OddDepthSourcesConvertToEveryDestinatio
 			for (size_t channel = 0; channel < 2; channel++)
 				EXPECT_NEAR(levels[i][channel], levels[0][channel], kOddDepthLevelToleranceDecibels)
 				    << "channel " << channel;
+		}
+	}
+}
+
+// Used to go wrong: eight channels went into AAC in the order they came in,
+// while the encoders take them centre first, so a WAVE 7.1 source came back
+// rotated: its front left in the centre, its centre in the front right, its
+// low-frequency tone in a full-range channel and a full-range channel coded
+// as the low-frequency one, which dropped its tone.
+TEST_F(CMediaAssetProcessorChannelsTest, SevenOneChannelsKeepTheirRolesInAAC) {
+	for (const SEightChannelSource& source : kEightChannelSources) {
+		sMakeEightChannelSource(source, path("src/" + std::string(source.mName)));
+		if (HasFatalFailure())
+			return;
+		CMediaAsset* asset = addSource(source.mName);
+		for (const SDestination& destination : kAACDestinations) {
+			SCOPED_TRACE(std::string(source.mName) + " to " + destination.mName);
+			std::string output = convert(asset, destination);
+			ASSERT_FALSE(output.empty()) << "no output written";
+			sExpectSevenOneInPlace(output, source);
 		}
 	}
 }

@@ -139,6 +139,42 @@ INSTANTIATE_TEST_SUITE_P(AACAppleLossless, AACAppleLosslessSetupProcTest, testin
 
 using AACAppleLosslessSetupTest = SCodecTest;
 
+// Used to go wrong: eight channels went into AAC named as they came, so the
+// pipeline left them in the source's order while the encoders take 7.1 as
+// C Lc Rc L R Ls Rs LFE. Now both AAC codecs take every eight-channel
+// configuration in that order, as they take six in C L R Ls Rs LFE; Apple
+// Lossless keeps eight channels as they come.
+TEST_F(AACAppleLosslessSetupTest, EncodersTakeSixAndEightChannelsInTheirStreamsOrder) {
+	struct SCase {
+		OSType mCodecID;
+		void (*mSetupProc)(CAudioCodecEncodingSettings& settings);
+		UInt16 mChannels;
+		UInt16 mEncoded;
+	};
+	const SCase cases[] = {
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0108, 0x0208},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0008, 0x0208},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0708, 0x0208},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0208, 0x0208},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0106, 0x0406},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0207, 0x0207},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0000, 0x0000},
+	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0308, 0x0208},
+	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0006, 0x0406},
+	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0002, 0x0002},
+	    {sFourCharCode("alac"), sSetupAppleLosslessEncodingSettings, 0x0108, 0x0108},
+	    {sFourCharCode("alac"), sSetupAppleLosslessEncodingSettings, 0x0008, 0x0008},
+	    {sFourCharCode("alac"), sSetupAppleLosslessEncodingSettings, 0x0106, 0x0406},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testing::Message() << std::hex << testCase.mChannels << " into "
+		                                << sText(CString(testCase.mCodecID, false, CString::kOSType)));
+		CAudioCodecEncodingSettings settings(testCase.mCodecID, CString("codec"));
+		testCase.mSetupProc(settings);
+		EXPECT_EQ(settings.getEncodedChannels(testCase.mChannels), testCase.mEncoded);
+	}
+}
+
 TEST_F(AACAppleLosslessSetupTest, ProcsLeaveOtherCodecsAlone) {
 	struct SOtherCase {
 		OSType mCodecID;
