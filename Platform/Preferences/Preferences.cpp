@@ -207,10 +207,10 @@ bool sAreStoredAlike(const Object* a, const Object* b) {
 			return numberA->getSInt64() == numberB->getSInt64();
 		double realA = numberA->getFloat64();
 		double realB = numberB->getFloat64();
+		// NaN is written as NaN whatever its bits; -0 as 0.
 		if (std::isnan(realA) || std::isnan(realB))
 			return std::isnan(realA) && std::isnan(realB);
-		// 0 and -0 are written differently.
-		return realA == realB && std::signbit(realA) == std::signbit(realB);
+		return realA == realB;
 	}
 	case ValueKind::kArray: {
 		const Array* arrayA = asArray(a);
@@ -370,12 +370,15 @@ bool Preferences::synchronize(std::u16string_view applicationID, std::string* er
 			// The file is rewritten only when a pending write changes what it
 			// holds: values set and set back, or stored meanwhile by another
 			// process, leave it alone.
-			bool changesFile = (loadResult == ELoadResult::kUnreadable);
-			for (const auto& [key, value] : domain.mPending) {
-				if (!sAreStoredAlike(merged->get(key), value.get()))
-					changesFile = true;
+			std::vector<std::pair<std::u16string, Ref<const Object>>> inFile;
+			for (const auto& pending : domain.mPending)
+				inFile.emplace_back(pending.first, Ref<const Object>::retain(merged->get(pending.first)));
+			for (const auto& [key, value] : domain.mPending)
 				merged->set(key, value);
-			}
+			bool changesFile = (loadResult == ELoadResult::kUnreadable);
+			for (const auto& [key, value] : inFile)
+				if (!sAreStoredAlike(value.get(), merged->get(key)))
+					changesFile = true;
 			if (!changesFile)
 				domain.mPending.clear();
 			if (!domain.mPending.empty()) {
