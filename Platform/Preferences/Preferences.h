@@ -7,8 +7,8 @@
 // loaded on first use. synchronize() merges: it reloads the file (so changes
 // by other processes become visible), applies this process's pending writes
 // on top and, when they change what the file holds, writes the result to a
-// temporary file in the same folder that is renamed over the old one. Every function is safe
-// from any thread.
+// temporary file in the same folder that is renamed over the old one. Every
+// function is safe from any thread.
 #pragma once
 
 #include "Values.h"
@@ -36,8 +36,7 @@ public:
 	// Returns false with a reason, storing nothing, for a value that a
 	// property list cannot hold or an identifier that cannot name a file.
 	[[nodiscard]] static bool setValue(std::u16string_view key, Ref<const Object> value,
-	                                   std::u16string_view applicationID, std::string* error,
-	                                   bool* changed = nullptr);
+	                                   std::u16string_view applicationID, std::string* error, bool* changed = nullptr);
 	// See above. Returns false with a reason and an errno value (0 when there
 	// is none) when the domain's file cannot be written; the pending writes
 	// then stay pending and the values stay readable in memory.

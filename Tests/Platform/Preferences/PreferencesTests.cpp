@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -116,10 +116,10 @@ struct SStoredAlikeCase {
 };
 
 std::vector<SStoredAlikeCase> sStoredAlikeCases() {
-	Ref<const Object> oneTwo = Dictionary::make({{Text::make(std::u16string(u"one")), sNumber(1)},
-	                                             {Text::make(std::u16string(u"two")), sText(u"2")}});
-	Ref<const Object> twoOne = Dictionary::make({{Text::make(std::u16string(u"two")), sText(u"2")},
-	                                             {Text::make(std::u16string(u"one")), sNumber(1)}});
+	Ref<const Object> oneTwo = Dictionary::make(
+	    {{Text::make(std::u16string(u"one")), sNumber(1)}, {Text::make(std::u16string(u"two")), sText(u"2")}});
+	Ref<const Object> twoOne = Dictionary::make(
+	    {{Text::make(std::u16string(u"two")), sText(u"2")}, {Text::make(std::u16string(u"one")), sNumber(1)}});
 	return {
 	    {"SameInteger", sNumber(5), sNumber(5), false},
 	    {"SameFloat32", Number::makeFloat32(0.1f), Number::makeFloat32(0.1f), false},
