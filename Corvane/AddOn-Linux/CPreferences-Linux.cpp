@@ -4,9 +4,11 @@
 #include "CLogFile.h"
 #include "CPlatformValues.h"
 #include "CReportCapture.h"
+#include "MainLoop.h"
 #include "Preferences.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,6 +33,9 @@ SState& sState() {
 }
 
 std::atomic<SInt32> sBatchCount{0};
+// Set while writes made during a turn of the main loop wait for the
+// synchronisation posted to run after that turn.
+std::atomic<bool> sSynchronizeQueued{false};
 
 void sForwardPlatformWarning(const std::string& message) {
 	sLogWarning(CString(message.c_str()));
@@ -88,6 +93,8 @@ CString sFallbackApplicationID() {
 }
 
 UInt64 sSynchronize() {
+	// This writes whatever is pending, the queued writes included.
+	sSynchronizeQueued = false;
 	std::string error;
 	int errorNumber = 0;
 	if (Platform::Preferences::synchronize(u"", &error, &errorNumber))
@@ -98,16 +105,52 @@ UInt64 sSynchronize() {
 	return errorValue;
 }
 
+void sSynchronizeQueuedWrites() {
+	// An open batch writes them at its end.
+	if (sSynchronizeQueued.exchange(false) && (sBatchCount.load() == 0))
+		(void)sSynchronize();
+}
+
+void sSynchronizeAtExit() {
+	if (sSynchronizeQueued.exchange(false) || (sBatchCount.load() > 0))
+		(void)sSynchronize();
+}
+
+// Writes made in one turn of the main loop (a user's drag, a window being
+// laid out, several settings changed by one action) are written together
+// once the turn is over, instead of rewriting the whole file for each.
+void sQueueSynchronize() {
+	if (sSynchronizeQueued.exchange(true))
+		return;
+	// Registered when first needed, so that it runs before the static objects
+	// made until then (the log among them) are destroyed.
+	static std::once_flag sOnce;
+	std::call_once(sOnce, [] { std::atexit(sSynchronizeAtExit); });
+	Platform::MainLoop::post(sSynchronizeQueuedWrites);
+}
+
 UInt64 sWrite(const SPref& pref, Ref<const Platform::Object> value, bool synchronizeNow) {
 	if (pref.mKeyString == nullptr)
 		return 0;
 	sSetUp();
 	std::string error;
-	if (!Platform::Preferences::setValue(sKey(pref), std::move(value), u"", &error)) {
+	bool changed = false;
+	if (!Platform::Preferences::setValue(sKey(pref), std::move(value), u"", &error, &changed)) {
 		CReportErrorMessage(CString(error.c_str()), CString::format("storing preference \"%s\"", pref.mKeyString));
 		return kParamError;
 	}
-	return (synchronizeNow || sBatchCount.load() == 0) ? sSynchronize() : 0;
+	// A value stored already leaves nothing to synchronise.
+	if (!changed)
+		return 0;
+	if (synchronizeNow)
+		return sSynchronize();
+	if (sBatchCount.load() > 0)
+		return 0;
+	if (Platform::MainLoop::isInsideTurn()) {
+		sQueueSynchronize();
+		return 0;
+	}
+	return sSynchronize();
 }
 
 // Typed reads: the stored object when it is of the kind, else null (with a
@@ -280,6 +323,10 @@ UInt64 CPreferences::endBatch() {
 		return 0;
 	sBatchCount--;
 	return (count == 1) ? sSynchronize() : 0;
+}
+
+UInt64 CPreferences::synchronizeQueuedWrites() {
+	return sSynchronizeQueued.exchange(false) ? sSynchronize() : 0;
 }
 
 void CPreferences::setFallbackApplicationID(const CString& applicationID) {

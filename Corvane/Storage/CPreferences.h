@@ -3,8 +3,12 @@
 // for scalar values, its default. Reads that find nothing in the
 // application's own domain look in the fallback domain, then answer the
 // default; a stored value of the wrong type also answers the default, with a
-// warning. Every write is synchronised to disk at once unless a batch is open;
-// batches nest and the outermost end synchronises once.
+// warning. Writing a value that is stored already changes nothing and writes
+// nothing. Every other write is synchronised to disk at once unless a batch is
+// open (batches nest and the outermost end synchronises once), or unless it is
+// made on the main thread during a turn of the main loop: all such writes of
+// one turn are synchronised together right after the turn, and at the latest
+// when the process exits.
 #pragma once
 
 #include "CData.h"
@@ -89,7 +93,9 @@ public:
 	// UInt64 the same bits). Each returns 0, or the error value of a failed
 	// synchronisation, which has already been reported (an error entry naming
 	// the file); the value then stays readable in this process and is
-	// written with the next synchronisation.
+	// written with the next synchronisation. A write left for after the
+	// current turn of the main loop returns 0; a failure of that
+	// synchronisation is reported when it runs.
 	static UInt64 set(const SUInt32Pref& pref, UInt32 value);
 	static UInt64 set(const SSInt32Pref& pref, SInt32 value);
 	static UInt64 set(const SUInt64Pref& pref, UInt64 value);
@@ -108,6 +114,11 @@ public:
 	// synchronisation, already reported).
 	static void beginBatch();
 	static UInt64 endBatch();
+	// Synchronises at once the writes left for after the current turn of the
+	// main loop, if any: for a process about to end other than by returning
+	// from main or calling exit (which synchronise them themselves). Returns 0
+	// or the error value of the synchronisation, already reported.
+	static UInt64 synchronizeQueuedWrites();
 	// The second domain that reads fall back to; set once at start-up.
 	static void setFallbackApplicationID(const CString& applicationID);
 

@@ -4,6 +4,7 @@
 #include "Workspace.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -186,6 +187,58 @@ SDomain& sLoadedDomain(const std::u16string& resolvedID, const std::string& path
 	return domain;
 }
 
+// Whether the two values would be stored alike in the file: the same kind
+// and contents, and numbers of the same form (an integer and a real of equal
+// value are written differently). Arrays compare in order, dictionaries key by
+// key. Two nulls (no value) are alike.
+bool sAreStoredAlike(const Object* a, const Object* b) {
+	if (a == nullptr || b == nullptr)
+		return a == b;
+	ValueKind kind = getValueKind(a);
+	if (kind != getValueKind(b))
+		return false;
+	switch (kind) {
+	case ValueKind::kNumber: {
+		const Number* numberA = asNumber(a);
+		const Number* numberB = asNumber(b);
+		if (numberA->isFloatType() != numberB->isFloatType())
+			return false;
+		if (!numberA->isFloatType())
+			return numberA->getSInt64() == numberB->getSInt64();
+		double realA = numberA->getFloat64();
+		double realB = numberB->getFloat64();
+		// NaN is written as NaN whatever its bits; -0 as 0.
+		if (std::isnan(realA) || std::isnan(realB))
+			return std::isnan(realA) && std::isnan(realB);
+		return realA == realB;
+	}
+	case ValueKind::kArray: {
+		const Array* arrayA = asArray(a);
+		const Array* arrayB = asArray(b);
+		if (arrayA->getCount() != arrayB->getCount())
+			return false;
+		for (std::size_t index = 0; index < arrayA->getCount(); index++)
+			if (!sAreStoredAlike(arrayA->getAt(index), arrayB->getAt(index)))
+				return false;
+		return true;
+	}
+	case ValueKind::kDictionary: {
+		const Dictionary* dictionaryA = asDictionary(a);
+		const Dictionary* dictionaryB = asDictionary(b);
+		if (dictionaryA->getCount() != dictionaryB->getCount())
+			return false;
+		for (const Dictionary::Entry& entry : dictionaryA->getEntries()) {
+			const Object* other = dictionaryB->get(*entry.first);
+			if (other == nullptr || !sAreStoredAlike(entry.second.get(), other))
+				return false;
+		}
+		return true;
+	}
+	default:
+		return areValuesEqual(a, b);
+	}
+}
+
 // Writes the bytes beside the path under a temporary name and renames them
 // over it, so that the file is always either the old or the new whole copy.
 bool sWriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error, int* errorNumber) {
@@ -258,7 +311,9 @@ Ref<const Object> Preferences::copyValue(std::u16string_view key, std::u16string
 }
 
 bool Preferences::setValue(std::u16string_view key, Ref<const Object> value, std::u16string_view applicationID,
-                           std::string* error) {
+                           std::string* error, bool* changed) {
+	if (changed != nullptr)
+		*changed = false;
 	// A value that cannot be written would block every later synchronise of
 	// its domain: refuse it here.
 	if (value) {
@@ -281,8 +336,15 @@ bool Preferences::setValue(std::u16string_view key, Ref<const Object> value, std
 			return false;
 		}
 		SDomain& domain = sLoadedDomain(resolvedID, path, warnings);
-		domain.mValues->set(key, value);
-		domain.mPending.emplace_back(std::u16string(key), std::move(value));
+		// A value the domain already holds changes nothing: it leaves nothing
+		// to write.
+		bool isChange = !sAreStoredAlike(domain.mValues->get(key), value.get());
+		if (isChange) {
+			domain.mValues->set(key, value);
+			domain.mPending.emplace_back(std::u16string(key), std::move(value));
+		}
+		if (changed != nullptr)
+			*changed = isChange;
 	}
 	sEmit(warnings);
 	return true;
@@ -305,8 +367,20 @@ bool Preferences::synchronize(std::u16string_view applicationID, std::string* er
 			SDomain& domain = sState().mDomains[resolvedID];
 			Ref<MutableDictionary> merged;
 			ELoadResult loadResult = sLoadDomain(domain, path, merged, warnings);
+			// The file is rewritten only when a pending write changes what it
+			// holds: values set and set back, or stored meanwhile by another
+			// process, leave it alone.
+			std::vector<std::pair<std::u16string, Ref<const Object>>> inFile;
+			for (const auto& pending : domain.mPending)
+				inFile.emplace_back(pending.first, Ref<const Object>::retain(merged->get(pending.first)));
 			for (const auto& [key, value] : domain.mPending)
 				merged->set(key, value);
+			bool changesFile = (loadResult == ELoadResult::kUnreadable);
+			for (const auto& [key, value] : inFile)
+				if (!sAreStoredAlike(value.get(), merged->get(key)))
+					changesFile = true;
+			if (!changesFile)
+				domain.mPending.clear();
 			if (!domain.mPending.empty()) {
 				std::string bytes;
 				if (!writePropertyList(*merged, PropertyListFormat::kXML, bytes, &localError)) {

@@ -6,9 +6,9 @@
 // Values are read from and written to an in-memory copy of each domain,
 // loaded on first use. synchronize() merges: it reloads the file (so changes
 // by other processes become visible), applies this process's pending writes
-// on top and, when there were any, writes the result to a temporary file in
-// the same folder that is renamed over the old one. Every function is safe
-// from any thread.
+// on top and, when they change what the file holds, writes the result to a
+// temporary file in the same folder that is renamed over the old one. Every
+// function is safe from any thread.
 #pragma once
 
 #include "Values.h"
@@ -30,11 +30,13 @@ public:
 	// when there is none or the identifier cannot name a file.
 	static Ref<const Object> copyValue(std::u16string_view key, std::u16string_view applicationID);
 	// Stores the value (null removes the key) in memory; it reaches the file
-	// with the next synchronize(). Returns false with a reason, storing
-	// nothing, for a value that a property list cannot hold or an identifier
-	// that cannot name a file.
+	// with the next synchronize(). A value stored alike already (the same
+	// contents and number forms; removing an absent key) changes nothing and
+	// leaves nothing to write; changed (when given) tells which it was.
+	// Returns false with a reason, storing nothing, for a value that a
+	// property list cannot hold or an identifier that cannot name a file.
 	[[nodiscard]] static bool setValue(std::u16string_view key, Ref<const Object> value,
-	                                   std::u16string_view applicationID, std::string* error);
+	                                   std::u16string_view applicationID, std::string* error, bool* changed = nullptr);
 	// See above. Returns false with a reason and an errno value (0 when there
 	// is none) when the domain's file cannot be written; the pending writes
 	// then stay pending and the values stay readable in memory.

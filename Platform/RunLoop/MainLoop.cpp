@@ -104,6 +104,10 @@ bool MainLoop::isMainThread() {
 	return pid_t(syscall(SYS_gettid)) == getpid();
 }
 
+bool MainLoop::isInsideTurn() {
+	return isMainThread() && (g_main_depth() > 0);
+}
+
 void MainLoop::run() {
 	GMainLoop* loop = g_main_loop_new(g_main_context_default(), FALSE);
 	{

@@ -20,6 +20,11 @@ public:
 
 	// The process's initial thread, the one that runs the main loop.
 	static bool isMainThread();
+	// Whether the caller is the main thread inside a turn of the loop (a
+	// timer, a posted proc or an event being dispatched, by run() or by any
+	// other loop over the same context, such as the interface's), so that
+	// work posted now runs after the current turn.
+	static bool isInsideTurn();
 
 	// Runs the loop until quit() (main thread only). Runs nest: quit() ends the
 	// innermost run.

@@ -1,5 +1,6 @@
 #include "CLogFile.h"
 #include "CPreferences.h"
+#include "MainLoop.h"
 #include "Preferences.h"
 #include "TestSupport.h"
 
@@ -8,6 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace CPreferencesTests {
@@ -329,6 +333,165 @@ TEST_F(CPreferencesTest, FailedSynchronisationIsReportedAndRetried) {
 	std::filesystem::path folder(sConfigFolder());
 	for (const auto& entry : std::filesystem::directory_iterator(folder))
 		EXPECT_EQ(entry.path().filename(), "Orvalis.plist") << "a temporary file was left behind";
+}
+
+// The store file's inode: a new one each time the file is rewritten (written
+// beside it and renamed over it).
+ino_t sStoreFileInode() {
+	struct stat status {};
+	return (::stat(sStoreFile().c_str(), &status) == 0) ? status.st_ino : 0;
+}
+
+// Counts the store files renamed into the configuration folder, that is the
+// times the preferences file was written, from construction on.
+class CStoreFileWriteCounter {
+public:
+	CStoreFileWriteCounter() {
+		std::filesystem::create_directories(sConfigFolder());
+		mDescriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+		if (mDescriptor >= 0)
+			inotify_add_watch(mDescriptor, sConfigFolder().c_str(), IN_MOVED_TO);
+	}
+	CStoreFileWriteCounter(const CStoreFileWriteCounter&) = delete;
+	CStoreFileWriteCounter& operator=(const CStoreFileWriteCounter&) = delete;
+	~CStoreFileWriteCounter() {
+		if (mDescriptor >= 0)
+			close(mDescriptor);
+	}
+
+	bool isWatching() const { return mDescriptor >= 0; }
+	int count() {
+		alignas(inotify_event) char buffer[4096];
+		for (;;) {
+			ssize_t length = read(mDescriptor, buffer, sizeof(buffer));
+			if (length <= 0)
+				break;
+			for (ssize_t offset = 0; offset < length;) {
+				const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+				if ((event->len > 0) && (std::string(event->name) == "Orvalis.plist"))
+					mCount++;
+				offset += ssize_t(sizeof(inotify_event) + event->len);
+			}
+		}
+		return mCount;
+	}
+
+private:
+	int mDescriptor = -1;
+	int mCount = 0;
+};
+
+// Every write used to rewrite the whole file, also of a value it held
+// already: each program start rewrote it a dozen times and more.
+TEST_F(CPreferencesTest, WritingAStoredValueAgainWritesNothing) {
+	sWriteEveryKind();
+	ino_t written = sStoreFileInode();
+	ASSERT_NE(written, 0u);
+	CStoreFileWriteCounter counter;
+	ASSERT_TRUE(counter.isWatching());
+
+	sWriteEveryKind();
+	EXPECT_EQ(CPreferences::set(kNullPref, CString("x")), 0u);
+	// And once read back from the file, as the next start reads them.
+	Platform::Preferences::resetForTesting();
+	sWriteEveryKind();
+	EXPECT_EQ(CPreferences::remove(SPref("neverStored")), 0u);
+	EXPECT_EQ(sStoreFileInode(), written);
+	EXPECT_EQ(counter.count(), 0);
+	sCheckEveryKind(CString::mEmpty);
+}
+
+// Each write used to rewrite the whole file at once: a window moved, laid out
+// or set up rewrote it once for each of its values.
+TEST_F(CPreferencesTest, WritesMadeInOneTurnOfTheMainLoopAreWrittenOnceAfterIt) {
+	EXPECT_EQ(CPreferences::set(kStringPref, CString("before")), 0u);
+	CStoreFileWriteCounter counter;
+	ASSERT_TRUE(counter.isWatching());
+
+	bool turnDone = false;
+	Platform::MainLoop::post([&turnDone] {
+		EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(1)), 0u);
+		EXPECT_EQ(CPreferences::set(kFloat32Pref, 2.5f), 0u);
+		EXPECT_EQ(CPreferences::set(kStringPref, CString("during")), 0u);
+		// Readable at once, on disk once the turn is over.
+		EXPECT_EQ(CPreferences::getUInt32(kUInt32Pref), 1u);
+		EXPECT_EQ(sReadFile(sStoreFile()).find("during"), std::string::npos);
+		turnDone = true;
+	});
+	bool written = Platform::MainLoop::runUntil(
+	    [&] { return turnDone && (sReadFile(sStoreFile()).find("during") != std::string::npos); }, 120.0);
+	ASSERT_TRUE(written) << "the writes of the turn did not reach the file";
+	// The loop goes on a while: nothing more is written.
+	Platform::MainLoop::runFor(0.2);
+	EXPECT_EQ(counter.count(), 1);
+
+	Platform::Preferences::resetForTesting();
+	EXPECT_EQ(CPreferences::getUInt32(kUInt32Pref), 1u);
+	EXPECT_EQ(CPreferences::getFloat32(kFloat32Pref), 2.5f);
+	EXPECT_TRUE(CPreferences::getString(kStringPref) == CString("during"));
+	EXPECT_EQ(gLogCounts.mErrors, 0);
+}
+
+TEST_F(CPreferencesTest, WritesOfATurnInsideAnOpenBatchWaitForItsEnd) {
+	CStoreFileWriteCounter counter;
+	ASSERT_TRUE(counter.isWatching());
+	bool turnDone = false;
+	Platform::MainLoop::post([&turnDone] {
+		CPreferences::beginBatch();
+		EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(3)), 0u);
+		turnDone = true;
+	});
+	ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return turnDone; }, 120.0));
+	Platform::MainLoop::runFor(0.2);
+	EXPECT_EQ(counter.count(), 0);
+	EXPECT_EQ(CPreferences::endBatch(), 0u);
+	EXPECT_EQ(counter.count(), 1);
+	Platform::Preferences::resetForTesting();
+	EXPECT_EQ(CPreferences::getUInt32(kUInt32Pref), 3u);
+}
+
+// Run by AChangeMadeInATurnReachesTheFileWhenTheProcessEnds in a second
+// process of this program: a change made in the last turn, then the loop ends
+// and the process returns from main.
+TEST_F(CPreferencesTest, DISABLED_ChangeInTheLastTurnSide) {
+	const char* configHome = std::getenv("ORVALIS_PREFERENCES_PARENT_CONFIG");
+	ASSERT_NE(configHome, nullptr);
+	setenv("XDG_CONFIG_HOME", configHome, 1);
+	Platform::Preferences::resetForTesting();
+	Platform::MainLoop::post([] {
+		EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(77)), 0u);
+		Platform::MainLoop::quit();
+	});
+	Platform::MainLoop::run();
+}
+
+TEST_F(CPreferencesTest, AChangeMadeInATurnReachesTheFileWhenTheProcessEnds) {
+	EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(1)), 0u);
+	setenv("ORVALIS_PREFERENCES_PARENT_CONFIG", std::getenv("XDG_CONFIG_HOME"), 1);
+	std::string output;
+	int status = sRunTool({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+	                       "--gtest_filter=CPreferencesTest.DISABLED_ChangeInTheLastTurnSide"},
+	                      "", &output);
+	EXPECT_EQ(status, 0) << output;
+	EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+	Platform::Preferences::resetForTesting();
+	EXPECT_EQ(CPreferences::getUInt32(kUInt32Pref), 77u);
+}
+
+TEST_F(CPreferencesTest, WritesLeftForAfterTheTurnCanBeWrittenAtOnce) {
+	// What a process ending by a signal does before it ends.
+	Platform::MainLoop::post([] {
+		EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(5)), 0u);
+		Platform::MainLoop::quit();
+	});
+	Platform::MainLoop::run();
+	EXPECT_EQ(sReadFile(sStoreFile()).find("testUInt32"), std::string::npos);
+	EXPECT_EQ(CPreferences::synchronizeQueuedWrites(), 0u);
+	EXPECT_NE(sReadFile(sStoreFile()).find("testUInt32"), std::string::npos);
+	// Nothing is left to write when the turn's own synchronisation runs.
+	CStoreFileWriteCounter counter;
+	Platform::MainLoop::runFor(0.2);
+	EXPECT_EQ(counter.count(), 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -94,6 +95,94 @@ TEST_F(PreferencesTest, ValuesThatAPropertyListCannotHoldAreRefused) {
 	EXPECT_FALSE(error.empty());
 	EXPECT_FALSE(Preferences::copyValue(u"date", u"Domain"));
 	EXPECT_TRUE(Preferences::synchronize(u"Domain", &error, nullptr));
+}
+
+// The preferences file's inode: a new one each time the file is rewritten
+// (written beside it and renamed over it), 0 when there is no file.
+ino_t sFileInode(const std::string& path) {
+	struct stat status {};
+	return (::stat(path.c_str(), &status) == 0) ? status.st_ino : 0;
+}
+
+Ref<const Object> sText(const char16_t* text) {
+	return Text::make(std::u16string(text));
+}
+
+struct SStoredAlikeCase {
+	const char* mName;
+	Ref<const Object> mStored;  // null: the key is absent
+	Ref<const Object> mWritten; // null: the key is removed
+	bool mRewrites;
+};
+
+std::vector<SStoredAlikeCase> sStoredAlikeCases() {
+	Ref<const Object> oneTwo = Dictionary::make(
+	    {{Text::make(std::u16string(u"one")), sNumber(1)}, {Text::make(std::u16string(u"two")), sText(u"2")}});
+	Ref<const Object> twoOne = Dictionary::make(
+	    {{Text::make(std::u16string(u"two")), sText(u"2")}, {Text::make(std::u16string(u"one")), sNumber(1)}});
+	return {
+	    {"SameInteger", sNumber(5), sNumber(5), false},
+	    {"SameFloat32", Number::makeFloat32(0.1f), Number::makeFloat32(0.1f), false},
+	    {"Float32AsItsFloat64", Number::makeFloat32(0.1f), Number::makeFloat64(double(0.1f)), false},
+	    {"NotANumberAgain", Number::makeFloat32(NAN), Number::makeFloat32(NAN), false},
+	    {"SameText", sText(u"caf\u00E9"), sText(u"caf\u00E9"), false},
+	    {"SameData", Data::make("\0\1\2", 3), Data::make("\0\1\2", 3), false},
+	    {"SameArray", Array::make({sNumber(1), sText(u"x")}), Array::make({sNumber(1), sText(u"x")}), false},
+	    {"SameDictionaryInAnotherKeyOrder", oneTwo, twoOne, false},
+	    {"RemovingAnAbsentKey", {}, {}, false},
+	    {"IntegerWrittenAsAReal", sNumber(5), Number::makeFloat64(5.0), true},
+	    {"MinusZeroForZero", Number::makeFloat64(0.0), Number::makeFloat64(-0.0), false},
+	    {"TextChanged", sText(u"a"), sText(u"b"), true},
+	    {"NumberFormChangedInsideAnArray", Array::make({sNumber(1)}), Array::make({Number::makeFloat64(1.0)}), true},
+	    {"KeyRemoved", sNumber(5), {}, true},
+	    {"KeyAdded", {}, sNumber(5), true},
+	};
+}
+
+// Every write used to rewrite the whole file, even of a value it held
+// already: a program start rewrote it a dozen times and more.
+TEST_F(PreferencesTest, AValueStoredAlikeAlreadyLeavesTheFileAlone) {
+	std::string path = Preferences::getDomainFilePath(u"Domain");
+	for (const SStoredAlikeCase& testCase : sStoredAlikeCases()) {
+		SCOPED_TRACE(testCase.mName);
+		std::filesystem::remove_all(mConfigHome + "/Orvalis");
+		Preferences::resetForTesting();
+		std::string error;
+		ASSERT_TRUE(Preferences::setValue(u"other", sNumber(0), u"Domain", &error)) << error;
+		ASSERT_TRUE(Preferences::setValue(u"key", testCase.mStored, u"Domain", &error)) << error;
+		ASSERT_TRUE(Preferences::synchronize(u"Domain", &error, nullptr)) << error;
+		ino_t before = sFileInode(path);
+		ASSERT_NE(before, 0u);
+
+		bool changed = !testCase.mRewrites;
+		ASSERT_TRUE(Preferences::setValue(u"key", testCase.mWritten, u"Domain", &error, &changed)) << error;
+		EXPECT_EQ(changed, testCase.mRewrites);
+		ASSERT_TRUE(Preferences::synchronize(u"Domain", &error, nullptr)) << error;
+		ino_t after = sFileInode(path);
+		EXPECT_EQ(after != before, testCase.mRewrites);
+
+		// The same value again, once read back from the file as a new
+		// process reads it, is stored alike too.
+		Preferences::resetForTesting();
+		ASSERT_TRUE(Preferences::setValue(u"key", testCase.mWritten, u"Domain", &error, &changed)) << error;
+		EXPECT_FALSE(changed);
+		ASSERT_TRUE(Preferences::synchronize(u"Domain", &error, nullptr)) << error;
+		EXPECT_EQ(sFileInode(path), after);
+	}
+}
+
+TEST_F(PreferencesTest, AValueChangedAndChangedBackBeforeSynchronisingLeavesTheFileAlone) {
+	std::string path = Preferences::getDomainFilePath(u"Domain");
+	std::string error;
+	ASSERT_TRUE(Preferences::setValue(u"key", sNumber(1), u"Domain", &error)) << error;
+	ASSERT_TRUE(Preferences::synchronize(u"Domain", &error, nullptr)) << error;
+	ino_t before = sFileInode(path);
+
+	ASSERT_TRUE(Preferences::setValue(u"key", sNumber(2), u"Domain", &error)) << error;
+	ASSERT_TRUE(Preferences::setValue(u"key", sNumber(1), u"Domain", &error)) << error;
+	ASSERT_TRUE(Preferences::synchronize(u"Domain", &error, nullptr)) << error;
+	EXPECT_EQ(sFileInode(path), before);
+	EXPECT_EQ(asNumber(Preferences::copyValue(u"key", u"Domain").get())->getSInt64(), 1);
 }
 
 std::vector<std::string> gWarnings;

@@ -7,6 +7,7 @@
 #include "CCommandLineRequest.h"
 #include "CHVApplication.h"
 #include "CLogFile.h"
+#include "CPreferences.h"
 #include "CQtClipboardProvider.h"
 #include "CView.h"
 #include "HVPanel.h"
@@ -181,6 +182,9 @@ int sApplicationMain(int argc, char** argv) {
 			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 			sLogMessage(CString("Application - ended by signal ") + CString(SInt32(signal)) +
 			            CString("; the conversions running were stopped"));
+			// Ending by the signal skips what exit does: changes still
+			// waiting for the end of a turn are written now.
+			(void)CPreferences::synchronizeQueuedWrites();
 			Platform::MainLoop::endBySignal(signal);
 		});
 		// A start that left no session window (a rapid convert, or a session

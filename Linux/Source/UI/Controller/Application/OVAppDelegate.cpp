@@ -56,6 +56,14 @@ bool sSettingsFromPropertyListData(const CData& data, CMediaAssetProcessSettings
 	return true;
 }
 
+// One preferences batch for as long as it lives.
+struct SPreferencesBatch {
+	SPreferencesBatch() { CPreferences::beginBatch(); }
+	SPreferencesBatch(const SPreferencesBatch&) = delete;
+	SPreferencesBatch& operator=(const SPreferencesBatch&) = delete;
+	~SPreferencesBatch() { (void)CPreferences::endBatch(); }
+};
+
 } // namespace
 
 OVAppDelegate::OVAppDelegate(CColorRegistry& colorRegistry) : mColorRegistry(colorRegistry) {}
@@ -123,6 +131,9 @@ void OVAppDelegate::showAboutWindow() {
 }
 
 SessionWindowController* OVAppDelegate::createAudioConvertWindowControllerWithFileOrNil(const CFileX* file) {
+	// Setting the window up stores its browser's columns and sort, its frame
+	// and its pane sizes: written together once it is shown.
+	SPreferencesBatch preferencesBatch;
 	auto* session = (file != nullptr) ? new CAudioConvertSession(*file) : new CAudioConvertSession;
 	UInt64 error = 0;
 	std::unique_ptr<AudioConvertWindowController> controller;
