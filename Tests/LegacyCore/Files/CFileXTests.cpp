@@ -278,8 +278,9 @@ TEST_F(CFileXTests, OpeningARegularFileNeverWaitsAndRefusesAnythingElse) {
 		CFileX f = file(testCase.mItem);
 		EXPECT_EQ(f.openRegularFile(testCase.mMode), testCase.mOpenError);
 		EXPECT_EQ(f.isOpen(), testCase.mOpenError == 0);
-		if (testCase.mRead != nullptr)
+		if (testCase.mRead != nullptr) {
 			EXPECT_EQ(sRead(f, 5), testCase.mRead);
+		}
 		if (testCase.mOpenError != 0) {
 			ASSERT_EQ(entries().size(), 1u);
 			EXPECT_NE(entries()[0].find("opening file \"" + std::string(testCase.mItem) + "\""), std::string::npos)
