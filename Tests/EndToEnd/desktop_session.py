@@ -182,6 +182,22 @@ class Desktop:
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT_SECONDS)
         return result.stdout.decode('utf-8', 'replace')
 
+    def wait_until_framed(self, window):
+        """Waits until the window manager has framed the window and the program has placed it for good (its
+        frame stays the same for a moment)."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        last = None
+        steady = 0
+        while time.monotonic() < deadline:
+            extents = self.xprop('-id', window, '_NET_FRAME_EXTENTS')
+            frame = self.frame(window) if '=' in extents else None
+            steady = steady + 1 if (frame is not None and frame == last) else 0
+            if steady >= 5:
+                return frame
+            last = frame
+            time.sleep(0.1)
+        raise Failure(f'window {window} was not framed by the window manager')
+
     def frame(self, window):
         """(x, y, width, height) of the window's frame on the screen as the window manager drew it, title bar and
         borders included: the window's own geometry (xwininfo) grown by the frame's extents."""

@@ -21,12 +21,11 @@ import os
 import plistlib
 import re
 import sys
-import time
 
 # The drivers run from the source tree: no bytecode cache is left in it.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import WAIT_SECONDS, Desktop, Failure, log, require_tools, run_main  # noqa: E402
+from desktop_session import Desktop, Failure, log, require_tools, run_main  # noqa: E402
 
 LICENCE_TITLE = r'^Orvalis Licence Agreement$'
 SESSION_WINDOW_TITLE = r'^Untitled$'
@@ -53,7 +52,7 @@ class PreferenceWrites:
             self.desktop.make_fresh_home()
             self.program, window = self.desktop.start_as_new_user(self.program_path, LICENCE_TITLE,
                                                                   SESSION_WINDOW_TITLE)
-            self.wait_until_framed(window)
+            self.desktop.wait_until_framed(window)
             self.quit()
             self.unchanged_start()
             self.moved_window()
@@ -80,7 +79,7 @@ class PreferenceWrites:
         window = self.desktop.wait_for_window(SESSION_WINDOW_TITLE, self.program)
         if window is None:
             raise Failure('no convert session window showed at the second start')
-        self.wait_until_framed(window)
+        self.desktop.wait_until_framed(window)
         self.desktop.screenshot('PreferenceWrites-SecondStart')
         self.quit()
         with open(trace, 'rb') as source:
@@ -100,12 +99,12 @@ class PreferenceWrites:
         window = self.desktop.wait_for_window(SESSION_WINDOW_TITLE, self.program)
         if window is None:
             raise Failure('no convert session window showed at the third start')
-        self.wait_until_framed(window)
+        self.desktop.wait_until_framed(window)
         with open(self.preferences_path(), 'rb') as source:
             before = plistlib.load(source)
         x, y, _, _ = self.desktop.frame(window)
         self.desktop.xdotool('windowmove', window, x + 40, y + 30)
-        self.wait_until_framed(window)
+        self.desktop.wait_until_framed(window)
         self.desktop.screenshot('PreferenceWrites-Moved')
         self.quit()
         with open(self.preferences_path(), 'rb') as source:
@@ -113,22 +112,6 @@ class PreferenceWrites:
         place = (after.get('convertWindowX'), after.get('convertWindowY'))
         if place == (before.get('convertWindowX'), before.get('convertWindowY')):
             raise Failure(f'the moved window\'s place was not stored: still {place}')
-
-    def wait_until_framed(self, window):
-        """Waits until the window manager has framed the window and the program has placed it for good (its
-        frame stays the same for a moment)."""
-        deadline = time.monotonic() + WAIT_SECONDS
-        last = None
-        steady = 0
-        while time.monotonic() < deadline:
-            extents = self.desktop.xprop('-id', window, '_NET_FRAME_EXTENTS')
-            frame = self.desktop.frame(window) if '=' in extents else None
-            steady = steady + 1 if (frame is not None and frame == last) else 0
-            if steady >= 5:
-                return frame
-            last = frame
-            time.sleep(0.1)
-        raise Failure(f'window {window} was not framed by the window manager')
 
     def quit(self):
         windows = [w for w, _ in self.desktop.windows(SESSION_WINDOW_TITLE)]

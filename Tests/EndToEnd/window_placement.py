@@ -23,7 +23,7 @@ import time
 # The drivers run from the source tree: no bytecode cache is left in it.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import WAIT_SECONDS, Desktop, Failure, log, run_main  # noqa: E402
+from desktop_session import Desktop, Failure, log, run_main  # noqa: E402
 
 LICENCE_TITLE = r'^Orvalis Licence Agreement$'
 SESSION_WINDOW_TITLE = r'^Untitled$'
@@ -67,7 +67,7 @@ class WindowPlacement:
 
     def first_start(self):
         self.program, window = self.desktop.start_as_new_user(self.program_path, LICENCE_TITLE, SESSION_WINDOW_TITLE)
-        self.wait_until_framed(window)
+        self.desktop.wait_until_framed(window)
         return window
 
     def start(self):
@@ -78,24 +78,8 @@ class WindowPlacement:
         window = self.desktop.wait_for_window(SESSION_WINDOW_TITLE, self.program)
         if window is None:
             raise Failure('no convert session window showed')
-        self.wait_until_framed(window)
+        self.desktop.wait_until_framed(window)
         return window
-
-    def wait_until_framed(self, window):
-        """Waits until the window manager has framed the window and the program has placed it for good (its
-        frame stays the same for a moment)."""
-        deadline = time.monotonic() + WAIT_SECONDS
-        last = None
-        steady = 0
-        while time.monotonic() < deadline:
-            extents = self.desktop.xprop('-id', window, '_NET_FRAME_EXTENTS')
-            frame = self.desktop.frame(window) if '=' in extents else None
-            steady = steady + 1 if (frame is not None and frame == last) else 0
-            if steady >= 5:
-                return frame
-            last = frame
-            time.sleep(0.1)
-        raise Failure(f'window {window} was not framed by the window manager')
 
     def check_on_screen(self, window, what):
         x, y, width, height = self.desktop.frame(window)
@@ -116,7 +100,7 @@ class WindowPlacement:
         about = self.desktop.wait_for_new_window(self.program, known)
         if about is None:
             raise Failure('the program menu\'s first item showed no About window')
-        self.wait_until_framed(about)
+        self.desktop.wait_until_framed(about)
         x, y, width, height = self.check_on_screen(about, 'the About window')
         self.desktop.screenshot('WindowPlacement-About')
         off_centre = (abs(x + width // 2 - self.desktop.width // 2), abs(y + height // 2 - self.desktop.height // 2))
@@ -141,7 +125,7 @@ class WindowPlacement:
             self.desktop.xdotool('mousemove', grab_x + dx * step // 10, grab_y + dy * step // 10)
             time.sleep(0.05)
         self.desktop.xdotool('mouseup', 1)
-        frame = self.wait_until_framed(window)
+        frame = self.desktop.wait_until_framed(window)
         if frame[:2] != (x + dx, y + dy):
             raise Failure(f'dragging the title bar by {dx}, {dy} moved the window from {x}, {y} to {frame[:2]}')
         return frame
@@ -161,7 +145,7 @@ class WindowPlacement:
             if panel is not None:
                 self.desktop.keys(panel, 'Escape')
                 self.desktop.wait_for_window_to_go(panel)
-            self.wait_until_framed(new)
+            self.desktop.wait_until_framed(new)
             x, y, _, _ = self.check_on_screen(new, f'new convert window {index + 1}')
             if (x, y) in origins:
                 raise Failure(f'new convert window {index + 1} opened exactly on another one, at {x}, {y}')
