@@ -444,7 +444,7 @@ UInt64 sWrite(void* userData, const CAudioData& audioData) {
 } // namespace
 
 UInt64 sReadMP4Atoms(CFileX& file, CFileMediaInfo* fileMediaInfo, std::vector<SMP4TrackData>* tracks) {
-	UInt64 error = file.isOpen() ? 0 : file.open(1);
+	UInt64 error = file.isOpen() ? 0 : file.openRegularFile(1);
 	if ((error != 0) || !sStartsWithFileType(file))
 		return CMediaFile::kUnknownMediaFileTypeError;
 
