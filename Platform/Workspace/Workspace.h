@@ -53,10 +53,12 @@ int readFile(const std::string& path, std::size_t maximumSize, std::string& outB
 // Copies a regular file with its permission bits and its comment attribute
 // (its bytes as they are). A symbolic link is copied as a link to the same
 // target text. The source is opened as openFileForReading opens it: a folder
-// gives EISDIR, any other item that is not a regular file kNotRegularFile. The destination is never removed or truncated first: the copy
-// is made under a temporary name beside it, which replaces the destination
-// only when complete. A source and destination that are the same file, or a
-// link copied onto the item it points to, give EINVAL. Returns errno.
+// gives EISDIR, any other item that is not a regular file kNotRegularFile.
+// The destination is never removed or truncated first: the copy is made
+// under a temporary name beside it, which replaces the destination only when
+// complete. A source and destination that are the same file, or a link
+// copied onto the item it points to, give EINVAL. Returns errno or
+// kNotRegularFile.
 int copyFile(const std::string& sourcePath, const std::string& destinationPath);
 
 // Replaces the item at itemPath by the item at newItemPath (which goes away).
