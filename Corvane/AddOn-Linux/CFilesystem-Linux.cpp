@@ -22,6 +22,8 @@ CFilesystemPath sFilesystemPath(const std::string& path) {
 UInt64 sError(int result) {
 	if (result == 0)
 		return 0;
+	if (result == Platform::Workspace::kNotRegularFile)
+		return kFileIsNotRegularError;
 	return (result > 0) ? sMakePOSIXError(result) : kMemFailedError;
 }
 

@@ -2,15 +2,26 @@
 
 #include "SPOSIXFilesystem.h"
 #include "TReferenceCountable.h"
+#include "Workspace.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The error value of a failed openFileForReading.
+UInt64 sOpenError(int error) {
+	return (error == Platform::Workspace::kNotRegularFile) ? kFileIsNotRegularError : sMakePOSIXError(error);
+}
+
+} // namespace
 
 class CFileReaderInternals : public TCopyOnWriteReferenceCountable<CFileReaderInternals> {
 public:
@@ -135,6 +146,14 @@ const CFile& CFileReader::getFile() const {
 }
 
 UInt64 CFileReader::open(bool buffered) {
+	return open(buffered, false);
+}
+
+UInt64 CFileReader::openRegularFile(bool buffered) {
+	return open(buffered, true);
+}
+
+UInt64 CFileReader::open(bool buffered, bool regularFileOnly) {
 	mInternals = mInternals->prepareForWrite();
 	CStringBuffer path = sGetPOSIXPath(mInternals->mFile.getFilesystemPath());
 
@@ -145,6 +164,19 @@ UInt64 CFileReader::open(bool buffered) {
 		}
 		if (mInternals->mStream != nullptr)
 			return setPos(kPositionFromBeginning, 0);
+		if (regularFileOnly) {
+			int descriptor = -1;
+			int error = Platform::Workspace::openFileForReading(std::string(path), descriptor);
+			if (error != 0)
+				return CReportReaderError(sOpenError(error), "opening buffered");
+			mInternals->mStream = ::fdopen(descriptor, "rb");
+			if (mInternals->mStream == nullptr) {
+				error = errno;
+				::close(descriptor);
+				return CReportReaderError(sMakePOSIXError(error), "opening buffered");
+			}
+			return 0;
+		}
 		mInternals->mStream = std::fopen(path, "rbe");
 		if (mInternals->mStream == nullptr)
 			return CReportReaderError(sMakePOSIXError(errno), "opening buffered");
@@ -157,8 +189,12 @@ UInt64 CFileReader::open(bool buffered) {
 	}
 	if (mInternals->mDescriptor != -1)
 		return setPos(kPositionFromBeginning, 0);
-	int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
-	if (descriptor == -1)
+	int descriptor = -1;
+	if (regularFileOnly) {
+		int error = Platform::Workspace::openFileForReading(std::string(path), descriptor);
+		if (error != 0)
+			return CReportReaderError(sOpenError(error), "opening unbuffered");
+	} else if ((descriptor = ::open(path, O_RDONLY | O_CLOEXEC)) == -1)
 		return CReportReaderError(sMakePOSIXError(errno), "opening unbuffered");
 	// Linux has no open flag for the lock. Waiting for another holder could
 	// hang forever, so a held lock fails at once.

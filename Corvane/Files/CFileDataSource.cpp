@@ -14,7 +14,7 @@ public:
 	CFileReader& getReader() {
 		if (!mReader) {
 			mReader = std::make_unique<CFileReader>(mFile);
-			(void)mReader->open(false);
+			(void)mReader->openRegularFile(false);
 		}
 		return *mReader;
 	}

@@ -1,5 +1,6 @@
 // A data source that reads a file through an unbuffered reader, opened on
-// first use.
+// first use (CFileReader::openRegularFile: a FIFO or other item that is not a
+// regular file is never waited for and answers as a reader that is not open).
 #pragma once
 
 #include "CDataSource.h"

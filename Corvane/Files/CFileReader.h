@@ -53,6 +53,12 @@ public:
 	// lock on the file; when another holder has one, 'Posx' EWOULDBLOCK at
 	// once. Otherwise 'Posx' + errno on failure, and nothing stays open.
 	[[nodiscard]] UInt64 open(bool buffered);
+	// Opens as open does, for files from outside that are only ever regular
+	// ones: what the path names is opened without waiting, and anything but a
+	// regular file (a FIFO, device, socket or folder) fails with 'FILE' 8
+	// (kFileIsNotRegularError), also when it took the file's place after the
+	// caller looked at the path.
+	[[nodiscard]] UInt64 openRegularFile(bool buffered);
 	// 'Posx' + errno, or 'FILE' 3 when not open.
 	[[nodiscard]] UInt64 setPos(SInt32 position, SInt64 offset) const;
 	// The position; 0 after a report when not open or on failure.
@@ -69,5 +75,7 @@ public:
 	UInt64 close() const;
 
 private:
+	UInt64 open(bool buffered, bool regularFileOnly);
+
 	CFileReaderInternals* mInternals;
 };

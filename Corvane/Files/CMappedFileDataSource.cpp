@@ -29,7 +29,7 @@ void CMappedFileDataSource::prepare() {
 	if (mInternals->mReader)
 		return;
 	mInternals->mReader = std::make_unique<CFileReader>(mInternals->mFile);
-	mInternals->mError = mInternals->mReader->open(false);
+	mInternals->mError = mInternals->mReader->openRegularFile(false);
 	// After a failed open, mapping would only add a second report and hide the
 	// open's error behind 'FILE' 3.
 	if (mInternals->mError != 0)

@@ -1,5 +1,7 @@
 // A data source that maps the whole file on first use and copies straight
-// from the map.
+// from the map. The file is opened with CFileReader::openRegularFile: a FIFO
+// or other item that is not a regular file is never waited for, its error
+// ('FILE' 8) is stored.
 #pragma once
 
 #include "CDataSource.h"

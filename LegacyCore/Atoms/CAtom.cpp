@@ -105,7 +105,7 @@ const UInt8* CAtom::getData() {
 			return nullptr;
 		}
 		// A file closed since it was read opens again at the same path.
-		UInt64 error = file->isOpen() ? 0 : file->open(1);
+		UInt64 error = file->isOpen() ? 0 : file->openRegularFile(1);
 		if (error == 0)
 			error = file->setPos(0, SInt64(mInternals->mDataOffset));
 		if (error != 0)

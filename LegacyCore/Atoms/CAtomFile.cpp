@@ -23,7 +23,7 @@ void CAtomFile::addAtomContainerInfo(OSType parentType, OSType type, UInt32 extr
 UInt64 CAtomFile::read(CFileX* file, UInt32 byteOrder) {
 	if (AssertFailIfNil(file))
 		return kNilValueError;
-	UInt64 error = file->isOpen() ? file->setPos(0, 0) : file->open(1);
+	UInt64 error = file->isOpen() ? file->setPos(0, 0) : file->openRegularFile(1);
 	if (error != 0)
 		return error;
 

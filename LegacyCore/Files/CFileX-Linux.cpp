@@ -109,7 +109,8 @@ UInt64 CFileX::copyFrom(const CFileX& source) {
 	// so one that is not UTF-8 arrives unchanged.
 	int result = Platform::Workspace::copyFile(sPath(source), sPath(*this));
 	if (result != 0) {
-		UInt64 error = sMakePlatformError(result);
+		UInt64 error =
+		    (result == Platform::Workspace::kNotRegularFile) ? kFileIsNotRegularError : sMakePlatformError(result);
 		sLogFileError(*this, error, "copyFrom", CString("copying file"));
 		return error;
 	}

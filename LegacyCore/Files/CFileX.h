@@ -71,8 +71,9 @@ public:
 	// Opens in one of the modes 0 to 7. An unknown path (CURLX::isUnknownPath,
 	// a relative text) is never opened: 'CURL' 1.
 	[[nodiscard]] UInt64 open(UInt32 mode);
-	// Opens as open does, for files that are only ever regular ones (a
-	// document, an archive): in a reading mode (0, 1, >7) what the path names
+	// Opens as open does, for files that are only ever regular ones (every
+	// file from outside that is read: media files, documents, archives,
+	// pictures): in a reading mode (0, 1, >7) what the path names
 	// is opened without waiting, and anything but a regular file (a FIFO,
 	// device, socket or folder) fails with 'FILE' 8 (kFileIsNotRegularError),
 	// also when it took the file's place after the caller looked at the path.

@@ -29,7 +29,7 @@ CImageX::EncodeProc sEncodeProc = nullptr;
 // to report.
 CData sReadFile(const CFileX& file) {
 	CFileX reader(file);
-	if (reader.open(1) != 0)
+	if (reader.openRegularFile(1) != 0)
 		return CData();
 	UInt64 error = 0;
 	CData data = reader.readData(reader.getSize(), error);

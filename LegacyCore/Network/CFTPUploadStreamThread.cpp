@@ -87,7 +87,7 @@ CFTPUploadStreamThread::CFTPUploadStreamThread(const CString& address, const CSt
 	sInitialise(*this, *mInternals, address, userName, password, statusText);
 	// CFileX reports its own failures, naming the file.
 	CFileX file(body);
-	UInt64 error = file.open(1);
+	UInt64 error = file.openRegularFile(1);
 	if (error == 0) {
 		UInt64 size = file.getSize();
 		if (size > 0xFFFFFFFFull)

@@ -228,7 +228,7 @@ UInt64 CHTTPRequestThread::doWork() {
 	if (internals.mMethod != kMethodGet) {
 		CData body;
 		if (internals.mFile != nullptr) {
-			UInt64 error = internals.mFile->open(1);
+			UInt64 error = internals.mFile->openRegularFile(1);
 			if (error == 0) {
 				UInt64 size = internals.mFile->getSize();
 				if (size > 0)

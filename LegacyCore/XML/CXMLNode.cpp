@@ -105,7 +105,7 @@ CXMLNode::CXMLNode(const CURLX& url) : mInternals(new CXMLNodeInternals) {
 	if (platformURL == nullptr || platformURL->getAbsoluteString().rfind("file:", 0) != 0)
 		return;
 	CFileX file(url);
-	if (file.open(1) != 0)
+	if (file.openRegularFile(1) != 0)
 		return;
 	UInt64 error = 0;
 	UInt64 size = file.getSize();

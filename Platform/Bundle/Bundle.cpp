@@ -1,13 +1,14 @@
 #include "Bundle.h"
 
 #include "PropertyList.h"
+#include "Workspace.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace Platform {
@@ -53,12 +54,16 @@ std::string sJoin(const std::string& folder, const std::string& name) {
 	return (!folder.empty() && folder.back() == '/') ? folder + name : folder + "/" + name;
 }
 
+// Far above any Info.plist; a larger file is not read.
+constexpr std::size_t kMaximumInfoFileSize = 16 * 1024 * 1024;
+
 // Info.plist as a dictionary; an empty one when the file is missing, cannot be
-// read or holds something else.
+// read, is not a regular file or holds something else. A bundle may be any
+// program's folder: the file is read through Workspace::readFile, so that a
+// FIFO in its place is never waited for.
 Ref<const Dictionary> sReadInfoDictionary(const std::string& bundlePath) {
-	std::ifstream stream(sJoin(bundlePath, "Contents/Info.plist"), std::ios::binary);
-	if (stream) {
-		std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+	std::string bytes;
+	if (Workspace::readFile(sJoin(bundlePath, "Contents/Info.plist"), kMaximumInfoFileSize, bytes) == 0) {
 		Ref<const Object> value =
 		    readPropertyList(bytes.data(), bytes.size(), PropertyListMutability::kImmutable, nullptr, nullptr);
 		if (asDictionary(value.get()) != nullptr)

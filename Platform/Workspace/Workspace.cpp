@@ -199,6 +199,42 @@ int openFileForReading(const std::string& path, int& outDescriptor, std::uint64_
 	return 0;
 }
 
+int readFile(const std::string& path, std::size_t maximumSize, std::string& outBytes) {
+	outBytes.clear();
+	int descriptor = -1;
+	std::uint64_t size = 0;
+	int error = openFileForReading(path, descriptor, &size);
+	if (error != 0)
+		return error;
+	if (size > std::uint64_t(maximumSize)) {
+		close(descriptor);
+		return EFBIG;
+	}
+	std::string bytes;
+	char buffer[65536];
+	for (;;) {
+		ssize_t count = read(descriptor, buffer, sizeof(buffer));
+		if ((count < 0) && (errno == EINTR))
+			continue;
+		if (count < 0) {
+			error = errno;
+			break;
+		}
+		if (count == 0)
+			break;
+		// The file grew since it was measured.
+		if (bytes.size() + std::size_t(count) > maximumSize) {
+			error = EFBIG;
+			break;
+		}
+		bytes.append(buffer, std::size_t(count));
+	}
+	close(descriptor);
+	if (error == 0)
+		outBytes = std::move(bytes);
+	return error;
+}
+
 int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries) {
 	DIR* folder = opendir(folderPath.c_str());
 	if (folder == nullptr)
@@ -234,18 +270,21 @@ int copyFile(const std::string& sourcePath, const std::string& destinationPath) 
 	if (S_ISLNK(linkInfo.st_mode))
 		return sCopyLink(sourcePath, linkInfo, destinationPath);
 
-	int source = open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
-	if (source < 0)
-		return errno;
+	// Only a regular file is copied, and opening it never waits: a FIFO put
+	// in its place since the look above cannot hold the copy.
+	int source = -1;
+	int openError = openFileForReading(sourcePath, source);
+	if (openError == kNotRegularFile) {
+		struct stat itemInfo;
+		return ((stat(sourcePath.c_str(), &itemInfo) == 0) && S_ISDIR(itemInfo.st_mode)) ? EISDIR : kNotRegularFile;
+	}
+	if (openError != 0)
+		return openError;
 	struct stat sourceInfo;
 	if (fstat(source, &sourceInfo) != 0) {
 		int error = errno;
 		close(source);
 		return error;
-	}
-	if (S_ISDIR(sourceInfo.st_mode)) {
-		close(source);
-		return EISDIR;
 	}
 	struct stat destinationInfo;
 	if (stat(destinationPath.c_str(), &destinationInfo) == 0 && sIsSameItem(destinationInfo, sourceInfo)) {
@@ -312,10 +351,34 @@ int moveToTrash(const std::string& path) {
 	return sErrnoOfGError(error);
 }
 
+namespace {
+
+// Far above any desktop entry; a larger file is not read.
+constexpr std::size_t kMaximumDesktopEntrySize = 1024 * 1024;
+
+// The application of a desktop-entry file. The file is read through
+// readFile and handed to GIO as data: GIO opening it by name would wait for
+// good on a FIFO put in its place. GIO checks the type, and that the programs
+// of Exec and TryExec are installed.
+TGObject<GDesktopAppInfo> sLoadApplicationFile(const std::string& path) {
+	std::string bytes;
+	if (readFile(path, kMaximumDesktopEntrySize, bytes) != 0)
+		return nullptr;
+	GKeyFile* keys = g_key_file_new();
+	TGObject<GDesktopAppInfo> info;
+	if (g_key_file_load_from_data(keys, bytes.data(), bytes.size(), G_KEY_FILE_NONE, nullptr))
+		info.reset(g_desktop_app_info_new_from_keyfile(keys));
+	g_key_file_unref(keys);
+	return info;
+}
+
+} // namespace
+
 int openWithApplication(const std::vector<std::string>& paths, const std::string& application) {
-	TGObject<GDesktopAppInfo> info(application.find('/') != std::string::npos
-	                                   ? g_desktop_app_info_new_from_filename(application.c_str())
-	                                   : g_desktop_app_info_new(application.c_str()));
+	std::optional<std::string> path = (application.find('/') != std::string::npos)
+	                                      ? std::optional<std::string>(application)
+	                                      : findApplication(application);
+	TGObject<GDesktopAppInfo> info = path.has_value() ? sLoadApplicationFile(*path) : nullptr;
 	if (!info)
 		return ENOENT;
 	GList* files = nullptr;
@@ -329,13 +392,9 @@ int openWithApplication(const std::vector<std::string>& paths, const std::string
 
 namespace {
 
-// Loads as an application that the desktop would offer: GIO checks the type,
-// and that the programs of Exec and TryExec are installed.
+// Loads as an application that the desktop would offer.
 bool sIsApplicationFile(const std::string& path) {
-	struct stat status;
-	if ((stat(path.c_str(), &status) != 0) || !S_ISREG(status.st_mode))
-		return false;
-	TGObject<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(path.c_str()));
+	TGObject<GDesktopAppInfo> info = sLoadApplicationFile(path);
 	return info && !g_desktop_app_info_get_is_hidden(info.get());
 }
 
@@ -443,7 +502,7 @@ std::optional<std::string> getApplicationName(const std::string& application) {
 	std::optional<std::string> path = findApplication(application);
 	if (!path.has_value())
 		return std::nullopt;
-	TGObject<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(path->c_str()));
+	TGObject<GDesktopAppInfo> info = sLoadApplicationFile(*path);
 	if (!info)
 		return std::nullopt;
 	const char* name = g_app_info_get_name(G_APP_INFO(info.get()));

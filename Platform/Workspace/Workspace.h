@@ -45,12 +45,20 @@ int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries
 // kNotRegularFile (the descriptor is closed then).
 int openFileForReading(const std::string& path, int& outDescriptor, std::uint64_t* outSize = nullptr);
 
+// The whole contents of a regular file, opened as openFileForReading opens
+// it. A file larger than maximumSize bytes gives EFBIG and nothing is read.
+// Returns 0, errno or kNotRegularFile.
+int readFile(const std::string& path, std::size_t maximumSize, std::string& outBytes);
+
 // Copies a regular file with its permission bits and its comment attribute
 // (its bytes as they are). A symbolic link is copied as a link to the same
-// target text. The destination is never removed or truncated first: the copy
-// is made under a temporary name beside it, which replaces the destination
-// only when complete. A source and destination that are the same file, or a
-// link copied onto the item it points to, give EINVAL. Returns errno.
+// target text. The source is opened as openFileForReading opens it: a folder
+// gives EISDIR, any other item that is not a regular file kNotRegularFile.
+// The destination is never removed or truncated first: the copy is made
+// under a temporary name beside it, which replaces the destination only when
+// complete. A source and destination that are the same file, or a link
+// copied onto the item it points to, give EINVAL. Returns errno or
+// kNotRegularFile.
 int copyFile(const std::string& sourcePath, const std::string& destinationPath);
 
 // Replaces the item at itemPath by the item at newItemPath (which goes away).

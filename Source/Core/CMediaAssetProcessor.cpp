@@ -131,7 +131,8 @@ CString sFormatText(const CFileMediaInfo& file, const CAudioTrackMediaInfo* trac
 // ("No space left on device"); any other value means nothing to a user, who
 // finds the report lines under the details.
 CString sPlainReasonForError(UInt64 error) {
-	if (sGetErrorDomain(error) == kPOSIXErrorDomain)
+	// A source replaced by a FIFO, device or folder since it was checked.
+	if ((sGetErrorDomain(error) == kPOSIXErrorDomain) || (error == kFileIsNotRegularError))
 		return CString("could not be converted: ") + sGetErrorDescription(error);
 	return CString("could not be converted");
 }

@@ -528,7 +528,7 @@ void CAIFFMediaFile::getExtensions(const CFileMediaInfo& fileMediaInfo, TNArray<
 UInt64 CAIFFMediaFile::prepareForRead() {
 	if (AssertFailIf(isWriting()))
 		return kParamError;
-	UInt64 error = open(1);
+	UInt64 error = openRegularFile(1);
 	if (error != 0)
 		return error;
 

@@ -254,7 +254,7 @@ UInt32 CAUMediaFile::getHeaderDataSize(UInt64 audioByteCount) {
 UInt64 CAUMediaFile::prepareForRead() {
 	if (AssertFailIf(isWriting()))
 		return kParamError;
-	UInt64 error = open(1);
+	UInt64 error = openRegularFile(1);
 	if (error != 0)
 		return error;
 	SAUHeader header;

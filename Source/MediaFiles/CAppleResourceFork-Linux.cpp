@@ -96,7 +96,7 @@ CData CAppleResourceFork::readForkBytes(CFileX& forkFile, CData& outStore) {
 		                      CString("reading a resource fork"));
 		return CData();
 	}
-	if (forkFile.open(1) != 0)
+	if (forkFile.openRegularFile(1) != 0)
 		return CData();
 	UInt64 error = 0;
 	CData store = forkFile.readData(size, error);

@@ -209,7 +209,7 @@ void CFLACMediaFile::getWriteExtensions(const CFileMediaInfo& fileMediaInfo, TNA
 UInt64 CFLACMediaFile::prepareForRead() {
 	if (AssertFailIf(isWriting()))
 		return kParamError;
-	UInt64 error = open(1);
+	UInt64 error = openRegularFile(1);
 	if (error != 0)
 		return error;
 	return CMediaFile::prepareForRead();

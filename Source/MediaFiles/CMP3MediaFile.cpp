@@ -278,7 +278,7 @@ void CMP3MediaFile::getExtensions(const CFileMediaInfo& fileMediaInfo, TNArray<C
 UInt64 CMP3MediaFile::prepareForRead() {
 	if (AssertFailIf(isWriting()))
 		return kParamError;
-	UInt64 error = open(1);
+	UInt64 error = openRegularFile(1);
 	if (error != 0)
 		return error;
 	return CMediaFile::prepareForRead();

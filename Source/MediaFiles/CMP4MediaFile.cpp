@@ -444,7 +444,11 @@ UInt64 sWrite(void* userData, const CAudioData& audioData) {
 } // namespace
 
 UInt64 sReadMP4Atoms(CFileX& file, CFileMediaInfo* fileMediaInfo, std::vector<SMP4TrackData>* tracks) {
-	UInt64 error = file.isOpen() ? 0 : file.open(1);
+	UInt64 error = file.isOpen() ? 0 : file.openRegularFile(1);
+	// An item that is not a regular file is told as such, not as an
+	// unknown type: the failure of its item gives that reason.
+	if (error == kFileIsNotRegularError)
+		return error;
 	if ((error != 0) || !sStartsWithFileType(file))
 		return CMediaFile::kUnknownMediaFileTypeError;
 

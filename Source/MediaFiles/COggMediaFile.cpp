@@ -95,7 +95,7 @@ UInt64 sRead(void* userData, CAudioData& audioData) {
 	} else {
 		if (!internals.mWrittenReader) {
 			auto reader = std::make_unique<CFileX>(internals.mFile->getURL());
-			error = reader->open(kOpenModeRead);
+			error = reader->openRegularFile(kOpenModeRead);
 			if (error != 0)
 				return error;
 			internals.mWrittenReader = std::move(reader);
@@ -217,7 +217,7 @@ void COggMediaFile::registerFileType() {
 
 bool COggMediaFile::identify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata&) {
 	bool wasOpen = file.isOpen();
-	if (file.open(kOpenModeRead) != 0)
+	if (file.openRegularFile(kOpenModeRead) != 0)
 		return false;
 	bool identified = sIdentify(file, fileMediaInfo);
 	if (!wasOpen)
@@ -247,7 +247,7 @@ UInt64 COggMediaFile::prepareForRead() {
 		CReportError(kParamError, CString("reading an Ogg file that is being written"));
 		return kParamError;
 	}
-	UInt64 error = open(kOpenModeRead);
+	UInt64 error = openRegularFile(kOpenModeRead);
 	if (error != 0)
 		return error;
 	return CMediaFile::prepareForRead();

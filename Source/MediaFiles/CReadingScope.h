@@ -7,7 +7,7 @@
 
 class CReadingScope {
 public:
-	explicit CReadingScope(CFileX& file) : mFile(file), mWasOpen(file.isOpen()) { mError = mFile.open(1); }
+	explicit CReadingScope(CFileX& file) : mFile(file), mWasOpen(file.isOpen()) { mError = mFile.openRegularFile(1); }
 	~CReadingScope() {
 		if (!mWasOpen && mFile.isOpen())
 			(void)mFile.close();

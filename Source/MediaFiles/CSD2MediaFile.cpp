@@ -396,7 +396,7 @@ UInt64 CSD2MediaFile::prepareForRead() {
 		CReportError(kCouldNotReadAudioTrackError, CString("preparing a Sound Designer II track without frames"));
 		return kCouldNotReadAudioTrackError;
 	}
-	UInt64 error = open(1);
+	UInt64 error = openRegularFile(1);
 	if (error != 0)
 		return error;
 	// A partial last frame is not audio.

@@ -574,7 +574,7 @@ void CWAVEMediaFile::getExtensions(const CFileMediaInfo& fileMediaInfo, TNArray<
 UInt64 CWAVEMediaFile::prepareForRead() {
 	if (AssertFailIf(isWriting()))
 		return kParamError;
-	UInt64 error = open(1);
+	UInt64 error = openRegularFile(1);
 	if (error != 0)
 		return error;
 	OSType fileType = getFileMediaInfo().getFileTypeID();

@@ -90,7 +90,7 @@ CData CMediaAsset::getFileData(UInt64 position, UInt32 byteCount) const {
 	CFileX file(mInternals->mLibrary->getLocation(), name);
 	// Picture references of a document read from the asset's file: only a
 	// regular file is opened, so that a pipe put in its place cannot block.
-	if (!SMediaFileAccess::mayBeOpened(file.getPath()) || (file.open(1) != 0))
+	if (!SMediaFileAccess::mayBeOpened(file.getPath()) || (file.openRegularFile(1) != 0))
 		return CData::mEmpty;
 	// A position past what a signed offset holds is past every file's end.
 	if ((position > UInt64(std::numeric_limits<SInt64>::max())) || (file.setPos(0, SInt64(position)) != 0))

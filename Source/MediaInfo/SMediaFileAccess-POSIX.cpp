@@ -1,10 +1,11 @@
 #include "SMediaFileAccess.h"
 
+#include "Workspace.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,11 +92,14 @@ CString SMediaFileAccess::getReasonNotReadable(const CString& path, bool followL
 	if (isInKernelFolder(path))
 		return CString("a file of the kernel's folders");
 	// Opened once here, so that a file nobody may read is told once, before
-	// every format's identifier would try and fail in turn. Non-blocking: the
-	// item may have been replaced by a FIFO since it was looked at.
-	int descriptor = ::open(text.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-	if (descriptor == -1)
-		return sSystemReason(errno);
+	// every format's identifier would try and fail in turn. Never waiting:
+	// the item may have been replaced by a FIFO since it was looked at.
+	int descriptor = -1;
+	int error = Platform::Workspace::openFileForReading(text, descriptor);
+	if (error == Platform::Workspace::kNotRegularFile)
+		return CString("not a regular file");
+	if (error != 0)
+		return sSystemReason(error);
 	::close(descriptor);
 	if (status.st_size == 0)
 		return CString("the file is empty");

@@ -3,9 +3,11 @@
 #include "CFileDataSource.h"
 #include "CFileReader.h"
 #include "CMappedFileDataSource.h"
+#include "SFifoWatchdog.h"
 
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace CDataSourceTests {
@@ -113,5 +115,19 @@ TEST_F(CDataSourceTests, MissingFilesGiveErrorValues) {
 	sWriteFile(path("empty"), "");
 	CMappedFileDataSource empty(file("empty"));
 	EXPECT_EQ(empty.readData(byte.data(), 0), sMakePOSIXError(EINVAL));
+}
+// A FIFO in the file's place used to hold the first use of either source
+// until a writer came; it is refused at once.
+TEST_F(CDataSourceTests, AFifoInTheFilesPlaceIsRefusedWithoutWaiting) {
+	ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+	SFifoWatchdog watchdog(path("pipe"), 20);
+	std::string byte(1, '\0');
+	CFileDataSource fileSource(file("pipe"));
+	EXPECT_EQ(fileSource.readData(byte.data(), 1), kFileIsNotOpenError);
+	CMappedFileDataSource mapped(file("pipe"));
+	EXPECT_EQ(mapped.getSize(), 0u);
+	EXPECT_EQ(mapped.readData(byte.data(), 1), kFileIsNotRegularError);
+	watchdog.stop();
+	EXPECT_FALSE(watchdog.hasFired()) << "a source waited for a writer of the FIFO";
 }
 } // namespace CDataSourceTests

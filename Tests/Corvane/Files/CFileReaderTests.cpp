@@ -1,6 +1,7 @@
 #include "SFileTestSupport.h"
 
 #include "CFileReader.h"
+#include "SFifoWatchdog.h"
 
 #include <cerrno>
 #include <chrono>
@@ -158,6 +159,47 @@ TEST_F(CFileReaderTests, CopiesShareTheOpenFileUntilOneOpensAgain) {
 	EXPECT_EQ(copy.open(true), 0u);
 	ASSERT_EQ(copy.readData(&byte, 1), 0u);
 	EXPECT_EQ(byte, 'a');
+}
+
+// Files from outside are opened with openRegularFile: a FIFO put in a file's
+// place after its caller looked at it used to hold the opening thread until a
+// writer came. What is not a regular file is refused with the reason and the
+// file named; a regular file reads as with open.
+TEST_F(CFileReaderTests, OpeningARegularFileNeverWaitsAndRefusesAnythingElse) {
+	sWriteFile(path("file"), "hello");
+	ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+	ASSERT_EQ(mkdir(path("folder").c_str(), 0700), 0);
+	struct SCase {
+		const char* mName;
+		std::string mPath;
+		UInt64 mError;
+	};
+	const SCase kCases[] = {
+	    {"file", path("file"), 0},
+	    {"FIFO", path("pipe"), kFileIsNotRegularError},
+	    {"folder", path("folder"), kFileIsNotRegularError},
+	    {"device", "/dev/zero", kFileIsNotRegularError},
+	    {"missing", path("missing"), sMakePOSIXError(ENOENT)},
+	};
+	SFifoWatchdog watchdog(path("pipe"), 20);
+	for (const SModeCase& mode : kModes) {
+		for (const SCase& testCase : kCases) {
+			SCOPED_TRACE(std::string(mode.mName) + " " + testCase.mName);
+			SErrorEntries::shared().clear();
+			CFileReader reader(CFile(CFilesystemPath(CString(testCase.mPath.c_str()))));
+			EXPECT_EQ(reader.openRegularFile(mode.mBuffered), testCase.mError);
+			if (testCase.mError != 0) {
+				expectReport(testCase.mError, mode.mBuffered ? "opening buffered" : "opening unbuffered",
+				             "    File: " + testCase.mPath);
+				continue;
+			}
+			std::string bytes(5, '\0');
+			EXPECT_EQ(reader.readData(bytes.data(), 5), 0u);
+			EXPECT_EQ(bytes, "hello");
+		}
+	}
+	watchdog.stop();
+	EXPECT_FALSE(watchdog.hasFired()) << "the opening waited for a writer of the FIFO";
 }
 
 // Reads of a pipe come in pieces; the reader used to return after the first.

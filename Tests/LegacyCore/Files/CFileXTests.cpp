@@ -681,6 +681,22 @@ TEST_F(CFileXTests, CopyFrom) {
 	EXPECT_EQ(entries().size(), 2u);
 }
 
+// A source replaced by a FIFO (or any other item that is not a regular
+// file) used to hold the copy in open until a writer came. It is refused at
+// once, the reason reported, and nothing is written.
+TEST_F(CFileXTests, CopyFromAFifoIsRefusedWithoutWaiting) {
+	ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+	sWriteFile(path("destination"), "old");
+	SFifoWatchdog watchdog(path("pipe"), 20);
+	CFileX destination = file("destination");
+	UInt64 error = destination.copyFrom(file("pipe"));
+	watchdog.stop();
+	EXPECT_FALSE(watchdog.hasFired()) << "the copy waited for a writer of the FIFO";
+	EXPECT_EQ(error, kFileIsNotRegularError);
+	expectReport(error, forFile("copying file", "destination"), fileLine("destination"));
+	EXPECT_EQ(sReadFile(path("destination")), "old");
+}
+
 TEST_F(CFileXTests, ReplaceContentsWith) {
 	sWriteFile(path("document"), "old");
 	sWriteFile(path("document.tempSave"), "new");

@@ -3,11 +3,13 @@
 #include "CImageX.h"
 #include "CLogFile.h"
 #include "CURLX.h"
+#include "SFifoWatchdog.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
@@ -68,6 +70,22 @@ TEST(CImageXTests, FileImagesTakeTheirFormatFromTheName) {
 	EXPECT_EQ(gif.getCGImageRef(), nullptr);
 	EXPECT_EQ(gif.getCGImageRef(), nullptr);
 	EXPECT_EQ(sErrorCount, errorCount + 2);
+}
+
+// A picture file (a cover chosen from outside) that became a FIFO used to
+// hold the reading thread until a writer came; it gives an empty image.
+TEST(CImageXTests, APictureFileThatIsAFifoGivesAnEmptyImageWithoutWaiting) {
+	std::string path = sTestTemporaryFolder() + "/cover.png";
+	::unlink(path.c_str());
+	ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+	SFifoWatchdog watchdog(path, 20);
+	CImageX image(sFile(path));
+	// The format comes from the name; there is no picture.
+	EXPECT_EQ(image.getSize(), SSize());
+	EXPECT_EQ(image.getCGImageRef(), nullptr);
+	EXPECT_EQ(image.getData().getLength(), 0u);
+	watchdog.stop();
+	EXPECT_FALSE(watchdog.hasFired()) << "reading the picture waited on the FIFO";
 }
 
 TEST(CImageXTests, UnusableArgumentsGiveAnEmptyImage) {

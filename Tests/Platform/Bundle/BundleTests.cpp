@@ -1,9 +1,11 @@
 #include "Bundle.h"
+#include "SFifoWatchdog.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -94,6 +96,32 @@ TEST(Bundle, FolderWithoutAUsableInfoPlistHasAnEmptyDictionary) {
 	EXPECT_FALSE(Platform::Bundle::make(sTestTemporaryFolder() + "/no such folder"));
 	sWriteFile(sTestTemporaryFolder() + "/plain file", "x");
 	EXPECT_FALSE(Platform::Bundle::make(sTestTemporaryFolder() + "/plain file"));
+}
+
+// Bundles are also made for other programs' folders: an Info.plist that is
+// a FIFO used to hold the reading thread until a writer came.
+TEST(Bundle, AnInfoPlistThatIsNoRegularFileIsNeverWaitedFor) {
+	struct SCase {
+		const char* mName;
+		void (*mMake)(const std::string& path);
+	};
+	static const SCase kCases[] = {
+	    {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+	    {"folder", [](const std::string& path) { fs::create_directories(path); }},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		std::string bundle = sFreshFolder("Piped.app");
+		fs::create_directories(bundle + "/Contents");
+		std::string infoPath = bundle + "/Contents/Info.plist";
+		testCase.mMake(infoPath);
+		SFifoWatchdog watchdog(infoPath, 20);
+		Platform::Ref<const Platform::Bundle> made = Platform::Bundle::make(bundle);
+		watchdog.stop();
+		EXPECT_FALSE(watchdog.hasFired()) << "reading Info.plist waited on the FIFO";
+		ASSERT_TRUE(made);
+		EXPECT_EQ(made->getInfoDictionary().getCount(), 0u);
+	}
 }
 
 TEST(Bundle, ExecutableInTheLayoutMakesItsBundle) {

@@ -1,12 +1,15 @@
 // Finding an application's desktop entry by its id or path, in the per-user
 // data folder and the folders of $XDG_DATA_DIRS, under this test's private
 // HOME.
+#include "SFifoWatchdog.h"
 #include "TestSupport.h"
 #include "Workspace.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
@@ -14,6 +17,9 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace ApplicationLookupTests {
@@ -96,6 +102,68 @@ TEST(ApplicationLookup, FindsDesktopEntriesByIdAndPath) {
 	EXPECT_EQ(Platform::Workspace::findApplication("org.orvalis.Player.desktop"),
 	          shared1 + "/applications/org.orvalis.Player.desktop");
 	unsetenv("XDG_DATA_DIRS");
+}
+
+// A desktop entry that is a regular file when it is looked at and a FIFO
+// when it is read: GIO used to open it by name, which waits for a writer, so
+// an open-with application stored in the preferences could hang the start for
+// good. A thread keeps swapping the entry between a file and a FIFO while
+// each call asks for it again and again; no call may wait (a watchdog
+// releases one that does, and the test fails).
+TEST(ApplicationLookup, ADesktopEntrySwappedForAFifoIsNeverWaitedFor) {
+	std::string folder = sTestTemporaryFolder() + "/swapped";
+	std::string regular = sWriteEntry(folder, "regular");
+	std::string fifo = folder + "/applications/fifo";
+	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+	std::string entry = folder + "/applications/entry.desktop";
+	ASSERT_EQ(::link(regular.c_str(), entry.c_str()), 0);
+
+	struct SCase {
+		const char* mName;
+		bool (*mCall)(const std::string& entry);
+		int mCallCount;
+	};
+	const SCase kCases[] = {
+	    {"findApplication",
+	     [](const std::string& path) { return Platform::Workspace::findApplication(path).has_value(); }, 2000},
+	    {"getApplicationName",
+	     [](const std::string& path) { return Platform::Workspace::getApplicationName(path).has_value(); }, 2000},
+	    // Each call that finds the file starts its program ("true").
+	    {"openWithApplication",
+	     [](const std::string& path) { return Platform::Workspace::openWithApplication({}, path) == 0; }, 100},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		std::atomic<bool> stop = false;
+		std::thread swapper([&] {
+			std::string temporary = entry + ".new";
+			for (bool toFifo = true; !stop; toFifo = !toFifo) {
+				::unlink(temporary.c_str());
+				if (::link((toFifo ? fifo : regular).c_str(), temporary.c_str()) == 0)
+					::rename(temporary.c_str(), entry.c_str());
+			}
+			::unlink(temporary.c_str());
+		});
+		SFifoWatchdog watchdog(fifo, 20);
+		for (int i = 0; (i < testCase.mCallCount) && !watchdog.hasFired(); i++)
+			(void)testCase.mCall(entry);
+		watchdog.stop();
+		stop = true;
+		swapper.join();
+		EXPECT_FALSE(watchdog.hasFired()) << "a call waited on the FIFO";
+	}
+
+	// Found by its path when it is the file, refused at once as a FIFO.
+	ASSERT_EQ(::rename(regular.c_str(), entry.c_str()), 0);
+	EXPECT_EQ(Platform::Workspace::findApplication(entry), entry);
+	EXPECT_EQ(Platform::Workspace::getApplicationName(entry), "Test");
+	ASSERT_EQ(::rename(fifo.c_str(), entry.c_str()), 0);
+	SFifoWatchdog watchdog(entry, 20);
+	EXPECT_EQ(Platform::Workspace::findApplication(entry), std::nullopt);
+	EXPECT_EQ(Platform::Workspace::getApplicationName(entry), std::nullopt);
+	EXPECT_EQ(Platform::Workspace::openWithApplication({}, entry), ENOENT);
+	watchdog.stop();
+	EXPECT_FALSE(watchdog.hasFired()) << "a call waited on the FIFO";
 }
 
 // A stored open-with entry "a-a-…-a.desktop" of n dashes used to make the

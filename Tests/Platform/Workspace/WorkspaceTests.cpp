@@ -166,6 +166,63 @@ TEST(Workspace, OpeningForReadingNeverWaitsAndTakesOnlyRegularFiles) {
 	EXPECT_FALSE(watchdog.hasFired()) << "the opening waited for a writer of the FIFO";
 }
 
+// Whole files from outside (desktop entries, pictures, a bundle's
+// Info.plist) are read through the same opening.
+TEST(Workspace, ReadingAFileNeverWaitsAndTakesOnlyRegularFiles) {
+	std::string folder = sFolder("reading");
+	sWriteFile(folder + "/file", "hello");
+	sWriteFile(folder + "/empty", "");
+	ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);
+	std::filesystem::create_directory(folder + "/folder");
+	struct SCase {
+		const char* mName;
+		std::string mPath;
+		std::size_t mMaximumSize;
+		int mError;
+		const char* mBytes;
+	};
+	const SCase kCases[] = {
+	    {"file", folder + "/file", 100, 0, "hello"},
+	    {"file of the largest size", folder + "/file", 5, 0, "hello"},
+	    {"file too large", folder + "/file", 4, EFBIG, ""},
+	    {"empty file", folder + "/empty", 100, 0, ""},
+	    {"FIFO", folder + "/pipe", 100, Platform::Workspace::kNotRegularFile, ""},
+	    {"folder", folder + "/folder", 100, Platform::Workspace::kNotRegularFile, ""},
+	    {"device", "/dev/zero", 100, Platform::Workspace::kNotRegularFile, ""},
+	    {"missing", folder + "/missing", 100, ENOENT, ""},
+	};
+	SFifoWatchdog watchdog(folder + "/pipe", 60);
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		std::string bytes = "left over";
+		EXPECT_EQ(Platform::Workspace::readFile(testCase.mPath, testCase.mMaximumSize, bytes), testCase.mError);
+		EXPECT_EQ(bytes, testCase.mBytes);
+	}
+	watchdog.stop();
+	EXPECT_FALSE(watchdog.hasFired()) << "the reading waited for a writer of the FIFO";
+}
+
+// A copy's source that is a FIFO (a source of the batch replaced by one)
+// used to be opened in a way that waits for a writer, holding the copy for
+// good. Nothing is written then.
+TEST(Workspace, CopyOfAFifoIsRefusedWithoutWaiting) {
+	std::string folder = sFolder("copy-fifo");
+	ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);
+	std::filesystem::create_directory(folder + "/folder");
+	sWriteFile(folder + "/destination", "old");
+	SFifoWatchdog watchdog(folder + "/pipe", 20);
+	EXPECT_EQ(Platform::Workspace::copyFile(folder + "/pipe", folder + "/destination"),
+	          Platform::Workspace::kNotRegularFile);
+	watchdog.stop();
+	EXPECT_FALSE(watchdog.hasFired()) << "the copy waited for a writer of the FIFO";
+	EXPECT_EQ(Platform::Workspace::copyFile(folder + "/folder", folder + "/destination"), EISDIR);
+	EXPECT_EQ(sReadFile(folder + "/destination"), "old");
+	std::size_t count = 0;
+	for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+		count++;
+	EXPECT_EQ(count, 3u) << "no temporary file is left";
+}
+
 TEST(Workspace, ReplaceMovesTheNewItemOverTheOld) {
 	std::string folder = sFolder("replace");
 	sWriteFile(folder + "/new", "2");

@@ -30,6 +30,8 @@
 #include "MainLoop.h"
 #include "PlatformAudioCodecRegistrations.h"
 #include "SDamagedSources.h"
+#include "SFifoSwapReadType.h"
+#include "SFifoWatchdog.h"
 #include "STextTestSupport.h"
 #include "TestSupport.h"
 
@@ -1581,6 +1583,35 @@ TEST_P(CMediaAssetProcessorChannelsCheck, ChannelsNoPipelineConvertsAreRefusedBe
 
 INSTANTIATE_TEST_SUITE_P(Cases, CMediaAssetProcessorChannelsCheck, testing::ValuesIn(kChannelsCases),
                          [](const testing::TestParamInfo<SChannelsCase>& info) { return info.param.mName; });
+
+// A source that was a regular file when the run checked it and a FIFO when
+// its reader opened it used to hold the run in open for good (Quit and
+// SIGTERM did nothing). Its item fails at once, naming the file and the
+// reason, and the other assets are converted. Run in a process of its own:
+// it registers a read type.
+TEST_F(CMediaAssetProcessorTest, ASourceSwappedForAFifoBeforeItsOpenFailsItsItemAndTheRunGoesOn) {
+	sRegisterFifoSwapReadType();
+	addSource("a.wav", "2", "0.1");
+	CMediaAsset* swapped = addSource("swapped.wav", "2", "0.1");
+	swapped->getFileMediaInfoAtIndex(0)->setFileTypeID(kFifoSwapFileType);
+	addSource("b.wav", "1", "0.1");
+	SFifoWatchdog watchdog(path("src/swapped.wav"), 20);
+	run(false);
+	watchdog.stop();
+
+	EXPECT_FALSE(watchdog.hasFired()) << "the run waited on the FIFO";
+	EXPECT_EQ(mProcessor->getConvertedItemCount(), 2u);
+	const std::vector<CMediaAssetProcessor::SFailure>& failures = mProcessor->getFailures();
+	ASSERT_EQ(failures.size(), 1u);
+	EXPECT_EQ(sUTF8(failures[0].mFileNames), "swapped.wav");
+	EXPECT_NE(sUTF8(failures[0].mPlainReason).find("not a regular file"), std::string::npos)
+	    << sUTF8(failures[0].mPlainReason);
+	std::vector<std::string> outputs;
+	for (const auto& entry : std::filesystem::directory_iterator(path("out")))
+		outputs.push_back(entry.path().filename().string());
+	std::sort(outputs.begin(), outputs.end());
+	EXPECT_EQ(outputs, (std::vector<std::string>{"a.wav", "b.wav"}));
+}
 
 // A FLAC stream with damaged frames decodes on, its frames missing: the
 // conversion used to complete as if nothing had happened, after a blocking

@@ -152,7 +152,7 @@ CData dataFromFileReader(const CFileReader& fileReader, UInt64 byteCount, UInt64
 
 CData dataFromFile(const CFile& file, UInt64& outError) {
 	CFileReader fileReader(file);
-	outError = fileReader.open(true);
+	outError = fileReader.openRegularFile(true);
 	if (outError != 0)
 		return CData::mEmpty;
 	CData data = dataFromFileReader(fileReader, file.getSize(), outError);

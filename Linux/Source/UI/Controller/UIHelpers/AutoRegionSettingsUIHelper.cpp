@@ -347,7 +347,7 @@ void AutoRegionSettingsUIHelper::chooseFile() {
 		return;
 
 	CFileX file(CURLX(sCString(*path), false, CURLX::kPathStylePOSIX), false);
-	if (file.open(1) != 0)
+	if (file.openRegularFile(1) != 0)
 		return;
 	TRegionNamesLines lines;
 	// A read error ends the reading; the lines read before it are offered.

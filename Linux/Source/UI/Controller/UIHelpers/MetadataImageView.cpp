@@ -1,14 +1,26 @@
 #include "MetadataImageView.h"
 
+#include "Workspace.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QImageReader>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
+
+#include <cstddef>
+#include <string>
+
+namespace {
+
+// Far above any picture worth attaching; a larger file is not read.
+constexpr std::size_t kMaximumImageFileSize = 256 * 1024 * 1024;
+
+} // namespace
 
 MetadataImageView::MetadataImageView(QWidget* parent) : QFrame(parent) {
 	setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -32,8 +44,12 @@ QImage MetadataImageView::imageFromMimeData(const QMimeData& mimeData) {
 	for (const QUrl& url : mimeData.urls()) {
 		if (!url.isLocalFile())
 			continue;
-		QImageReader reader(url.toLocalFile());
-		QImage image = reader.read();
+		// Read through Workspace::readFile: a FIFO dropped, or put in the
+		// file's place, is never waited for.
+		std::string bytes;
+		if (Platform::Workspace::readFile(url.toLocalFile().toStdString(), kMaximumImageFileSize, bytes) != 0)
+			continue;
+		QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
 		if (!image.isNull())
 			return image;
 	}

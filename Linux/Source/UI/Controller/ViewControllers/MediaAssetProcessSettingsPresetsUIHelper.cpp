@@ -17,13 +17,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QFontInfo>
 #include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QTextStream>
 
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 // Q_INIT_RESOURCE names a function in the global namespace, so it cannot be
 // called from inside a namespace.
@@ -72,17 +74,35 @@ QString sApplicationTitle(const CFolderX& application) {
 	return title;
 }
 
+// Far above any desktop entry or application icon; a larger file is not read.
+constexpr std::size_t kMaximumEntrySize = 1024 * 1024;
+constexpr std::size_t kMaximumIconFileSize = 16 * 1024 * 1024;
+
+// An icon file named by its path, read through Workspace::readFile (a FIFO
+// in its place is never waited for); a null icon when it cannot be read.
+QIcon sIconFromFile(const QString& path) {
+	std::string bytes;
+	if (Platform::Workspace::readFile(path.toStdString(), kMaximumIconFileSize, bytes) != 0)
+		return QIcon();
+	QPixmap picture;
+	if (!picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size())))
+		return QIcon();
+	return QIcon(picture);
+}
+
 // The icon that the application's desktop entry names; a null icon when it
-// names none or the entry cannot be read.
+// names none or the entry cannot be read. The entry is read through
+// Workspace::readFile, never opened by name.
 QIcon sApplicationIcon(const CFolderX& application) {
 	std::optional<std::string> entryPath =
 	    Platform::Workspace::findApplication(application.getPath().getCString(CString::kEncodingUTF8).getChars());
 	if (!entryPath.has_value())
 		return QIcon();
-	QFile entry(QString::fromStdString(*entryPath));
-	if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
+	std::string entry;
+	if (Platform::Workspace::readFile(*entryPath, kMaximumEntrySize, entry) != 0)
 		return QIcon();
-	QTextStream lines(&entry);
+	QString text = QString::fromUtf8(entry.data(), qsizetype(entry.size()));
+	QTextStream lines(&text, QIODevice::ReadOnly);
 	bool inMainGroup = false;
 	while (!lines.atEnd()) {
 		QString line = lines.readLine().trimmed();
@@ -90,7 +110,7 @@ QIcon sApplicationIcon(const CFolderX& application) {
 			inMainGroup = (line == QLatin1String("[Desktop Entry]"));
 		else if (inMainGroup && line.startsWith(QLatin1String("Icon="))) {
 			QString icon = line.mid(5).trimmed();
-			return icon.startsWith(QLatin1Char('/')) ? QIcon(icon) : QIcon::fromTheme(icon);
+			return icon.startsWith(QLatin1Char('/')) ? sIconFromFile(icon) : QIcon::fromTheme(icon);
 		}
 	}
 	return QIcon();

@@ -19,6 +19,7 @@
 #include "PresetsTestSupport.h"
 #include "PresetsUIServices.h"
 #include "QtTestSupport.h"
+#include "SFifoWatchdog.h"
 #include "TestSupport.h"
 #include "TextAndButtonCell.h"
 
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace PresetsPopUpsTests {
@@ -356,6 +358,43 @@ TEST_F(PresetsPopUpsTests, TheOpenWithPopUpListsTheRegistryOrSaysNoneIsAvailable
 	mSettings.mOpenWithApp = COpenWithApplicationsRegistry::getOpenWithApplicationAtIndex(1);
 	bind();
 	EXPECT_EQ(mWindow->mOpenWithPopUp->indexOfSelectedItem(), 1);
+}
+
+// An application whose desktop entry names an icon file: the icon used to be
+// loaded by name, and one that was a FIFO held the settings view, and with it
+// the program's start, for good. The pop-up lists the application without
+// that icon at once; an icon that is a picture file is still shown. Run in a
+// process of its own: it adds to the open-with registry.
+TEST_F(PresetsPopUpsTests, AnApplicationsIconThatIsAFifoIsNeverWaitedFor) {
+	std::string folder = sFreshTestFolder();
+	sWriteFile(folder + "/icon.png", sReadFile(sTestFixturePath("Images", "rgb24.png")));
+	ASSERT_EQ(::mkfifo((folder + "/pipe.png").c_str(), 0600), 0);
+	struct SCase {
+		const char* mName;
+		const char* mIcon;
+		bool mHasIcon;
+	};
+	const SCase kCases[] = {
+	    {"Picture Viewer", "icon.png", true},
+	    {"Piped Viewer", "pipe.png", false},
+	};
+	for (const SCase& testCase : kCases) {
+		std::string entry = folder + "/" + testCase.mIcon + ".desktop";
+		sWriteFile(entry, std::string("[Desktop Entry]\nType=Application\nName=") + testCase.mName +
+		                      "\nExec=true %F\nIcon=" + folder + "/" + testCase.mIcon + "\n");
+		COpenWithApplicationsRegistry::addOpenWithApplication(
+		    COpenWithApplicationsRegistry::makeApplicationFolder(sPresetCString(entry)));
+	}
+	SFifoWatchdog watchdog(folder + "/pipe.png", 20);
+	mWindow->mHelper.openWithApplicationsChanged();
+	watchdog.stop();
+	EXPECT_FALSE(watchdog.hasFired()) << "the icon was read from the FIFO";
+	ASSERT_EQ(mWindow->mOpenWithPopUp->numberOfItems(), 2);
+	for (int index = 0; index < 2; index++) {
+		SCOPED_TRACE(kCases[index].mName);
+		EXPECT_EQ(mWindow->mOpenWithPopUp->itemAtIndex(index)->text(), kCases[index].mName);
+		EXPECT_EQ(!mWindow->mOpenWithPopUp->itemAtIndex(index)->icon().isNull(), kCases[index].mHasIcon);
+	}
 }
 
 } // namespace
