@@ -14,7 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 
-constexpr OSType kFifoSwapFileType = 'FfSw';
+constexpr OSType kFifoSwapFileType = sFourCharCode("FfSw");
 
 // Registered once per process; the test suites that use it run in a process
 // of their own, so that no other test meets the extra read type.

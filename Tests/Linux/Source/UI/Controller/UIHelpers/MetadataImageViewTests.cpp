@@ -50,8 +50,9 @@ TEST(MetadataImageViewTests, ADroppedPictureFileIsTakenAndAFifoIsNeverWaitedFor)
 		QCoreApplication::sendEvent(&view, &drop);
 		EXPECT_EQ(view.hasImage(), testCase.mTaken);
 		EXPECT_EQ(changes, testCase.mTaken ? 1 : 0);
-		if (testCase.mTaken)
+		if (testCase.mTaken) {
 			EXPECT_EQ(view.image().size(), QImage(QString::fromStdString(testCase.mPath)).size());
+		}
 	}
 	watchdog.stop();
 	EXPECT_FALSE(watchdog.hasFired()) << "the drop waited on the FIFO";
