@@ -29,9 +29,9 @@ from end_to_end import LICENCE_TITLE, SESSION_WINDOW_TITLE  # noqa: E402
 
 PREFERENCES_TITLE = r'^Preferences$'
 # How many times the window is opened and closed: the lost window came about
-# once in five to ten opens, so this many make its return all but certain to
-# be seen.
-CYCLES = 30
+# once in forty opens on average (after 1 to 70 opens), so this many make its
+# return all but certain to be seen.
+CYCLES = 250
 # How long a shown window may take to be framed on a loaded machine; a lost
 # one never is.
 SHOW_SECONDS = 30
@@ -52,6 +52,7 @@ class PreferencesWindow:
             self.program, window = self.desktop.start_as_new_user(self.program_path, LICENCE_TITLE,
                                                                   SESSION_WINDOW_TITLE)
             self.wait_until_managed(window, 'the convert session window')
+            self.desktop.focus(window)
             for cycle in range(1, CYCLES + 1):
                 self.open_and_close(window, cycle)
             self.quit(window)
@@ -66,6 +67,18 @@ class PreferencesWindow:
         finally:
             self.desktop.stop()
 
+    @staticmethod
+    def poll(predicate, seconds):
+        """Asks predicate() again and again until it answers something true, which is returned; None when it did
+        not in that many seconds."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            answer = predicate()
+            if answer:
+                return answer
+            time.sleep(0.05)
+        return None
+
     def window_state(self, window):
         """The window manager's state of the window (WM_STATE): 'Normal', 'Iconic', or '' when it manages none."""
         for line in self.desktop.xprop('-id', window, 'WM_STATE').splitlines():
@@ -75,13 +88,20 @@ class PreferencesWindow:
 
     def wait_until_managed(self, window, what, seconds=WAIT_SECONDS):
         """Waits until the window manager frames the window and counts it as shown (WM_STATE Normal)."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.window_state(window) == 'Normal' and '=' in self.desktop.xprop('-id', window,
-                                                                                   '_NET_FRAME_EXTENTS'):
-                return
-            time.sleep(0.1)
-        raise Failure(f'{what} (window {window}) was not framed by the window manager')
+        if not self.poll(lambda: self.window_state(window) == 'Normal'
+                         and '=' in self.desktop.xprop('-id', window, '_NET_FRAME_EXTENTS'), seconds):
+            raise Failure(f'{what} (window {window}) was not framed by the window manager')
+
+    def wait_until_active(self, window, what):
+        """Waits until the window is the active one, which takes the keys a user types."""
+        if not self.poll(lambda: self.desktop.xdotool('getactivewindow', check=False).strip() == str(window),
+                         SHOW_SECONDS):
+            raise Failure(f'{what} (window {window}) did not become the active window')
+
+    def shown_preferences_window(self):
+        """The Preferences window the X server shows (mapped, viewable); None while there is none."""
+        found = self.desktop.xdotool('search', '--onlyvisible', '--name', PREFERENCES_TITLE, check=False).split()
+        return int(found[0]) if found else None
 
     def describe_lost_windows(self):
         """What the X server and the window manager say of every Preferences window, shown or not."""
@@ -95,34 +115,25 @@ class PreferencesWindow:
         return '; '.join(lines) or 'no Preferences window exists'
 
     def open_and_close(self, window, cycle):
-        """Ctrl+, in the session window shows the Preferences window in front; Escape or its close button (in
-        turn) closes it again."""
-        self.desktop.keys(window, 'ctrl+comma')
-        preferences = self.desktop.wait_for_window(PREFERENCES_TITLE, self.program, SHOW_SECONDS)
+        """Ctrl+, typed into the session window shows the Preferences window as the active window; Escape or its
+        close button (in turn) closes it again and gives the session window back the keys. The keys go to
+        whichever window the window manager made active, as a user's do, as soon as it is active."""
+        self.wait_until_active(window, f'the session window before open {cycle}')
+        self.desktop.xdotool('key', '--clearmodifiers', 'ctrl+comma')
+        preferences = self.poll(self.shown_preferences_window, SHOW_SECONDS)
         if preferences is None:
             raise Failure(f'open {cycle} of {CYCLES}: Ctrl+, showed no Preferences window ('
                           f'{self.describe_lost_windows()}); the program still runs: {self.program.running()}')
         self.wait_until_managed(preferences, f'the Preferences window of open {cycle}', SHOW_SECONDS)
-        self.wait_until_active(preferences)
+        self.wait_until_active(preferences, f'the Preferences window of open {cycle}')
         if cycle == 1:
             self.desktop.screenshot('PreferencesWindow-Shown')
         if cycle % 2:
-            self.desktop.keys(preferences, 'Escape')
+            self.desktop.xdotool('key', '--clearmodifiers', 'Escape')
         else:
             self.desktop.close_window(preferences)
-        if not self.desktop.wait_for_window_to_go(preferences):
+        if not self.poll(lambda: self.shown_preferences_window() is None, SHOW_SECONDS):
             raise Failure(f'open {cycle} of {CYCLES}: the Preferences window did not close')
-
-    def wait_until_active(self, preferences):
-        """The Preferences window becomes the active window, in front of the session window."""
-        deadline = time.monotonic() + SHOW_SECONDS
-        active = ''
-        while time.monotonic() < deadline:
-            active = self.desktop.xdotool('getactivewindow', check=False).strip()
-            if active == str(preferences):
-                return
-            time.sleep(0.1)
-        raise Failure(f'the Preferences window {preferences} did not become the active window ({active or "none"})')
 
     def quit(self, window):
         self.desktop.keys(window, 'ctrl+q')
