@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include <vector>
 
@@ -21,18 +20,11 @@ std::vector<QEventLoop*>& sModalLoops() {
 	return sLoops;
 }
 
-// How often a modal run looks whether the window system shows its window,
-// and how many looks in a row may find it not shown (each asking again)
-// before the run gives up: ten seconds.
-constexpr int kShownCheckMilliseconds = 500;
-constexpr int kNotShownChecksLimit = 20;
-
-// Whether the window system shows the window, or keeps it minimized (a
-// window the user minimized is not asked back).
-bool sIsShownOrMinimized(QWidget& window) {
-	const QWindow* handle = window.windowHandle();
-	return (handle == nullptr) || handle->isExposed() || window.isMinimized();
-}
+// How often a modal run looks whether a window manager lost its window, and
+// how many looks in a row may find it lost (each asking the window system
+// again to show it) before the run gives up: ten seconds.
+constexpr int kLostCheckMilliseconds = 500;
+constexpr int kLostChecksLimit = 20;
 
 } // namespace
 
@@ -101,14 +93,14 @@ int HVWindowController::runModalAndReturnClickedButtonTag() {
 	QEventLoop loop;
 	sModalLoops().push_back(&loop);
 	mIsRunningModal = true;
-	QTimer shownCheck;
-	int notShownChecks = 0;
-	QObject::connect(&shownCheck, &QTimer::timeout, &loop, [this, &loop, &notShownChecks]() {
-		if ((mWindow == nullptr) || !mWindow->isVisible() || sIsShownOrMinimized(*mWindow)) {
-			notShownChecks = 0;
+	QTimer lostCheck;
+	int lostChecks = 0;
+	QObject::connect(&lostCheck, &QTimer::timeout, &loop, [this, &loop, &lostChecks]() {
+		if ((mWindow == nullptr) || !isWindowLost(*mWindow)) {
+			lostChecks = 0;
 			return;
 		}
-		if (++notShownChecks > kNotShownChecksLimit) {
+		if (++lostChecks > kLostChecksLimit) {
 			sLogError(CString("HVWindowController - the window system did not show the window \"") +
 			          CString(mWindow->windowTitle().toUtf8().constData()) +
 			          CString("\" of a modal run; the run ends as Cancel"));
@@ -117,9 +109,9 @@ int HVWindowController::runModalAndReturnClickedButtonTag() {
 		}
 		(void)requestWindowMap(*mWindow);
 	});
-	shownCheck.start(kShownCheckMilliseconds);
+	lostCheck.start(kLostCheckMilliseconds);
 	int code = loop.exec();
-	shownCheck.stop();
+	lostCheck.stop();
 	mIsRunningModal = false;
 	sModalLoops().pop_back();
 

@@ -41,11 +41,12 @@ public:
 	// 0 after OK, 1 after Cancel. Closing the window by other means during
 	// the run answers 1, as Cancel does. The window becomes modal as it
 	// shows: one that shows already before the run is not hidden and shown
-	// again, and stays as it was. While the window system does not show the
-	// window (a window manager lost its map), the run asks it again to show
-	// it, twice a second; when it still does not after ten seconds the run
-	// closes the window and answers 1, so no run blocks the program's other
-	// windows behind a window nobody can see.
+	// again, and stays as it was. While a window manager has lost the window
+	// (the window system does not show it, and no window manager keeps it,
+	// minimized or on another desktop), the run asks the window system again
+	// to show it, twice a second; when it is still lost after ten seconds the
+	// run closes the window and answers 1, so no run blocks the program's
+	// other windows behind a window nobody can see.
 	int runModalAndReturnClickedButtonTag();
 
 	// The window is closing; a modal run of it ends as Cancel ends it.

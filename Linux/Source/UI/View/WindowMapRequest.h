@@ -1,10 +1,17 @@
-// Asking the window system again to show a window that the program shows
-// already: for a top-level window whose map a window manager lost (it
-// withdrew the window while the program's show was on its way), the program
-// still counts it as shown, so showing it again through Qt does nothing.
+// Finding and mending a window that a window manager lost: the program shows
+// it (Qt counts it as visible), but the window system does not, and no window
+// manager keeps it either. That comes about when a window manager withdraws a
+// window while the program's show is still on its way to it; showing it
+// again through Qt does nothing, as Qt counts it as shown already.
 #pragma once
 
 class QWidget;
+
+// Whether the window is lost: on X11, the window system does not show it and
+// it carries no window manager state (WM_STATE absent or Withdrawn). A window
+// that a window manager keeps unshown (minimized, or on another desktop) is
+// not lost. False on other window systems, which cannot tell.
+bool isWindowLost(QWidget& window);
 
 // Sends the window system a new map request for the window's native window
 // (a window manager then frames and shows it; a window that shows already is
