@@ -1,11 +1,14 @@
 #include "HVWindowController.h"
 
+#include "CLogFile.h"
 #include "HVWindow.h"
+#include "WindowMapRequest.h"
 
 #include <QAbstractButton>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <vector>
 
@@ -16,6 +19,12 @@ std::vector<QEventLoop*>& sModalLoops() {
 	static std::vector<QEventLoop*> sLoops;
 	return sLoops;
 }
+
+// How often a modal run looks whether a window manager lost its window, and
+// how many looks in a row may find it lost (each asking the window system
+// again to show it) before the run gives up: ten seconds.
+constexpr int kLostCheckMilliseconds = 500;
+constexpr int kLostChecksLimit = 20;
 
 } // namespace
 
@@ -57,6 +66,11 @@ void HVWindowController::stopModalWithCode(int code) {
 		sModalLoops().back()->exit(code);
 }
 
+void HVWindowController::showWindow() {
+	if (mWindow != nullptr)
+		mWindow->show();
+}
+
 int HVWindowController::runModalAndReturnClickedButtonTag() {
 	if (mWindow == nullptr)
 		return 1;
@@ -67,18 +81,37 @@ int HVWindowController::runModalAndReturnClickedButtonTag() {
 		frame.moveCenter(screen->availableGeometry().center());
 		mWindow->move(frame.topLeft());
 	}
-	// The modality of a window that shows already takes effect only when it
-	// shows again: hidden first, or the "modal" run would leave every other
-	// window usable (and the window unknown as the modal one).
-	if (mWindow->isVisible() && (mWindow->windowModality() != Qt::ApplicationModal))
-		mWindow->hide();
-	mWindow->setWindowModality(Qt::ApplicationModal);
-	mWindow->show();
+	// Qt makes a window modal only as it shows it. A window that shows
+	// already is not hidden and shown again for that: hiding a window whose
+	// map is still on its way to the window manager and mapping it again at
+	// once lets the manager withdraw it after the second map, and the run
+	// then blocked every window behind a window that never showed.
+	if (!mWindow->isVisible())
+		mWindow->setWindowModality(Qt::ApplicationModal);
+	showWindow();
 
 	QEventLoop loop;
 	sModalLoops().push_back(&loop);
 	mIsRunningModal = true;
+	QTimer lostCheck;
+	int lostChecks = 0;
+	QObject::connect(&lostCheck, &QTimer::timeout, &loop, [this, &loop, &lostChecks]() {
+		if ((mWindow == nullptr) || !isWindowLost(*mWindow)) {
+			lostChecks = 0;
+			return;
+		}
+		if (++lostChecks > kLostChecksLimit) {
+			sLogError(CString("HVWindowController - the window system did not show the window \"") +
+			          CString(mWindow->windowTitle().toUtf8().constData()) +
+			          CString("\" of a modal run; the run ends as Cancel"));
+			loop.exit(1);
+			return;
+		}
+		(void)requestWindowMap(*mWindow);
+	});
+	lostCheck.start(kLostCheckMilliseconds);
 	int code = loop.exec();
+	lostCheck.stop();
 	mIsRunningModal = false;
 	sModalLoops().pop_back();
 

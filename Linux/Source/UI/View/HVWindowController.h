@@ -31,10 +31,22 @@ public:
 	void confirmModal();
 	void cancelModal();
 
-	// Centres the window on its screen, shows it, runs it modally for the
-	// whole program, closes it and returns how the run ended: 0 after OK, 1
-	// after Cancel. Closing the window by other means during the run answers
-	// 1, as Cancel does.
+	// Shows the window. The modal run shows its window through this, so a
+	// controller that fills its window as it shows overrides it and calls
+	// this one last.
+	virtual void showWindow();
+
+	// Centres the window on its screen, shows it (showWindow), runs it
+	// modally for the whole program, closes it and returns how the run ended:
+	// 0 after OK, 1 after Cancel. Closing the window by other means during
+	// the run answers 1, as Cancel does. The window becomes modal as it
+	// shows: one that shows already before the run is not hidden and shown
+	// again, and stays as it was. While a window manager has lost the window
+	// (the window system does not show it, and no window manager keeps it,
+	// minimized or on another desktop), the run asks the window system again
+	// to show it, twice a second; when it is still lost after ten seconds the
+	// run closes the window and answers 1, so no run blocks the program's
+	// other windows behind a window nobody can see.
 	int runModalAndReturnClickedButtonTag();
 
 	// The window is closing; a modal run of it ends as Cancel ends it.

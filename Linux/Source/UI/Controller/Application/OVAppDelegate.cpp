@@ -192,8 +192,8 @@ void OVAppDelegate::showPreferencesWindow() {
 		mOVPreferencesWindowController = std::make_unique<OVPreferencesWindowController>();
 		mOVPreferencesWindowController->setSendsSystemProfilePref(&UpdaterInstance::kSendsSystemProfilePref);
 	}
-	// The run centres the window; OK and Cancel end it, and it closes it.
-	mOVPreferencesWindowController->showWindow();
+	// The run centres the window, fills and shows it (showWindow), already
+	// modal; OK and Cancel end it, and it closes it.
 	(void)mOVPreferencesWindowController->runModalAndReturnClickedButtonTag();
 }
 

@@ -329,10 +329,9 @@ void PreferencesWindowController::showWindow() {
 	fillGeneralPane();
 	fillConvertPane();
 	fillRapidConvertPane();
-	if (window() != nullptr) {
-		window()->show();
+	HVWindowController::showWindow();
+	if (window() != nullptr)
 		window()->raise();
-	}
 }
 
 void PreferencesWindowController::generalPlaybackReadAheadBufferSizeSliderChanged() {

@@ -67,8 +67,9 @@ public:
 	// descriptor must outlive the controller.
 	void setSendsSystemProfilePref(const SUInt32Pref* pref);
 
-	// Fills every pane from the preferences, then shows the window.
-	void showWindow();
+	// Fills every pane from the preferences, then shows the window (the
+	// modal run shows it so).
+	void showWindow() override;
 	// The OK button: stores every control, tells the interested views and
 	// ends the modal run with 0.
 	void closeWindowAndSaveChanges();

@@ -10,6 +10,7 @@
 #include "WindowAdditions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -288,6 +289,65 @@ TEST_F(WindowTests, ClosingAModalWindowAnswersAsCancel) {
 	HVWindowController controller(window);
 	QTimer::singleShot(0, [&]() { window->close(); });
 	EXPECT_EQ(controller.runModalAndReturnClickedButtonTag(), 1);
+}
+
+// Records the hide and show events of a window.
+class SShowHideRecorder : public QObject {
+public:
+	explicit SShowHideRecorder(QWidget& window) { window.installEventFilter(this); }
+	std::vector<QEvent::Type> mEvents;
+
+protected:
+	bool eventFilter(QObject*, QEvent* event) override {
+		if ((event->type() == QEvent::Show) || (event->type() == QEvent::Hide))
+			mEvents.push_back(event->type());
+		return false;
+	}
+};
+
+// The run used to hide a window that showed already and show it again at
+// once to make it modal; under a window manager the second show could be
+// lost while the first was still being framed, and the run then blocked the
+// whole program behind a window that never showed.
+TEST_F(WindowTests, AModalRunNeverHidesTheWindowItRuns) {
+	auto* window = new HVWindow;
+	HVWindowController controller(window);
+	window->show();
+	SShowHideRecorder recorder(*window);
+	QTimer::singleShot(0, [&]() {
+		EXPECT_TRUE(window->isVisible());
+		controller.confirmModal();
+	});
+	EXPECT_EQ(controller.runModalAndReturnClickedButtonTag(), 0);
+	EXPECT_EQ(recorder.mEvents, std::vector<QEvent::Type>{QEvent::Hide});
+}
+
+// A controller that fills its window as it shows it gets its showWindow
+// called by the run, once, with the window already modal.
+TEST_F(WindowTests, AModalRunShowsTheWindowThroughTheControllerAlreadyModal) {
+	class SFillingController : public HVWindowController {
+	public:
+		using HVWindowController::HVWindowController;
+		void showWindow() override {
+			mShows++;
+			mModalWhenShown = window()->windowModality() == Qt::ApplicationModal;
+			HVWindowController::showWindow();
+		}
+		int mShows = 0;
+		bool mModalWhenShown = false;
+	};
+	auto* window = new HVWindow;
+	SFillingController controller(window);
+	QWidget* modalDuringRun = nullptr;
+	QTimer::singleShot(0, [&]() {
+		modalDuringRun = QApplication::activeModalWidget();
+		controller.cancelModal();
+	});
+	EXPECT_EQ(controller.runModalAndReturnClickedButtonTag(), 1);
+	EXPECT_EQ(controller.mShows, 1);
+	EXPECT_TRUE(controller.mModalWhenShown);
+	EXPECT_EQ(modalDuringRun, window);
+	EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(WindowTests, OffsetHeightWithoutAutoresizingKeepsTheSubviewFramesAndSwitchesItBackOn) {

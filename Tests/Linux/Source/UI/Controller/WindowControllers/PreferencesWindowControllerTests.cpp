@@ -473,13 +473,16 @@ TEST_F(PreferencesWindowControlsTest, CancelWritesNothingAndTheNextShowHasTheSto
 
 using PreferencesWindowTest = SPreferencesWindowTest;
 
+// The run shows the window itself, filled from the preferences and modal from
+// its first show: the caller shows nothing before it.
 TEST_F(PreferencesWindowTest, OKRunsInTheModalRunAndEndsItWithOK) {
-	mController->showWindow();
+	(void)CPreferences::set(CMediaAssetProcessor::kAutoBoundOutputFormatPref, UInt32(0));
 	bool acted = false;
 	QTimer::singleShot(0, [&]() {
 		acted = true;
 		EXPECT_TRUE(mController->window()->isVisible());
-		EXPECT_EQ(mController->window()->windowModality(), Qt::ApplicationModal);
+		EXPECT_EQ(QApplication::activeModalWidget(), mController->window());
+		EXPECT_FALSE(mController->generalProcessingAutomaticallyMakeOutputFormatValidCheckBox()->isChecked());
 		sClickButton(mController->generalProcessingLogErrorsAndContinueProcessingCheckBox());
 		sClickButton(mController->okButton());
 	});
@@ -490,7 +493,6 @@ TEST_F(PreferencesWindowTest, OKRunsInTheModalRunAndEndsItWithOK) {
 }
 
 TEST_F(PreferencesWindowTest, CancelEndsTheModalRunWithCancel) {
-	mController->showWindow();
 	QTimer::singleShot(0, [&]() {
 		sClickButton(mController->generalProcessingLogErrorsAndContinueProcessingCheckBox());
 		sClickButton(mController->cancelButton());
@@ -505,7 +507,6 @@ TEST_F(PreferencesWindowTest, CancelEndsTheModalRunWithCancel) {
 TEST_F(PreferencesWindowTest, EscapeAndTheCloseBoxEndTheModalRunWithCancel) {
 	for (bool closeBox : {false, true}) {
 		SCOPED_TRACE(closeBox ? "close box" : "Escape");
-		mController->showWindow();
 		QTimer::singleShot(0, [&]() {
 			EXPECT_TRUE(QTest::qWaitForWindowActive(mController->window()));
 			sClickButton(mController->generalProcessingLogErrorsAndContinueProcessingCheckBox());
