@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace CChannelRemapperAudioMPUTests {
 
