@@ -337,6 +337,10 @@ AudioConverter::Status AudioConverter::setCodecQuality(std::uint32_t quality) {
 	return mInternals->mEncoder ? mInternals->mEncoder->setQuality(quality) : kStatusPropertyNotSupported;
 }
 
+AudioConverter::Status AudioConverter::setInputChannelLayout(ChannelLayout layout) {
+	return mInternals->mEncoder ? mInternals->mEncoder->setChannelLayout(layout) : kStatusPropertyNotSupported;
+}
+
 AudioConverter::Status AudioConverter::fill(InputProc inputProc, void* userData, std::uint32_t& packetCount,
                                             AudioBuffer& output, AudioPacketDescription* outputPacketDescriptions) {
 	Internals& internals = *mInternals;

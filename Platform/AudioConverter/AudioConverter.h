@@ -121,6 +121,26 @@ public:
 	[[nodiscard]] Status setBitRateControlMode(std::uint32_t mode);
 	[[nodiscard]] Status setCodecQuality(std::uint32_t quality);
 
+	// The channels of an encoder's input, where their count leaves a choice.
+	enum class ChannelLayout : std::uint8_t {
+		// The format's own layout for the count: for AAC 5.1 as
+		// C L R Ls Rs LFE, eight channels as 7.1, C Lc Rc L R Ls Rs LFE.
+		kStandard,
+		// Eight full-range channels, no LFE, in the order C L R Ls Rs Rls
+		// Rrs Cs: the centre, the front, side and back pairs, the back
+		// centre.
+		kEightFullRange,
+	};
+	// Encoding only, before the first fill and the first cookie: the layout
+	// of the input's channels (kStandard unless set). AAC Low Complexity
+	// takes eight full-range channels and describes them in its stream;
+	// every encoder takes kStandard. kStatusPropertyNotSupported for a
+	// layout the format does not write (eight full-range channels as AAC
+	// Low Delay), kStatusBadPropertyValue for one of another channel count,
+	// kStatusEncodingStarted once started, kStatusFormatNotSupported when
+	// the encoder cannot be made with it.
+	[[nodiscard]] Status setInputChannelLayout(ChannelLayout layout);
+
 	// Fills the output buffer with up to packetCount packets (frames, for
 	// linear PCM) and sets packetCount to those written and output.mByteSize
 	// to their bytes. Returns 0 with fewer packets than asked only at the end

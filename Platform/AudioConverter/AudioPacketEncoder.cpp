@@ -73,6 +73,10 @@ AudioPacketEncoder::Status AudioPacketEncoder::setQuality(std::uint32_t) {
 	return AudioConverter::kStatusPropertyNotSupported;
 }
 
+AudioPacketEncoder::Status AudioPacketEncoder::setChannelLayout(AudioConverter::ChannelLayout layout) {
+	return (layout == AudioConverter::ChannelLayout::kStandard) ? 0 : AudioConverter::kStatusPropertyNotSupported;
+}
+
 void AudioPacketEncoder::describeCompressedPackets(AudioStreamDescription& output, std::uint32_t formatFlags,
                                                    std::uint32_t framesPerPacket) {
 	output.mFormatFlags = formatFlags;

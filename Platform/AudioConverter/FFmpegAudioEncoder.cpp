@@ -45,6 +45,11 @@ constexpr std::uint64_t kAACLayouts[kMaxChannels] = {
     AV_CH_LAYOUT_5POINT0_BACK, AV_CH_LAYOUT_5POINT1_BACK, AV_CH_LAYOUT_6POINT1_BACK, AV_CH_LAYOUT_7POINT1,
 };
 
+// Eight full-range channels: no MPEG-4 channel configuration has them, so
+// the encoder describes them in a program configuration element. Its stream
+// holds C, L R, the side pair, the back pair and the back centre.
+constexpr std::uint64_t kAACEightFullRangeLayout = AV_CH_LAYOUT_OCTAGONAL;
+
 bool sIsAACRate(double sampleRate) {
 	return std::find(std::begin(kAACRates), std::end(kAACRates), sampleRate) != std::end(kAACRates);
 }
@@ -69,6 +74,7 @@ struct FFmpegAudioEncoder::Internals {
 	// choice to the encoder.
 	std::uint32_t mBitRate = 0;
 	std::uint32_t mQuality = kMaxQuality;
+	AudioConverter::ChannelLayout mChannelLayout = AudioConverter::ChannelLayout::kStandard;
 
 	AVCodecContext* mContext = nullptr;
 	AVFrame* mFrame = nullptr;
@@ -121,8 +127,12 @@ struct FFmpegAudioEncoder::Internals {
 	}
 
 	bool setLayout(const AVCodec& codec) {
-		if (isAAC())
-			return av_channel_layout_from_mask(&mContext->ch_layout, kAACLayouts[mChannelCount - 1]) == 0;
+		if (isAAC()) {
+			std::uint64_t mask = (mChannelLayout == AudioConverter::ChannelLayout::kEightFullRange)
+			                         ? kAACEightFullRangeLayout
+			                         : kAACLayouts[mChannelCount - 1];
+			return av_channel_layout_from_mask(&mContext->ch_layout, mask) == 0;
+		}
 		for (const AVChannelLayout* layout = codec.ch_layouts; (layout != nullptr) && (layout->nb_channels > 0);
 		     layout++)
 			if (std::uint32_t(layout->nb_channels) == mChannelCount)
@@ -395,6 +405,27 @@ AudioPacketEncoder::Status FFmpegAudioEncoder::setQuality(std::uint32_t quality)
 	if (quality > kMaxQuality)
 		return AudioConverter::kStatusBadPropertyValue;
 	internals.mQuality = quality;
+	return 0;
+}
+
+AudioPacketEncoder::Status FFmpegAudioEncoder::setChannelLayout(AudioConverter::ChannelLayout layout) {
+	Internals& internals = *mInternals;
+	if (!internals.isAAC())
+		return AudioPacketEncoder::setChannelLayout(layout);
+	if (internals.mContext != nullptr)
+		return AudioConverter::kStatusEncodingStarted;
+	constexpr std::uint32_t kEightChannels = 8;
+	if ((layout == AudioConverter::ChannelLayout::kEightFullRange) && (internals.mChannelCount != kEightChannels))
+		return AudioConverter::kStatusBadPropertyValue;
+	AudioConverter::ChannelLayout previous = internals.mChannelLayout;
+	internals.mChannelLayout = layout;
+	// The encoder is made now, as at creation, so that a layout it refuses
+	// is known before the first frame.
+	if (internals.open() != 0) {
+		internals.mChannelLayout = previous;
+		return AudioConverter::kStatusFormatNotSupported;
+	}
+	internals.close();
 	return 0;
 }
 

@@ -45,6 +45,12 @@ public:
 	[[nodiscard]] Status setBitRate(std::uint32_t bitRate) override;
 	[[nodiscard]] Status setBitRateControlMode(std::uint32_t mode) override;
 	[[nodiscard]] Status setQuality(std::uint32_t quality) override;
+	// AAC also takes eight full-range channels, which it codes as libavcodec's
+	// octagonal layout (front, side and back pairs, front and back centre)
+	// with a program configuration element in its configuration; before the
+	// first frame only, as the settings above. Apple Lossless takes its own
+	// layouts only.
+	[[nodiscard]] Status setChannelLayout(AudioConverter::ChannelLayout layout) override;
 
 private:
 	FFmpegAudioEncoder();

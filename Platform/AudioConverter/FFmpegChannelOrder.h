@@ -3,7 +3,9 @@
 // pairs from the front inwards to the back, the rear centre, and the
 // low-frequency channel last (C L R Ls Rs LFE); libavcodec orders channels
 // by its channel numbers (L R C LFE Ls Rs). AAC's 7.1 is C Lc Rc L R Ls Rs
-// LFE, its L R being the pair libavcodec plays as front left and right.
+// LFE, its L R being the pair libavcodec plays as front left and right;
+// eight full-range channels (libavcodec's octagonal layout) are C L R, the
+// side pair, the back pair and the back centre.
 #pragma once
 
 extern "C" {

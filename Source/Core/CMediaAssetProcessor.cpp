@@ -608,6 +608,23 @@ void CMediaAssetProcessorInternals::doPreflight() {
 		drop();
 		return;
 	}
+	if (error == CMediaAssetProcessor::kChannelsNotWrittenError) {
+		const CAudioTrackMediaInfo& track = *record->mDestinationTrack;
+		const CString& codecName = mWriteInfo->getAudioCodecEncodingSettings(track.getCodecTypeID())->getName();
+		CString reason = codecName + CString(" writes eight channels only as 7.1 with an LFE channel");
+		CReportCapture capture;
+		mStepCapture = &capture;
+		beginItemReports();
+		sReportCheck(CString("Asset ") + sQuoted(names) + CString(" has eight full-range channels (no LFE) and ") +
+		                 CString("cannot be written as ") + codecName + CString(", which ") +
+		                 CString("writes eight channels only as 7.1 with an LFE channel, skipping"),
+		             "sDoPreflightAsset", __LINE__);
+		addFailure(*asset, CString("cannot be written as ") + codecName +
+		                       CString(": it has eight full-range channels (no LFE), and ") + reason);
+		mStepCapture = nullptr;
+		drop();
+		return;
+	}
 	if (error != 0) {
 		if (mSilent) {
 			CString message = CString("Output format not supported for ") + names + CString(", Skipping") +
@@ -677,9 +694,16 @@ void CMediaAssetProcessorInternals::doDestinationFormat(CMediaAssetProcessorAsse
 	if (encodingSettings == nullptr)
 		return;
 	// Six channels are written in the order the encoded stream stores them,
-	// whatever layout the source or the settings name; the pipeline
-	// reorders the samples into it.
-	track->setChannels(encodingSettings->getEncodedChannels(track->getChannels()));
+	// whatever layout the source or the settings name, eight by the roles of
+	// the source's channels; the pipeline reorders the samples into it.
+	// Channels the codec has no place for are refused, not mixed into
+	// others or left out.
+	UInt16 sourceChannels = asset.getAudioChannelMap(0);
+	if (!encodingSettings->writesChannels(track->getChannels(), sourceChannels)) {
+		outError = CMediaAssetProcessor::kChannelsNotWrittenError;
+		return;
+	}
+	track->setChannels(encodingSettings->getEncodedChannels(track->getChannels(), sourceChannels));
 	// A rate the codec never writes is not brought to another the user did
 	// not choose: the asset fails with the rates the codec writes.
 	if (encodingSettings->mWritesListedSampleRatesOnly && (namedRate > 0.0f) &&

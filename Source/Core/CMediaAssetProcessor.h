@@ -82,6 +82,11 @@ public:
 	// The settings name a sample rate that the destination codec does not
 	// write at all (AAC Low Delay below 22050 Hz); no answer could change it.
 	static constexpr UInt64 kSampleRateNotWrittenError = sMakeError(kErrorDomain, SInt32(8));
+	// The source's channels are of a kind the destination codec does not
+	// write at all (eight full-range channels for AAC Low Delay, which
+	// writes eight only as 7.1 with a low-frequency channel); no answer
+	// could change it.
+	static constexpr UInt64 kChannelsNotWrittenError = sMakeError(kErrorDomain, SInt32(9));
 	// A destination folder that does not exist.
 	static constexpr UInt64 kFolderMissingError = sMakeError(sFourCharCode("Fold"), SInt32(1));
 

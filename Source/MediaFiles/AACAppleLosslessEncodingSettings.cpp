@@ -67,6 +67,9 @@ void sSetupAACEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	settings.mSixChannelLayout = CAudioCodecEncodingSettings::kSixChannelLayoutMPEG4;
 	settings.mEightChannelLayout = CAudioCodecEncodingSettings::kEightChannelLayoutMPEG4;
 	if (lowComplexity) {
+		// Eight full-range channels go into a stream that describes its
+		// channels itself; Low Delay has no such stream.
+		settings.mEightFullRangeChannelLayout = CAudioCodecEncodingSettings::kEightFullRangeChannelLayoutMPEG4;
 		for (UInt16 channelMap : kAACLowComplexityChannelMaps)
 			settings.addChannelMap(channelMap);
 	} else {

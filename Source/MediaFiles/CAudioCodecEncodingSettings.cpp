@@ -287,17 +287,49 @@ void CAudioCodecEncodingSettings::makeLegal(CAudioTrackMediaInfo& audioTrackMedi
 	mMakeLegalProc(*this, audioTrackMediaInfo);
 }
 
-UInt16 CAudioCodecEncodingSettings::getEncodedChannels(UInt16 channels) const {
-	constexpr UInt16 kSixChannels = 6;
-	constexpr UInt16 kEightChannels = 8;
+namespace {
+
+constexpr UInt16 kSixChannels = 6;
+constexpr UInt16 kEightChannels = 8;
+
+// The word whose layout decides how eight channels are written: the
+// source's when it has eight channels, else the one given.
+UInt16 sGetJudgedChannels(UInt16 channels, UInt16 sourceChannels) {
+	if ((CAudioTrackMediaInfo::getChannelCount(channels) == kEightChannels) &&
+	    (sourceChannels != CAudioTrackMediaInfo::kChannelsUnchanged) &&
+	    (CAudioTrackMediaInfo::getChannelCount(sourceChannels) == kEightChannels))
+		return sourceChannels;
+	return channels;
+}
+
+} // namespace
+
+bool CAudioCodecEncodingSettings::isEightFullRangeChannels(UInt16 channels) {
+	constexpr UInt16 kOctagonal = 0x0708;
+	constexpr UInt16 kRearCentre = 0x0808;
+	return (channels == kOctagonal) || (channels == kRearCentre);
+}
+
+UInt16 CAudioCodecEncodingSettings::getEncodedChannels(UInt16 channels, UInt16 sourceChannels) const {
 	if (channels == CAudioTrackMediaInfo::kChannelsUnchanged)
 		return channels;
 	UInt16 count = CAudioTrackMediaInfo::getChannelCount(channels);
 	if (count == kSixChannels)
 		return mSixChannelLayout;
-	if ((count == kEightChannels) && (mEightChannelLayout != CAudioTrackMediaInfo::kChannelsUnchanged))
+	if (count != kEightChannels)
+		return channels;
+	if (isEightFullRangeChannels(sGetJudgedChannels(channels, sourceChannels)) &&
+	    (mEightFullRangeChannelLayout != CAudioTrackMediaInfo::kChannelsUnchanged))
+		return mEightFullRangeChannelLayout;
+	if (mEightChannelLayout != CAudioTrackMediaInfo::kChannelsUnchanged)
 		return mEightChannelLayout;
 	return channels;
+}
+
+bool CAudioCodecEncodingSettings::writesChannels(UInt16 channels, UInt16 sourceChannels) const {
+	return !isEightFullRangeChannels(sGetJudgedChannels(channels, sourceChannels)) ||
+	       (mEightChannelLayout == CAudioTrackMediaInfo::kChannelsUnchanged) ||
+	       (mEightFullRangeChannelLayout != CAudioTrackMediaInfo::kChannelsUnchanged);
 }
 
 void sSetupULawALawEncodingSettings(CAudioCodecEncodingSettings& settings) {

@@ -57,6 +57,9 @@ public:
 	static constexpr UInt16 kSixChannelLayoutMPEG4 = 0x0406;  // C L R Ls Rs LFE
 	// The 7.1 order of the MPEG-4 streams.
 	static constexpr UInt16 kEightChannelLayoutMPEG4 = 0x0208; // C Lc Rc L R Ls Rs LFE
+	// The order of eight full-range channels in the MPEG-4 streams: the
+	// centre, the front, side and back pairs, the back centre.
+	static constexpr UInt16 kEightFullRangeChannelLayoutMPEG4 = 0x0808; // C L R Ls Rs Rls Rrs Cs
 
 	// Empty lists, every flag false, the default legality procs and no
 	// settings dialog.
@@ -117,13 +120,28 @@ public:
 	// mMakeLegalProc's change; without a proc the internal check fails and
 	// nothing changes.
 	void makeLegal(CAudioTrackMediaInfo& audioTrackMediaInfo) const;
+	// Whether the eight-channel layout has no low-frequency channel
+	// (0x0708 "8 - L R Ls Rs C Cs Lw Rw", 0x0808 "8 - C L R Ls Rs Rls Rrs
+	// Cs").
+	static bool isEightFullRangeChannels(UInt16 channels);
 	// The channel configuration in which the encoder takes and stores the
-	// given channels: six channels in the stream's 5.1 order
-	// (mSixChannelLayout), whatever layout they were named with; eight
+	// given channels (those the settings name, or the source's when they are
+	// unchanged) of a source with sourceChannels (0: the given channels are
+	// the source's): six channels in the stream's 5.1
+	// order (mSixChannelLayout), whatever layout they were named with; eight
 	// channels in the stream's 7.1 order when the codec names one
-	// (mEightChannelLayout); any other configuration as it is. The pipeline
-	// reorders the samples into it.
-	UInt16 getEncodedChannels(UInt16 channels) const;
+	// (mEightChannelLayout), or, when they are eight full-range channels, in
+	// the order the codec names for those (mEightFullRangeChannelLayout);
+	// any other configuration as it is. The pipeline reorders the samples
+	// into it. Eight channels of an eight-channel source keep their roles
+	// whatever word the settings give them: whether they have a
+	// low-frequency channel is the source's layout's.
+	UInt16 getEncodedChannels(UInt16 channels, UInt16 sourceChannels = 0) const;
+	// False when the channels (as getEncodedChannels takes them) are eight
+	// full-range ones and the codec writes eight channels only as 7.1 with a
+	// low-frequency channel (mEightChannelLayout without
+	// mEightFullRangeChannelLayout); true otherwise.
+	bool writesChannels(UInt16 channels, UInt16 sourceChannels = 0) const;
 
 	// The codec's settings dialog; none for codecs without settings.
 	SettingsUIProc mSettingsUIProc = nullptr;
@@ -153,6 +171,11 @@ public:
 	// keep the configuration they come with) unless the codec's set-up names
 	// one.
 	UInt16 mEightChannelLayout = 0;
+	// The order of eight full-range channels (no low-frequency channel) in
+	// the encoded stream; 0 unless the codec's set-up names one. A codec
+	// that names an eight-channel order but none for full-range channels
+	// cannot write them (writesChannels).
+	UInt16 mEightFullRangeChannelLayout = 0;
 	// Default: the track's bit depth and sample rate are both listed (exact
 	// equality); channels are not tested; an empty list answers false.
 	IsLegalProc mIsLegalProc;

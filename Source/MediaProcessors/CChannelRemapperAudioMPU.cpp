@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -18,8 +16,8 @@ constexpr UInt32 kMaximumChannels = kEightChannels;
 
 // The place of a channel: front left, right and centre, low frequencies,
 // left and right surround, the pair beside the centre, the rear surround
-// pair, the matrix pair, the rear centre and the wide pair.
-enum class ERole : UInt8 { kL, kR, kC, kLFE, kLs, kRs, kLc, kRc, kRls, kRrs, kLt, kRt, kCs, kLw, kRw };
+// pair, the matrix pair and the rear centre.
+enum class ERole : UInt8 { kL, kR, kC, kLFE, kLs, kRs, kLc, kRc, kRls, kRrs, kLt, kRt, kCs };
 
 // A named layout: the role of each channel, in channel order.
 struct SLayoutRow {
@@ -40,7 +38,10 @@ const SLayoutRow kLayoutRows[] = {
     {0x0508, {kL, kR, kC, kLFE, kLs, kRs, kLt, kRt}},
     {0x0608, {kL, kLc, kC, kRc, kR, kLs, kRs, kLFE}},
     {0x0A08, {kC, kL, kR, kLs, kRs, kLFE, kLt, kRt}},
-    {0x0708, {kL, kR, kLs, kRs, kC, kCs, kLw, kRw}},
+    // The octagon's speakers stand 45 degrees apart: its wide pair at the
+    // sides, its surround pair behind them, where the other layouts have
+    // their side and rear surround pairs.
+    {0x0708, {kL, kR, kRls, kRrs, kC, kCs, kLs, kRs}},
     {0x0808, {kC, kL, kR, kLs, kRs, kRls, kRrs, kCs}},
 };
 
@@ -87,24 +88,16 @@ bool sIsSingle(ERole role) {
 // pair stays a pair. The low-frequency channel goes only to the output's
 // low-frequency channel and no other channel goes there: a full-range
 // channel in it would lose all but its lowest tones, and the low tones in a
-// full-range channel would play where they do not belong. A single channel
-// left without a place (the rear centre of eight full-range channels bound
-// for 7.1) is shared between the output's surround pair, 3 dB down in each,
-// where it plays between them as it did behind the listener.
-struct SChannelMap {
-	std::array<int, kMaximumChannels> mSources;
-	int mShared = -1;
-	int mSharedInto[2] = {-1, -1};
-};
-
-SChannelMap sGetChannelMap(const SLayoutRow& source, const SLayoutRow& destination, UInt32 count) {
-	SChannelMap map;
-	map.mSources.fill(-1);
+// full-range channel would play where they do not belong.
+std::array<int, kMaximumChannels> sGetChannelSources(const SLayoutRow& source, const SLayoutRow& destination,
+                                                     UInt32 count) {
+	std::array<int, kMaximumChannels> sources;
+	sources.fill(-1);
 	std::array<bool, kMaximumChannels> used{};
 	for (UInt32 slot = 0; slot < count; slot++) {
 		for (UInt32 channel = 0; channel < count; channel++) {
 			if (!used[channel] && (source.mRoles[channel] == destination.mRoles[slot])) {
-				map.mSources[slot] = int(channel);
+				sources[slot] = int(channel);
 				used[channel] = true;
 				break;
 			}
@@ -112,86 +105,19 @@ SChannelMap sGetChannelMap(const SLayoutRow& source, const SLayoutRow& destinati
 	}
 	for (bool singles : {false, true}) {
 		for (UInt32 slot = 0; slot < count; slot++) {
-			if ((map.mSources[slot] >= 0) || (destination.mRoles[slot] == kLFE))
+			if ((sources[slot] >= 0) || (destination.mRoles[slot] == kLFE))
 				continue;
 			for (UInt32 channel = 0; channel < count; channel++) {
 				ERole role = source.mRoles[channel];
 				if (!used[channel] && (role != kLFE) && (sIsSingle(role) == singles)) {
-					map.mSources[slot] = int(channel);
+					sources[slot] = int(channel);
 					used[channel] = true;
 					break;
 				}
 			}
 		}
 	}
-	for (UInt32 channel = 0; channel < count; channel++) {
-		if (used[channel] || !sIsSingle(source.mRoles[channel]) || (source.mRoles[channel] == kLFE))
-			continue;
-		for (UInt32 slot = 0; slot < count; slot++) {
-			if (destination.mRoles[slot] == kLs)
-				map.mSharedInto[0] = int(slot);
-			else if (destination.mRoles[slot] == kRs)
-				map.mSharedInto[1] = int(slot);
-		}
-		if ((map.mSharedInto[0] >= 0) && (map.mSharedInto[1] >= 0))
-			map.mShared = int(channel);
-		break;
-	}
-	return map;
-}
-
-// The gain of a channel shared between two: half its power in each.
-constexpr double kSharedGain = 0.70710678118654752;
-
-// Adds the source's samples times the gain to the target's, frame by frame,
-// in the working format: 32-bit floats for 'fPCM', otherwise integers of
-// the depth's whole bytes in the format's byte order, limited to their
-// range (8-bit ones offset-binary when the format says so). The buffers'
-// bytes carry no alignment promise, so samples are read and written byte by
-// byte.
-void sAddScaled(CAudioData& target, const CAudioData& source, double gain, const CAudioTrackMediaInfo& format) {
-	if (format.getCodecTypeID() == CAudioTrackMediaInfo::kCodecTypeIDFloatPCM) {
-		UInt32 frames = std::min(target.getUsedByteCount(), source.getUsedByteCount()) / sizeof(Float32);
-		for (UInt32 i = 0; i < frames; i++) {
-			Float32 value = 0.0f;
-			Float32 added = 0.0f;
-			std::memcpy(&value, target.getData() + (i * sizeof(Float32)), sizeof(Float32));
-			std::memcpy(&added, source.getData() + (i * sizeof(Float32)), sizeof(Float32));
-			value = Float32(value + (added * gain));
-			std::memcpy(target.getData() + (i * sizeof(Float32)), &value, sizeof(Float32));
-		}
-		return;
-	}
-	UInt32 bytes = (UInt32(format.getBitDepth()) + 7) / 8;
-	if ((bytes == 0) || (bytes > 4))
-		return;
-	bool bigEndian = format.getDataIsBigEndian();
-	bool offsetBinary = format.getDataIsOffsetBinary();
-	UInt32 bits = bytes * 8;
-	SInt64 largest = (SInt64(1) << (bits - 1)) - 1;
-	auto read = [&](const UInt8* sample) {
-		UInt32 value = 0;
-		for (UInt32 b = 0; b < bytes; b++)
-			value |= UInt32(sample[bigEndian ? b : (bytes - 1 - b)]) << (8 * (bytes - 1 - b));
-		SInt64 signedValue = (bits < 32) ? SInt64(value) : SInt64(SInt32(value));
-		if (offsetBinary)
-			signedValue -= (SInt64(1) << (bits - 1));
-		else if ((bits < 32) && (signedValue > largest))
-			signedValue -= (SInt64(1) << bits);
-		return signedValue;
-	};
-	auto write = [&](UInt8* sample, SInt64 value) {
-		value = std::clamp(value, -largest - 1, largest);
-		UInt32 stored = offsetBinary ? UInt32(value + (SInt64(1) << (bits - 1))) : UInt32(value);
-		for (UInt32 b = 0; b < bytes; b++)
-			sample[bigEndian ? b : (bytes - 1 - b)] = UInt8(stored >> (8 * (bytes - 1 - b)));
-	};
-	UInt32 frames = std::min(target.getUsedByteCount(), source.getUsedByteCount()) / bytes;
-	for (UInt32 i = 0; i < frames; i++) {
-		UInt8* sample = target.getData() + (i * bytes);
-		double mixed = double(read(sample)) + (double(read(source.getData() + (i * bytes))) * gain);
-		write(sample, SInt64(std::llround(mixed)));
-	}
+	return sources;
 }
 
 void sSetOfferedFormat(CAudioTrackMediaInfo& format, OSType codecTypeID, UInt8 bitDepth) {
@@ -277,8 +203,9 @@ bool CChannelRemapperAudioMPU::isRemappingNeeded(UInt16 sourceChannels, UInt16 d
 		if ((row != nullptr) && (CAudioTrackMediaInfo::getChannelCount(row->mChannels) == kSixChannels))
 			return true;
 	}
-	// Eight channels are reordered only into the MPEG-4 streams' 7.1 order.
-	return (destinationChannels == CAudioCodecEncodingSettings::kEightChannelLayoutMPEG4) &&
+	// Eight channels are reordered only into the MPEG-4 streams' orders.
+	return ((destinationChannels == CAudioCodecEncodingSettings::kEightChannelLayoutMPEG4) ||
+	        (destinationChannels == CAudioCodecEncodingSettings::kEightFullRangeChannelLayoutMPEG4)) &&
 	       (CAudioTrackMediaInfo::getChannelCount(sourceChannels) == kEightChannels);
 }
 
@@ -309,11 +236,11 @@ UInt64 CChannelRemapperAudioMPU::readAudioData(UInt32 outputTrack, CAudioDataArr
 	const SLayoutRow* destinationRow = sGetLayoutRow(outputChannels);
 	if (sIsRemappedCount(outputChannels) && (workCount == CAudioTrackMediaInfo::getChannelCount(outputChannels)) &&
 	    (sourceRow != nullptr) && (destinationRow != nullptr)) {
-		SChannelMap map = sGetChannelMap(*sourceRow, *destinationRow, workCount);
+		std::array<int, kMaximumChannels> sources = sGetChannelSources(*sourceRow, *destinationRow, workCount);
 		for (UInt32 i = 0; i < workCount; i++) {
 			CAudioData& buffer = *data->getAudioData(i);
-			if (map.mSources[i] >= 0) {
-				buffer = *work.getAudioData(UInt32(map.mSources[i]));
+			if (sources[i] >= 0) {
+				buffer = *work.getAudioData(UInt32(sources[i]));
 				continue;
 			}
 			// A place no source channel may take: silence as long as the
@@ -321,11 +248,6 @@ UInt64 CChannelRemapperAudioMPU::readAudioData(UInt32 outputTrack, CAudioDataArr
 			buffer = *work.getAudioData(0);
 			UInt8 silence = internals.mOutputFormat.getDataIsOffsetBinary() ? kOffsetBinarySilence : 0;
 			std::fill_n(buffer.getData(), buffer.getUsedByteCount(), silence);
-		}
-		if (map.mShared >= 0) {
-			for (int slot : map.mSharedInto)
-				sAddScaled(*data->getAudioData(UInt32(slot)), *work.getAudioData(UInt32(map.mShared)), kSharedGain,
-				           internals.mOutputFormat);
 		}
 	} else {
 		// Equal layouts, or channels already in the output's order.

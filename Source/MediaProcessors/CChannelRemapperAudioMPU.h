@@ -1,9 +1,10 @@
 // CChannelRemapperAudioMPU: reorders the six channels of 5.1 audio from one
-// channel layout into another, and eight channels into the 7.1 order of the
-// MPEG-4 streams, on planar data (one buffer per channel). The pipeline
-// construction puts it between the input and the rest when the source's
-// channel configuration and the output's differ and one of them is a named
-// 5.1 layout, or the output is that 7.1 order (isRemappingNeeded).
+// channel layout into another, and eight channels into the MPEG-4 streams'
+// orders (7.1, or eight full-range channels), on planar data (one buffer per
+// channel). The pipeline construction puts it between the input and the
+// rest when the source's channel configuration and the output's differ and
+// one of them is a named 5.1 layout, or the output is one of those eight-
+// channel orders (isRemappingNeeded).
 //
 // It only reorders: between two six- or two eight-channel configurations it
 // remaps, and for any other pair it keeps the output's configuration on its
@@ -22,9 +23,13 @@
 //     0x0A08 "7.1 - C L R Ls Rs LFE Lt Rt"   0x0708 "8 - L R Ls Rs C Cs Lw Rw"
 //     0x0808 "8 - C L R Ls Rs Rls Rrs Cs"
 // A role both layouts have keeps its channel; the source's other channels
-// fill the output's other places in order, pairs first. The low-frequency
+// fill the output's other places in order, pairs first. The octagon's
+// surround pair takes the place of a rear surround pair and its wide pair
+// that of the side (surround) pair, as they stand. The low-frequency
 // channel goes to the output's low-frequency channel and nowhere else, and
-// nothing else goes there.
+// nothing else goes there; a place no channel may take is silent. No
+// channel is mixed into another: the pipeline gives the remapper only
+// layouts whose channels all have a place in the output.
 // Six or eight source channels without a layout (0x0006, 0x0008) are in
 // WAVE's default order, the order of 0x0106 and 0x0108. Six channels of any
 // other unnamed variant, and any six channels bound for an unnamed output,
@@ -58,7 +63,8 @@ public:
 	void setChannelLayouts(UInt16 inputChannels, UInt16 outputChannels);
 	// False for equal configurations; otherwise true when either is a named
 	// 5.1 layout (0x0106 to 0x0406), or when eight channels go to the MPEG-4
-	// streams' 7.1 order (0x0208).
+	// streams' 7.1 order (0x0208) or their order of eight full-range
+	// channels (0x0808).
 	static bool isRemappingNeeded(UInt16 sourceChannels, UInt16 destinationChannels);
 
 	// Reads the input and fills the caller's buffers, one per output channel,

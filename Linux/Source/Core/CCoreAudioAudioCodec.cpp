@@ -3,6 +3,7 @@
 #include "AudioConverter.h"
 #include "CAACLCAudioCodecEncodingSettings.h"
 #include "CAACLDAudioCodecEncodingSettings.h"
+#include "CAudioCodecEncodingSettings.h"
 #include "CAudioCodecRegistry.h"
 #include "CAudioData.h"
 #include "CCoreAudioCodecCBRDecoder.h"
@@ -611,6 +612,21 @@ UInt64 CCoreAudioAudioCodec::setupForEncode() {
 		status = converter.setCodecQuality(settings.mQuality);
 		if (status != 0)
 			CReportError(sMakeOSStatusError(status), "setting compression quality");
+		// Eight full-range channels come in their own order; written as 7.1
+		// one of them would play as the LFE channel. An encoder that does
+		// not take them stops here, before any packet is written.
+		if (mAudioTrackMediaInfo.getChannels() == CAudioCodecEncodingSettings::kEightFullRangeChannelLayoutMPEG4) {
+			status = converter.setInputChannelLayout(Platform::AudioConverter::ChannelLayout::kEightFullRange);
+			if (status != 0) {
+				UInt64 error = sMakeOSStatusError(status);
+				CReportErrorMessage(CAudioCodecRegistry::getEncoderName(internals.mCodecID) +
+				                        CString(" does not write eight full-range channels (") +
+				                        sGetErrorDescription(error) + CString(")"),
+				                    CString("setting the input channel layout"));
+				internals.mConverter.reset();
+				return error;
+			}
+		}
 	}
 
 	output = converter.getCurrentOutputDescription();

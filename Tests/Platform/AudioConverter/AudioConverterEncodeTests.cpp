@@ -701,6 +701,64 @@ TEST(AudioConverterEncodeTest, AACSettingsAreCheckedAndApplied) {
 	}
 }
 
+// Eight full-range channels have no MPEG-4 channel configuration: AAC Low
+// Complexity takes them with channel configuration 0 and a program
+// configuration element in its AudioSpecificConfig, the other encoders
+// refuse them, and every encoder takes its standard layout.
+TEST(AudioConverterEncodeTest, EightFullRangeChannelsAreTakenByAACLowComplexityOnly) {
+	using enum AudioConverter::ChannelLayout;
+	struct SCase {
+		const char* mName;
+		std::uint32_t mFormatID;
+		std::uint32_t mChannelCount;
+		AudioConverter::ChannelLayout mLayout;
+		AudioConverter::Status mStatus;
+	};
+	const SCase cases[] = {
+	    {"AACEightFullRange", AudioFormat::kAAC, 8, kEightFullRange, 0},
+	    {"AACEightStandard", AudioFormat::kAAC, 8, kStandard, 0},
+	    {"AACSixFullRange", AudioFormat::kAAC, 6, kEightFullRange, AudioConverter::kStatusBadPropertyValue},
+	    {"AACLowDelayEightFullRange", AudioFormat::kAACLowDelay, 8, kEightFullRange,
+	     AudioConverter::kStatusPropertyNotSupported},
+	    {"AACLowDelayEightStandard", AudioFormat::kAACLowDelay, 8, kStandard, 0},
+	    {"AppleLosslessEightFullRange", AudioFormat::kAppleLossless, 8, kEightFullRange,
+	     AudioConverter::kStatusPropertyNotSupported},
+	};
+	for (const SCase& layoutCase : cases) {
+		SCOPED_TRACE(layoutCase.mName);
+		bool floats = layoutCase.mFormatID != AudioFormat::kAppleLossless;
+		std::unique_ptr<AudioConverter> converter =
+		    sMakeEncoder(sPCMDescription(48000.0, layoutCase.mChannelCount, 16, floats),
+		                 sEncodedDescription(layoutCase.mFormatID, 48000.0, layoutCase.mChannelCount));
+		ASSERT_TRUE(converter);
+		EXPECT_EQ(converter->setInputChannelLayout(layoutCase.mLayout), layoutCase.mStatus);
+		if ((layoutCase.mFormatID != AudioFormat::kAAC) || (layoutCase.mChannelCount != 8))
+			continue;
+		std::vector<std::uint8_t> cookie;
+		ASSERT_EQ(converter->getCompressionCookie(cookie), 0);
+		EXPECT_EQ(converter->setInputChannelLayout(kStandard), AudioConverter::kStatusEncodingStarted);
+		std::string bytes(cookie.begin(), cookie.end());
+		SFixtureReader reader(bytes);
+		ASSERT_EQ(reader.read(1), 0x03u);
+		(void)reader.readVarInt();
+		reader.read(3);
+		ASSERT_EQ(reader.read(1), 0x04u);
+		(void)reader.readVarInt();
+		reader.read(13);
+		ASSERT_EQ(reader.read(1), 0x05u);
+		std::size_t infoLength = reader.readVarInt();
+		std::uint64_t audioSpecificConfig = reader.read(2);
+		// Low Complexity at 48000 Hz (index 3); channel configuration 7 for
+		// 7.1, 0 with a program configuration element behind it for eight
+		// full-range channels.
+		bool fullRange = layoutCase.mLayout == kEightFullRange;
+		EXPECT_EQ(audioSpecificConfig >> 3, (2u << 8) | (3u << 4) | (fullRange ? 0u : 7u));
+		if (fullRange) {
+			EXPECT_GT(infoLength, 2u);
+		}
+	}
+}
+
 TEST(AudioConverterEncodeTest, AStreamWithoutAudioEndsAtOnceWithAUsableCookie) {
 	for (std::uint32_t formatID : {AudioFormat::kAAC, AudioFormat::kAppleLossless, AudioFormat::kIMA4}) {
 		SCOPED_TRACE(formatID);

@@ -222,6 +222,19 @@ public:
 	// empty text when the run wrote none.
 	std::string convert(CMediaAsset* asset, const SDestination& destination, UInt8 bitDepth = 0,
 	                    Float32 sampleRate = 0.0f) {
+		CMediaAssetArray assets;
+		assets.add(asset);
+		std::vector<std::string> outputs = run(assets, destination, bitDepth, sampleRate);
+		for (const std::string& error : mRunErrors)
+			ADD_FAILURE() << error;
+		return outputs.empty() ? std::string() : outputs[0];
+	}
+
+	// Converts the assets in one run as convert does; the outputs' paths in
+	// order of their names. The run's errors and failures are kept in
+	// mRunErrors and mRunFailures.
+	std::vector<std::string> run(CMediaAssetArray& assets, const SDestination& destination, UInt8 bitDepth = 0,
+	                             Float32 sampleRate = 0.0f) {
 		std::string outputFolder = "out/" + std::string(destination.mName);
 		std::filesystem::remove_all(path(outputFolder));
 		mkdir(path(outputFolder).c_str(), 0755);
@@ -241,8 +254,6 @@ public:
 		settings.mOpenWithApp = nullptr;
 		settings.mMetadataOptions = 0;
 
-		CMediaAssetArray assets;
-		assets.add(asset);
 		SFinishedListener listener;
 		sErrors().clear();
 		mProcessor = std::make_unique<CMediaAssetProcessor>();
@@ -250,22 +261,26 @@ public:
 		EXPECT_EQ(mProcessor->start(), 0u);
 		Platform::MainLoop::runUntil([&listener] { return listener.mFinished; }, 60.0);
 		EXPECT_TRUE(listener.mFinished) << "the run did not end";
+		mRunFailures = mProcessor->getFailures();
 		mProcessor.reset();
-		for (const std::string& error : sErrors())
-			ADD_FAILURE() << error;
+		mRunErrors = sErrors();
 		// A Sound Designer II output's resource fork ("._<name>") carries
 		// the same extension.
+		std::vector<std::string> outputs;
 		for (const auto& entry : std::filesystem::directory_iterator(path(outputFolder)))
 			if ((entry.path().extension() == destination.mExtension) &&
 			    !entry.path().filename().string().starts_with("._"))
-				return entry.path().string();
-		return std::string();
+				outputs.push_back(entry.path().string());
+		std::sort(outputs.begin(), outputs.end());
+		return outputs;
 	}
 
 	std::string mFolder;
 	std::unique_ptr<CMediaAssetLibrary> mLibrary;
 	SMediaAssetProcessorUIInfo mUIInfo;
 	std::unique_ptr<CMediaAssetProcessor> mProcessor;
+	std::vector<std::string> mRunErrors;
+	std::vector<CMediaAssetProcessor::SFailure> mRunFailures;
 };
 
 // The source formats, each fixture with the order its format defines: the
@@ -474,7 +489,10 @@ std::string sDecodedSamples(const std::string& file) {
 // names no layout, "7.1(wide)" is 0xFF, 0x0108), for AIFF the layout its
 // layout chunk is given, and the channels of the roles that have one place
 // in every 7.1 stream (-1: the layout has none). The file's extension
-// chooses its format: 16-bit WAVE or AIFF, or AAC in MPEG-4.
+// chooses its format: 16-bit WAVE or AIFF, or AAC in MPEG-4. A source of
+// eight full-range channels gives, for each channel ffmpeg decodes from its
+// AAC Low Complexity output (front left, right and centre, back left and
+// right, back centre, side left and right), the source channel it holds.
 struct SEightChannelSource {
 	const char* mName;
 	const char* mFFmpegLayout;
@@ -483,6 +501,7 @@ struct SEightChannelSource {
 	int mRight;
 	int mCentre;
 	int mLowFrequency;
+	std::vector<int> mFullRangePlaces = {};
 };
 
 const SEightChannelSource kEightChannelSources[] = {
@@ -500,10 +519,11 @@ const SEightChannelSource kEightChannelSources[] = {
     {"0508.aif", "7.1", 0x0508, 0, 1, 2, 3},
     // L Lc C Rc R Ls Rs LFE
     {"0608.aif", "7.1", 0x0608, 0, 4, 2, 7},
-    // L R Ls Rs C Cs Lw Rw
-    {"0708.aif", "7.1", 0x0708, 0, 1, 4, -1},
+    // L R Ls Rs C Cs Lw Rw: the octagon's wide pair stands at the sides,
+    // its surround pair behind them.
+    {"0708.aif", "7.1", 0x0708, 0, 1, 4, -1, {0, 1, 4, 2, 3, 5, 6, 7}},
     // C L R Ls Rs Rls Rrs Cs
-    {"0808.aif", "7.1", 0x0808, 1, 2, 0, -1},
+    {"0808.aif", "7.1", 0x0808, 1, 2, 0, -1, {1, 2, 0, 5, 6, 7, 3, 4}},
     // AAC 7.1 as ffmpeg writes it: read back and written again, each
     // channel stays where it was.
     {"aac.m4a", "7.1", 0, 0, 1, 2, 3},
@@ -670,6 +690,83 @@ void sExpectSevenOneInPlace(const std::string& output, const SEightChannelSource
 	}
 }
 
+// The AudioSpecificConfig in an MPEG-4 file's 'esds' box.
+std::string sAudioSpecificConfig(const std::string& file) {
+	std::string bytes = sReadFile(file);
+	size_t at = bytes.find("esds");
+	if (at == std::string::npos)
+		return {};
+	at += 8;
+	auto readLength = [&bytes, &at] {
+		size_t length = 0;
+		for (int i = 0; (i < 4) && (at < bytes.size()); i++) {
+			UInt8 byte = UInt8(bytes[at++]);
+			length = (length << 7) | (byte & 0x7F);
+			if ((byte & 0x80) == 0)
+				break;
+		}
+		return length;
+	};
+	// The ES descriptor (tag 3): its id and flags; the decoder
+	// configuration (tag 4): 13 bytes; then the decoder-specific
+	// information (tag 5).
+	if ((at >= bytes.size()) || (bytes[at++] != 0x03))
+		return {};
+	(void)readLength();
+	at += 3;
+	if ((at >= bytes.size()) || (bytes[at++] != 0x04))
+		return {};
+	(void)readLength();
+	at += 13;
+	if ((at >= bytes.size()) || (bytes[at++] != 0x05))
+		return {};
+	size_t length = readLength();
+	return bytes.substr(at, length);
+}
+
+// Expects ffmpeg to decode eight channels from the file, each holding the
+// tone of the source channel that the source's row names for it at its
+// level, and no other.
+void sExpectFullRangeTonesInPlace(const std::string& output, const SEightChannelSource& source) {
+	EXPECT_EQ(sFFprobeStreamEntry(output, "channels"), "8");
+	std::string decoded;
+	ASSERT_EQ(sRunTool({"ffmpeg", "-nostdin", "-v", "error", "-i", output, "-f", "f32le", "-c:a", "pcm_f32le", "-"}, "",
+	                   &decoded),
+	          0);
+	std::vector<float> samples(decoded.size() / 4);
+	std::memcpy(samples.data(), decoded.data(), samples.size() * 4);
+	constexpr size_t kChannels = 8;
+	constexpr size_t kFirst = 4410;
+	constexpr size_t kCount = 8820;
+	ASSERT_GE(samples.size() / kChannels, kFirst + kCount);
+	std::vector<double> tones = sEightChannelTones(source);
+	ASSERT_EQ(source.mFullRangePlaces.size(), kChannels);
+	constexpr double kToleranceDecibels = 1.5;
+	for (size_t channel = 0; channel < kChannels; channel++) {
+		SCOPED_TRACE(testing::Message() << "decoded channel " << channel);
+		double expected = tones[size_t(source.mFullRangePlaces[channel])];
+		for (double tone : tones) {
+			double level = sDecibelsAgainstTone(sToneAmplitude(samples, kChannels, channel, kFirst, kCount, tone));
+			if (tone == expected)
+				EXPECT_NEAR(level, 0.0, kToleranceDecibels) << tone << " Hz";
+			else
+				EXPECT_LT(level, -30.0) << tone << " Hz";
+		}
+	}
+}
+
+// Judges an AAC Low Complexity output of eight full-range channels: its
+// configuration has channel configuration 0 with the program configuration
+// element that describes the channels, and ffmpeg decodes each channel in
+// the place the source's row gives it.
+void sExpectEightFullRangeInPlace(const std::string& output, const SEightChannelSource& source) {
+	std::string config = sAudioSpecificConfig(output);
+	ASSERT_GT(config.size(), 2u) << "no program configuration element";
+	EXPECT_EQ(UInt8(config[0]) >> 3, 2) << "object type";
+	EXPECT_EQ((UInt8(config[1]) >> 3) & 0x0F, 0) << "channel configuration";
+	sExpectFullRangeTonesInPlace(output, source);
+}
+
 } // namespace
 
 // Used to go wrong: 12- and 20-bit FLAC sources written to WAVE kept their
@@ -724,6 +821,12 @@ TEST_F(CMediaAssetProcessorChannelsTest, OddDepthSourcesConvertToEveryDestinatio
 // rotated: its front left in the centre, its centre in the front right, its
 // low-frequency tone in a full-range channel and a full-range channel coded
 // as the low-frequency one, which dropped its tone.
+//
+// Eight full-range channels (no LFE) used to be squeezed into 7.1: their
+// rear centre was mixed into the surround pair and the LFE left silent.
+// AAC Low Complexity now writes them as eight full-range channels, each
+// once; AAC Low Delay, which has no such configuration, refuses them before
+// writing anything, and the run goes on.
 TEST_F(CMediaAssetProcessorChannelsTest, SevenOneChannelsKeepTheirRolesInAAC) {
 	for (const SEightChannelSource& source : kEightChannelSources) {
 		sMakeEightChannelSource(source, path("src/" + std::string(source.mName)));
@@ -732,9 +835,39 @@ TEST_F(CMediaAssetProcessorChannelsTest, SevenOneChannelsKeepTheirRolesInAAC) {
 		CMediaAsset* asset = addSource(source.mName);
 		for (const SDestination& destination : kAACDestinations) {
 			SCOPED_TRACE(std::string(source.mName) + " to " + destination.mName);
+			bool lowDelay = destination.mCodec == CMP4MediaFile::kCodecIDAACLowDelay;
+			if (!source.mFullRangePlaces.empty() && lowDelay) {
+				// With a 7.1 source after it in the same run.
+				CMediaAssetArray assets;
+				assets.add(asset);
+				assets.add(addSource("0108.aif"));
+				std::vector<std::string> outputs = run(assets, destination);
+				ASSERT_EQ(mRunFailures.size(), 1u);
+				EXPECT_EQ(sUTF8(mRunFailures[0].mFileNames), source.mName);
+				EXPECT_EQ(sUTF8(mRunFailures[0].mPlainReason),
+				          "cannot be written as AAC Low Delay: it has eight full-range channels (no LFE), and AAC "
+				          "Low Delay writes eight channels only as 7.1 with an LFE channel");
+				ASSERT_EQ(outputs.size(), 1u) << "the run goes on with the next asset";
+				EXPECT_EQ(std::filesystem::path(outputs[0]).filename(), "0108.m4a");
+				continue;
+			}
 			std::string output = convert(asset, destination);
 			ASSERT_FALSE(output.empty()) << "no output written";
-			sExpectSevenOneInPlace(output, source);
+			if (source.mFullRangePlaces.empty()) {
+				sExpectSevenOneInPlace(output, source);
+				continue;
+			}
+			sExpectEightFullRangeInPlace(output, source);
+			// Our own reader takes the output as eight channels (its
+			// configuration names no count) and decodes them in the order
+			// ffmpeg does: written to WAVE, each keeps its place.
+			std::string copy = "lc-" + std::string(source.mName) + ".m4a";
+			std::filesystem::copy_file(output, path("src/" + copy));
+			CMediaAsset* written = addSource(copy);
+			EXPECT_EQ(written->getAudioChannelMap(0), 0x0008);
+			std::string wave = convert(written, kDestinations[1]);
+			ASSERT_FALSE(wave.empty()) << "our reader does not decode the output";
+			sExpectFullRangeTonesInPlace(wave, source);
 		}
 	}
 }

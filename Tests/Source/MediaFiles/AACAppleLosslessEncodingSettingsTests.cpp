@@ -142,36 +142,53 @@ using AACAppleLosslessSetupTest = SCodecTest;
 // Used to go wrong: eight channels went into AAC named as they came, so the
 // pipeline left them in the source's order while the encoders take 7.1 as
 // C Lc Rc L R Ls Rs LFE. Now both AAC codecs take every eight-channel
-// configuration in that order, as they take six in C L R Ls Rs LFE; Apple
-// Lossless keeps eight channels as they come.
+// configuration with an LFE in that order, as they take six in
+// C L R Ls Rs LFE; Apple Lossless keeps eight channels as they come. Eight
+// full-range channels used to be squeezed into 7.1 as well: AAC Low
+// Complexity takes them as C L R Ls Rs Rls Rrs Cs, and AAC Low Delay does
+// not write them. Whether eight channels have an LFE is the source's
+// layout's, whatever word the settings name (0: the channels are the
+// source's).
 TEST_F(AACAppleLosslessSetupTest, EncodersTakeSixAndEightChannelsInTheirStreamsOrder) {
 	struct SCase {
 		OSType mCodecID;
 		void (*mSetupProc)(CAudioCodecEncodingSettings& settings);
 		UInt16 mChannels;
+		UInt16 mSourceChannels;
 		UInt16 mEncoded;
+		bool mWritten;
 	};
 	const SCase cases[] = {
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0108, 0x0208},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0008, 0x0208},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0708, 0x0208},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0208, 0x0208},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0106, 0x0406},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0207, 0x0207},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0000, 0x0000},
-	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0308, 0x0208},
-	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0006, 0x0406},
-	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0002, 0x0002},
-	    {sFourCharCode("alac"), sSetupAppleLosslessEncodingSettings, 0x0108, 0x0108},
-	    {sFourCharCode("alac"), sSetupAppleLosslessEncodingSettings, 0x0008, 0x0008},
-	    {sFourCharCode("alac"), sSetupAppleLosslessEncodingSettings, 0x0106, 0x0406},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0108, 0, 0x0208, true},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0008, 0, 0x0208, true},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0708, 0, 0x0808, true},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0808, 0, 0x0808, true},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0208, 0, 0x0208, true},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0208, 0x0708, 0x0808, true},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0708, 0x0108, 0x0208, true},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0708, 0x0002, 0x0808, true},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0106, 0, 0x0406, true},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0207, 0, 0x0207, true},
+	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0000, 0, 0x0000, true},
+	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0308, 0, 0x0208, true},
+	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0708, 0, 0x0208, false},
+	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0808, 0, 0x0208, false},
+	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0208, 0x0808, 0x0208, false},
+	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0208, 0x0108, 0x0208, true},
+	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0006, 0, 0x0406, true},
+	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0002, 0, 0x0002, true},
+	    {sFourCharCode("alac"), sSetupAppleLosslessEncodingSettings, 0x0108, 0, 0x0108, true},
+	    {sFourCharCode("alac"), sSetupAppleLosslessEncodingSettings, 0x0008, 0, 0x0008, true},
+	    {sFourCharCode("alac"), sSetupAppleLosslessEncodingSettings, 0x0708, 0, 0x0708, true},
+	    {sFourCharCode("alac"), sSetupAppleLosslessEncodingSettings, 0x0106, 0, 0x0406, true},
 	};
 	for (const SCase& testCase : cases) {
-		SCOPED_TRACE(testing::Message() << std::hex << testCase.mChannels << " into "
-		                                << sText(CString(testCase.mCodecID, false, CString::kOSType)));
+		SCOPED_TRACE(testing::Message() << std::hex << testCase.mChannels << " of " << testCase.mSourceChannels
+		                                << " into " << sText(CString(testCase.mCodecID, false, CString::kOSType)));
 		CAudioCodecEncodingSettings settings(testCase.mCodecID, CString("codec"));
 		testCase.mSetupProc(settings);
-		EXPECT_EQ(settings.getEncodedChannels(testCase.mChannels), testCase.mEncoded);
+		EXPECT_EQ(settings.getEncodedChannels(testCase.mChannels, testCase.mSourceChannels), testCase.mEncoded);
+		EXPECT_EQ(settings.writesChannels(testCase.mChannels, testCase.mSourceChannels), testCase.mWritten);
 	}
 }
 

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace CChannelRemapperAudioMPUTests {
 
@@ -25,14 +23,15 @@ TEST(CChannelRemapperAudioMPU, RemappingIsNeededWhenANamedLayoutChanges) {
 		UInt16 mDestination;
 		bool mNeeded;
 	};
-	// Eight channels are reordered only into the MPEG-4 streams' 7.1 order
-	// (0x0208).
+	// Eight channels are reordered only into the MPEG-4 streams' orders:
+	// 7.1 (0x0208) and eight full-range channels (0x0808).
 	const SCase cases[] = {
 	    {0x0106, 0x0106, false}, {0x0006, 0x0106, true},  {0x0106, 0x0006, true},  {0x0002, 0x0001, false},
 	    {0x0206, 0x0406, true},  {0x0106, 0x0002, true},  {0x0506, 0x0006, false}, {0x0306, 0x0306, false},
 	    {0x0002, 0x0406, true},  {0x0006, 0x0006, false}, {0x0108, 0x0208, true},  {0x0008, 0x0208, true},
-	    {0x0708, 0x0208, true},  {0x0208, 0x0208, false}, {0x0208, 0x0108, false}, {0x0108, 0x0308, false},
-	    {0x0108, 0x0008, false}, {0x0008, 0x0008, false},
+	    {0x0708, 0x0808, true},  {0x0208, 0x0208, false}, {0x0208, 0x0108, false}, {0x0108, 0x0308, false},
+	    {0x0108, 0x0008, false}, {0x0008, 0x0008, false}, {0x0808, 0x0808, false}, {0x0808, 0x0708, false},
+	    {0x0002, 0x0808, false},
 	};
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testing::Message() << std::hex << testCase.mSource << " to " << testCase.mDestination);
@@ -115,43 +114,45 @@ TEST_F(CChannelRemapperAudioMPUTest, CallerBuffersReceiveTheWorkBuffersOfTheirRo
 // Used to go wrong: eight channels went into AAC in the order they came in,
 // whatever their layout, so the encoder took them as C Lc Rc L R Ls Rs LFE
 // and put each in another's place, a full-range channel among them in the
-// low-frequency channel.
+// low-frequency channel. Eight full-range channels were squeezed into 7.1,
+// their rear centre mixed into the surround pair; they now go into the
+// order of eight full-range channels, C L R Ls Rs Rls Rrs Cs, each once.
 TEST_F(CChannelRemapperAudioMPUTest, EightChannelsTakeThePlacesOfTheirRolesInTheMPEG4Order) {
 	struct SCase {
 		UInt16 mSource;
-		// For each output channel (C Lc Rc L R Ls Rs LFE), the source channel
-		// it holds; -1 for silence.
+		UInt16 mDestination;
+		// For each output channel, the source channel it holds; -1 for
+		// silence.
 		int mSources[8];
-		// A source channel shared between the output's Ls and Rs, -1 for
-		// none.
-		int mShared;
 	};
 	const SCase cases[] = {
-	    // L R C LFE Ls Rs Lc Rc, and eight channels of no layout in WAVE's
-	    // order, which is the same.
-	    {0x0108, {2, 6, 7, 0, 1, 4, 5, 3}, -1},
-	    {0x0008, {2, 6, 7, 0, 1, 4, 5, 3}, -1},
+	    // Into C Lc Rc L R Ls Rs LFE from L R C LFE Ls Rs Lc Rc, and from
+	    // eight channels of no layout in WAVE's order, which is the same.
+	    {0x0108, 0x0208, {2, 6, 7, 0, 1, 4, 5, 3}},
+	    {0x0008, 0x0208, {2, 6, 7, 0, 1, 4, 5, 3}},
 	    // L R C LFE Ls Rs Rls Rrs
-	    {0x0308, {2, 6, 7, 0, 1, 4, 5, 3}, -1},
+	    {0x0308, 0x0208, {2, 6, 7, 0, 1, 4, 5, 3}},
 	    // L R Ls Rs C LFE Lc Rc
-	    {0x0408, {4, 6, 7, 0, 1, 2, 3, 5}, -1},
+	    {0x0408, 0x0208, {4, 6, 7, 0, 1, 2, 3, 5}},
 	    // L R C LFE Ls Rs Lt Rt
-	    {0x0508, {2, 6, 7, 0, 1, 4, 5, 3}, -1},
+	    {0x0508, 0x0208, {2, 6, 7, 0, 1, 4, 5, 3}},
 	    // L Lc C Rc R Ls Rs LFE
-	    {0x0608, {2, 1, 3, 0, 4, 5, 6, 7}, -1},
+	    {0x0608, 0x0208, {2, 1, 3, 0, 4, 5, 6, 7}},
 	    // C L R Ls Rs LFE Lt Rt
-	    {0x0A08, {0, 6, 7, 1, 2, 3, 4, 5}, -1},
-	    // L R Ls Rs C Cs Lw Rw: no low-frequency channel; Cs has no place of
-	    // its own.
-	    {0x0708, {4, 6, 7, 0, 1, 2, 3, -1}, 5},
-	    // C L R Ls Rs Rls Rrs Cs
-	    {0x0808, {0, 5, 6, 1, 2, 3, 4, -1}, 7},
+	    {0x0A08, 0x0208, {0, 6, 7, 1, 2, 3, 4, 5}},
+	    // Into C L R Ls Rs Rls Rrs Cs from the octagon L R Ls Rs C Cs Lw Rw:
+	    // its wide pair stands at the sides, its surround pair behind them.
+	    {0x0708, 0x0808, {4, 0, 1, 6, 7, 2, 3, 5}},
+	    // A 7.1 source bound there keeps its LFE out of the full-range
+	    // places, which stay silent rather than take it.
+	    {0x0208, 0x0808, {0, 3, 4, 5, 6, 1, 2, -1}},
 	};
 	// Marks from 1: silence is 0.
 	constexpr Float32 kFirstMark = 1.0f;
 	for (const SCase& testCase : cases) {
-		SCOPED_TRACE(testing::Message() << std::hex << testCase.mSource);
-		SRemapperChain chain(testCase.mSource, 0x0208, SFormatShape{}, sMarkedChannels(8, 300, kFirstMark));
+		SCOPED_TRACE(testing::Message() << std::hex << testCase.mSource << " to " << testCase.mDestination);
+		SRemapperChain chain(testCase.mSource, testCase.mDestination, SFormatShape{},
+		                     sMarkedChannels(8, 300, kFirstMark));
 		SPulled pulled = sPullAll(*chain.mRemapper, *chain.mOutputFormat);
 		EXPECT_EQ(pulled.mEnd, CMPU::kEndOfDataError);
 		ASSERT_EQ(pulled.mBuffers.size(), 8u);
@@ -159,88 +160,8 @@ TEST_F(CChannelRemapperAudioMPUTest, EightChannelsTakeThePlacesOfTheirRolesInThe
 			SCOPED_TRACE(i);
 			int source = testCase.mSources[i];
 			Float32 expected = (source < 0) ? 0.0f : kFirstMark + Float32(source);
-			if ((testCase.mShared >= 0) && ((i == 5) || (i == 6)))
-				expected += (kFirstMark + Float32(testCase.mShared)) * std::sqrt(0.5f);
-			std::vector<Float32> samples = sFloats(pulled.mBuffers[i]);
-			ASSERT_EQ(samples.size(), 300u);
-			for (Float32 sample : samples)
-				ASSERT_NEAR(sample, expected, 1e-5f);
+			EXPECT_EQ(sFloats(pulled.mBuffers[i]), std::vector<Float32>(300, expected));
 		}
-	}
-}
-
-// The rear centre shared between the surround pair is added in every
-// integer form the remapper may work in, limited to the samples' range.
-TEST_F(CChannelRemapperAudioMPUTest, ASharedChannelIsAddedInEveryIntegerForm) {
-	struct SCase {
-		const char* mName;
-		UInt8 mBits;
-		bool mBigEndian;
-		bool mOffsetBinary;
-		SInt64 mOwn;
-		SInt64 mShared;
-		SInt64 mExpected;
-	};
-	const SCase cases[] = {
-	    {"16-bit little-endian", 16, false, false, 3000, 6000, 7243},
-	    {"16-bit big-endian", 16, true, false, -3000, 6000, 1243},
-	    {"16-bit limited", 16, false, false, 30000, 10000, 32767},
-	    {"16-bit limited below", 16, true, false, -30000, -10000, -32768},
-	    {"24-bit little-endian", 24, false, false, -300000, -600000, -724264},
-	    {"32-bit big-endian", 32, true, false, 1000000000, 1000000000, 1707106781},
-	    {"32-bit limited", 32, false, false, 2000000000, 1000000000, 2147483647},
-	    {"8-bit signed", 8, false, false, 30, 60, 72},
-	    {"8-bit offset binary", 8, false, true, -30, -60, -72},
-	};
-	for (const SCase& testCase : cases) {
-		SCOPED_TRACE(testCase.mName);
-		UInt32 bytes = testCase.mBits / 8;
-		auto encode = [&](SInt64 value) {
-			UInt32 stored = testCase.mOffsetBinary ? UInt32(value + 128) : UInt32(value);
-			std::vector<UInt8> sample(bytes);
-			for (UInt32 b = 0; b < bytes; b++)
-				sample[testCase.mBigEndian ? (bytes - 1 - b) : b] = UInt8(stored >> (8 * b));
-			return sample;
-		};
-		auto decode = [&](const UInt8* sample) {
-			UInt32 stored = 0;
-			for (UInt32 b = 0; b < bytes; b++)
-				stored |= UInt32(sample[testCase.mBigEndian ? (bytes - 1 - b) : b]) << (8 * b);
-			if (testCase.mOffsetBinary)
-				return SInt64(stored) - 128;
-			UInt32 bits = bytes * 8;
-			SInt64 value = stored;
-			if ((bits < 32) && (value >= (SInt64(1) << (bits - 1))))
-				value -= SInt64(1) << bits;
-			return (bits == 32) ? SInt64(SInt32(stored)) : value;
-		};
-		// L R Ls Rs C Cs Lw Rw, each channel four frames of one value: Cs
-		// the shared one, the others their own.
-		std::vector<std::vector<UInt8>> buffers;
-		for (UInt32 channel = 0; channel < 8; channel++) {
-			std::vector<UInt8> sample = encode((channel == 5) ? testCase.mShared : testCase.mOwn);
-			std::vector<UInt8> buffer;
-			for (UInt32 frame = 0; frame < 4; frame++)
-				buffer.insert(buffer.end(), sample.begin(), sample.end());
-			buffers.push_back(buffer);
-		}
-		SFormatShape shape{.mCodec = CAudioTrackMediaInfo::kCodecTypeIDPCM,
-		                   .mBits = testCase.mBits,
-		                   .mBigEndian = testCase.mBigEndian,
-		                   .mOffsetBinary = testCase.mOffsetBinary};
-		SRemapperChain chain(0x0708, 0x0208, shape, buffers);
-		SPulled pulled = sPullAll(*chain.mRemapper, *chain.mOutputFormat);
-		ASSERT_EQ(pulled.mBuffers.size(), 8u);
-		// The output's Ls and Rs.
-		for (UInt32 slot : {5u, 6u}) {
-			ASSERT_EQ(pulled.mBuffers[slot].size(), 4u * bytes);
-			for (UInt32 frame = 0; frame < 4; frame++)
-				EXPECT_EQ(decode(pulled.mBuffers[slot].data() + (frame * bytes)), testCase.mExpected) << slot;
-		}
-		// The low-frequency channel is silent: the middle of offset-binary
-		// samples, zero otherwise.
-		for (UInt32 frame = 0; frame < 4; frame++)
-			EXPECT_EQ(decode(pulled.mBuffers[7].data() + (frame * bytes)), 0);
 	}
 }
 
