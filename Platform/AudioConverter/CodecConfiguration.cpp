@@ -355,8 +355,9 @@ bool AppleLosslessConfiguration::sRead(const std::uint8_t* bytes, std::size_t le
 	configuration.mChannelCount = channelCount;
 	configuration.mSampleRate = sampleRate;
 	// A frame that does not compress is stored as it is, behind a header of
-	// a few bytes; a stated maximum below that is not trusted.
-	std::uint32_t uncompressedSize = framesPerPacket * channelCount * (bitDepth / 8) + 64;
+	// a few bytes; a stated maximum below that is not trusted. Its samples
+	// take their depth in bits, 20-bit ones too: 2.5 bytes each.
+	std::uint32_t uncompressedSize = ((framesPerPacket * channelCount * bitDepth) + 7) / 8 + 64;
 	configuration.mMaximumPacketSize = std::max(maximumPacketSize, uncompressedSize);
 	configuration.mBox = {0, 0, 0, std::uint8_t(kAppleLosslessBoxSize), 'a', 'l', 'a', 'c', 0, 0, 0, 0};
 	configuration.mBox.insert(configuration.mBox.end(), configBytes, configBytes + kAppleLosslessConfigSize);

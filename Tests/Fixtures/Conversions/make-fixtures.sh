@@ -63,3 +63,9 @@ for bits in 12 20; do
 	flac -s -f -o "odd-$bits.flac" "$work/odd-$bits-in.wav"
 	flac -s -f -d -o "odd-$bits.wav" "odd-$bits.flac"
 done
+
+# odd-20-alac.m4a  odd-alac.py, Apple Lossless in MPEG-4, 20 bits: the samples
+#                  of odd-20.wav in uncompressed frames (the encoders at hand
+#                  write only 16 or 24 bits); its configuration leaves the
+#                  largest packet unstated (0)
+python3 odd-alac.py odd-20.wav odd-20-alac.m4a

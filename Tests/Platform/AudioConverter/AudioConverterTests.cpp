@@ -388,6 +388,30 @@ TEST(AudioConverterTest, AppleLosslessConfigurationIsReadInEveryStoredForm) {
 	}
 }
 
+// Used to go wrong: a 20-bit configuration that leaves the largest packet
+// unstated (0) got room for 2-byte samples only, so its uncompressed frames
+// were refused as damage.
+TEST(AudioConverterTest, AppleLosslessPacketsHaveRoomForAnUncompressedFrameOfEveryDepth) {
+	SEncodedStream alac = sReadCAF(sConverterFixture("alac-stereo.caf"));
+	std::vector<std::uint8_t> bare(alac.mCookie.begin() + 24, alac.mCookie.end());
+	ASSERT_EQ(bare.size(), 24u);
+	// The largest packet (bytes 12-15) unstated.
+	std::fill(bare.begin() + 12, bare.begin() + 16, 0);
+	for (std::uint8_t bits : {16, 20, 24, 32}) {
+		SCOPED_TRACE(int(bits));
+		std::vector<std::uint8_t> cookie = bare;
+		cookie[5] = bits;
+		std::unique_ptr<AudioConverter> converter =
+		    sMakeConverter(sInputDescription(alac), sOutputDescription(44100.0, 2), cookie);
+		ASSERT_TRUE(converter);
+		// An uncompressed frame of 4096 stereo samples: element, instance
+		// and unused bits, has-size, shift and uncompressed flags, the
+		// sample count, the samples, the end tag, to the next whole byte.
+		std::uint32_t frameBits = 3 + 4 + 12 + 1 + 2 + 1 + 32 + (4096 * 2 * bits) + 3;
+		EXPECT_GE(converter->getMaximumInputPacketSize(), (frameBits + 7) / 8);
+	}
+}
+
 TEST(AudioConverterTest, UnreadableConfigurationsAreRefused) {
 	SEncodedStream alac = sReadCAF(sConverterFixture("alac-stereo.caf"));
 	std::vector<std::uint8_t> bare(alac.mCookie.begin() + 24, alac.mCookie.end());

@@ -423,14 +423,20 @@ TEST_F(CMediaAssetProcessorChannelsTest, ASoundDesignerIIOutputKeepsItsResourceF
 namespace {
 
 // Sources whose depth is not a whole number of bytes: their samples sit at
-// the top of 16- or 24-bit containers, where ffmpeg, sox and flac read them.
+// the top of 16- or 24-bit containers, where ffmpeg, sox and flac read them
+// (ffmpeg reads 20-bit Apple Lossless at the top of 32 bits: the same
+// samples). The Apple Lossless one holds odd-20.wav's samples in uncompressed
+// frames and leaves its largest packet unstated.
 struct SOddDepthSource {
 	const char* mName;
 	const char* mBits;
 };
 
-const SOddDepthSource kOddDepthSources[] = {
-    {"odd-12.flac", "12"}, {"odd-20.flac", "20"}, {"odd-12.wav", "12"}, {"odd-20.wav", "20"}};
+const SOddDepthSource kOddDepthSources[] = {{"odd-12.flac", "12"},
+                                            {"odd-20.flac", "20"},
+                                            {"odd-12.wav", "12"},
+                                            {"odd-20.wav", "20"},
+                                            {"odd-20-alac.m4a", "20"}};
 
 // One destination of the odd-depth conversions: lossless ones give back
 // exactly the samples ffmpeg reads from the source; the others keep the
@@ -773,7 +779,9 @@ void sExpectEightFullRangeInPlace(const std::string& output, const SEightChannel
 // samples in the low bits of the containers (24 dB too quiet), every other
 // destination and every change of rate or depth was refused ("Don't know how
 // to connect" a 12-bit 'NONE' format), and extensible WAVE sources of 12
-// valid bits in 16 (20 in 24) were refused by the FLAC and AIFF writers.
+// valid bits in 16 (20 in 24) were refused by the FLAC and AIFF writers; a
+// 20-bit Apple Lossless source whose configuration leaves its largest packet
+// unstated had its uncompressed frames refused as too large.
 TEST_F(CMediaAssetProcessorChannelsTest, OddDepthSourcesConvertToEveryDestinationAtTheirLevel) {
 	ASSERT_TRUE(sHasTool("sndfile-convert")) << "libsndfile reads the Sound Designer II outputs";
 	for (const SOddDepthSource& oddDepthSource : kOddDepthSources) {
