@@ -2,6 +2,7 @@
 
 #include "AudioPacketDecoder.h"
 #include "AudioPacketEncoder.h"
+#include "FFmpegAudioDecoder.h"
 #include "LinearPCMFormat.h"
 #include "SampleRateConverter.h"
 
@@ -339,6 +340,13 @@ AudioConverter::Status AudioConverter::setCodecQuality(std::uint32_t quality) {
 
 AudioConverter::Status AudioConverter::setInputChannelLayout(ChannelLayout layout) {
 	return mInternals->mEncoder ? mInternals->mEncoder->setChannelLayout(layout) : kStatusPropertyNotSupported;
+}
+
+AudioConverter::ChannelLayout AudioConverter::sGetDecodedChannelLayout(std::uint32_t formatID, const void* cookie,
+                                                                       std::size_t length) {
+	return FFmpegAudioDecoder::sDecodes(formatID)
+	           ? FFmpegAudioDecoder::sGetChannelLayout(formatID, static_cast<const std::uint8_t*>(cookie), length)
+	           : ChannelLayout::kStandard;
 }
 
 AudioConverter::Status AudioConverter::fill(InputProc inputProc, void* userData, std::uint32_t& packetCount,

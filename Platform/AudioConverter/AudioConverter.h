@@ -121,7 +121,8 @@ public:
 	[[nodiscard]] Status setBitRateControlMode(std::uint32_t mode);
 	[[nodiscard]] Status setCodecQuality(std::uint32_t quality);
 
-	// The channels of an encoder's input, where their count leaves a choice.
+	// The channels of an encoder's input, where their count leaves a choice,
+	// and those a decoder delivers.
 	enum class ChannelLayout : std::uint8_t {
 		// The format's own layout for the count: for AAC 5.1 as
 		// C L R Ls Rs LFE, eight channels as 7.1, C Lc Rc L R Ls Rs LFE.
@@ -140,6 +141,13 @@ public:
 	// kStatusEncodingStarted once started, kStatusFormatNotSupported when
 	// the encoder cannot be made with it.
 	[[nodiscard]] Status setInputChannelLayout(ChannelLayout layout);
+	// The layout of the channels that a decoder of the format delivers for
+	// the codec configuration (in any of the forms setDecompressionCookie
+	// takes): kEightFullRange for an AAC stream whose program configuration
+	// element describes them (centre, front, side and back pairs, back
+	// centre), kStandard for any other stream, a configuration that cannot
+	// be read included.
+	static ChannelLayout sGetDecodedChannelLayout(std::uint32_t formatID, const void* cookie, std::size_t length);
 
 	// Fills the output buffer with up to packetCount packets (frames, for
 	// linear PCM) and sets packetCount to those written and output.mByteSize

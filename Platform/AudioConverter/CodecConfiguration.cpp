@@ -4,6 +4,7 @@
 #include "ByteReader.h"
 
 #include <iterator>
+#include <utility>
 
 namespace Platform {
 
@@ -176,6 +177,52 @@ bool sFindBox(const std::uint8_t* bytes, std::size_t length, std::uint32_t type,
 	return false;
 }
 
+// GASpecificConfig after its first bit: a core coder's delay when the
+// stream depends on one, the extension flag.
+constexpr unsigned kCoreCoderDelayBits = 14;
+
+// program_config_element (ISO/IEC 14496-3): instance tag, object type and
+// rate index, the counts of front, side, back and low-frequency elements,
+// of data and coupling elements, three optional mixdown fields, then each
+// front, side and back element (a pair flag and a tag) and each
+// low-frequency element (a tag).
+constexpr unsigned kPCEHeaderBits = 4 + 2 + 4;
+constexpr unsigned kPCEPlacedCountBits = 4;
+constexpr unsigned kPCELowFrequencyCountBits = 2;
+constexpr unsigned kPCEOtherCountBits = 3 + 4;
+constexpr unsigned kPCEMixdownBits = 4;
+constexpr unsigned kPCEMatrixMixdownBits = 2 + 1;
+constexpr unsigned kPCEElementTagBits = 4;
+
+std::vector<AACConfiguration::ProgramElement> sReadProgramElements(BitReader& bits) {
+	using Place = AACConfiguration::ProgramPlace;
+	(void)bits.read(kPCEHeaderBits);
+	std::uint32_t frontCount = bits.read(kPCEPlacedCountBits);
+	std::uint32_t sideCount = bits.read(kPCEPlacedCountBits);
+	std::uint32_t backCount = bits.read(kPCEPlacedCountBits);
+	std::uint32_t lowFrequencyCount = bits.read(kPCELowFrequencyCountBits);
+	(void)bits.read(kPCEOtherCountBits);
+	for (unsigned mixdownBits : {kPCEMixdownBits, kPCEMixdownBits, kPCEMatrixMixdownBits})
+		if (bits.read(1) != 0)
+			(void)bits.read(mixdownBits);
+	std::vector<AACConfiguration::ProgramElement> elements;
+	for (auto [place, count] : {std::pair{Place::kFront, frontCount}, std::pair{Place::kSide, sideCount},
+	                            std::pair{Place::kBack, backCount}}) {
+		for (std::uint32_t i = 0; i < count; i++) {
+			bool pair = bits.read(1) != 0;
+			(void)bits.read(kPCEElementTagBits);
+			elements.push_back({place, pair});
+		}
+	}
+	for (std::uint32_t i = 0; i < lowFrequencyCount; i++) {
+		(void)bits.read(kPCEElementTagBits);
+		elements.push_back({Place::kLowFrequency, false});
+	}
+	if (bits.hasFailed())
+		elements.clear();
+	return elements;
+}
+
 bool sParseAudioSpecificConfig(AACConfiguration& configuration) {
 	BitReader bits(configuration.mBytes.data(), configuration.mBytes.size());
 	auto readObjectType = [&bits] {
@@ -213,6 +260,16 @@ bool sParseAudioSpecificConfig(AACConfiguration& configuration) {
 	case 22:
 	case 23:
 		shortFrames = bits.read(1) != 0;
+		if (channelConfiguration == 0) {
+			// On a copy: a configuration cut short after its first bit is
+			// still one whose channels are counted by the file.
+			BitReader rest = bits;
+			if (rest.read(1) != 0)
+				(void)rest.read(kCoreCoderDelayBits);
+			(void)rest.read(1);
+			if (!rest.hasFailed())
+				configuration.mProgramElements = sReadProgramElements(rest);
+		}
 		break;
 	default:
 		break;

@@ -33,6 +33,21 @@ struct AACConfiguration {
 	// Delay.
 	std::uint32_t mFramesPerPacket = 0;
 
+	// Where a program configuration element places a syntactic element.
+	enum class ProgramPlace : std::uint8_t { kFront, kSide, kBack, kLowFrequency };
+	// One element of a program configuration element: one channel, or a
+	// pair (left, right) coded together.
+	struct ProgramElement {
+		ProgramPlace mPlace = ProgramPlace::kFront;
+		bool mPair = false;
+	};
+	// Channel configuration 0: the elements of the program configuration
+	// element that follows, in the order it lists them (front, side, back,
+	// low-frequency), which is the order their channels are decoded in
+	// when the decoder names no layout. Empty for any other channel
+	// configuration or an element that cannot be read.
+	std::vector<ProgramElement> mProgramElements;
+
 	// Finds the AudioSpecificConfig in an MPEG-4 ES descriptor (tag 3), an
 	// 'esds' box, a chain of QuickTime boxes holding an 'esds' box, or takes
 	// the bytes as a bare AudioSpecificConfig; false when none can be read.

@@ -15,6 +15,7 @@ extern "C" {
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Platform {
@@ -71,6 +72,9 @@ struct FFmpegAudioDecoder::Internals {
 
 	std::vector<double> mSamples;
 	std::vector<int> mChannelOrder;
+	// AAC: the elements of the configuration's program configuration
+	// element, if it has one.
+	std::vector<AACConfiguration::ProgramElement> mProgramElements;
 
 	~Internals() { close(); }
 
@@ -229,6 +233,15 @@ struct FFmpegAudioDecoder::Internals {
 	// channels sorted into that order; otherwise as they come.
 	void makeChannelOrder() {
 		bool reorder = (mCodecID == AV_CODEC_ID_AAC) || (mCodecID == AV_CODEC_ID_ALAC);
+		if (reorder && (mCodecID == AV_CODEC_ID_AAC) && (mFrame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)) {
+			// Channels in the order of the program configuration element,
+			// whose roles libavcodec does not name.
+			std::optional<std::vector<AVChannel>> channels = sAACProgramChannels(mProgramElements);
+			if (channels && (channels->size() == std::size_t(mFrame->ch_layout.nb_channels))) {
+				mChannelOrder = sFFmpegStreamChannelOrder(*channels);
+				return;
+			}
+		}
 		if (reorder) {
 			mChannelOrder = sFFmpegStreamChannelOrder(mFrame->ch_layout);
 			return;
@@ -288,6 +301,24 @@ bool FFmpegAudioDecoder::sDecodes(std::uint32_t formatID) {
 	}
 }
 
+AudioConverter::ChannelLayout FFmpegAudioDecoder::sGetChannelLayout(std::uint32_t formatID, const std::uint8_t* bytes,
+                                                                    std::size_t length) {
+	AACConfiguration configuration;
+	if (((formatID != AudioFormat::kAAC) && (formatID != AudioFormat::kAACLowDelay)) || (bytes == nullptr) ||
+	    !AACConfiguration::sRead(bytes, length, configuration))
+		return AudioConverter::ChannelLayout::kStandard;
+	std::optional<std::vector<AVChannel>> channels = sAACProgramChannels(configuration.mProgramElements);
+	if (!channels)
+		return AudioConverter::ChannelLayout::kStandard;
+	std::uint64_t mask = 0;
+	for (AVChannel channel : *channels)
+		mask |= std::uint64_t(1) << unsigned(channel);
+	constexpr std::size_t kEightChannels = 8;
+	return ((channels->size() == kEightChannels) && (mask == AV_CH_LAYOUT_OCTAGONAL))
+	           ? AudioConverter::ChannelLayout::kEightFullRange
+	           : AudioConverter::ChannelLayout::kStandard;
+}
+
 FFmpegAudioDecoder::FFmpegAudioDecoder(const AudioStreamDescription& input) : mInternals(new Internals) {
 	sQuietLibraryLog();
 	Internals& internals = *mInternals;
@@ -334,6 +365,7 @@ AudioPacketDecoder::Status FFmpegAudioDecoder::setCookie(const std::uint8_t* byt
 			return AudioConverter::kStatusBadCookie;
 		internals.mExtraData = configuration.mBytes;
 		internals.mFramesPerPacket = configuration.mFramesPerPacket;
+		internals.mProgramElements = configuration.mProgramElements;
 		// Configuration 7 is the one of eight channels (7.1).
 		std::uint32_t configuredChannels =
 		    (configuration.mChannelConfiguration == 7) ? 8 : configuration.mChannelConfiguration;

@@ -5,7 +5,10 @@
 //
 // Channels come out in the order of the stream itself (for AAC and Apple
 // Lossless centre first: C L R Ls Rs LFE), which is the order the channel
-// layouts of these formats name, not libavcodec's own order.
+// layouts of these formats name, not libavcodec's own order. AAC channels
+// that a program configuration element describes come out in that order
+// too, by the roles the element gives them, where libavcodec names no
+// layout for them.
 #pragma once
 
 #include "AudioPacketDecoder.h"
@@ -16,6 +19,10 @@ class FFmpegAudioDecoder : public AudioPacketDecoder {
 public:
 	// Whether the format is one of those above.
 	static bool sDecodes(std::uint32_t formatID);
+	// The layout of the channels decoded for the configuration (see
+	// AudioConverter::sGetDecodedChannelLayout).
+	static AudioConverter::ChannelLayout sGetChannelLayout(std::uint32_t formatID, const std::uint8_t* bytes,
+	                                                       std::size_t length);
 
 	explicit FFmpegAudioDecoder(const AudioStreamDescription& input);
 	~FFmpegAudioDecoder() override;

@@ -16,6 +16,7 @@ extern "C" {
 #include <cmath>
 #include <iterator>
 #include <mutex>
+#include <optional>
 
 namespace Platform {
 
@@ -183,7 +184,25 @@ struct FFmpegAudioEncoder::Internals {
 			return AudioConverter::kStatusCodecFailure;
 		}
 		mChannelOrder = sFFmpegStreamChannelOrder(mContext->ch_layout);
+		if (isAAC() && (mChannelLayout == AudioConverter::ChannelLayout::kEightFullRange))
+			takeProgramChannelOrder();
 		return 0;
+	}
+
+	// Channels described by a program configuration element: libavcodec
+	// codes its input channels into the element's channels one after the
+	// other, whatever its layout calls them (its octagonal element lists the
+	// front pair, the centre, a side pair, a back pair and the back centre,
+	// while the layout's own order puts the back pair before the back centre
+	// and the side pair). Each channel goes where the element places it.
+	void takeProgramChannelOrder() {
+		AACConfiguration configuration;
+		if ((mContext->extradata == nullptr) || (mContext->extradata_size <= 0) ||
+		    !AACConfiguration::sRead(mContext->extradata, std::size_t(mContext->extradata_size), configuration))
+			return;
+		std::optional<std::vector<AVChannel>> channels = sAACProgramChannels(configuration.mProgramElements);
+		if (channels && (channels->size() == mChannelCount))
+			mChannelOrder = sFFmpegStreamChannelOrder(*channels);
 	}
 
 	std::size_t getPendingFrameCount() const { return (mPending.size() - mPendingStart) / mChannelCount; }

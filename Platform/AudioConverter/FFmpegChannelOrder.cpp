@@ -54,6 +54,68 @@ int sChannelRank(const AVChannelLayout& layout, AVChannel channel) {
 
 } // namespace
 
+std::vector<int> sFFmpegStreamChannelOrder(const std::vector<AVChannel>& channels) {
+	std::vector<int> order(channels.size());
+	for (std::size_t i = 0; i < order.size(); i++)
+		order[i] = int(i);
+	std::stable_sort(order.begin(), order.end(), [&channels](int first, int second) {
+		return sChannelRank(channels[std::size_t(first)]) < sChannelRank(channels[std::size_t(second)]);
+	});
+	return order;
+}
+
+std::optional<std::vector<AVChannel>>
+sAACProgramChannels(const std::vector<AACConfiguration::ProgramElement>& elements) {
+	using Place = AACConfiguration::ProgramPlace;
+	// What each place has taken so far: its single channel, its pair.
+	struct STaken {
+		bool mSingle = false;
+		bool mPair = false;
+	};
+	STaken front;
+	STaken side;
+	STaken back;
+	bool lowFrequency = false;
+	std::vector<AVChannel> channels;
+	for (const AACConfiguration::ProgramElement& element : elements) {
+		switch (element.mPlace) {
+		case Place::kFront:
+			if (element.mPair ? front.mPair : front.mSingle)
+				return std::nullopt;
+			(element.mPair ? front.mPair : front.mSingle) = true;
+			if (element.mPair)
+				channels.insert(channels.end(), {AV_CHAN_FRONT_LEFT, AV_CHAN_FRONT_RIGHT});
+			else
+				channels.push_back(AV_CHAN_FRONT_CENTER);
+			break;
+		case Place::kSide:
+			if (!element.mPair || side.mPair)
+				return std::nullopt;
+			side.mPair = true;
+			channels.insert(channels.end(), {AV_CHAN_SIDE_LEFT, AV_CHAN_SIDE_RIGHT});
+			break;
+		case Place::kBack:
+			if (element.mPair ? back.mPair : back.mSingle)
+				return std::nullopt;
+			(element.mPair ? back.mPair : back.mSingle) = true;
+			if (element.mPair)
+				channels.insert(channels.end(), {AV_CHAN_BACK_LEFT, AV_CHAN_BACK_RIGHT});
+			else
+				channels.push_back(AV_CHAN_BACK_CENTER);
+			break;
+		case Place::kLowFrequency:
+			if (lowFrequency)
+				return std::nullopt;
+			lowFrequency = true;
+			channels.push_back(AV_CHAN_LOW_FREQUENCY);
+			break;
+		}
+	}
+	if (!front.mPair)
+		return std::nullopt;
+	return channels;
+}
+
 std::vector<int> sFFmpegStreamChannelOrder(const AVChannelLayout& layout) {
 	int channelCount = std::max(layout.nb_channels, 0);
 	std::vector<int> order(static_cast<std::size_t>(channelCount));

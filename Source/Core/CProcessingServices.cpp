@@ -248,7 +248,15 @@ UInt64 CProcessingServices::connectAudioMPUs(CMPU* upstream, UInt32 upstreamTrac
 			format.setChannels(anyChannels ? channels : channelCount);
 			format.setDataIsOffsetBinary(offsetBinary);
 			upstream->setAudioTrackOutFormat(upstreamTrack, format);
-			downstream->setAudioTrackInFormat(downstreamTrack, format);
+			// The downstream side keeps the layout it names for as many
+			// channels: an encoder stores them by it (eight full-range
+			// channels are not 7.1), and the units before it deliver that
+			// order. A bare count would lose it.
+			CAudioTrackMediaInfo downstreamFormat(nullptr);
+			downstreamFormat = format;
+			if ((d->getChannels() != CAudioTrackMediaInfo::kChannelsAny) && (d->getChannelCount() == channelCount))
+				downstreamFormat.setChannels(d->getChannels());
+			downstream->setAudioTrackInFormat(downstreamTrack, downstreamFormat);
 			downstream->setAudioTrackInSource(downstreamTrack, upstream, upstreamTrack);
 			return 0;
 		}

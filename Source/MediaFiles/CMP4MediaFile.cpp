@@ -182,6 +182,19 @@ struct STrackFormat {
 	CData mMagicCookie;
 };
 
+CMP4MediaFile::AACProgramChannelsProc sAACProgramChannelsProc = nullptr;
+
+// The channels of an AAC track whose configuration leaves them to its program
+// configuration element: the layout the decoder delivers them in when it
+// names one, else the sample entry's count. The layout wins over the count,
+// which many writers leave at 2 whatever the stream holds: the decoder
+// delivers the element's channels, and a count below them would mix them
+// down.
+UInt16 sGetAACProgramChannels(const CData& audioSpecificConfig, UInt16 channelCount) {
+	UInt16 channels = (sAACProgramChannelsProc != nullptr) ? sAACProgramChannelsProc(audioSpecificConfig) : 0;
+	return (channels != 0) ? channels : channelCount;
+}
+
 // The codec of the sample entry; false for an entry this reader cannot use.
 bool sReadTrackFormat(const CData& sampleDescription, STrackFormat& outFormat) {
 	SMP4AudioSampleEntry entry = SMP4AudioSampleEntry::read(sampleDescription);
@@ -241,7 +254,7 @@ bool sReadTrackFormat(const CData& sampleDescription, STrackFormat& outFormat) {
 		outFormat.mBitDepth = UInt8(entry.mSampleSize & 0xFF);
 		outFormat.mSampleRate = Float32(SMP4AudioSpecificConfig::getSampleRate(config.mFrequencyIndex));
 		outFormat.mChannels = (config.mChannelConfiguration == 0)
-		                          ? entry.mChannelCount
+		                          ? sGetAACProgramChannels(esds.mAudioSpecificConfig, entry.mChannelCount)
 		                          : SMP4AudioSpecificConfig::getChannels(config.mChannelConfiguration);
 		outFormat.mBitRate = (esds.mAverageBitRate != 0) ? esds.mAverageBitRate : esds.mMaximumBitRate;
 		return true;
@@ -535,6 +548,10 @@ CMediaFile* CMP4MediaFile::createWriteMediaFile(const CFileX& file, CFileMediaIn
 
 void CMP4MediaFile::getWriteExtensions(const CFileMediaInfo& fileMediaInfo, TNArray<CString>& extensions) {
 	extensions.add(CMP4MediaFileSettings(fileMediaInfo.getFileSettings()).getExtension());
+}
+
+void CMP4MediaFile::setAACProgramChannelsProc(AACProgramChannelsProc proc) {
+	sAACProgramChannelsProc = proc;
 }
 
 UInt64 CMP4MediaFile::prepareForRead() {

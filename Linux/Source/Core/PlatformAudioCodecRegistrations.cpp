@@ -2,18 +2,38 @@
 
 #include "AACAppleLosslessEncodingSettings.h"
 #include "AudioCodecRegistrations.h"
+#include "AudioConverter.h"
+#include "CAudioCodecEncodingSettings.h"
 #include "CCoreAudioAudioCodec.h"
+#include "CMP4MediaFile.h"
 
 namespace {
 
 using EKind = SAudioCodecRegistration::EKind;
 
+// The word of the order in which the converter delivers the channels of an
+// AAC stream that its program configuration element describes; 0 where it
+// names none.
+UInt16 sGetAACProgramChannels(const CData& audioSpecificConfig) {
+	using ChannelLayout = Platform::AudioConverter::ChannelLayout;
+	ChannelLayout layout = Platform::AudioConverter::sGetDecodedChannelLayout(
+	    Platform::AudioFormat::kAAC, audioSpecificConfig.getBytes(), audioSpecificConfig.getLength());
+	return (layout == ChannelLayout::kEightFullRange) ? CAudioCodecEncodingSettings::kEightFullRangeChannelLayoutMPEG4
+	                                                  : 0;
+}
+
+// What the AAC decoder brings besides itself: MPEG-4 files learn from it
+// which layout the channels of a program configuration element come in.
+void sRegisterAACDecoding() {
+	CMP4MediaFile::setAACProgramChannelsProc(sGetAACProgramChannels);
+}
+
 // The converter's codecs in registration order.
 constexpr SAudioCodecRegistration kPlatformAudioCodecRegistrations[] = {
     {EKind::kCodec, CCoreAudioAudioCodec::kCodecIDAACLowComplexity, "AAC Low Complexity", CCoreAudioAudioCodec::create,
-     nullptr, sSetupAACEncodingSettings},
-    {EKind::kCodec, CCoreAudioAudioCodec::kCodecIDAACLowDelay, "AAC Low Delay", CCoreAudioAudioCodec::create, nullptr,
-     sSetupAACEncodingSettings},
+     sRegisterAACDecoding, sSetupAACEncodingSettings},
+    {EKind::kCodec, CCoreAudioAudioCodec::kCodecIDAACLowDelay, "AAC Low Delay", CCoreAudioAudioCodec::create,
+     sRegisterAACDecoding, sSetupAACEncodingSettings},
     {EKind::kCodec, CCoreAudioAudioCodec::kCodecIDALaw, "ALaw 2:1", CCoreAudioAudioCodec::create, nullptr,
      sSetupULawALawEncodingSettings},
     {EKind::kCodec, CCoreAudioAudioCodec::kCodecIDIMA4, "Apple IMA ADPCM 4:1", CCoreAudioAudioCodec::create, nullptr,

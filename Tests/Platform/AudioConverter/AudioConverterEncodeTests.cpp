@@ -756,6 +756,9 @@ TEST(AudioConverterEncodeTest, EightFullRangeChannelsAreTakenByAACLowComplexityO
 		if (fullRange) {
 			EXPECT_GT(infoLength, 2u);
 		}
+		// The decoder names the layout of the stream it wrote.
+		EXPECT_EQ(AudioConverter::sGetDecodedChannelLayout(AudioFormat::kAAC, cookie.data(), cookie.size()),
+		          layoutCase.mLayout);
 	}
 }
 

@@ -456,6 +456,99 @@ TEST(AudioConverterTest, UnreadableConfigurationsAreRefused) {
 	}
 }
 
+// An AudioSpecificConfig of AAC Low Complexity at 44100 Hz with channel
+// configuration 0 and a program configuration element of the given front,
+// side, back and low-frequency elements (true: a pair), cut to keepBytes
+// bytes when that is not 0.
+std::vector<std::uint8_t> sProgramConfiguration(const std::vector<bool>& front, const std::vector<bool>& side,
+                                                const std::vector<bool>& back, unsigned lowFrequencyCount,
+                                                std::size_t keepBytes = 0) {
+	std::vector<bool> bits;
+	auto put = [&bits](std::uint32_t value, unsigned count) {
+		for (unsigned i = count; i > 0; i--)
+			bits.push_back(((value >> (i - 1)) & 1u) != 0);
+	};
+	// Object type 2, rate index 4, channel configuration 0; frame length,
+	// core coder and extension flags.
+	put(2, 5);
+	put(4, 4);
+	put(0, 4);
+	put(0, 3);
+	// Instance tag, object type, rate index; the element counts; no
+	// mixdowns.
+	put(0, 4);
+	put(1, 2);
+	put(4, 4);
+	put(std::uint32_t(front.size()), 4);
+	put(std::uint32_t(side.size()), 4);
+	put(std::uint32_t(back.size()), 4);
+	put(lowFrequencyCount, 2);
+	put(0, 3 + 4);
+	put(0, 3);
+	std::uint32_t tag = 0;
+	for (const std::vector<bool>* place : {&front, &side, &back})
+		for (bool pair : *place) {
+			put(pair ? 1 : 0, 1);
+			put(tag++, 4);
+		}
+	for (unsigned i = 0; i < lowFrequencyCount; i++)
+		put(i, 4);
+	// The comment field's length.
+	while ((bits.size() % 8) != 0)
+		bits.push_back(false);
+	put(0, 8);
+	std::vector<std::uint8_t> bytes(bits.size() / 8);
+	for (std::size_t i = 0; i < bits.size(); i++)
+		if (bits[i])
+			bytes[i / 8] |= std::uint8_t(0x80u >> (i % 8));
+	if (keepBytes != 0)
+		bytes.resize(keepBytes);
+	return bytes;
+}
+
+// Channels that a program configuration element describes come out of the
+// decoder by the roles it gives them; eight full-range ones (centre, front,
+// side and back pairs, back centre, in the order of the element) in the
+// order C L R Ls Rs Rls Rrs Cs. Any other arrangement is left as it is.
+TEST(AudioConverterTest, TheDecodedLayoutOfAProgramConfigurationElementIsKnown) {
+	using enum AudioConverter::ChannelLayout;
+	struct SCase {
+		const char* mName;
+		std::uint32_t mFormatID;
+		std::vector<std::uint8_t> mCookie;
+		AudioConverter::ChannelLayout mLayout;
+	};
+	const SCase cases[] = {
+	    // As libavcodec's encoder writes them: the front pair first.
+	    {"PairBeforeCentre", AudioFormat::kAAC, sProgramConfiguration({true, false}, {true}, {true, false}, 0),
+	     kEightFullRange},
+	    {"CentreBeforePair", AudioFormat::kAAC, sProgramConfiguration({false, true}, {true}, {true, false}, 0),
+	     kEightFullRange},
+	    {"BackCentreFirst", AudioFormat::kAAC, sProgramConfiguration({false, true}, {true}, {false, true}, 0),
+	     kEightFullRange},
+	    {"LowDelay", AudioFormat::kAACLowDelay, sProgramConfiguration({true, false}, {true}, {true, false}, 0),
+	     kEightFullRange},
+	    {"WithLowFrequencies", AudioFormat::kAAC, sProgramConfiguration({false, true}, {true}, {true, false}, 1),
+	     kStandard},
+	    {"TwoFrontPairs", AudioFormat::kAAC, sProgramConfiguration({false, true, true}, {}, {true}, 0), kStandard},
+	    {"SingleAtTheSide", AudioFormat::kAAC, sProgramConfiguration({false, true}, {false}, {true, false}, 0),
+	     kStandard},
+	    {"FiveChannels", AudioFormat::kAAC, sProgramConfiguration({false, true}, {}, {true}, 0), kStandard},
+	    {"CutShort", AudioFormat::kAAC, sProgramConfiguration({true, false}, {true}, {true, false}, 0, 6), kStandard},
+	    // Channel configuration 7 (7.1) at 44100 Hz.
+	    {"SevenOne", AudioFormat::kAAC, {0x12, 0x38}, kStandard},
+	    {"AppleLossless", AudioFormat::kAppleLossless, sProgramConfiguration({true, false}, {true}, {true, false}, 0),
+	     kStandard},
+	    {"Empty", AudioFormat::kAAC, {}, kStandard},
+	};
+	for (const SCase& layoutCase : cases) {
+		SCOPED_TRACE(layoutCase.mName);
+		EXPECT_EQ(AudioConverter::sGetDecodedChannelLayout(layoutCase.mFormatID, layoutCase.mCookie.data(),
+		                                                   layoutCase.mCookie.size()),
+		          layoutCase.mLayout);
+	}
+}
+
 TEST(AudioConverterTest, AFormatThatNeedsAConfigurationFailsWithoutOne) {
 	// Without its configuration an Apple Lossless stream cannot be decoded:
 	// the fill reports that, it does not end the stream quietly.

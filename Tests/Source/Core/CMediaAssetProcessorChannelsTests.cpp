@@ -6,6 +6,7 @@
 #include "AudioCodecRegistrations.h"
 #include "CAIFFMediaFile.h"
 #include "CAUMediaFile.h"
+#include "CAudioCodecEncodingSettings.h"
 #include "CEvent.h"
 #include "CEventHandler.h"
 #include "CFLACAudioCodec.h"
@@ -497,8 +498,10 @@ std::string sDecodedSamples(const std::string& file) {
 // in every 7.1 stream (-1: the layout has none). The file's extension
 // chooses its format: 16-bit WAVE or AIFF, or AAC in MPEG-4. A source of
 // eight full-range channels gives, for each channel ffmpeg decodes from its
-// AAC Low Complexity output (front left, right and centre, back left and
-// right, back centre, side left and right), the source channel it holds.
+// AAC Low Complexity output, the source channel it holds: ffmpeg names no
+// layout for them and decodes them in the order the program configuration
+// element lists them (front left and right, centre, the side pair, the back
+// pair, the back centre).
 struct SEightChannelSource {
 	const char* mName;
 	const char* mFFmpegLayout;
@@ -527,13 +530,33 @@ const SEightChannelSource kEightChannelSources[] = {
     {"0608.aif", "7.1", 0x0608, 0, 4, 2, 7},
     // L R Ls Rs C Cs Lw Rw: the octagon's wide pair stands at the sides,
     // its surround pair behind them.
-    {"0708.aif", "7.1", 0x0708, 0, 1, 4, -1, {0, 1, 4, 2, 3, 5, 6, 7}},
+    {"0708.aif", "7.1", 0x0708, 0, 1, 4, -1, {0, 1, 4, 6, 7, 2, 3, 5}},
     // C L R Ls Rs Rls Rrs Cs
-    {"0808.aif", "7.1", 0x0808, 1, 2, 0, -1, {1, 2, 0, 5, 6, 7, 3, 4}},
+    {"0808.aif", "7.1", 0x0808, 1, 2, 0, -1, {1, 2, 0, 3, 4, 5, 6, 7}},
     // AAC 7.1 as ffmpeg writes it: read back and written again, each
     // channel stays where it was.
     {"aac.m4a", "7.1", 0, 0, 1, 2, 3},
+    // Eight full-range channels as ffmpeg writes them in AAC: its channels
+    // (FL FR FC BL BR BC SL SR) go one after the other into a program
+    // configuration element that lists the front pair, the centre, a side
+    // pair, a back pair and the back centre. Read by that element, they
+    // keep its places.
+    {"octagonal.m4a", "octagonal", 0, 0, 1, 2, -1, {0, 1, 2, 3, 4, 5, 6, 7}},
 };
+
+// The channels of eight full-range channels in our reader's order of them
+// (C L R Ls Rs Rls Rrs Cs) against the order of the program configuration
+// element (L R C Ls Rs Rls Rrs Cs): for each, its place in the element.
+constexpr size_t kFullRangeElementOfChannel[] = {2, 0, 1, 3, 4, 5, 6, 7};
+
+// The source channel that each channel of eight full-range channels holds
+// in our reader's order, from those of the element's order.
+std::vector<int> sFullRangePlacesInReadOrder(const std::vector<int>& elementPlaces) {
+	std::vector<int> places;
+	for (size_t element : kFullRangeElementOfChannel)
+		places.push_back(elementPlaces.at(element));
+	return places;
+}
 
 const SDestination kAACDestinations[] = {
     {"AACLowComplexity", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowComplexity, ".m4a"},
@@ -731,9 +754,10 @@ std::string sAudioSpecificConfig(const std::string& file) {
 }
 
 // Expects ffmpeg to decode eight channels from the file, each holding the
-// tone of the source channel that the source's row names for it at its
-// level, and no other.
-void sExpectFullRangeTonesInPlace(const std::string& output, const SEightChannelSource& source) {
+// tone of the source channel that places names for it at its level, and no
+// other: every tone once, none lost into a low-frequency channel.
+void sExpectFullRangeTonesInPlace(const std::string& output, const SEightChannelSource& source,
+                                  const std::vector<int>& places) {
 	EXPECT_EQ(sFFprobeStreamEntry(output, "channels"), "8");
 	std::string decoded;
 	ASSERT_EQ(sRunTool({"ffmpeg", "-nostdin", "-v", "error", "-i", output, "-f", "f32le", "-c:a", "pcm_f32le", "-"}, "",
@@ -746,11 +770,11 @@ void sExpectFullRangeTonesInPlace(const std::string& output, const SEightChannel
 	constexpr size_t kCount = 8820;
 	ASSERT_GE(samples.size() / kChannels, kFirst + kCount);
 	std::vector<double> tones = sEightChannelTones(source);
-	ASSERT_EQ(source.mFullRangePlaces.size(), kChannels);
+	ASSERT_EQ(places.size(), kChannels);
 	constexpr double kToleranceDecibels = 1.5;
 	for (size_t channel = 0; channel < kChannels; channel++) {
 		SCOPED_TRACE(testing::Message() << "decoded channel " << channel);
-		double expected = tones[size_t(source.mFullRangePlaces[channel])];
+		double expected = tones[size_t(places[channel])];
 		for (double tone : tones) {
 			double level = sDecibelsAgainstTone(sToneAmplitude(samples, kChannels, channel, kFirst, kCount, tone));
 			if (tone == expected)
@@ -770,7 +794,7 @@ void sExpectEightFullRangeInPlace(const std::string& output, const SEightChannel
 	ASSERT_GT(config.size(), 2u) << "no program configuration element";
 	EXPECT_EQ(UInt8(config[0]) >> 3, 2) << "object type";
 	EXPECT_EQ((UInt8(config[1]) >> 3) & 0x0F, 0) << "channel configuration";
-	sExpectFullRangeTonesInPlace(output, source);
+	sExpectFullRangeTonesInPlace(output, source, source.mFullRangePlaces);
 }
 
 } // namespace
@@ -835,47 +859,67 @@ TEST_F(CMediaAssetProcessorChannelsTest, OddDepthSourcesConvertToEveryDestinatio
 // AAC Low Complexity now writes them as eight full-range channels, each
 // once; AAC Low Delay, which has no such configuration, refuses them before
 // writing anything, and the run goes on.
+//
+// AAC of eight full-range channels (ours, or ffmpeg's) used to be read as
+// eight channels of no layout, taken in WAVE's order (L R C LFE ...): written
+// to AAC again, one full-range channel went into the LFE element and lost
+// its tone, and AAC Low Delay wrote 7.1 instead of refusing. Our own output
+// also placed channels where its program configuration element names
+// others (the side pair held the back pair). Such AAC is now read by its
+// program configuration element, and each channel keeps its place through
+// AAC again and into WAVE.
 TEST_F(CMediaAssetProcessorChannelsTest, SevenOneChannelsKeepTheirRolesInAAC) {
 	for (const SEightChannelSource& source : kEightChannelSources) {
 		sMakeEightChannelSource(source, path("src/" + std::string(source.mName)));
 		if (HasFatalFailure())
 			return;
-		CMediaAsset* asset = addSource(source.mName);
-		for (const SDestination& destination : kAACDestinations) {
-			SCOPED_TRACE(std::string(source.mName) + " to " + destination.mName);
-			bool lowDelay = destination.mCodec == CMP4MediaFile::kCodecIDAACLowDelay;
-			if (!source.mFullRangePlaces.empty() && lowDelay) {
-				// With a 7.1 source after it in the same run.
-				CMediaAssetArray assets;
-				assets.add(asset);
-				assets.add(addSource("0108.aif"));
-				std::vector<std::string> outputs = run(assets, destination);
-				ASSERT_EQ(mRunFailures.size(), 1u);
-				EXPECT_EQ(sUTF8(mRunFailures[0].mFileNames), source.mName);
-				EXPECT_EQ(sUTF8(mRunFailures[0].mPlainReason),
-				          "cannot be written as AAC Low Delay: it has eight full-range channels (no LFE), and AAC "
-				          "Low Delay writes eight channels only as 7.1 with an LFE channel");
-				ASSERT_EQ(outputs.size(), 1u) << "the run goes on with the next asset";
-				EXPECT_EQ(std::filesystem::path(outputs[0]).filename(), "0108.m4a");
-				continue;
+		bool fullRange = !source.mFullRangePlaces.empty();
+		// The source, then for eight full-range channels our own AAC Low
+		// Complexity output of it, read back.
+		std::vector<std::string> names = {source.mName};
+		for (size_t pass = 0; pass < names.size(); pass++) {
+			std::string name = names[pass];
+			CMediaAsset* asset = addSource(name);
+			if (fullRange && name.ends_with(".m4a")) {
+				SCOPED_TRACE(name + " to WAVE");
+				// Eight full-range channels in the order our reader names
+				// them, each in its place.
+				EXPECT_EQ(asset->getAudioChannelMap(0), CAudioCodecEncodingSettings::kEightFullRangeChannelLayoutMPEG4);
+				std::string wave = convert(asset, kDestinations[1]);
+				ASSERT_FALSE(wave.empty()) << "our reader does not decode the source";
+				sExpectFullRangeTonesInPlace(wave, source, sFullRangePlacesInReadOrder(source.mFullRangePlaces));
 			}
-			std::string output = convert(asset, destination);
-			ASSERT_FALSE(output.empty()) << "no output written";
-			if (source.mFullRangePlaces.empty()) {
-				sExpectSevenOneInPlace(output, source);
-				continue;
+			for (const SDestination& destination : kAACDestinations) {
+				SCOPED_TRACE(name + " to " + destination.mName);
+				bool lowDelay = destination.mCodec == CMP4MediaFile::kCodecIDAACLowDelay;
+				if (fullRange && lowDelay) {
+					// With a 7.1 source after it in the same run.
+					CMediaAssetArray assets;
+					assets.add(asset);
+					assets.add(addSource("0108.aif"));
+					std::vector<std::string> outputs = run(assets, destination);
+					ASSERT_EQ(mRunFailures.size(), 1u);
+					EXPECT_EQ(sUTF8(mRunFailures[0].mFileNames), name);
+					EXPECT_EQ(sUTF8(mRunFailures[0].mPlainReason),
+					          "cannot be written as AAC Low Delay: it has eight full-range channels (no LFE), and AAC "
+					          "Low Delay writes eight channels only as 7.1 with an LFE channel");
+					ASSERT_EQ(outputs.size(), 1u) << "the run goes on with the next asset";
+					EXPECT_EQ(std::filesystem::path(outputs[0]).filename(), "0108.m4a");
+					continue;
+				}
+				std::string output = convert(asset, destination);
+				ASSERT_FALSE(output.empty()) << "no output written";
+				if (!fullRange) {
+					sExpectSevenOneInPlace(output, source);
+					continue;
+				}
+				sExpectEightFullRangeInPlace(output, source);
+				if (pass == 0) {
+					std::string copy = "lc-" + name + ".m4a";
+					std::filesystem::copy_file(output, path("src/" + copy));
+					names.push_back(copy);
+				}
 			}
-			sExpectEightFullRangeInPlace(output, source);
-			// Our own reader takes the output as eight channels (its
-			// configuration names no count) and decodes them in the order
-			// ffmpeg does: written to WAVE, each keeps its place.
-			std::string copy = "lc-" + std::string(source.mName) + ".m4a";
-			std::filesystem::copy_file(output, path("src/" + copy));
-			CMediaAsset* written = addSource(copy);
-			EXPECT_EQ(written->getAudioChannelMap(0), 0x0008);
-			std::string wave = convert(written, kDestinations[1]);
-			ASSERT_FALSE(wave.empty()) << "our reader does not decode the output";
-			sExpectFullRangeTonesInPlace(wave, source);
 		}
 	}
 }
