@@ -671,7 +671,7 @@ cp ../../Tests/Fixtures/AIFF/*.aiff ../../Tests/Fixtures/AIFF/*.aifc AIFFFile/
 # made-up QDesign Music 2 and QCELP streams, which no tool here writes.
 mkdir -p AudioConverterPackets
 python3 - <<'EOF'
-import os, struct
+import json, os, struct, subprocess
 
 fixtures = "../../Tests/Fixtures/Converter"
 codecs = {"mp4a": 0, "aacl": 1, "alac": 2, "alaw": 3, "ulaw": 4, "ima4": 5, "QDM2": 6, "Qclp": 7, ".mp3": 8}
@@ -745,6 +745,18 @@ for name in ("aac-stereo", "aac-5.1"):
 stereo = adts(os.path.join(fixtures, "aac-stereo.aac"))[1]
 seed("aac-stereo-descriptor", "mp4a", 2, 44100, open(os.path.join(fixtures, "aac-stereo.esds"), "rb").read(),
      stereo[:6])
+# Eight full-range channels: the ES descriptor carries a program config
+# element (channel configuration 0); the packets are the MPEG-4 file's, where
+# ffprobe places them.
+def mp4_packets(path, count):
+    table = json.loads(subprocess.run(["ffprobe", "-v", "error", "-show_entries", "packet=pos,size", "-of", "json",
+                                       path], check=True, capture_output=True, text=True).stdout)["packets"]
+    data = open(path, "rb").read()
+    return [data[int(row["pos"]):int(row["pos"]) + int(row["size"])] for row in table[:count]]
+
+octagonal = os.path.join(fixtures, "aac-octagonal.m4a")
+seed("aac-octagonal-descriptor", "mp4a", 8, 48000, open(os.path.join(fixtures, "aac-octagonal.esds"), "rb").read(),
+     mp4_packets(octagonal, 4))
 # Low Delay (object type 23, 44100 Hz, stereo) over Low Complexity packets.
 seed("aac-low-delay", "aacl", 2, 44100, bytes([0xBA, 0x10, 0x00]), stereo[:4])
 
@@ -1208,6 +1220,7 @@ EOF
 # 1 with UTF-16 text at its fixed size).
 mkdir -p MP4MediaFile MP4Metadata MP4MediaFileSettings
 cp ../../Tests/Fixtures/MP4/*.m4a MP4MediaFile/
+cp ../../Tests/Fixtures/Converter/aac-octagonal.m4a MP4MediaFile/
 python3 - <<'EOF'
 import struct
 

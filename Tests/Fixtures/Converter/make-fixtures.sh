@@ -22,6 +22,11 @@
 # aac-7.1.aac            AAC Low Complexity, 7.1 (ffmpeg's FL FR FC LFE BL BR
 #                        SL SR), 48000 Hz, 0.1 s: a tone on each channel
 #                        (300, 500, 700, LFE 60, 1100, 1300, 1500, 1700 Hz)
+# aac-octagonal.m4a      AAC Low Complexity, eight full-range channels
+#                        (ffmpeg's octagonal FL FR FC BL BR BC SL SR), 48000
+#                        Hz, 0.1 s, in MPEG-4: channel configuration 0 with a
+#                        program config element in its ES descriptor
+# aac-octagonal.esds     that file's ES descriptor, as aac-stereo.esds
 # mp3-stereo.mp3         lame, MPEG-1 layer III, 128 kbit/s, stereo, 44100 Hz,
 #                        without the tag frame (-t)
 # mp3-mono-22050.mp3     lame, MPEG-2 layer III, 32 kbit/s, mono, 22050 Hz,
@@ -40,6 +45,17 @@ ff() {
 	ffmpeg -v error -y "$@"
 }
 bitexact="-fflags +bitexact -flags:a +bitexact"
+
+# The body of an MPEG-4 file's 'esds' box after its version and flags.
+esds() {
+	python3 - "$1" "$2" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+at = data.index(b"esds") - 4
+size = struct.unpack(">I", data[at:at + 4])[0]
+open(sys.argv[2], "wb").write(data[at + 12:at + size])
+PY
+}
 
 # Two tones, one per channel, with a little noise: neither channel is
 # trivially predictable.
@@ -76,13 +92,6 @@ ff -f lavfi -i "anoisesrc=color=white:amplitude=1:sample_rate=8000:duration=0.25
 # shellcheck disable=SC2046
 ff $(stereo 44100 0.25) -c:a aac -b:a 96k $bitexact aac-stereo.aac
 ff -i aac-stereo.aac -c copy $bitexact "$work/aac-stereo.m4a"
-python3 - "$work/aac-stereo.m4a" aac-stereo.esds <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-at = data.index(b"esds") - 4
-size = struct.unpack(">I", data[at:at + 4])[0]
-open(sys.argv[2], "wb").write(data[at + 12:at + size])
-PY
 ff -f lavfi -i "sine=frequency=300:sample_rate=48000:duration=0.1" \
 	-f lavfi -i "sine=frequency=500:sample_rate=48000:duration=0.1" \
 	-f lavfi -i "sine=frequency=700:sample_rate=48000:duration=0.1" \
@@ -94,6 +103,9 @@ ff -f lavfi -i "sine=frequency=300:sample_rate=48000:duration=0.1" \
 tones71="0.3*sin(2*PI*300*t)|0.3*sin(2*PI*500*t)|0.3*sin(2*PI*700*t)|0.3*sin(2*PI*60*t)"
 tones71="$tones71|0.3*sin(2*PI*1100*t)|0.3*sin(2*PI*1300*t)|0.3*sin(2*PI*1500*t)|0.3*sin(2*PI*1700*t)"
 ff -f lavfi -i "aevalsrc=exprs=$tones71:c=7.1:s=48000:d=0.1" -c:a aac -b:a 256k $bitexact aac-7.1.aac
+ff -f lavfi -i "aevalsrc=exprs=$tones71:c=octagonal:s=48000:d=0.1" -c:a aac -b:a 256k $bitexact aac-octagonal.m4a
+esds "$work/aac-stereo.m4a" aac-stereo.esds
+esds aac-octagonal.m4a aac-octagonal.esds
 
 # shellcheck disable=SC2046
 ff $(stereo 44100 0.25) -c:a pcm_s16le "$work/stereo-44100.wav"
