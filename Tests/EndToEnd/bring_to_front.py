@@ -17,7 +17,6 @@ back to the other program. Screenshots go to
     bring_to_front.py --program build/test/Orvalis/Contents/MacOS/orvalis --screenshots build/screenshots
 """
 
-import argparse
 import os
 import subprocess
 import sys
@@ -26,7 +25,7 @@ import time
 # The drivers run from the source tree: no bytecode cache is left in it.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import WAIT_SECONDS, Desktop, Failure, log, require_tools, run_main  # noqa: E402
+from desktop_session import WAIT_SECONDS, Desktop, Failure, log, require_tools, run_driver  # noqa: E402
 
 LICENCE_TITLE = r'^Orvalis Licence Agreement$'
 SESSION_WINDOW_TITLE = r'^Untitled$'
@@ -162,19 +161,12 @@ class BringToFront:
             raise Failure('the convert session window stayed below the other program\'s window')
 
     def quit(self, window):
-        self.desktop.keys(window, 'ctrl+q')
-        status = self.program.wait_for_exit()
-        if status != 0:
-            raise Failure(f'the program ended with status {status}:\n' + self.program.output()[-4000:])
-        self.program.end()
+        self.program.quit(window)
         self.program = None
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument('--program', required=True)
-    parser.add_argument('--screenshots', required=True)
-    run_main(BringToFront(parser.parse_args()).run)
+    run_driver(BringToFront, __doc__)
 
 
 if __name__ == '__main__':

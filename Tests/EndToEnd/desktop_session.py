@@ -10,6 +10,7 @@ WM_DELETE_WINDOW message (there is no window manager on the virtual screen).
 Every wait has a generous limit for a loaded machine; nothing is timed.
 """
 
+import argparse
 import ctypes
 import ctypes.util
 import os
@@ -81,6 +82,14 @@ class Program:
         self._output.flush()
         with open(self.output_path, 'rb') as source:
             return source.read().decode('utf-8', 'replace')
+
+    def quit(self, window):
+        """Quits with Ctrl+Q in the window, as a user does, and ends this run: the program must end with status 0."""
+        self.desktop.keys(window, 'ctrl+q')
+        status = self.wait_for_exit()
+        if status != 0:
+            raise Failure(f'the program ended with status {status}:\n' + self.output()[-4000:])
+        self.end()
 
     def end(self):
         """Kills the program when it still runs (a failed step); waits for it."""
@@ -503,6 +512,19 @@ class _XClientMessageEvent(ctypes.Structure):
 class _XEvent(ctypes.Union):
     # XEvent is a union padded to 24 longs.
     _fields_ = [('xclient', _XClientMessageEvent), ('pad', ctypes.c_long * 24)]
+
+
+def run_driver(make_driver, description):
+    """The command line every program driver takes (--program, --screenshots); runs the driver that make_driver
+    makes of its arguments through run_main. A program that is not built fails the run."""
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument('--program', required=True)
+    parser.add_argument('--screenshots', required=True)
+    arguments = parser.parse_args()
+    if not os.access(arguments.program, os.X_OK):
+        log(f'FAILED: the program {arguments.program} is not built')
+        sys.exit(1)
+    run_main(make_driver(arguments).run)
 
 
 def run_main(body):

@@ -17,7 +17,6 @@ Pause, and Resume in its place, left of Stop at the sheet's bottom right).
     pause_and_resume.py --program build/test/Orvalis/Contents/MacOS/orvalis --screenshots build/screenshots
 """
 
-import argparse
 import os
 import subprocess
 import sys
@@ -26,7 +25,7 @@ import time
 # The drivers run from the source tree: no bytecode cache is left in it.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import WAIT_SECONDS, Desktop, Failure, log, require_tools, run_main  # noqa: E402
+from desktop_session import WAIT_SECONDS, Desktop, Failure, log, require_tools, run_driver  # noqa: E402
 from end_to_end import (CONVERT_BUTTON_FROM_BOTTOM, CONVERT_BUTTON_FROM_RIGHT, LICENCE_TITLE,  # noqa: E402
                         SESSION_WINDOW_TITLE)
 
@@ -211,14 +210,7 @@ class PauseAndResume:
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument('--program', required=True)
-    parser.add_argument('--screenshots', required=True)
-    arguments = parser.parse_args()
-    if not os.access(arguments.program, os.X_OK):
-        log(f'FAILED: the program {arguments.program} is not built')
-        sys.exit(1)
-    run_main(PauseAndResume(arguments).run)
+    run_driver(PauseAndResume, __doc__)
 
 
 if __name__ == '__main__':

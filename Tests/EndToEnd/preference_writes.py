@@ -16,7 +16,6 @@ quit. Screenshots go to <screenshots>/PreferenceWrites-<step>.png.
     preference_writes.py --program build/test/Orvalis/Contents/MacOS/orvalis --screenshots build/screenshots
 """
 
-import argparse
 import os
 import plistlib
 import re
@@ -25,7 +24,7 @@ import sys
 # The drivers run from the source tree: no bytecode cache is left in it.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import Desktop, Failure, log, require_tools, run_main  # noqa: E402
+from desktop_session import Desktop, Failure, log, require_tools, run_driver  # noqa: E402
 
 LICENCE_TITLE = r'^Orvalis Licence Agreement$'
 SESSION_WINDOW_TITLE = r'^Untitled$'
@@ -117,19 +116,12 @@ class PreferenceWrites:
         windows = [w for w, _ in self.desktop.windows(SESSION_WINDOW_TITLE)]
         if not windows:
             raise Failure('the program has no window to quit from')
-        self.desktop.keys(windows[-1], 'ctrl+q')
-        status = self.program.wait_for_exit()
-        if status != 0:
-            raise Failure(f'the program ended with status {status}:\n' + self.program.output()[-4000:])
-        self.program.end()
+        self.program.quit(windows[-1])
         self.program = None
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument('--program', required=True)
-    parser.add_argument('--screenshots', required=True)
-    run_main(PreferenceWrites(parser.parse_args()).run)
+    run_driver(PreferenceWrites, __doc__)
 
 
 if __name__ == '__main__':

@@ -15,7 +15,6 @@ the program. Screenshots go to <screenshots>/PreferencesWindow-<step>.png.
     preferences_window.py --program build/test/Orvalis/Contents/MacOS/orvalis --screenshots build/screenshots
 """
 
-import argparse
 import os
 import subprocess
 import sys
@@ -24,7 +23,7 @@ import time
 # The drivers run from the source tree: no bytecode cache is left in it.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import WAIT_SECONDS, Desktop, Failure, log, run_main  # noqa: E402
+from desktop_session import WAIT_SECONDS, Desktop, Failure, log, run_driver  # noqa: E402
 from end_to_end import LICENCE_TITLE, SESSION_WINDOW_TITLE  # noqa: E402
 
 PREFERENCES_TITLE = r'^Preferences$'
@@ -136,23 +135,12 @@ class PreferencesWindow:
             raise Failure(f'open {cycle} of {CYCLES}: the Preferences window did not close')
 
     def quit(self, window):
-        self.desktop.keys(window, 'ctrl+q')
-        status = self.program.wait_for_exit()
-        if status != 0:
-            raise Failure(f'the program ended with status {status}')
-        self.program.end()
+        self.program.quit(window)
         self.program = None
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument('--program', required=True)
-    parser.add_argument('--screenshots', required=True)
-    arguments = parser.parse_args()
-    if not os.access(arguments.program, os.X_OK):
-        log(f'FAILED: the program {arguments.program} is not built')
-        sys.exit(1)
-    run_main(PreferencesWindow(arguments).run)
+    run_driver(PreferencesWindow, __doc__)
 
 
 if __name__ == '__main__':

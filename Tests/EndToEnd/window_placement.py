@@ -14,7 +14,6 @@ the screen. Screenshots go to <screenshots>/WindowPlacement-<step>.png.
     window_placement.py --program build/test/Orvalis/Contents/MacOS/orvalis --screenshots build/screenshots
 """
 
-import argparse
 import os
 import plistlib
 import sys
@@ -23,7 +22,7 @@ import time
 # The drivers run from the source tree: no bytecode cache is left in it.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import Desktop, Failure, log, run_main  # noqa: E402
+from desktop_session import Desktop, Failure, log, run_driver  # noqa: E402
 
 LICENCE_TITLE = r'^Orvalis Licence Agreement$'
 SESSION_WINDOW_TITLE = r'^Untitled$'
@@ -157,11 +156,7 @@ class WindowPlacement:
         windows = [w for w, _ in self.desktop.windows(SESSION_WINDOW_TITLE)]
         if not windows:
             raise Failure('the program has no window to quit from')
-        self.desktop.keys(windows[-1], 'ctrl+q')
-        status = self.program.wait_for_exit()
-        if status != 0:
-            raise Failure(f'the program ended with status {status}:\n' + self.program.output()[-4000:])
-        self.program.end()
+        self.program.quit(windows[-1])
         self.program = None
 
     def store_frame_off_screen(self):
@@ -178,10 +173,7 @@ class WindowPlacement:
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument('--program', required=True)
-    parser.add_argument('--screenshots', required=True)
-    run_main(WindowPlacement(parser.parse_args()).run)
+    run_driver(WindowPlacement, __doc__)
 
 
 if __name__ == '__main__':
