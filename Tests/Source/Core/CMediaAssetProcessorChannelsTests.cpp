@@ -643,6 +643,25 @@ double sDecibelsAgainstTone(double amplitude) {
 	return 20.0 * std::log10(std::max(amplitude, 1e-9) / kToneAmplitude);
 }
 
+// The frames of an eight-channel output the tones are measured over: a fifth
+// of a second from the tenth of a second on, past the encoders' delay, before
+// the end.
+constexpr size_t kEightChannelFirstFrame = 4410;
+constexpr size_t kEightChannelFrameCount = 8820;
+
+// The samples ffmpeg decodes from the file, interleaved, as floats; none when
+// it cannot decode it (a failure is added).
+std::vector<float> sFFmpegFloatSamples(const std::string& file) {
+	std::string decoded;
+	EXPECT_EQ(sRunTool({"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "f32le", "-c:a", "pcm_f32le", "-"}, "",
+	                   &decoded),
+	          0)
+	    << file;
+	std::vector<float> samples(decoded.size() / sizeof(float));
+	std::memcpy(samples.data(), decoded.data(), samples.size() * sizeof(float));
+	return samples;
+}
+
 // Judges an AAC output of the source by ffmpeg's decoding: ffmpeg reads it
 // as 7.1 (FL FR FC LFE BL BR SL SR); its front left, right and centre hold
 // the source's L, R and C, its low-frequency channel the source's one (or
@@ -651,22 +670,13 @@ double sDecibelsAgainstTone(double amplitude) {
 // tone of the source is there at its level (its power summed over the four).
 void sExpectSevenOneInPlace(const std::string& output, const SEightChannelSource& source) {
 	EXPECT_EQ(sFFprobeStreamEntry(output, "channel_layout"), "7.1");
-	std::string decoded;
-	ASSERT_EQ(sRunTool({"ffmpeg", "-nostdin", "-v", "error", "-i", output, "-f", "f32le", "-c:a", "pcm_f32le", "-"}, "",
-	                   &decoded),
-	          0);
-	std::vector<float> samples(decoded.size() / 4);
-	std::memcpy(samples.data(), decoded.data(), samples.size() * 4);
+	std::vector<float> samples = sFFmpegFloatSamples(output);
 	constexpr size_t kChannels = 8;
-	// A fifth of a second from the tenth of a second on: past the encoders'
-	// delay, before the end.
-	constexpr size_t kFirst = 4410;
-	constexpr size_t kCount = 8820;
-	ASSERT_GE(samples.size() / kChannels, kFirst + kCount);
+	ASSERT_GE(samples.size() / kChannels, kEightChannelFirstFrame + kEightChannelFrameCount);
 
 	std::vector<double> tones = sEightChannelTones(source);
 	auto amplitude = [&](size_t channel, double tone) {
-		return sToneAmplitude(samples, kChannels, channel, kFirst, kCount, tone);
+		return sToneAmplitude(samples, kChannels, channel, kEightChannelFirstFrame, kEightChannelFrameCount, tone);
 	};
 	// The tone that leads in a channel.
 	auto leading = [&](size_t channel) {
@@ -759,16 +769,9 @@ std::string sAudioSpecificConfig(const std::string& file) {
 void sExpectFullRangeTonesInPlace(const std::string& output, const SEightChannelSource& source,
                                   const std::vector<int>& places) {
 	EXPECT_EQ(sFFprobeStreamEntry(output, "channels"), "8");
-	std::string decoded;
-	ASSERT_EQ(sRunTool({"ffmpeg", "-nostdin", "-v", "error", "-i", output, "-f", "f32le", "-c:a", "pcm_f32le", "-"}, "",
-	                   &decoded),
-	          0);
-	std::vector<float> samples(decoded.size() / 4);
-	std::memcpy(samples.data(), decoded.data(), samples.size() * 4);
+	std::vector<float> samples = sFFmpegFloatSamples(output);
 	constexpr size_t kChannels = 8;
-	constexpr size_t kFirst = 4410;
-	constexpr size_t kCount = 8820;
-	ASSERT_GE(samples.size() / kChannels, kFirst + kCount);
+	ASSERT_GE(samples.size() / kChannels, kEightChannelFirstFrame + kEightChannelFrameCount);
 	std::vector<double> tones = sEightChannelTones(source);
 	ASSERT_EQ(places.size(), kChannels);
 	constexpr double kToleranceDecibels = 1.5;
@@ -776,7 +779,8 @@ void sExpectFullRangeTonesInPlace(const std::string& output, const SEightChannel
 		SCOPED_TRACE(testing::Message() << "decoded channel " << channel);
 		double expected = tones[size_t(places[channel])];
 		for (double tone : tones) {
-			double level = sDecibelsAgainstTone(sToneAmplitude(samples, kChannels, channel, kFirst, kCount, tone));
+			double level = sDecibelsAgainstTone(
+			    sToneAmplitude(samples, kChannels, channel, kEightChannelFirstFrame, kEightChannelFrameCount, tone));
 			if (tone == expected)
 				EXPECT_NEAR(level, 0.0, kToleranceDecibels) << tone << " Hz";
 			else
