@@ -278,6 +278,21 @@ public:
 		addFailure(*item.mAssetRecord->mAsset, CString("cannot be read: ") + damage);
 	}
 
+	// Refuses the asset in the preflight, before any output exists, for a
+	// reason nothing the user could answer changes: the log line (kept with
+	// the failure's reports) and the plain reason the run lists at its end.
+	// The caller drops the asset; the run goes on with the next one.
+	void refuseAsset(const CMediaAsset& asset, const CString& logText, const CString& plainReason, UInt32 line) {
+		CReportCapture capture;
+		mStepCapture = &capture;
+		beginItemReports();
+		sReportCheck(CString("Asset ") + sQuoted(asset.getFilenamesString()) + CString(" ") + logText +
+		                 CString(", skipping"),
+		             "sDoPreflightAsset", line);
+		addFailure(asset, plainReason);
+		mStepCapture = nullptr;
+	}
+
 	// Removes an asset record's pending items (their durations leave the
 	// total); without items, the asset's own duration leaves it.
 	void dropPendingItems() {
@@ -586,42 +601,35 @@ void CMediaAssetProcessorInternals::doPreflight() {
 
 	UInt64 error = 0;
 	doDestinationFormat(*record, error);
+	// A rate or channels the codec never writes are refused as a channel
+	// count no pipeline converts is (below).
 	if (error == CMediaAssetProcessor::kSampleRateNotWrittenError) {
-		// Refused before any output exists, as a channel count no pipeline
-		// converts: nothing the user could answer changes it.
 		const CAudioTrackMediaInfo& track = *record->mDestinationTrack;
 		const CAudioCodecEncodingSettings& encodingSettings =
 		    *mWriteInfo->getAudioCodecEncodingSettings(track.getCodecTypeID());
-		CString rate = CString(UInt32(std::lround(track.getSampleRate(false)))) + CString(" Hz");
+		CString written = encodingSettings.getName() + CString(" at ") +
+		                  CString(UInt32(std::lround(track.getSampleRate(false)))) + CString(" Hz");
 		CString rates = encodingSettings.getListedSampleRatesText();
-		CReportCapture capture;
-		mStepCapture = &capture;
-		beginItemReports();
-		sReportCheck(CString("Asset ") + sQuoted(names) + CString(" cannot be written as ") +
-		                 encodingSettings.getName() + CString(" at ") + rate + CString(", which is written at ") +
-		                 rates + CString(" only, skipping"),
-		             "sDoPreflightAsset", __LINE__);
-		addFailure(*asset, CString("cannot be written as ") + encodingSettings.getName() + CString(" at ") + rate +
-		                       CString(": ") + encodingSettings.getName() + CString(" is written at ") + rates +
-		                       CString(" only"));
-		mStepCapture = nullptr;
+		refuseAsset(*asset,
+		            CString("cannot be written as ") + written + CString(", which is written at ") + rates +
+		                CString(" only"),
+		            CString("cannot be written as ") + written + CString(": ") + encodingSettings.getName() +
+		                CString(" is written at ") + rates + CString(" only"),
+		            __LINE__);
 		drop();
 		return;
 	}
 	if (error == CMediaAssetProcessor::kChannelsNotWrittenError) {
 		const CAudioTrackMediaInfo& track = *record->mDestinationTrack;
 		const CString& codecName = mWriteInfo->getAudioCodecEncodingSettings(track.getCodecTypeID())->getName();
-		CString reason = codecName + CString(" writes eight channels only as 7.1 with an LFE channel");
-		CReportCapture capture;
-		mStepCapture = &capture;
-		beginItemReports();
-		sReportCheck(CString("Asset ") + sQuoted(names) + CString(" has eight full-range channels (no LFE) and ") +
-		                 CString("cannot be written as ") + codecName + CString(", which ") +
-		                 CString("writes eight channels only as 7.1 with an LFE channel, skipping"),
-		             "sDoPreflightAsset", __LINE__);
-		addFailure(*asset, CString("cannot be written as ") + codecName +
-		                       CString(": it has eight full-range channels (no LFE), and ") + reason);
-		mStepCapture = nullptr;
+		CString writes = CString("writes eight channels only as 7.1 with an LFE channel");
+		refuseAsset(*asset,
+		            CString("has eight full-range channels (no LFE) and cannot be written as ") + codecName +
+		                CString(", which ") + writes,
+		            CString("cannot be written as ") + codecName +
+		                CString(": it has eight full-range channels (no LFE), and ") + codecName + CString(" ") +
+		                writes,
+		            __LINE__);
 		drop();
 		return;
 	}
@@ -647,15 +655,11 @@ void CMediaAssetProcessorInternals::doPreflight() {
 	if (!CMediaAssetProcessor::canConvertChannels(sourceCount, destinationCount)) {
 		CString source(UInt32{sourceCount});
 		CString destination(UInt32{destinationCount});
-		CReportCapture capture;
-		mStepCapture = &capture;
-		beginItemReports();
-		sReportCheck(CString("Asset ") + sQuoted(names) + CString(" has ") + source +
-		                 CString(" channels, which cannot be converted to ") + destination + CString(", skipping"),
-		             "sDoPreflightAsset", __LINE__);
-		addFailure(*asset, CString("has ") + source + CString(" channels; it cannot be converted to ") + destination +
-		                       CString(" channels"));
-		mStepCapture = nullptr;
+		refuseAsset(*asset,
+		            CString("has ") + source + CString(" channels, which cannot be converted to ") + destination,
+		            CString("has ") + source + CString(" channels; it cannot be converted to ") + destination +
+		                CString(" channels"),
+		            __LINE__);
 		drop();
 		return;
 	}
