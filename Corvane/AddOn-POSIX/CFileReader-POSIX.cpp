@@ -14,15 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// The error value of a failed openFileForReading.
-UInt64 sOpenError(int error) {
-	return (error == Platform::Workspace::kNotRegularFile) ? kFileIsNotRegularError : sMakePOSIXError(error);
-}
-
-} // namespace
-
 class CFileReaderInternals : public TCopyOnWriteReferenceCountable<CFileReaderInternals> {
 public:
 	explicit CFileReaderInternals(const CFile& file) : mFile(file) {}
@@ -168,7 +159,7 @@ UInt64 CFileReader::open(bool buffered, bool regularFileOnly) {
 			int descriptor = -1;
 			int error = Platform::Workspace::openFileForReading(std::string(path), descriptor);
 			if (error != 0)
-				return CReportReaderError(sOpenError(error), "opening buffered");
+				return CReportReaderError(sMakeOpenForReadingError(error), "opening buffered");
 			mInternals->mStream = ::fdopen(descriptor, "rb");
 			if (mInternals->mStream == nullptr) {
 				error = errno;
@@ -193,7 +184,7 @@ UInt64 CFileReader::open(bool buffered, bool regularFileOnly) {
 	if (regularFileOnly) {
 		int error = Platform::Workspace::openFileForReading(std::string(path), descriptor);
 		if (error != 0)
-			return CReportReaderError(sOpenError(error), "opening unbuffered");
+			return CReportReaderError(sMakeOpenForReadingError(error), "opening unbuffered");
 	} else if ((descriptor = ::open(path, O_RDONLY | O_CLOEXEC)) == -1)
 		return CReportReaderError(sMakePOSIXError(errno), "opening unbuffered");
 	// Linux has no open flag for the lock. Waiting for another holder could

@@ -6,6 +6,7 @@
 #include "CFileReader.h"
 #include "CFilesystemPath.h"
 #include "CString.h"
+#include "Workspace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,13 @@
 // The NUL-terminated UTF-8 form of the path's POSIX text, as the calls take it.
 inline CStringBuffer sGetPOSIXPath(const CFilesystemPath& filesystemPath) {
 	return filesystemPath.getString(CFilesystemPath::kStylePOSIX).getCString(CString::kEncodingUTF8);
+}
+
+// The error value of a failed Platform::Workspace::openFileForReading:
+// 'FILE' 8 (kFileIsNotRegularError) for an item that is not a regular file,
+// else 'Posx' + errno.
+inline UInt64 sMakeOpenForReadingError(int error) {
+	return (error == Platform::Workspace::kNotRegularFile) ? kFileIsNotRegularError : sMakePOSIXError(error);
 }
 
 // A name given to rename must stay one component of the same folder: "/"

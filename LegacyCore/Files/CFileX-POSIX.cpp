@@ -121,7 +121,7 @@ UInt64 CFileX::open(UInt32 mode, bool regularFileOnly) {
 		return 0;
 	// One line that names the file: callers only pass the value on, and a
 	// report without the name left the user guessing which file failed.
-	UInt64 result = (error == Platform::Workspace::kNotRegularFile) ? kFileIsNotRegularError : sMakePOSIXError(error);
+	UInt64 result = sMakeOpenForReadingError(error);
 	sReportError(result, CString("opening file \"") + getName() + CString("\""), __FILE__, "open", __LINE__);
 	return result;
 }
