@@ -888,6 +888,18 @@ void AudioConvertWindowController::splitViewWasResized(HVSplitView& theSplitView
 	theSplitView.adjustSubviewsExcepting(mInternals->mBottomSplitSubview);
 }
 
+namespace {
+
+// The settings pane's height that the user chose (0: collapsed); the height
+// it opens at again, when it is open.
+void sStorePaneHeight(Float32 height) {
+	(void)CPreferences::set(AudioConvertWindowController::kHSeparatorPosPref, height);
+	if (height > 0.0f)
+		(void)CPreferences::set(AudioConvertWindowController::kHSeparatorOpenedPosPref, height);
+}
+
+} // namespace
+
 bool AudioConvertWindowController::splitViewShouldHandleEventInDivider(HVSplitView&, QMouseEvent& event, int,
                                                                        HVSplitSubview*, HVSplitSubview* trailing) {
 	HVSplitSubview* bottom = mInternals->mBottomSplitSubview;
@@ -902,13 +914,10 @@ bool AudioConvertWindowController::splitViewShouldHandleEventInDivider(HVSplitVi
 		(void)CPreferences::set(kHSeparatorOpenedPosPref, initial);
 	} else if (bottom->isCollapsed()) {
 		bottom->expand();
-		Float32 height = Float32(bottom->dimension());
-		(void)CPreferences::set(kHSeparatorPosPref, height);
-		if (height > 0.0f)
-			(void)CPreferences::set(kHSeparatorOpenedPosPref, height);
+		sStorePaneHeight(Float32(bottom->dimension()));
 	} else {
 		bottom->collapse();
-		(void)CPreferences::set(kHSeparatorPosPref, 0.0f);
+		sStorePaneHeight(0.0f);
 	}
 	return false;
 }
@@ -921,10 +930,7 @@ void AudioConvertWindowController::splitViewDidAdjustSubviews(HVSplitView& theSp
 	HVSplitSubview* bottom = mInternals->mBottomSplitSubview;
 	if ((bottom == nullptr) || !theSplitView.dividerMovedByUser().has_value())
 		return;
-	Float32 height = bottom->isCollapsed() ? 0.0f : Float32(bottom->dimension());
-	(void)CPreferences::set(kHSeparatorPosPref, height);
-	if (height > 0.0f)
-		(void)CPreferences::set(kHSeparatorOpenedPosPref, height);
+	sStorePaneHeight(bottom->isCollapsed() ? 0.0f : Float32(bottom->dimension()));
 }
 
 // Saving and closing.
