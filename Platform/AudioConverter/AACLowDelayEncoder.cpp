@@ -991,10 +991,10 @@ struct AACLowDelayEncoder::Internals {
 			mOffset =
 			    std::clamp(mOffset + (kConstrainedSteeringGain * error), -kSteeringLimit, kConstrainedSteeringLimit);
 		} else if (hasTargetBitRate()) {
-			// Steer the offset so that the average stays within its range.
+			// The variable mode with a bit rate: steer the offset so that the
+			// average stays at it.
 			mMeasuredFrameBits += (used - mMeasuredFrameBits) / kSteeringFrames;
-			double ceiling = (mMode == kModeVariableConstrained) ? kConstrainedCeiling : 1.0;
-			if (mMeasuredFrameBits > mAverageFrameBits * ceiling)
+			if (mMeasuredFrameBits > mAverageFrameBits)
 				mOffset += kSteeringStep;
 			else if (mMeasuredFrameBits < mAverageFrameBits)
 				mOffset -= kSteeringStep;

@@ -56,7 +56,7 @@ public:
 	// of the masking threshold, steered to keep the average between the bit
 	// rate and an eighth above it; no frame takes the stream over that
 	// ceiling), 3 variable (the quality of the masking
-	// threshold; a bit rate steers it as in mode 2). The quality trades
+	// threshold; a bit rate steers the average toward it). The quality trades
 	// speed against care: below 64 the search for each frame's noise level
 	// is shorter and bands are not checked against their threshold.
 	[[nodiscard]] Status setBitRate(std::uint32_t bitRate) override;
