@@ -36,20 +36,21 @@ int sChannelRank(AVChannel channel) {
 	}
 }
 
-// libavcodec codes AAC's 7.1 (channel configuration 7) as its layout
+// The role a channel of the layout takes in the formats' order. libavcodec
+// codes AAC's 7.1 (channel configuration 7) as its layout
 // FL FR FC LFE BL BR SL SR, the front pair in the first pair element and
 // the side pair in the second. The format's layout names those elements
 // C Lc Rc L R Ls Rs LFE the other way round, so here the side pair takes
 // the place of Lc Rc and the front pair stays L R: the channels named L R
 // are those played as front left and right.
-int sChannelRank(const AVChannelLayout& layout, AVChannel channel) {
+AVChannel sChannelRole(const AVChannelLayout& layout, AVChannel channel) {
 	if ((layout.order == AV_CHANNEL_ORDER_NATIVE) && (layout.u.mask == AV_CH_LAYOUT_7POINT1)) {
 		if (channel == AV_CHAN_SIDE_LEFT)
-			return sChannelRank(AV_CHAN_FRONT_LEFT_OF_CENTER);
+			return AV_CHAN_FRONT_LEFT_OF_CENTER;
 		if (channel == AV_CHAN_SIDE_RIGHT)
-			return sChannelRank(AV_CHAN_FRONT_RIGHT_OF_CENTER);
+			return AV_CHAN_FRONT_RIGHT_OF_CENTER;
 	}
-	return sChannelRank(channel);
+	return channel;
 }
 
 } // namespace
@@ -117,17 +118,14 @@ sAACProgramChannels(const std::vector<AACConfiguration::ProgramElement>& element
 }
 
 std::vector<int> sFFmpegStreamChannelOrder(const AVChannelLayout& layout) {
-	int channelCount = std::max(layout.nb_channels, 0);
-	std::vector<int> order(static_cast<std::size_t>(channelCount));
-	for (int i = 0; i < channelCount; i++)
-		order[std::size_t(i)] = i;
+	std::vector<AVChannel> channels(std::size_t(std::max(layout.nb_channels, 0)));
+	// Without a native order the layout keeps its order: channels of no
+	// role all rank alike.
 	if (layout.order != AV_CHANNEL_ORDER_NATIVE)
-		return order;
-	std::stable_sort(order.begin(), order.end(), [&layout](int first, int second) {
-		return sChannelRank(layout, av_channel_layout_channel_from_index(&layout, unsigned(first))) <
-		       sChannelRank(layout, av_channel_layout_channel_from_index(&layout, unsigned(second)));
-	});
-	return order;
+		return sFFmpegStreamChannelOrder(std::vector<AVChannel>(channels.size(), AV_CHAN_NONE));
+	for (std::size_t i = 0; i < channels.size(); i++)
+		channels[i] = sChannelRole(layout, av_channel_layout_channel_from_index(&layout, unsigned(i)));
+	return sFFmpegStreamChannelOrder(channels);
 }
 
 } // namespace Platform
