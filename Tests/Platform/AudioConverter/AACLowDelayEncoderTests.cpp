@@ -110,8 +110,7 @@ SEncodedLD sEncode(const std::vector<float>& samples, double sampleRate, std::ui
 	for (;;) {
 		std::uint32_t packetCount = 4;
 		AudioBuffer outputBuffer{channelCount, std::uint32_t(buffer.size()), buffer.data()};
-		encoded.mStatus =
-		    converter->fill(SFeeder::sProc, &feeder, packetCount, outputBuffer, descriptions.data());
+		encoded.mStatus = converter->fill(SFeeder::sProc, &feeder, packetCount, outputBuffer, descriptions.data());
 		for (std::uint32_t i = 0; i < packetCount; i++) {
 			auto first = buffer.begin() + std::ptrdiff_t(descriptions[i].mStartOffset);
 			encoded.mPackets.push_back(
@@ -126,7 +125,8 @@ SEncodedLD sEncode(const std::vector<float>& samples, double sampleRate, std::ui
 
 // The packets in an MPEG-4 file with the cookie in its 'esds' box.
 std::string sMP4(const SEncodedLD& encoded, double sampleRate, std::uint32_t channelCount) {
-	std::string esds = sMakeBox("esds", std::string(4, '\0') + std::string(encoded.mCookie.begin(), encoded.mCookie.end()));
+	std::string esds =
+	    sMakeBox("esds", std::string(4, '\0') + std::string(encoded.mCookie.begin(), encoded.mCookie.end()));
 	return sMakeMP4("mp4a", esds, encoded.mPackets, std::uint32_t(sampleRate), channelCount, 16);
 }
 
@@ -158,20 +158,6 @@ std::uint32_t sDecodedChannel(std::uint32_t channelCount, std::uint32_t channel)
 	if (channelCount == 8)
 		return kSevenOne[channel];
 	return channel;
-}
-
-// The power of a channel at a frequency (Goertzel), over the frames given.
-double sPowerAt(const std::vector<float>& samples, std::uint32_t channelCount, std::uint32_t channel,
-                std::size_t first, std::size_t count, double frequency, double sampleRate) {
-	double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * frequency / sampleRate);
-	double previous = 0.0;
-	double older = 0.0;
-	for (std::size_t frame = first; frame < first + count; frame++) {
-		double value = samples[(frame * channelCount) + channel] + (coefficient * previous) - older;
-		older = previous;
-		previous = value;
-	}
-	return ((previous * previous) + (older * older) - (coefficient * previous * older)) / double(count * count);
 }
 
 double sMeasuredBitRate(const SEncodedLD& encoded, double sampleRate) {
@@ -251,17 +237,17 @@ TEST_P(AACLowDelayRoundTripTest, FFmpegDecodesItsLengthTonesAndRate) {
 	for (std::uint32_t channel = 0; channel < channels; channel++) {
 		SCOPED_TRACE(channel);
 		std::uint32_t at = sDecodedChannel(channels, channel);
-		double own = sPowerAt(decoded, channels, at, first, count, frequencies[channel], rate);
+		double own = sTonePower(decoded, channels, at, first, count, frequencies[channel], rate);
 		std::uint32_t strongest = 0;
 		for (std::uint32_t candidate = 0; candidate < channels; candidate++)
-			if (sPowerAt(decoded, channels, candidate, first, count, frequencies[channel], rate) >
-			    sPowerAt(decoded, channels, strongest, first, count, frequencies[channel], rate))
+			if (sTonePower(decoded, channels, candidate, first, count, frequencies[channel], rate) >
+			    sTonePower(decoded, channels, strongest, first, count, frequencies[channel], rate))
 				strongest = candidate;
 		EXPECT_EQ(strongest, at);
 		EXPECT_NEAR(10.0 * std::log10(own / (0.3 * 0.3 / 4.0)), 0.0, 1.0);
 		for (std::uint32_t other = 0; other < channels; other++) {
 			if (other != channel) {
-				EXPECT_GT(own, 1000.0 * sPowerAt(decoded, channels, at, first, count, frequencies[other], rate));
+				EXPECT_GT(own, 1000.0 * sTonePower(decoded, channels, at, first, count, frequencies[other], rate));
 			}
 		}
 	}
@@ -272,8 +258,7 @@ TEST_P(AACLowDelayRoundTripTest, FFmpegDecodesItsLengthTonesAndRate) {
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(RatesChannelsModes, AACLowDelayRoundTripTest, testing::ValuesIn(sRoundTripCases()),
-                         sCaseName);
+INSTANTIATE_TEST_SUITE_P(RatesChannelsModes, AACLowDelayRoundTripTest, testing::ValuesIn(sRoundTripCases()), sCaseName);
 
 // Each codebook is a complete prefix code (no codeword begins another, and
 // the lengths use up the code space exactly: a table with a wrong length
@@ -294,7 +279,8 @@ TEST(AACLowDelayEncoderTest, HuffmanCodebooksArePrefixCodesWithTheStandardsCodew
 			codebook.mCodes.push_back(book->mCodes[i]);
 			codebook.mBits.push_back(book->mBits[i]);
 		}
-		std::uint32_t base = book->mSigned ? std::uint32_t(2 * book->mLargestValue + 1) : std::uint32_t(book->mLargestValue + 1);
+		std::uint32_t base =
+		    book->mSigned ? std::uint32_t(2 * book->mLargestValue + 1) : std::uint32_t(book->mLargestValue + 1);
 		EXPECT_EQ(book->mEntryCount, book->mDimension == 4 ? base * base * base * base : base * base) << number;
 		codebooks.push_back(codebook);
 	}

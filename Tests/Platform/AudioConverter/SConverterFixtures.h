@@ -4,6 +4,7 @@
 // headers. Also what ffmpeg decodes from a fixture, for comparison.
 #pragma once
 
+#include "SFFmpegDecoding.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -232,20 +233,4 @@ inline SEncodedStream sReadMPEGFrames(const std::string& path) {
 
 inline std::string sConverterFixture(const std::string& name) {
 	return sTestFixturePath("Converter", name);
-}
-
-// What ffmpeg decodes from a file, as interleaved 32-bit floats (or, with a
-// format, in that raw format).
-inline std::string sFFmpegDecodedBytes(const std::string& path, const std::string& format) {
-	EXPECT_TRUE(sHasTool("ffmpeg")) << "the converter tests need ffmpeg";
-	std::string output;
-	int status = sRunTool({"ffmpeg", "-v", "error", "-i", path, "-f", format, "-"}, "", &output);
-	EXPECT_EQ(status, 0) << "ffmpeg could not decode " << path;
-	return output;
-}
-inline std::vector<float> sFFmpegDecodedFloats(const std::string& path) {
-	std::string bytes = sFFmpegDecodedBytes(path, "f32le");
-	std::vector<float> samples(bytes.size() / 4);
-	std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
-	return samples;
 }

@@ -34,6 +34,7 @@
 #include "ID3MetadataItems.h"
 #include "MainLoop.h"
 #include "PlatformAudioCodecRegistrations.h"
+#include "SFFmpegDecoding.h"
 #include "STextTestSupport.h"
 #include "TestSupport.h"
 
@@ -483,14 +484,6 @@ std::string sFFmpegReadableFile(const std::string& file) {
 	return converted;
 }
 
-// The samples ffmpeg decodes from a file, as 32-bit integers (a sample of
-// fewer bits at the top of them).
-std::string sDecodedSamples(const std::string& file) {
-	std::string samples;
-	EXPECT_EQ(sRunTool({"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "s32le", "-"}, "", &samples), 0);
-	return samples;
-}
-
 // An eight-channel source: the layout ffmpeg makes it with (for WAVE the
 // channel mask it writes: "7.1" FL FR FC LFE BL BR SL SR is 0x63F, which
 // names no layout, "7.1(wide)" is 0xFF, 0x0108), for AIFF the layout its
@@ -627,16 +620,8 @@ void sMakeEightChannelSource(const SEightChannelSource& source, const std::strin
 // over frames first to first + count.
 double sToneAmplitude(const std::vector<float>& samples, size_t channelCount, size_t channel, size_t first,
                       size_t count, double frequency) {
-	double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * frequency / 44100.0);
-	double previous = 0.0;
-	double older = 0.0;
-	for (size_t frame = first; frame < first + count; frame++) {
-		double value = samples[(frame * channelCount) + channel] + (coefficient * previous) - older;
-		older = previous;
-		previous = value;
-	}
-	double power = (previous * previous) + (older * older) - (coefficient * previous * older);
-	return 2.0 * std::sqrt(std::max(power, 0.0)) / double(count);
+	double power = sTonePower(samples, channelCount, channel, first, count, frequency, 44100.0);
+	return 2.0 * std::sqrt(std::max(power, 0.0));
 }
 
 double sDecibelsAgainstTone(double amplitude) {
@@ -649,19 +634,6 @@ double sDecibelsAgainstTone(double amplitude) {
 constexpr size_t kEightChannelFirstFrame = 4410;
 constexpr size_t kEightChannelFrameCount = 8820;
 
-// The samples ffmpeg decodes from the file, interleaved, as floats; none when
-// it cannot decode it (a failure is added).
-std::vector<float> sFFmpegFloatSamples(const std::string& file) {
-	std::string decoded;
-	EXPECT_EQ(sRunTool({"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-f", "f32le", "-c:a", "pcm_f32le", "-"}, "",
-	                   &decoded),
-	          0)
-	    << file;
-	std::vector<float> samples(decoded.size() / sizeof(float));
-	std::memcpy(samples.data(), decoded.data(), samples.size() * sizeof(float));
-	return samples;
-}
-
 // Judges an AAC output of the source by ffmpeg's decoding: ffmpeg reads it
 // as 7.1 (FL FR FC LFE BL BR SL SR); its front left, right and centre hold
 // the source's L, R and C, its low-frequency channel the source's one (or
@@ -670,7 +642,7 @@ std::vector<float> sFFmpegFloatSamples(const std::string& file) {
 // tone of the source is there at its level (its power summed over the four).
 void sExpectSevenOneInPlace(const std::string& output, const SEightChannelSource& source) {
 	EXPECT_EQ(sFFprobeStreamEntry(output, "channel_layout"), "7.1");
-	std::vector<float> samples = sFFmpegFloatSamples(output);
+	std::vector<float> samples = sFFmpegDecodedFloats(output);
 	constexpr size_t kChannels = 8;
 	ASSERT_GE(samples.size() / kChannels, kEightChannelFirstFrame + kEightChannelFrameCount);
 
@@ -769,7 +741,7 @@ std::string sAudioSpecificConfig(const std::string& file) {
 void sExpectFullRangeTonesInPlace(const std::string& output, const SEightChannelSource& source,
                                   const std::vector<int>& places) {
 	EXPECT_EQ(sFFprobeStreamEntry(output, "channels"), "8");
-	std::vector<float> samples = sFFmpegFloatSamples(output);
+	std::vector<float> samples = sFFmpegDecodedFloats(output);
 	constexpr size_t kChannels = 8;
 	ASSERT_GE(samples.size() / kChannels, kEightChannelFirstFrame + kEightChannelFrameCount);
 	std::vector<double> tones = sEightChannelTones(source);
@@ -816,7 +788,7 @@ TEST_F(CMediaAssetProcessorChannelsTest, OddDepthSourcesConvertToEveryDestinatio
 		const char* source = oddDepthSource.mName;
 		CMediaAsset* asset = addFixture("Conversions", source);
 		std::string sourcePath = sTestFixturePath("Conversions", source);
-		std::string sourceSamples = sDecodedSamples(sourcePath);
+		std::string sourceSamples = sFFmpegDecodedBytes(sourcePath, "s32le");
 		ASSERT_EQ(sourceSamples.size(), 8820u * 2 * 4) << source;
 		// The source first, then each output written, with its destination.
 		std::vector<std::string> files = {sourcePath};
@@ -832,7 +804,7 @@ TEST_F(CMediaAssetProcessorChannelsTest, OddDepthSourcesConvertToEveryDestinatio
 			files.push_back(sFFmpegReadableFile(output));
 			written.push_back(&destination);
 			if (destination.mLossless) {
-				std::string samples = sDecodedSamples(files.back());
+				std::string samples = sFFmpegDecodedBytes(files.back(), "s32le");
 				EXPECT_TRUE(samples == sourceSamples)
 				    << "the tools decode " << samples.size() << " bytes, not the source's samples";
 			}
