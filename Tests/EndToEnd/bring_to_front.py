@@ -26,9 +26,8 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import WAIT_SECONDS, Desktop, Failure, log, require_tools, run_driver  # noqa: E402
+from end_to_end import LICENCE_TITLE, SESSION_WINDOW_TITLE  # noqa: E402
 
-LICENCE_TITLE = r'^Orvalis Licence Agreement$'
-SESSION_WINDOW_TITLE = r'^Untitled$'
 OTHER_PROGRAM_TITLE = r'^Another Program$'
 
 
@@ -42,10 +41,7 @@ class BringToFront:
     def run(self):
         require_tools('sox', 'xmessage')
         try:
-            self.desktop.start()
-            self.desktop.start_window_manager()
-            self.desktop.put_on_path(self.program_path)
-            self.desktop.make_fresh_home()
+            self.desktop.start_for_new_user(self.program_path)
             session_window = self.start()
             other_window = self.another_program_in_front()
             source = self.make_source()

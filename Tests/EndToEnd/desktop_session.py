@@ -162,6 +162,14 @@ class Desktop:
             raise Skip('Xvfb cannot start a virtual screen: ' + (' / '.join(reason) or 'no display number'))
         self.display = ':' + text.strip().decode()
 
+    def start_for_new_user(self, program_path):
+        """The screen with its window manager, `orvalis` on the PATH the given program, and a fresh home: a new
+        user's desktop, before the program first starts."""
+        self.start()
+        self.start_window_manager()
+        self.put_on_path(program_path)
+        self.make_fresh_home()
+
     def start_window_manager(self):
         """Starts openbox on the screen, as a desktop session has a window manager that frames and places the
         windows; returns once it manages the screen (it announces itself on the root window)."""

@@ -59,10 +59,7 @@ class PauseAndResume:
     def run(self):
         require_tools('sox', 'ffprobe', 'xdotool')
         try:
-            self.desktop.start()
-            self.desktop.start_window_manager()
-            self.desktop.put_on_path(self.program_path)
-            self.desktop.make_fresh_home()
+            self.desktop.start_for_new_user(self.program_path)
             self.make_source()
             window = self.first_start()
             self.import_source(window)

@@ -25,9 +25,8 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import Desktop, Failure, log, require_tools, run_driver  # noqa: E402
+from end_to_end import LICENCE_TITLE, SESSION_WINDOW_TITLE  # noqa: E402
 
-LICENCE_TITLE = r'^Orvalis Licence Agreement$'
-SESSION_WINDOW_TITLE = r'^Untitled$'
 # A start and quit with nothing changed by the user: every value stored then
 # (the program's location, the recent documents' category, the browser's
 # columns and sort, the window's frame and pane sizes) is stored already.

@@ -44,10 +44,7 @@ class PreferencesWindow:
 
     def run(self):
         try:
-            self.desktop.start()
-            self.desktop.start_window_manager()
-            self.desktop.put_on_path(self.program_path)
-            self.desktop.make_fresh_home()
+            self.desktop.start_for_new_user(self.program_path)
             self.program, window = self.desktop.start_as_new_user(self.program_path, LICENCE_TITLE,
                                                                   SESSION_WINDOW_TITLE)
             self.wait_until_managed(window, 'the convert session window')

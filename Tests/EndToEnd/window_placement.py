@@ -23,9 +23,8 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import Desktop, Failure, log, run_driver  # noqa: E402
+from end_to_end import LICENCE_TITLE, SESSION_WINDOW_TITLE  # noqa: E402
 
-LICENCE_TITLE = r'^Orvalis Licence Agreement$'
-SESSION_WINDOW_TITLE = r'^Untitled$'
 # How many new convert windows the cascade opens: enough to pass the lower
 # edge of the 1280 x 1024 screen with a 900 x 640 window in steps of 22.
 CASCADED_WINDOWS = 18
@@ -39,10 +38,7 @@ class WindowPlacement:
 
     def run(self):
         try:
-            self.desktop.start()
-            self.desktop.start_window_manager()
-            self.desktop.put_on_path(self.program_path)
-            self.desktop.make_fresh_home()
+            self.desktop.start_for_new_user(self.program_path)
             window = self.first_start()
             self.check_on_screen(window, 'the first convert session window')
             self.desktop.screenshot('WindowPlacement-FirstWindow')
