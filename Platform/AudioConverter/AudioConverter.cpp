@@ -368,7 +368,15 @@ bool AudioConverter::sEncodesChannelMask(std::uint32_t formatID, double sampleRa
 	output.mFormatID = formatID;
 	output.mChannelsPerFrame = input.mChannelsPerFrame;
 	std::unique_ptr<AudioConverter> converter;
-	return (create(input, output, converter) == 0) && (converter->setInputChannelMask(mask) == 0);
+	if ((create(input, output, converter) != 0) || (converter->setInputChannelMask(mask) != 0))
+		return false;
+	// The encoder's stream must describe the channels at those places: some
+	// of libavcodec's program configurations put the LFE channel in a
+	// full-range element or a pair of the front at the sides.
+	std::vector<std::uint8_t> cookie;
+	if (converter->getCompressionCookie(cookie) != 0)
+		return false;
+	return sGetDecodedChannelMask(formatID, cookie.data(), cookie.size()) == mask;
 }
 
 AudioConverter::ChannelLayout AudioConverter::sGetDecodedChannelLayout(std::uint32_t formatID, const void* cookie,

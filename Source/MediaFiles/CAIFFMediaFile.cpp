@@ -615,10 +615,18 @@ UInt64 CAIFFMediaFile::prepareForWrite() {
 
 	// The layout of the track's channels (the pipeline put them in the
 	// order of the track's roles): the tag of the named layout of those
-	// roles, else a bitmap of their places.
-	SChannelRoles roles = track->getChannelRoles();
+	// roles, else a bitmap of their places. A track of no layout takes the
+	// source's, when that describes these channels.
+	SChannelRoles roles;
+	const CMultiFileMediaInfo* source = getSourceAsset();
+	if (track->hasOwnChannelRoles() || sHasNamedLayout(track->getChannels()))
+		roles = track->getChannelRoles();
+	else if ((source != nullptr) && (source->getAudioChannelCount(0) == channelCount) &&
+	         sHasAIFFChannelLayout(source->getAudioChannelMap(0)))
+		roles = source->getAudioChannelRoles(0);
 	UInt16 layoutChannels = sGetLayoutForChannelRoles(roles);
-	if ((layoutChannels == 0) && (track->getChannelCount() == roles.mCount) && sHasNamedLayout(track->getChannels()))
+	if ((layoutChannels == 0) && (roles == sGetChannelRolesForLayout(track->getChannels())) &&
+	    sHasNamedLayout(track->getChannels()))
 		layoutChannels = track->getChannels();
 	if (!sHasAIFFChannelLayout(layoutChannels))
 		layoutChannels = 0;

@@ -332,25 +332,33 @@ bool CAudioCodecEncodingSettings::getEncodedChannels(UInt16 sourceChannels, cons
 	case EChannelPlacement::kFixedOrderOrProgram:
 		if (fitsOrder)
 			roles = ordered;
-		else {
-			SChannelRoles program = sGetChannelRolesInElementOrder(sourceRoles);
-			UInt32 mask = sGetWAVEMaskForChannelRoles(sGetChannelRolesInMaskOrder(program));
-			if (program.isKnown() && (mask != 0) && (mWritesChannelMaskProc != nullptr) &&
-			    mWritesChannelMaskProc(getCodecID(), mask))
-				roles = program;
+		else if (mWritesChannelMaskProc != nullptr) {
+			// A lone surround pair may be described at the sides or at the
+			// back: the stream takes whichever it describes.
+			for (const SChannelRoles& candidate : {sourceRoles, sGetChannelRolesWithOtherSurround(sourceRoles)}) {
+				SChannelRoles program = sGetChannelRolesInElementOrder(candidate);
+				UInt32 mask = sGetWAVEMaskForChannelRoles(sGetChannelRolesInMaskOrder(program));
+				if (program.isKnown() && (mask != 0) && mWritesChannelMaskProc(getCodecID(), mask)) {
+					roles = program;
+					break;
+				}
+			}
 		}
 		break;
 	}
 	if (!roles.isKnown())
 		return false;
 	outRoles = sKeepSourcePositions(sourceRoles, roles);
+	// The word that names these roles in this order, where one does.
 	UInt16 named = sGetLayoutForChannelRoles(outRoles);
-	if (outRoles == sGetChannelRolesForLayout(sourceChannels))
+	if (named != 0)
+		outChannels = named;
+	else if (outRoles == sGetChannelRolesForLayout(sourceChannels))
 		outChannels = sourceChannels;
 	else if (outRoles == ordered)
 		outChannels = sGetLayoutForOrder(mChannelOrder, ordered.mCount);
 	else
-		outChannels = (named != 0) ? named : UInt16(outRoles.mCount);
+		outChannels = UInt16(outRoles.mCount);
 	return true;
 }
 

@@ -635,7 +635,14 @@ UInt64 CWAVEMediaFile::prepareForWrite() {
 	CWAVEMediaFileSettings settings(getFileMediaInfo().getFileSettings());
 	UInt32 channelMask = 0;
 	if (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM) {
-		UInt32 trackMask = sGetWAVEMaskForChannelRoles(track->getChannelRoles());
+		// A track of no layout of its own takes the source's, when that
+		// describes these channels.
+		SChannelRoles roles = track->getChannelRoles();
+		const CMultiFileMediaInfo* source = getSourceAsset();
+		if (!track->hasOwnChannelRoles() && ((track->getChannels() >> 8) == 0) && (source != nullptr) &&
+		    (source->getAudioChannelCount(0) == track->getChannelCount()))
+			roles = source->getAudioChannelRoles(0);
+		UInt32 trackMask = sGetWAVEMaskForChannelRoles(roles);
 		if ((track->getChannelCount() > kStereoChannelCount) || settings.getIncludeChannelMask())
 			channelMask = trackMask;
 	}

@@ -157,7 +157,8 @@ const SOrderRow kOrderRows[] = {
          {0x0704, 4, {C, L, R, Cs}},
          {0x0805, 5, {C, L, R, BL, BR}},
          {0x0406, 6, {C, L, R, BL, BR, LFE}},
-         {0x0207, 7, {C, L, R, BL, BR, Cs, LFE}},
+         // No configuration has seven channels.
+         {0x0007, 0, {}},
          {0x0208, 8, {C, SL, SR, L, R, BL, BR, LFE}},
      }}},
 };
@@ -308,6 +309,27 @@ SChannelRoles sGetChannelRolesInElementOrder(const SChannelRoles& roles) {
 		if (sHasRole(roles, role))
 			ordered.mRoles[ordered.mCount++] = role;
 	return (ordered.mCount == roles.mCount) ? ordered : SChannelRoles();
+}
+
+SChannelRoles sGetChannelRolesWithOtherSurround(const SChannelRoles& roles) {
+	bool back = sHasRole(roles, BL) || sHasRole(roles, BR);
+	bool side = sHasRole(roles, SL) || sHasRole(roles, SR);
+	if (back == side)
+		return roles;
+	SChannelRoles moved = roles;
+	for (UInt32 i = 0; i < moved.mCount; i++) {
+		struct SMove {
+			EChannelRole mFrom;
+			EChannelRole mTo;
+		};
+		constexpr SMove kMoves[] = {{BL, SL}, {BR, SR}, {SL, BL}, {SR, BR}};
+		for (const SMove& move : kMoves)
+			if (moved.mRoles[i] == move.mFrom) {
+				moved.mRoles[i] = move.mTo;
+				break;
+			}
+	}
+	return moved;
 }
 
 UInt16 sGetLayoutForChannelRoles(const SChannelRoles& roles) {

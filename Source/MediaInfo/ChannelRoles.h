@@ -74,8 +74,8 @@ enum class EChannelOrder : UInt8 {
 	// AAC's channel configurations, as Apple Lossless's except 7.1, whose
 	// first pair after the centre plays at the sides (C Ls Rs L R Rls Rrs
 	// LFE, as decoders read configuration 7). Seven channels have no
-	// configuration; their order is the 6.1 of the stream's program
-	// configuration.
+	// configuration: their order is unknown, and they need a layout the
+	// stream describes.
 	kAAC,
 };
 
@@ -104,6 +104,10 @@ SChannelRoles sGetChannelRolesInMaskOrder(const SChannelRoles& roles);
 // the pair beside it, the front, side and back pairs, the back centre, the
 // LFE; unknown when a role has no such element (top and matrix places).
 SChannelRoles sGetChannelRolesInElementOrder(const SChannelRoles& roles);
+// The same places with a lone surround pair moved between the back and the
+// sides (a back pair without a side pair becomes a side pair, and the other
+// way round); the roles themselves when they have no lone pair.
+SChannelRoles sGetChannelRolesWithOtherSurround(const SChannelRoles& roles);
 // The named layout word whose roles are these in this order; 0 when none.
 UInt16 sGetLayoutForChannelRoles(const SChannelRoles& roles);
 

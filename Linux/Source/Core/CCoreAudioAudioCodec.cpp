@@ -156,6 +156,8 @@ public:
 	CCoreAudioAudioCodec& mCodec;
 	OSType mCodecID;
 	std::unique_ptr<Platform::AudioConverter> mConverter;
+	// The roles of the destination's channels, in the order they come.
+	SChannelRoles mDestinationRoles;
 	Platform::AudioStreamDescription mInputDescription;
 	Platform::AudioStreamDescription mOutputDescription;
 	CAudioData mScratchBuffer{kScratchByteCount};
@@ -517,6 +519,10 @@ CCoreAudioAudioCodec::getEncodingAudioTrackMediaInfos(const CAudioTrackMediaInfo
 	}
 	format.setSampleRate(destination.getSampleRate(false));
 	format.setChannels(destination.getChannels());
+	format.setChannelRoles(destination.getChannelRoles());
+	// The format the pipeline hands back keeps only the channel word; the
+	// encoder places the channels by the destination's roles.
+	mInternals->mDestinationRoles = destination.getChannelRoles();
 	return TPtrArray<CAudioTrackMediaInfo*>(&format, false);
 }
 
@@ -617,7 +623,7 @@ UInt64 CCoreAudioAudioCodec::setupForEncode() {
 		// places; written in the configuration of their count, a full-range
 		// channel could play as the LFE channel. An encoder that does not
 		// take them stops here, before any packet is written.
-		SChannelRoles roles = mAudioTrackMediaInfo.getChannelRoles();
+		SChannelRoles roles = internals.mDestinationRoles;
 		if (roles.isKnown() && !(roles == sGetChannelRolesForOrder(EChannelOrder::kAAC, roles.mCount))) {
 			UInt32 mask = sGetWAVEMaskForChannelRoles(sGetChannelRolesInMaskOrder(roles));
 			status = (mask != 0) ? converter.setInputChannelMask(mask)

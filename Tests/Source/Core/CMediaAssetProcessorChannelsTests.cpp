@@ -495,6 +495,11 @@ std::string sFFmpegReadableFile(const std::string& file) {
 // layout for them and decodes them in the order the program configuration
 // element lists them (front left and right, centre, the side pair, the back
 // pair, the back centre).
+// What becomes of eight channels in AAC: the 7.1 of its channel
+// configuration, a layout its program configuration element describes, or
+// a refusal where the codec has no place for them.
+enum class EAACEight { kSevenOne, kProgram, kRefused };
+
 struct SEightChannelSource {
 	const char* mName;
 	const char* mFFmpegLayout;
@@ -504,28 +509,37 @@ struct SEightChannelSource {
 	int mCentre;
 	int mLowFrequency;
 	std::vector<int> mFullRangePlaces = {};
+	// AAC Low Complexity, AAC Low Delay.
+	EAACEight mLowComplexity = EAACEight::kSevenOne;
+	EAACEight mLowDelay = EAACEight::kSevenOne;
 };
 
+// Sources with a side and a back pair are AAC's 7.1; a pair beside the
+// centre instead of the side pair is another layout, which only a program
+// configuration element describes; a matrix-encoded pair has no place in
+// AAC at all.
+constexpr EAACEight kProgram = EAACEight::kProgram;
+constexpr EAACEight kRefused = EAACEight::kRefused;
 const SEightChannelSource kEightChannelSources[] = {
     {"mask-63F.wav", "7.1", 0, 0, 1, 2, 3},
-    {"mask-0FF.wav", "7.1(wide)", 0, 0, 1, 2, 3},
+    {"mask-0FF.wav", "7.1(wide)", 0, 0, 1, 2, 3, {}, kProgram, kRefused},
     // L R C LFE Ls Rs Lc Rc
-    {"0108.aif", "7.1", 0x0108, 0, 1, 2, 3},
+    {"0108.aif", "7.1", 0x0108, 0, 1, 2, 3, {}, kProgram, kRefused},
     // C Lc Rc L R Ls Rs LFE
-    {"0208.aif", "7.1", 0x0208, 3, 4, 0, 7},
+    {"0208.aif", "7.1", 0x0208, 3, 4, 0, 7, {}, kProgram, kRefused},
     // L R C LFE Ls Rs Rls Rrs
     {"0308.aif", "7.1", 0x0308, 0, 1, 2, 3},
     // L R Ls Rs C LFE Lc Rc
-    {"0408.aif", "7.1", 0x0408, 0, 1, 4, 5},
+    {"0408.aif", "7.1", 0x0408, 0, 1, 4, 5, {}, kProgram, kRefused},
     // L R C LFE Ls Rs Lt Rt
-    {"0508.aif", "7.1", 0x0508, 0, 1, 2, 3},
+    {"0508.aif", "7.1", 0x0508, 0, 1, 2, 3, {}, kRefused, kRefused},
     // L Lc C Rc R Ls Rs LFE
-    {"0608.aif", "7.1", 0x0608, 0, 4, 2, 7},
+    {"0608.aif", "7.1", 0x0608, 0, 4, 2, 7, {}, kProgram, kRefused},
     // L R Ls Rs C Cs Lw Rw: the octagon's wide pair stands at the sides,
     // its surround pair behind them.
-    {"0708.aif", "7.1", 0x0708, 0, 1, 4, -1, {0, 1, 4, 6, 7, 2, 3, 5}},
+    {"0708.aif", "7.1", 0x0708, 0, 1, 4, -1, {0, 1, 4, 6, 7, 2, 3, 5}, kProgram, kRefused},
     // C L R Ls Rs Rls Rrs Cs
-    {"0808.aif", "7.1", 0x0808, 1, 2, 0, -1, {1, 2, 0, 3, 4, 5, 6, 7}},
+    {"0808.aif", "7.1", 0x0808, 1, 2, 0, -1, {1, 2, 0, 3, 4, 5, 6, 7}, kProgram, kRefused},
     // AAC 7.1 as ffmpeg writes it: read back and written again, each
     // channel stays where it was.
     {"aac.m4a", "7.1", 0, 0, 1, 2, 3},
@@ -534,7 +548,7 @@ const SEightChannelSource kEightChannelSources[] = {
     // configuration element that lists the front pair, the centre, a side
     // pair, a back pair and the back centre. Read by that element, they
     // keep its places.
-    {"octagonal.m4a", "octagonal", 0, 0, 1, 2, -1, {0, 1, 2, 3, 4, 5, 6, 7}},
+    {"octagonal.m4a", "octagonal", 0, 0, 1, 2, -1, {0, 1, 2, 3, 4, 5, 6, 7}, kProgram, kRefused},
 };
 
 // The channels of eight full-range channels in our reader's order of them
@@ -868,23 +882,30 @@ TEST_F(CMediaAssetProcessorChannelsTest, SevenOneChannelsKeepTheirRolesInAAC) {
 			for (const SDestination& destination : kAACDestinations) {
 				SCOPED_TRACE(name + " to " + destination.mName);
 				bool lowDelay = destination.mCodec == CMP4MediaFile::kCodecIDAACLowDelay;
-				if (fullRange && lowDelay) {
+				EAACEight expected = lowDelay ? source.mLowDelay : source.mLowComplexity;
+				if (expected == EAACEight::kRefused) {
 					// With a 7.1 source after it in the same run.
 					CMediaAssetArray assets;
 					assets.add(asset);
-					assets.add(addSource("0108.aif"));
+					assets.add(addSource("0308.aif"));
 					std::vector<std::string> outputs = run(assets, destination);
 					ASSERT_EQ(mRunFailures.size(), 1u);
 					EXPECT_EQ(sUTF8(mRunFailures[0].mFileNames), name);
-					EXPECT_EQ(sUTF8(mRunFailures[0].mPlainReason),
-					          "cannot be written as AAC Low Delay: it has eight full-range channels (no LFE), and AAC "
-					          "Low Delay writes eight channels only as 7.1 with an LFE channel");
+					EXPECT_TRUE(sUTF8(mRunFailures[0].mPlainReason)
+					                .starts_with(std::string("cannot be written as ") +
+					                             (lowDelay ? "AAC Low Delay" : "AAC Low Complexity") + ": it has 8 channels ("))
+					    << sUTF8(mRunFailures[0].mPlainReason);
 					ASSERT_EQ(outputs.size(), 1u) << "the run goes on with the next asset";
-					EXPECT_EQ(std::filesystem::path(outputs[0]).filename(), "0108.m4a");
+					EXPECT_EQ(std::filesystem::path(outputs[0]).filename(), "0308.m4a");
 					continue;
 				}
 				std::string output = convert(asset, destination);
 				ASSERT_FALSE(output.empty()) << "no output written";
+				if (!fullRange && (expected == EAACEight::kProgram)) {
+					// Each channel's place is the channel-role table's to judge.
+					EXPECT_EQ(sFFprobeStreamEntry(output, "channels"), "8");
+					continue;
+				}
 				if (!fullRange) {
 					sExpectSevenOneInPlace(output, source);
 					continue;
