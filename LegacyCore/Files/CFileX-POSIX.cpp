@@ -256,7 +256,8 @@ UInt64 CFileX::setSize(UInt64 size) {
 UInt64 CFileX::readContents(CData& outData) const {
 	outData = CData();
 	// An unknown path is relative: it would name a file in the current folder.
-	UInt64 error = mInternals->mURL.isUnknownPath() ? kURLNoURLError : sReadWholeFile(std::string(sPath(*this)), outData);
+	UInt64 error =
+	    mInternals->mURL.isUnknownPath() ? kURLNoURLError : sReadWholeFile(std::string(sPath(*this)), outData);
 	if (error != 0)
 		sLogFileError(*this, error, "readContents", CString("opening and reading file"));
 	return error;

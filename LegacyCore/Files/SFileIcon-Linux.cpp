@@ -95,9 +95,12 @@ GIcon* sSpecialFolderIcon(const std::string& path) {
 		const char* mIconName;
 	};
 	static const SSpecialFolder kFolders[] = {
-	    {G_USER_DIRECTORY_DOCUMENTS, "folder-documents"},  {G_USER_DIRECTORY_DOWNLOAD, "folder-download"},
-	    {G_USER_DIRECTORY_MUSIC, "folder-music"},          {G_USER_DIRECTORY_PICTURES, "folder-pictures"},
-	    {G_USER_DIRECTORY_PUBLIC_SHARE, "folder-publicshare"}, {G_USER_DIRECTORY_TEMPLATES, "folder-templates"},
+	    {G_USER_DIRECTORY_DOCUMENTS, "folder-documents"},
+	    {G_USER_DIRECTORY_DOWNLOAD, "folder-download"},
+	    {G_USER_DIRECTORY_MUSIC, "folder-music"},
+	    {G_USER_DIRECTORY_PICTURES, "folder-pictures"},
+	    {G_USER_DIRECTORY_PUBLIC_SHARE, "folder-publicshare"},
+	    {G_USER_DIRECTORY_TEMPLATES, "folder-templates"},
 	    {G_USER_DIRECTORY_VIDEOS, "folder-videos"},
 	};
 	if (path == g_get_home_dir())

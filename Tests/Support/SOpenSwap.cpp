@@ -64,13 +64,8 @@ extern "C" int open(const char* path, int flags, ...) {
 	return sOpen(path, flags, mode);
 }
 
-extern "C" int open64(const char* path, int flags, ...) {
-	va_list arguments;
-	va_start(arguments, flags);
-	mode_t mode = sMode(flags, arguments);
-	va_end(arguments);
-	return sOpen(path, flags, mode);
-}
+// The same call on this system: the largefile name goes to the same place.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open"), nothrow));
 
 SOpenSwap::SOpenSwap(const std::string& path, const std::string& replacementPath, EStep step) {
 	sArmedSwap.mArmed = false;

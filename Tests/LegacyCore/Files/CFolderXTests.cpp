@@ -356,8 +356,8 @@ TEST_F(CFolderXTests, IconNamesAreTheDesktopLibrarysForEveryKindOfItem) {
 	const std::string home = std::getenv("HOME");
 	std::filesystem::create_directories(path("plain folder"));
 	std::filesystem::create_directories(home + "/Desktop");
-	const std::string wave("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0data\0\0\0\0",
-	                       44);
+	const std::string wave(
+	    "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0data\0\0\0\0", 44);
 	sWriteFile(path("song.wav"), wave);
 	sWriteFile(path("song"), wave);
 	sWriteFile(path("notes"), "plain words\n");

@@ -141,8 +141,7 @@ TEST_F(CFTPUploadStreamThreadTest, AFileRenamedOverAfterItsOpeningIsUploadedFrom
 		CFileX file(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX));
 		std::string name = "swapped-" + std::to_string(replacementSize) + ".bin";
 		CFTPUploadStreamThread task(CString(("ftp://" + std::string(address(name).getCString().getChars())).c_str()),
-		                            CString("tester"), CString("secret-pw"), file, kOptions, &mEvents,
-		                            CString::mEmpty);
+		                            CString("tester"), CString("secret-pw"), file, kOptions, &mEvents, CString::mEmpty);
 		finish(task);
 		EXPECT_TRUE(swap.hasSwapped());
 		std::string uploaded = sReadFile(mFolder + "/" + name);
