@@ -74,6 +74,16 @@ int sGetWhence(SInt32 position) {
 	}
 }
 
+// The size of the file open at the descriptor, even when its path names
+// another file by now. 0 or 'Posx' + errno.
+UInt64 sGetOpenFileSize(int descriptor, UInt64& outSize) {
+	struct stat status {};
+	if (::fstat(descriptor, &status) != 0)
+		return sMakePOSIXError(errno);
+	outSize = UInt64(status.st_size);
+	return 0;
+}
+
 // For a caller that learns of a failed mapping from the map's missing bytes;
 // the failure is reported where it happens.
 CFileMemoryMap sMap(const CFileReader& reader, UInt64 offset, UInt64 byteCount) {
@@ -253,13 +263,12 @@ CFileMemoryMap CFileReader::getFileMemoryMap(UInt64 offset, UInt64 byteCount, UI
 		return map;
 	}
 
-	// The size of the open file itself, even when its path now names another.
-	struct stat status {};
-	if (::fstat(mInternals->mDescriptor, &status) != 0) {
-		error = CReportReaderError(sMakePOSIXError(errno), "mapping data");
+	UInt64 size = 0;
+	error = sGetOpenFileSize(mInternals->mDescriptor, size);
+	if (error != 0) {
+		CReportReaderError(error, "mapping data");
 		return map;
 	}
-	UInt64 size = UInt64(status.st_size);
 	UInt64 length = (offset < size) ? std::min(byteCount, size - offset) : 0;
 
 	// A length of 0 fails in mmap with EINVAL, as an offset past the end should.
@@ -274,7 +283,27 @@ CFileMemoryMap CFileReader::getFileMemoryMap(UInt64 offset, UInt64 byteCount, UI
 	return map;
 }
 
+UInt64 CFileReader::getSize() const {
+	int descriptor = (mInternals->mStream != nullptr) ? ::fileno(mInternals->mStream) : mInternals->mDescriptor;
+	UInt64 size = 0;
+	UInt64 error = (descriptor != -1) ? sGetOpenFileSize(descriptor, size) : kFileIsNotOpenError;
+	if (error != 0) {
+		CReportReaderError(error, "getting size");
+		return 0;
+	}
+	return size;
+}
+
 UInt64 CFileReader::close() const {
 	mInternals->close();
 	return 0;
+}
+
+UInt64 CFileReader::readContents(const CFile& file, CData& outData) {
+	UInt64 error = sReadWholeFile(std::string(sGetPOSIXPath(file.getFilesystemPath())), outData);
+	if (error != 0) {
+		CReportError(error, CString("opening and reading file"));
+		file.logInstance(CString::mSpaceX4);
+	}
+	return error;
 }

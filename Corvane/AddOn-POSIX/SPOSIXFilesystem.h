@@ -1,6 +1,7 @@
 // Helpers shared by the POSIX pieces of files, folders, readers and writers.
 #pragma once
 
+#include "CData.h"
 #include "CErrors.h"
 #include "CFile.h"
 #include "CFileReader.h"
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -24,6 +27,21 @@ inline CStringBuffer sGetPOSIXPath(const CFilesystemPath& filesystemPath) {
 // else 'Posx' + errno.
 inline UInt64 sMakeOpenForReadingError(int error) {
 	return (error == Platform::Workspace::kNotRegularFile) ? kFileIsNotRegularError : sMakePOSIXError(error);
+}
+
+// The whole contents of the regular file at the path, through the platform's
+// one whole-file read (Platform::Workspace::readFile), up to what a CData
+// holds. 0; kMemFailedError for a larger file; else as
+// sMakeOpenForReadingError. Not reported: the caller names the file in its
+// own report. outData is empty on failure.
+inline UInt64 sReadWholeFile(const std::string& path, CData& outData) {
+	outData = CData();
+	std::string bytes;
+	int error = Platform::Workspace::readFile(path, std::size_t(UINT32_MAX), bytes);
+	if (error != 0)
+		return (error == EFBIG) ? kMemFailedError : sMakeOpenForReadingError(error);
+	outData = CData(bytes.data(), UInt32(bytes.size()));
+	return 0;
 }
 
 // A name given to rename must stay one component of the same folder: "/"

@@ -30,7 +30,9 @@ CFileDataSource::~CFileDataSource() {
 }
 
 UInt64 CFileDataSource::getSize() {
-	return mInternals->mFile.getSize();
+	// Once opened, the open file's own size: its path may name another file
+	// by now.
+	return mInternals->mReader ? mInternals->mReader->getSize() : mInternals->mFile.getSize();
 }
 
 UInt64 CFileDataSource::readData(void* buffer, UInt64 byteCount) {

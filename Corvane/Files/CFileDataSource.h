@@ -13,7 +13,9 @@ public:
 	explicit CFileDataSource(const CFile& file);
 	~CFileDataSource() override;
 
-	// The file's size (no open needed).
+	// The file's size (no open needed); once the reader was made, the size of
+	// the file it opened (CFileReader::getSize), whatever the path names by
+	// now.
 	UInt64 getSize() override;
 	// The reader's errors: 'OSSt' -39 at the end, 'FILE' 3 when the open
 	// failed, 'Posx' + errno.

@@ -3,6 +3,7 @@
 // into memory. Copies share the open stream or descriptor and its position.
 #pragma once
 
+#include "CData.h"
 #include "CErrors.h"
 #include "CFile.h"
 
@@ -67,12 +68,26 @@ public:
 	// 'OSSt' -39 without a report (what was read stays in the buffer). Else
 	// 'Posx' + errno, 'FILE' 6 for a stream error, 'FILE' 3 when not open.
 	[[nodiscard]] UInt64 readData(void* buffer, UInt64 byteCount) const;
+	// The size of the open file itself, measured through its stream or
+	// descriptor, even when its path names another file by now (bytes still
+	// in a stream's buffer are not counted). 0 after a report when not open
+	// ('FILE' 3) or on failure ('Posx' + errno).
+	UInt64 getSize() const;
 	// Maps up to byteCount bytes from offset (a multiple of the page size),
 	// clamped to the end of the file. Needs an unbuffered open: else 'FILE' 3
 	// in error. On failure the map has no bytes.
 	CFileMemoryMap getFileMemoryMap(UInt64 offset, UInt64 byteCount, UInt64& error) const;
 	// Closes what is open; always 0.
 	UInt64 close() const;
+
+	// The whole contents of the file, read by the platform's one whole-file
+	// read (Platform::Workspace::readFile): opened as openRegularFile opens it
+	// (without waiting; 'FILE' 8 for anything but a regular file), then
+	// measured and read through that one descriptor, so that a file renamed
+	// over the path meanwhile is neither measured nor read. kMemFailedError
+	// for more bytes than a CData holds (4 GiB and over), else 'Posx' + errno.
+	// A failure is reported once, naming the file; outData is then empty.
+	[[nodiscard]] static UInt64 readContents(const CFile& file, CData& outData);
 
 private:
 	UInt64 open(bool buffered, bool regularFileOnly);

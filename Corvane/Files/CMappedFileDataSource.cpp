@@ -34,8 +34,10 @@ void CMappedFileDataSource::prepare() {
 	// open's error behind 'FILE' 3.
 	if (mInternals->mError != 0)
 		return;
+	// The whole open file: the map ends where the file that was opened ends,
+	// whatever the path names by now.
 	mInternals->mMap = std::make_unique<CFileMemoryMap>(
-	    mInternals->mReader->getFileMemoryMap(0, mInternals->mFile.getSize(), mInternals->mError));
+	    mInternals->mReader->getFileMemoryMap(0, mInternals->mReader->getSize(), mInternals->mError));
 }
 
 UInt64 CMappedFileDataSource::getSize() {

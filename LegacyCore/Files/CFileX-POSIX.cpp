@@ -221,8 +221,13 @@ UInt64 CFileX::getPos() const {
 }
 
 UInt64 CFileX::getSize() const {
+	const CFileInternalsX& internals = *mInternals;
+	// An open file is measured through what holds it open: its path may name
+	// another file by now, and a reader bounded by that one's size would read
+	// past the end of its own.
+	int descriptor = (internals.mStream != nullptr) ? ::fileno(internals.mStream) : internals.mDescriptor;
 	struct stat status {};
-	if (::stat(sPath(*this), &status) != 0) {
+	if (((descriptor != -1) ? ::fstat(descriptor, &status) : ::stat(sPath(*this), &status)) != 0) {
 		sLogFileError(*this, sMakePOSIXError(errno), "getSize", CString("getting size"));
 		return 0;
 	}
@@ -245,6 +250,16 @@ UInt64 CFileX::setSize(UInt64 size) {
 		error = sMakePOSIXError(errno);
 	if (error != 0)
 		sLogFileError(*this, error, "setSize", CString("setting size"));
+	return error;
+}
+
+UInt64 CFileX::readContents(CData& outData) const {
+	outData = CData();
+	// An unknown path is relative: it would name a file in the current folder.
+	UInt64 error =
+	    mInternals->mURL.isUnknownPath() ? kURLNoURLError : sReadWholeFile(std::string(sPath(*this)), outData);
+	if (error != 0)
+		sLogFileError(*this, error, "readContents", CString("opening and reading file"));
 	return error;
 }
 

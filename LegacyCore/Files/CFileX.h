@@ -92,6 +92,14 @@ public:
 	// A new CData of count bytes; on any failure (the end included, which is
 	// reported here) an empty one.
 	CData readData(UInt64 count, UInt64& outError);
+	// The whole contents of the file, read as CFileReader::readContents reads
+	// them: opened without waiting and refused unless a regular file ('FILE'
+	// 8), measured and read through that one descriptor, so that a file
+	// renamed over this one meanwhile is neither measured nor read. Neither
+	// opens nor moves this object. 'Core' 'MeMF' for more than a CData holds,
+	// 'CURL' 1 for an unknown path, else 'Posx' + errno, reported as
+	// "opening and reading file". outData is empty on failure.
+	[[nodiscard]] UInt64 readContents(CData& outData) const;
 	// The next line: CR, LF and runs of them end a line; bytes are UTF-8 up
 	// to a NUL. At the end: the empty text with 'OSSt' -39.
 	CString readLine(UInt64& outError);
@@ -106,8 +114,10 @@ public:
 	[[nodiscard]] UInt64 setPos(UInt32 origin, SInt64 offset);
 	// 0 after a report when closed or when the position cannot be read.
 	UInt64 getPos() const;
-	// From the file system (bytes still in a stream's buffer are not
-	// counted); 0 after a report on failure.
+	// From the file system: while open, of the file opened (through its
+	// descriptor, even when its path names another file by now), else of what
+	// the path names. Bytes still in a stream's buffer are not counted; 0
+	// after a report on failure.
 	UInt64 getSize() const;
 	// Truncates or extends the open file; a stream is flushed first.
 	[[nodiscard]] UInt64 setSize(UInt64 size);

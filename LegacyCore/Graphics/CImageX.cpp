@@ -25,16 +25,10 @@ namespace {
 
 CImageX::EncodeProc sEncodeProc = nullptr;
 
-// The whole file, or what could be read of it; errors are the file object's
-// to report.
+// The whole file, or nothing; errors are the file object's to report.
 CData sReadFile(const CFileX& file) {
-	CFileX reader(file);
-	if (reader.openRegularFile(1) != 0)
-		return CData();
-	UInt64 error = 0;
-	CData data = reader.readData(reader.getSize(), error);
-	reader.close();
-
+	CData data;
+	(void)file.readContents(data);
 	return data;
 }
 

@@ -60,9 +60,9 @@ public:
 	// picture cannot be decoded; an unknown format reports 'CIma' 0 on every
 	// call.
 	const CBitmap* getCGImageRef() const;
-	// The encoded bytes, read from the file on first use (errors of the read
-	// are not reported; a failed read leaves what was read). The shared empty
-	// data for an empty image.
+	// The encoded bytes, read whole from the file on first use
+	// (CFileX::readContents, which reports its own failure; a failed read
+	// leaves no bytes). The shared empty data for an empty image.
 	CData getData() const;
 
 	// Writes the picture in the format, which need not be the image's own:

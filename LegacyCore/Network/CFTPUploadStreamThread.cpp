@@ -86,17 +86,7 @@ CFTPUploadStreamThread::CFTPUploadStreamThread(const CString& address, const CSt
       mInternals(new CFTPUploadStreamThreadInternals) {
 	sInitialise(*this, *mInternals, address, userName, password, statusText);
 	// CFileX reports its own failures, naming the file.
-	CFileX file(body);
-	UInt64 error = file.openRegularFile(1);
-	if (error == 0) {
-		UInt64 size = file.getSize();
-		if (size > 0xFFFFFFFFull)
-			error = kParamError;
-		else if (size > 0)
-			mInternals->mBody = file.readData(size, error);
-		(void)file.close();
-	}
-	mInternals->mBodyError = error;
+	mInternals->mBodyError = body.readContents(mInternals->mBody);
 	mInternals->mExpected = mInternals->mBody.getLength();
 	if ((options & kOptionStartNow) != 0)
 		(void)start();

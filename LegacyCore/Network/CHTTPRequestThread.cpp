@@ -228,13 +228,7 @@ UInt64 CHTTPRequestThread::doWork() {
 	if (internals.mMethod != kMethodGet) {
 		CData body;
 		if (internals.mFile != nullptr) {
-			UInt64 error = internals.mFile->openRegularFile(1);
-			if (error == 0) {
-				UInt64 size = internals.mFile->getSize();
-				if (size > 0)
-					body = internals.mFile->readData(size, error);
-				(void)internals.mFile->close();
-			}
+			UInt64 error = internals.mFile->readContents(body);
 			if (error != 0) {
 				internals.report(error, "opening file for HTTP request", __func__, __LINE__);
 				sPostNetworkStreamFailureEvent(*this);

@@ -104,14 +104,8 @@ CXMLNode::CXMLNode(const CURLX& url) : mInternals(new CXMLNodeInternals) {
 	const Platform::URL* platformURL = url.getCFURLRef();
 	if (platformURL == nullptr || platformURL->getAbsoluteString().rfind("file:", 0) != 0)
 		return;
-	CFileX file(url);
-	if (file.openRegularFile(1) != 0)
-		return;
-	UInt64 error = 0;
-	UInt64 size = file.getSize();
-	CData bytes = (size > 0) ? file.readData(size, error) : CData();
-	(void)file.close();
-	if (error != 0)
+	CData bytes;
+	if (CFileX(url).readContents(bytes) != 0)
 		return;
 	*this = CXMLNode(bytes);
 }

@@ -109,42 +109,22 @@ ELoadResult sLoad(const std::string& path, Ref<MutableDictionary>& values, std::
 	values = MutableDictionary::make();
 	// Never waits for a FIFO in the file's place: the program's start would
 	// hang on it.
-	int descriptor = -1;
-	std::uint64_t size = 0;
-	int openError = Workspace::openFileForReading(path, descriptor, &size);
-	if (openError == ENOENT)
+	std::string bytes;
+	int readError = Workspace::readFile(path, std::size_t(kMaximumFileSize), bytes);
+	if (readError == ENOENT)
 		return ELoadResult::kMissing;
-	if (openError == Workspace::kNotRegularFile) {
+	if (readError == Workspace::kNotRegularFile) {
 		problem = "it is not a regular file";
 		return ELoadResult::kUnreadable;
 	}
-	if (openError != 0) {
-		problem = std::string("cannot open: ") + std::strerror(openError);
-		return ELoadResult::kUnreadable;
-	}
-	std::string bytes;
-	if (size > std::uint64_t(kMaximumFileSize)) {
-		close(descriptor);
+	if (readError == EFBIG) {
 		problem = "it is larger than " + std::to_string(kMaximumFileSize) + " bytes";
 		return ELoadResult::kUnreadable;
 	}
-	char buffer[65536];
-	for (;;) {
-		ssize_t count = read(descriptor, buffer, sizeof(buffer));
-		if (count < 0 && errno == EINTR)
-			continue;
-		if (count < 0) {
-			problem = std::string("cannot read: ") + std::strerror(errno);
-			close(descriptor);
-			return ELoadResult::kUnreadable;
-		}
-		if (count == 0)
-			break;
-		bytes.append(buffer, std::size_t(count));
-		if (bytes.size() > std::size_t(kMaximumFileSize))
-			break;
+	if (readError != 0) {
+		problem = std::string("cannot read: ") + std::strerror(readError);
+		return ELoadResult::kUnreadable;
 	}
-	close(descriptor);
 	if (bytes.empty())
 		// An empty file holds no preferences; nothing to keep from it.
 		return ELoadResult::kMissing;

@@ -210,7 +210,9 @@ int readFile(const std::string& path, std::size_t maximumSize, std::string& outB
 		close(descriptor);
 		return EFBIG;
 	}
+	// Sized by the open file itself, never by what the path names by now.
 	std::string bytes;
+	bytes.reserve(std::size_t(size));
 	char buffer[65536];
 	for (;;) {
 		ssize_t count = read(descriptor, buffer, sizeof(buffer));

@@ -45,9 +45,13 @@ int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries
 // kNotRegularFile (the descriptor is closed then).
 int openFileForReading(const std::string& path, int& outDescriptor, std::uint64_t* outSize = nullptr);
 
-// The whole contents of a regular file, opened as openFileForReading opens
-// it. A file larger than maximumSize bytes gives EFBIG and nothing is read.
-// Returns 0, errno or kNotRegularFile.
+// The whole contents of a regular file: the one way the program reads a file
+// whole. The file is opened as openFileForReading opens it, then measured
+// and read through that one descriptor only, so that a file renamed over the
+// path meanwhile is neither measured nor read. A file larger than
+// maximumSize bytes gives EFBIG and nothing is read; one that grows past it
+// while it is read gives EFBIG too. Returns 0, errno or kNotRegularFile;
+// outBytes is empty on failure.
 int readFile(const std::string& path, std::size_t maximumSize, std::string& outBytes);
 
 // Copies a regular file with its permission bits and its comment attribute

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -138,37 +137,14 @@ bool CCommandLineRequest::readSettingsFile(const std::string& path, CData& outDa
 		return false;
 	};
 	// A named pipe cannot hold the program.
-	int descriptor = -1;
-	std::uint64_t size = 0;
-	int openError = Platform::Workspace::openFileForReading(path, descriptor, &size);
-	if (openError == Platform::Workspace::kNotRegularFile)
-		return fail("it is not a regular file");
-	if (openError != 0)
-		return fail(std::strerror(openError));
-	if (size > CRequestMessage::kMaxParameterDataSize) {
-		::close(descriptor);
-		return fail("it is larger than " + std::to_string(CRequestMessage::kMaxParameterDataSize) + " bytes");
-	}
 	std::string bytes;
-	char buffer[65536];
-	for (;;) {
-		ssize_t count = ::read(descriptor, buffer, sizeof(buffer));
-		if ((count < 0) && (errno == EINTR))
-			continue;
-		if (count < 0) {
-			int error = errno;
-			::close(descriptor);
-			return fail(std::strerror(error));
-		}
-		if (count == 0)
-			break;
-		bytes.append(buffer, std::size_t(count));
-		if (bytes.size() > CRequestMessage::kMaxParameterDataSize) {
-			::close(descriptor);
-			return fail("it is larger than " + std::to_string(CRequestMessage::kMaxParameterDataSize) + " bytes");
-		}
-	}
-	::close(descriptor);
+	int readError = Platform::Workspace::readFile(path, CRequestMessage::kMaxParameterDataSize, bytes);
+	if (readError == Platform::Workspace::kNotRegularFile)
+		return fail("it is not a regular file");
+	if (readError == EFBIG)
+		return fail("it is larger than " + std::to_string(CRequestMessage::kMaxParameterDataSize) + " bytes");
+	if (readError != 0)
+		return fail(std::strerror(readError));
 
 	CData data(bytes.data(), UInt32(bytes.size()));
 	std::string reason;

@@ -4,6 +4,7 @@
 #include "CFileReader.h"
 #include "CMappedFileDataSource.h"
 #include "SFifoWatchdog.h"
+#include "SOpenSwap.h"
 
 #include <cerrno>
 #include <memory>
@@ -97,6 +98,33 @@ TEST_F(CDataSourceTests, MappedSourceBoundsEveryReadAndPosition) {
 		EXPECT_EQ(source.setPos(c.mPosition, c.mOffset), c.mError);
 		EXPECT_EQ(source.getPos(), c.mPositionAfter);
 	}
+	EXPECT_TRUE(errorEntries().empty());
+}
+
+// A file renamed over by another one just after a source opened it used to
+// be measured by its path: the mapped source mapped no more than the other
+// file held, and the file source gave the other file's size, so reading from
+// the end missed the open file's last bytes.
+TEST_F(CDataSourceTests, AFileRenamedOverAfterItsOpeningIsMeasuredFromTheOpenFile) {
+	for (bool mapped : {false, true})
+		for (std::size_t replacementSize : {std::size_t(300), std::size_t(10)}) {
+			SCOPED_TRACE(std::string(mapped ? "mapped, " : "file, ") + std::to_string(replacementSize));
+			sWriteFile(path("swapped"), mContent);
+			sWriteFile(path("replacement"), std::string(replacementSize, '-'));
+			std::unique_ptr<CDataSource> source;
+			if (mapped)
+				source = std::make_unique<CMappedFileDataSource>(file("swapped"));
+			else
+				source = std::make_unique<CFileDataSource>(file("swapped"));
+			{
+				SOpenSwap swap(path("swapped"), path("replacement"), SOpenSwap::EStep::kAfterTheOpen);
+				EXPECT_EQ(read(*source, 10), mContent.substr(0, 10));
+				EXPECT_TRUE(swap.hasSwapped());
+			}
+			EXPECT_EQ(source->getSize(), 100u);
+			EXPECT_EQ(source->setPos(CDataSource::kPositionFromEnd, 20), 0u);
+			EXPECT_EQ(read(*source, 20), mContent.substr(80));
+		}
 	EXPECT_TRUE(errorEntries().empty());
 }
 

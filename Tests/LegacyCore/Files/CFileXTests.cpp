@@ -1,8 +1,10 @@
 #include "CFileX.h"
 #include "CFolderX.h"
+#include "CImageX.h"
 
 #include "SFifoWatchdog.h"
 #include "SLegacyFileTestSupport.h"
+#include "SOpenSwap.h"
 
 #include <cerrno>
 #include <cstring>
@@ -387,6 +389,39 @@ TEST_F(CFileXTests, SizeAndPositionOfStreams) {
 	EXPECT_TRUE(entries().empty());
 }
 
+// The size of an open file used to be that of whatever its path named: a
+// file renamed over it after the open gave its own size, and readers bounded
+// by it read past the end of the open file or stopped short of it.
+TEST_F(CFileXTests, AnOpenFileIsSizedThroughItsDescriptor) {
+	struct SCase {
+		const char* mName;
+		UInt32 mMode;
+		std::size_t mReplacementSize;
+	};
+	static const SCase kCases[] = {
+	    {"descriptor, a larger file renamed over it", 0, 10000},
+	    {"descriptor, a smaller file renamed over it", 0, 2},
+	    {"stream, a larger file renamed over it", 1, 10000},
+	    {"stream, a smaller file renamed over it", 1, 2},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		sWriteFile(path("f"), "hello\n");
+		sWriteFile(path("other"), std::string(c.mReplacementSize, 'x'));
+		CFileX f = file("f");
+		ASSERT_EQ(f.openRegularFile(c.mMode), 0u);
+		ASSERT_EQ(::rename(path("other").c_str(), path("f").c_str()), 0);
+		EXPECT_EQ(f.getSize(), 6u);
+		UInt64 error = 1;
+		EXPECT_EQ(sUTF8(f.readLine(error)), "hello");
+		EXPECT_EQ(error, 0u);
+		EXPECT_EQ(f.close(), 0u);
+		// Closed, the size is the path's again.
+		EXPECT_EQ(f.getSize(), c.mReplacementSize);
+	}
+	EXPECT_TRUE(entries().empty()) << entries()[0];
+}
+
 TEST_F(CFileXTests, SetSizeOfADescriptor) {
 	sWriteFile(path("f"), "0123456789");
 	CFileX f = file("f");
@@ -695,6 +730,27 @@ TEST_F(CFileXTests, CopyFromAFifoIsRefusedWithoutWaiting) {
 	EXPECT_EQ(error, kFileIsNotRegularError);
 	expectReport(error, forFile("copying file", "destination"), fileLine("destination"));
 	EXPECT_EQ(sReadFile(path("destination")), "old");
+}
+
+// The icon of a file whose name does not settle its type (a dragged row's
+// picture) used to come from the desktop library, which looked at the path
+// and then opened the file blocking to read its first bytes: a FIFO renamed
+// over the file between the two held the caller until a writer came.
+TEST_F(CFileXTests, AnIconNeverWaitsOnAFifoRenamedOverTheFileAtItsOpening) {
+	static const char* const kNames[] = {"take", "take.ovcf"};
+	for (const char* name : kNames) {
+		SCOPED_TRACE(name);
+		sWriteFile(path(name), "a take of unknown kind");
+		std::string fifo = path(name) + ".fifo";
+		ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+		SFifoWatchdog watchdog(path(name), 20);
+		{
+			SOpenSwap swap(path(name), fifo, SOpenSwap::EStep::kBeforeTheOpen);
+			(void)file(name).getIcon();
+		}
+		watchdog.stop();
+		EXPECT_FALSE(watchdog.hasFired()) << "the icon waited for a writer of the FIFO";
+	}
 }
 
 TEST_F(CFileXTests, ReplaceContentsWith) {

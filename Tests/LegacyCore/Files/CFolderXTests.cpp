@@ -2,12 +2,16 @@
 #include "CFolderX.h"
 #include "CImageX.h"
 
+#include "SFileIcon.h"
 #include "SLegacyFileTestSupport.h"
+
+#include <gio/gio.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
@@ -322,5 +326,70 @@ TEST_F(CFolderXTests, IconsComeFromTheIconThemes) {
 		EXPECT_EQ(c.mIcon.getSize(), (SSize{48, 48}));
 	}
 	EXPECT_TRUE(entries().empty()) << entries()[0];
+}
+// The icon's names are the ones GIO gives a local file when asked for its
+// icon, for every kind of item, although the item is now never opened by
+// name: the reference below is what the desktop library answers.
+TEST_F(CFolderXTests, IconNamesAreTheDesktopLibrarysForEveryKindOfItem) {
+	auto gioNames = [](const std::string& itemPath) {
+		std::vector<std::string> names;
+		GFile* file = g_file_new_for_path(itemPath.c_str());
+		GFileInfo* info =
+		    g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+		GIcon* icon = nullptr;
+		if ((info != nullptr) && (g_file_info_get_icon(info) != nullptr))
+			icon = G_ICON(g_object_ref(g_file_info_get_icon(info)));
+		else {
+			gchar* type = g_content_type_guess(itemPath.c_str(), nullptr, 0, nullptr);
+			icon = g_content_type_get_icon(type);
+			g_free(type);
+		}
+		if (G_IS_THEMED_ICON(icon))
+			for (const gchar* const* name = g_themed_icon_get_names(G_THEMED_ICON(icon)); *name != nullptr; name++)
+				names.emplace_back(*name);
+		g_object_unref(icon);
+		if (info != nullptr)
+			g_object_unref(info);
+		g_object_unref(file);
+		return names;
+	};
+	const std::string home = std::getenv("HOME");
+	std::filesystem::create_directories(path("plain folder"));
+	std::filesystem::create_directories(home + "/Desktop");
+	const std::string wave(
+	    "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0data\0\0\0\0", 44);
+	sWriteFile(path("song.wav"), wave);
+	sWriteFile(path("song"), wave);
+	sWriteFile(path("notes"), "plain words\n");
+	sWriteFile(path("take.ovcf"), "plain words\n");
+	sWriteFile(path("empty"), "");
+	ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+	ASSERT_EQ(::symlink(path("song.wav").c_str(), path("alias").c_str()), 0);
+	ASSERT_EQ(::symlink(path("gone").c_str(), path("broken alias").c_str()), 0);
+	struct SCase {
+		const char* mName;
+		std::string mPath;
+	};
+	const SCase kCases[] = {
+	    {"folder", path("plain folder")},
+	    {"folder named with a final slash", path("plain folder") + "/"},
+	    {"home folder", home},
+	    {"desktop folder", home + "/Desktop"},
+	    {"file named by its extension", path("song.wav")},
+	    {"file known by its first bytes", path("song")},
+	    {"text file without an extension", path("notes")},
+	    {"file of an extension without an installed type", path("take.ovcf")},
+	    {"empty file", path("empty")},
+	    {"FIFO", path("pipe")},
+	    {"symbolic link", path("alias")},
+	    {"symbolic link to nothing", path("broken alias")},
+	    {"missing file", path("none.wav")},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		std::vector<std::string> names = sGetIconNames(c.mPath);
+		EXPECT_FALSE(names.empty());
+		EXPECT_EQ(names, gioNames(c.mPath));
+	}
 }
 } // namespace CFolderXTests

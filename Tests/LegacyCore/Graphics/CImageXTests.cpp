@@ -4,6 +4,7 @@
 #include "CLogFile.h"
 #include "CURLX.h"
 #include "SFifoWatchdog.h"
+#include "SOpenSwap.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,34 @@ TEST(CImageXTests, APictureFileThatIsAFifoGivesAnEmptyImageWithoutWaiting) {
 	EXPECT_EQ(image.getData().getLength(), 0u);
 	watchdog.stop();
 	EXPECT_FALSE(watchdog.hasFired()) << "reading the picture waited on the FIFO";
+}
+
+// A picture file renamed over by another one just after its opening used to
+// be read for as many bytes as the other one held: a larger one left no
+// picture, a smaller one a truncated copy. The open file is read whole.
+TEST(CImageXTests, APictureFileRenamedOverAfterItsOpeningIsReadFromTheOpenFile) {
+	struct SCase {
+		const char* mName;
+		const char* mReplacement;
+	};
+	static const SCase kCases[] = {
+	    {"a larger picture", "pal8.png"},
+	    {"a smaller picture", "gray-trns.png"},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		std::string path = sCopyFixture("rgb24.png", "swapped.png");
+		std::string replacement = sCopyFixture(testCase.mReplacement, "replacement.png");
+		CImageX image(sFile(path));
+		CData data;
+		{
+			SOpenSwap swap(path, replacement, SOpenSwap::EStep::kAfterTheOpen);
+			data = image.getData();
+			EXPECT_TRUE(swap.hasSwapped());
+		}
+		EXPECT_EQ(data, sData(sFixture("rgb24.png")));
+		EXPECT_EQ(image.getSize(), (SSize{22, 10}));
+	}
 }
 
 TEST(CImageXTests, UnusableArgumentsGiveAnEmptyImage) {

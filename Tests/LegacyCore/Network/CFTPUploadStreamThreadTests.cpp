@@ -9,6 +9,7 @@
 #include "../../Platform/Network/STestServer.h"
 #include "../XML/SLogRecorder.h"
 #include "SNetworkEventRecorder.h"
+#include "SOpenSwap.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,28 @@ TEST_F(CFTPUploadStreamThreadTest, UploadsAFilesContent) {
 	                            CString("tester"), CString("secret-pw"), file, kOptions, &mEvents, CString::mEmpty);
 	finish(task);
 	EXPECT_EQ(sReadFile(mFolder + "/copy.bin"), sPattern(5000));
+}
+
+// A file renamed over by another one just after its opening used to be read
+// for as many bytes as the other one held: a larger one failed the upload, a
+// smaller one uploaded a cut copy. The open file is uploaded whole.
+TEST_F(CFTPUploadStreamThreadTest, AFileRenamedOverAfterItsOpeningIsUploadedFromTheOpenFile) {
+	std::string path = sTestTemporaryFolder() + "/swapped.bin";
+	std::string replacementPath = sTestTemporaryFolder() + "/replacement.bin";
+	for (std::size_t replacementSize : {std::size_t(12000), std::size_t(100)}) {
+		SCOPED_TRACE(replacementSize);
+		sWriteFile(path, sPattern(5000));
+		sWriteFile(replacementPath, std::string(replacementSize, 'x'));
+		SOpenSwap swap(path, replacementPath, SOpenSwap::EStep::kAfterTheOpen);
+		CFileX file(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX));
+		std::string name = "swapped-" + std::to_string(replacementSize) + ".bin";
+		CFTPUploadStreamThread task(CString(("ftp://" + std::string(address(name).getCString().getChars())).c_str()),
+		                            CString("tester"), CString("secret-pw"), file, kOptions, &mEvents, CString::mEmpty);
+		finish(task);
+		EXPECT_TRUE(swap.hasSwapped());
+		std::string uploaded = sReadFile(mFolder + "/" + name);
+		EXPECT_TRUE(uploaded == sPattern(5000)) << uploaded.size() << " bytes uploaded";
+	}
 }
 
 TEST_F(CFTPUploadStreamThreadTest, AnUnreadableFileFailsWithoutUploadingNothing) {

@@ -12,6 +12,7 @@
 #include "../../Platform/Network/STestServer.h"
 #include "../XML/SLogRecorder.h"
 #include "SNetworkEventRecorder.h"
+#include "SOpenSwap.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,29 @@ TEST_F(CHTTPRequestThreadTest, PostAndPutSendABufferOrAFile) {
 			EXPECT_EQ(sBytes(task.getResponseBody()), prefix + body);
 			EXPECT_EQ(sReadFile(path), body);
 		}
+	}
+	EXPECT_EQ(mEvents.count(kNetworkStreamFailureEventKind), 0);
+}
+
+// A body file renamed over by another file just after its opening used to be
+// read for as many bytes as the other file held: a larger one failed the
+// request, a smaller one sent a cut body. The open file is sent whole.
+TEST_F(CHTTPRequestThreadTest, ABodyFileRenamedOverAfterItsOpeningIsSentFromTheOpenFile) {
+	std::string path = mFolder + "/swapped.bin";
+	std::string replacementPath = mFolder + "/replacement.bin";
+	std::string body = sPattern(20000);
+	for (std::size_t replacementSize : {std::size_t(50000), std::size_t(100)}) {
+		SCOPED_TRACE(replacementSize);
+		sWriteFile(path, body);
+		sWriteFile(replacementPath, std::string(replacementSize, 'x'));
+		SOpenSwap swap(path, replacementPath, SOpenSwap::EStep::kAfterTheOpen);
+		CFileX file = sFile(path);
+		CHTTPRequestThread task(address("/echo"), CHTTPRequestThread::kMethodPut, &file, kOptions, &mEvents,
+		                        CString::mEmpty);
+		finish(task);
+		EXPECT_TRUE(swap.hasSwapped());
+		std::string echoed = sBytes(task.getResponseBody());
+		EXPECT_TRUE(echoed == "PUT " + body) << echoed.size() << " bytes echoed";
 	}
 	EXPECT_EQ(mEvents.count(kNetworkStreamFailureEventKind), 0);
 }

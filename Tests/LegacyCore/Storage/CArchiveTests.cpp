@@ -8,6 +8,7 @@
 #include "CFile.h"
 #include "CFileX.h"
 #include "SFifoWatchdog.h"
+#include "SOpenSwap.h"
 #include "StorageTestSupport.h"
 #include "TestSupport.h"
 
@@ -305,6 +306,37 @@ TEST(CArchiveTests, AFIFOOrFolderInTheFilesPlaceIsRefusedWithoutWaitingForAWrite
 		watchdog.stop();
 		EXPECT_FALSE(watchdog.hasFired()) << "the opening waited for a writer";
 		EXPECT_EQ(error, kFileIsNotRegularError);
+	}
+}
+
+// A session document renamed over by another file just after its opening
+// used to be mapped from the open file but measured by its path: with a
+// larger file in its place the trailer was read past the end of the mapping
+// (the program stopped with SIGSEGV), with a smaller one from the middle of
+// the document. Both now come from the open file.
+TEST(CArchiveTests, ADocumentRenamedOverAfterItsOpeningIsReadFromTheOpenFile) {
+	std::string document = sWriteBuffer(2, [](CArchive& archive) { archive.getRootDictionary().set("k", "v"); });
+	struct SCase {
+		const char* mName;
+		size_t mReplacementSize;
+	};
+	static const SCase kCases[] = {
+	    {"a larger file", size_t(1) << 20},
+	    {"a smaller file", 48},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		sWriteFile(sFilePath("swapped.ovcf"), document);
+		sWriteFile(sFilePath("replacement"), std::string(testCase.mReplacementSize, '\xff'));
+		CArchive archive(sFile("swapped.ovcf"));
+		UInt64 error = 1;
+		{
+			SOpenSwap swap(sFilePath("swapped.ovcf"), sFilePath("replacement"), SOpenSwap::EStep::kAfterTheOpen);
+			error = archive.open();
+			EXPECT_TRUE(swap.hasSwapped());
+		}
+		EXPECT_EQ(error, 0u);
+		EXPECT_EQ(archive.getRootDictionary().getString("k"), CString("v"));
 	}
 }
 

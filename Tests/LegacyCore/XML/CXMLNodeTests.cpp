@@ -2,6 +2,7 @@
 #include "CURLX.h"
 #include "CXMLNode.h"
 #include "SLogRecorder.h"
+#include "SOpenSwap.h"
 #include "TestSupport.h"
 
 #include "../../Corvane/Base/InternalCheck.h"
@@ -132,6 +133,33 @@ TEST(CXMLNode, ReadsAFileURLOnly) {
 	ASSERT_EQ(document.getTypeCode(), UInt32(CXMLNode::kTypeDocument));
 	EXPECT_TRUE(document.getChildAtIndex(0).getChildAtIndex(0).getText() == CString("value"));
 	EXPECT_EQ(CXMLNode(CURLX(CString("http://127.0.0.1:1/tree.xml"))).getTypeCode(), 0u);
+}
+
+// A document renamed over by another file just after its opening used to be
+// read for as many bytes as the other file held: a larger one left no tree,
+// a smaller one a cut document that did not parse. The open file is read
+// whole.
+TEST(CXMLNode, ADocumentRenamedOverAfterItsOpeningIsReadFromTheOpenFile) {
+	struct SCase {
+		const char* mName;
+		std::string mReplacement;
+	};
+	const SCase kCases[] = {
+	    {"a larger file", "<other>" + std::string(5000, 'x') + "</other>"},
+	    {"a smaller file", "<o/>"},
+	};
+	std::string path = sTestTemporaryFolder() + "/swapped.xml";
+	std::string replacementPath = sTestTemporaryFolder() + "/replacement.xml";
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		sWriteFile(path, "<root><leaf>value</leaf></root>");
+		sWriteFile(replacementPath, testCase.mReplacement);
+		SOpenSwap swap(path, replacementPath, SOpenSwap::EStep::kAfterTheOpen);
+		CXMLNode document{CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX)};
+		EXPECT_TRUE(swap.hasSwapped());
+		ASSERT_EQ(document.getTypeCode(), UInt32(CXMLNode::kTypeDocument));
+		EXPECT_TRUE(document.getChildAtIndex(0).getChildAtIndex(0).getText() == CString("value"));
+	}
 }
 
 // Children used to be counted and walked from the first one on every

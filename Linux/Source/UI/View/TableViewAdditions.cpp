@@ -151,11 +151,7 @@ CData dataFromFileReader(const CFileReader& fileReader, UInt64 byteCount, UInt64
 }
 
 CData dataFromFile(const CFile& file, UInt64& outError) {
-	CFileReader fileReader(file);
-	outError = fileReader.openRegularFile(true);
-	if (outError != 0)
-		return CData::mEmpty;
-	CData data = dataFromFileReader(fileReader, file.getSize(), outError);
-	(void)fileReader.close();
-	return data;
+	CData data;
+	outError = CFileReader::readContents(file, data);
+	return (outError == 0) ? data : CData::mEmpty;
 }

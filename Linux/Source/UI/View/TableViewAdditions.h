@@ -43,5 +43,7 @@ void selectRowByExtendingSelection(HVListView& listView, int row, bool extendSel
 // object holds (4 GiB and over).
 // The next byteCount bytes of the open reader.
 CData dataFromFileReader(const CFileReader& fileReader, UInt64 byteCount, UInt64& outError);
-// The whole file: opened for buffered reading, read and closed.
+// The whole file, read as CFileReader::readContents reads it: measured and
+// read through the one descriptor it opened, never by what the path names
+// by then.
 CData dataFromFile(const CFile& file, UInt64& outError);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "CFileReader.h"
+#include "SOpenSwap.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -439,6 +441,26 @@ TEST(ListDataLoadingTests, AFileIsReadWholeOrNotAtAll) {
 	CData missing = dataFromFile(file, error);
 	EXPECT_NE(error, 0u);
 	EXPECT_EQ(missing.getLength(), 0u);
+}
+
+// A file renamed over by another one just after its opening used to be read
+// for as many bytes as the other one held: a larger one gave nothing, a
+// smaller one a cut copy. The open file is read whole.
+TEST(ListDataLoadingTests, AFileRenamedOverAfterItsOpeningIsReadFromTheOpenFile) {
+	std::string path = sFreshTestFolder() + "/swapped.bin";
+	std::string replacementPath = path + ".replacement";
+	CFile file(CFilesystemPath(CString(path.c_str())));
+	for (std::size_t replacementSize : {std::size_t(100), std::size_t(2)}) {
+		SCOPED_TRACE(replacementSize);
+		sWriteFile(path, "abcdef");
+		sWriteFile(replacementPath, std::string(replacementSize, 'x'));
+		SOpenSwap swap(path, replacementPath, SOpenSwap::EStep::kAfterTheOpen);
+		UInt64 error = 1;
+		CData data = dataFromFile(file, error);
+		EXPECT_TRUE(swap.hasSwapped());
+		EXPECT_EQ(error, 0u);
+		EXPECT_EQ(data, CData("abcdef", 6));
+	}
 }
 
 } // namespace
