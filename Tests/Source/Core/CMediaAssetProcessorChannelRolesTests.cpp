@@ -99,15 +99,6 @@ UInt32 sMaskOfRoles(const SRoles& roles) {
 	return mask;
 }
 
-// The roles of a mask in the order of its bits.
-SRoles sRolesOfMask(UInt32 mask) {
-	SRoles roles;
-	for (int role = 0; role < kRoleCount; role++)
-		if ((mask & (1u << role)) != 0)
-			roles.push_back(role);
-	return roles;
-}
-
 // ffmpeg's layouts by name, as "ffmpeg -layouts" lists them.
 struct SNamedLayout {
 	const char* mName;
@@ -248,6 +239,7 @@ enum class EDestination { kWAVE, kAIFF, kAU, kSD2, kFLAC, kOggFLAC, kVorbis, kAA
 struct SRoleDestination {
 	SDestination mDestination;
 	EDestination mKind;
+	bool mLossy = false;
 };
 
 const SRoleDestination kDestinations[] = {
@@ -257,13 +249,13 @@ const SRoleDestination kDestinations[] = {
     {{"SD2", CSD2MediaFile::kFileType, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".sd2"}, EDestination::kSD2},
     {{"FLAC", CFLACMediaFile::kFileType, CFLACAudioCodec::kCodecID, ".flac"}, EDestination::kFLAC},
     {{"OggFLAC", COggMediaFile::kFileType, CFLACAudioCodec::kCodecID, ".ogg"}, EDestination::kOggFLAC},
-    {{"Vorbis", COggMediaFile::kFileType, CVorbisAudioCodec::kCodecID, ".ogg"}, EDestination::kVorbis},
-    {{"AAC", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowComplexity, ".m4a"}, EDestination::kAAC},
+    {{"Vorbis", COggMediaFile::kFileType, CVorbisAudioCodec::kCodecID, ".ogg"}, EDestination::kVorbis, true},
+    {{"AAC", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowComplexity, ".m4a"}, EDestination::kAAC, true},
     {{"AACLowDelay", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowDelay, ".m4a"},
-     EDestination::kAACLowDelay},
+     EDestination::kAACLowDelay, true},
     {{"AppleLossless", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAppleLossless, ".m4a"},
      EDestination::kAppleLossless},
-    {{"MP3", CMP3MediaFile::kFileTypeMP3, CMP3MediaFile::kCodecIDLAME, ".mp3"}, EDestination::kMP3},
+    {{"MP3", CMP3MediaFile::kFileTypeMP3, CMP3MediaFile::kCodecIDLAME, ".mp3"}, EDestination::kMP3, true},
 };
 
 // Whether the destination writes a source of these roles; it refuses the
@@ -531,9 +523,11 @@ std::vector<double> sTones(const SRoles& roles) {
 }
 
 // A tone within this of its level is in its place; in any other channel it
-// stays below the floor. Lossy codecs move a channel's level by up to about
-// 1.2 dB here.
-constexpr double kLevelToleranceDecibels = 1.5;
+// stays below the floor. Lossy codecs (Vorbis, AAC, MP3, as source or
+// destination) move a full-range channel's level by up to about 1.2 dB here
+// and Vorbis the 70 Hz tone of an LFE by about 2 dB.
+constexpr double kLosslessToleranceDecibels = 1.5;
+constexpr double kLossyToleranceDecibels = 3.0;
 constexpr double kOtherChannelFloorDecibels = -30.0;
 
 std::string sBigEndian32(UInt32 value) {
@@ -754,20 +748,18 @@ struct SDecodedLayout {
 	std::string mSaid;
 };
 
-SDecodedLayout sDecodedLayout(const std::string& readable, const std::string& file) {
+SDecodedLayout sDecodedLayout(const SFFmpegDecoding& decoding, const std::string& file) {
 	SDecodedLayout layout;
-	std::string name = sFFprobeStreamEntry(readable, "channel_layout");
-	size_t channels = std::strtoul(sFFprobeStreamEntry(readable, "channels").c_str(), nullptr, 10);
-	bool aac = sFFprobeStreamEntry(readable, "codec_name") == "aac";
-	layout.mSaid = "ffmpeg says " + name;
-	if (std::optional<SRoles> roles = sRolesOfFFmpegLayout(name)) {
+	bool aac = decoding.mCodec == "aac";
+	layout.mSaid = "ffmpeg says " + decoding.mCodec + ", " + decoding.mLayout;
+	if (std::optional<SRoles> roles = sRolesOfFFmpegLayout(decoding.mLayout)) {
 		layout.mRoles = *roles;
-		layout.mAAC7 = aac && (name == "7.1");
+		layout.mAAC7 = aac && (decoding.mLayout == "7.1");
 	} else if (std::optional<SRoles> program = aac ? sProgramConfigurationRoles(sAudioSpecificConfig(file))
 	                                               : std::nullopt) {
 		layout.mRoles = *program;
 		layout.mSaid += "; its program configuration element names " + sRolesText(*program);
-	} else if (channels > 0) {
+	} else if (size_t channels = std::strtoul(decoding.mLayout.c_str(), nullptr, 10); channels > 0) {
 		layout.mRoles = sWAVEOrder(channels);
 		layout.mSaid += "; taken in WAVE's order";
 	}
@@ -810,29 +802,30 @@ double sDecibels(double amplitude) {
 	return 20.0 * std::log10(std::max(amplitude, 1e-9) / kToneAmplitude);
 }
 
-class CMediaAssetProcessorChannelRolesTest
-    : public SBatchConversionTest,
-      public testing::WithParamInterface<std::tuple<SRoleSource, SRoleDestination>> {};
+class CMediaAssetProcessorChannelRolesTest : public SBatchConversionTest,
+                                             public testing::WithParamInterface<SRoleSource> {};
 
-std::string sCaseName(const testing::TestParamInfo<std::tuple<SRoleSource, SRoleDestination>>& info) {
-	return std::string(std::get<0>(info.param).mName) + "_to_" + std::get<1>(info.param).mDestination.mName;
+std::string sCaseName(const testing::TestParamInfo<SRoleSource>& info) {
+	return info.param.mName;
 }
 
 // Expects every tone of the source once in the output: in the channel
 // whose place is its source channel's, at its level, and in no other.
-void sExpectTonesInPlace(const SRoleSource& source, const std::string& output) {
-	std::string readable = sFFmpegReadableFile(output);
+void sExpectTonesInPlace(const SRoleSource& source, const SRoleDestination& destination, const std::string& output,
+                         const SFFmpegDecoding& decoding) {
+	bool lossy = destination.mLossy || (source.mFamily == EFamily::kVorbis) || (source.mFamily == EFamily::kAAC);
+	double tolerance = lossy ? kLossyToleranceDecibels : kLosslessToleranceDecibels;
 	SRoles sourceRoles = sSourceRoles(source);
 	bool sourceAAC7 = (source.mFamily == EFamily::kAAC) && (std::string(source.mFFmpegLayout) == "7.1");
-	SDecodedLayout layout = sDecodedLayout(readable, output);
+	SDecodedLayout layout = sDecodedLayout(decoding, output);
 	SCOPED_TRACE("source roles " + sRolesText(sourceRoles) + "; output: " + layout.mSaid);
 	ASSERT_EQ(layout.mRoles.size(), sourceRoles.size()) << "the output has another channel count";
 	SRoles sourcePlaces = sMatchedPlaces(sourceRoles, sourceAAC7, layout.mAAC7);
 	SRoles outputPlaces = sMatchedPlaces(layout.mRoles, layout.mAAC7, sourceAAC7);
 
-	std::vector<float> samples = sFFmpegDecodedFloats(readable);
+	const std::vector<float>& samples = decoding.mSamples;
 	size_t channels = layout.mRoles.size();
-	double rate = std::strtod(sFFprobeStreamEntry(readable, "sample_rate").c_str(), nullptr);
+	double rate = decoding.mSampleRate;
 	ASSERT_GT(rate, 0.0);
 	// A fifth of a second from the tenth of a second on: past the encoders'
 	// delay, before the end.
@@ -862,15 +855,17 @@ void sExpectTonesInPlace(const SRoleSource& source, const std::string& output) {
 		}
 		size_t expected = size_t(place - outputPlaces.begin());
 		double there = level(expected);
-		EXPECT_NEAR(there, 0.0, kLevelToleranceDecibels)
+		EXPECT_NEAR(there, 0.0, tolerance)
 		    << tone << " belongs in output channel " << expected << " (" << sRoleName(layout.mRoles[expected])
 		    << ")" << found;
-		for (size_t outputChannel = 0; outputChannel < channels; outputChannel++)
-			if (outputChannel != expected)
+		for (size_t outputChannel = 0; outputChannel < channels; outputChannel++) {
+			if (outputChannel != expected) {
 				EXPECT_LT(level(outputChannel), kOtherChannelFloorDecibels)
 				    << tone << " belongs in output channel " << expected << " ("
 				    << sRoleName(layout.mRoles[expected]) << ") but is also in output channel " << outputChannel
 				    << " (" << sRoleName(layout.mRoles[outputChannel]) << ")";
+			}
+		}
 	}
 }
 
@@ -882,35 +877,80 @@ void sExpectTonesInPlace(const SRoleSource& source, const std::string& output) {
 // four-, five- and seven-channel sources kept their own order into FLAC,
 // Vorbis, Apple Lossless and AAC; destinations that have no place for a
 // source's channels wrote it anyway in some order.
-TEST_P(CMediaAssetProcessorChannelRolesTest, EveryChannelKeepsItsRoleOrTheSourceIsRefused) {
-	const auto& [source, destination] = GetParam();
+//
+// Each source is converted into every destination, one run each; the
+// outputs are then decoded by one ffmpeg run. A destination whose checks
+// fail is named on its own line ("[ ROW FAILED ] WAVE_hexagonal_to_FLAC").
+TEST_P(CMediaAssetProcessorChannelRolesTest, EveryChannelKeepsItsRoleInEveryDestinationOrTheSourceIsRefused) {
+	const SRoleSource& source = GetParam();
 	std::string name = sFileName(source);
 	std::filesystem::copy_file(sSourceFolder(source.mFamily) + "/" + name, path("src/" + name),
 	                           std::filesystem::copy_options::overwrite_existing);
 	if (HasFailure())
 		return;
 	CMediaAsset* asset = addSource(name);
-	CMediaAssetArray assets;
-	assets.add(asset);
-	std::vector<std::string> outputs = run(assets, destination.mDestination);
+	SRoles roles = sSourceRoles(source);
+	const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+	auto failures = [&result] {
+		int count = 0;
+		for (int i = 0; i < result.total_part_count(); i++)
+			count += result.GetTestPartResult(i).failed() ? 1 : 0;
+		return count;
+	};
+	auto noteRow = [&source](const SRoleDestination& destination, int failuresBefore, int failuresAfter) {
+		if (failuresAfter > failuresBefore)
+			std::printf("[ ROW FAILED ] %s_to_%s\n", source.mName, destination.mDestination.mName);
+	};
 
-	if (!sWrites(destination.mKind, sSourceRoles(source))) {
-		EXPECT_TRUE(outputs.empty()) << "written where it has no place: " << outputs[0];
-		ASSERT_EQ(mRunFailures.size(), 1u) << "the run lists no refusal";
-		EXPECT_EQ(sUTF8(mRunFailures[0].mFileNames), name);
-		EXPECT_TRUE(sUTF8(mRunFailures[0].mPlainReason).starts_with("cannot be written as "))
-		    << "refused with \"" << sUTF8(mRunFailures[0].mPlainReason) << "\"";
-		return;
+	struct SWritten {
+		const SRoleDestination* mDestination;
+		std::string mOutput;
+		// Whether the run itself failed a check.
+		bool mRunFailed;
+	};
+	std::vector<SWritten> written;
+	for (const SRoleDestination& destination : kDestinations) {
+		SCOPED_TRACE(std::string(source.mName) + " to " + destination.mDestination.mName);
+		int failuresBefore = failures();
+		CMediaAssetArray assets;
+		assets.add(asset);
+		std::vector<std::string> outputs = run(assets, destination.mDestination);
+		if (!sWrites(destination.mKind, roles)) {
+			EXPECT_TRUE(outputs.empty()) << "written where it has no place: " << outputs[0];
+			if (mRunFailures.size() != 1) {
+				ADD_FAILURE() << "the run lists " << mRunFailures.size() << " refusals, not 1";
+			} else {
+				EXPECT_EQ(sUTF8(mRunFailures[0].mFileNames), name);
+				EXPECT_TRUE(sUTF8(mRunFailures[0].mPlainReason).starts_with("cannot be written as "))
+				    << "refused with \"" << sUTF8(mRunFailures[0].mPlainReason) << "\"";
+			}
+			noteRow(destination, failuresBefore, failures());
+			continue;
+		}
+		for (const CMediaAssetProcessor::SFailure& failure : mRunFailures)
+			ADD_FAILURE() << "refused: \"" << sUTF8(failure.mFileNames) << "\" " << sUTF8(failure.mPlainReason);
+		for (const std::string& error : mRunErrors)
+			ADD_FAILURE() << error;
+		if (outputs.size() != 1) {
+			ADD_FAILURE() << "no output written";
+			noteRow(destination, failuresBefore, failures());
+			continue;
+		}
+		written.push_back({&destination, outputs[0], failures() > failuresBefore});
 	}
-	for (const CMediaAssetProcessor::SFailure& failure : mRunFailures)
-		ADD_FAILURE() << "refused: \"" << sUTF8(failure.mFileNames) << "\" " << sUTF8(failure.mPlainReason);
-	for (const std::string& error : mRunErrors)
-		ADD_FAILURE() << error;
-	ASSERT_EQ(outputs.size(), 1u) << "no output written";
-	sExpectTonesInPlace(source, outputs[0]);
+
+	std::vector<std::string> readable;
+	for (const SWritten& output : written)
+		readable.push_back(sFFmpegReadableFile(output.mOutput));
+	std::vector<SFFmpegDecoding> decodings = sFFmpegDecodeAll(readable, mFolder);
+	for (size_t i = 0; i < written.size(); i++) {
+		SCOPED_TRACE(std::string(source.mName) + " to " + written[i].mDestination->mDestination.mName);
+		int failuresBefore = failures() - (written[i].mRunFailed ? 1 : 0);
+		sExpectTonesInPlace(source, *written[i].mDestination, written[i].mOutput, decodings[i]);
+		noteRow(*written[i].mDestination, failuresBefore, failures());
+	}
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CMediaAssetProcessorChannelRolesTest,
-                         testing::Combine(testing::ValuesIn(kSources), testing::ValuesIn(kDestinations)), sCaseName);
+INSTANTIATE_TEST_SUITE_P(Table, CMediaAssetProcessorChannelRolesTest, testing::ValuesIn(kSources), sCaseName);
 
 } // namespace CMediaAssetProcessorChannelRolesTests
