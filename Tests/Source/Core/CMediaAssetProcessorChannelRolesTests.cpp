@@ -318,6 +318,11 @@ struct SRoleSource {
 	UInt32 mAIFFLayoutTag = 0;
 };
 
+// gtest names a failing case's source by its name.
+[[maybe_unused]] void PrintTo(const SRoleSource& source, std::ostream* stream) {
+	*stream << source.mName;
+}
+
 // AIFF layout tags: N in the high 16 bits, the count in the low ones; a
 // channel bitmap takes the tag of N = 1 and the mask beside it.
 constexpr UInt32 sTag(UInt32 layout, UInt32 count) {
