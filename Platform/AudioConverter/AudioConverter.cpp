@@ -6,7 +6,12 @@
 #include "LinearPCMFormat.h"
 #include "SampleRateConverter.h"
 
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -339,14 +344,43 @@ AudioConverter::Status AudioConverter::setCodecQuality(std::uint32_t quality) {
 }
 
 AudioConverter::Status AudioConverter::setInputChannelLayout(ChannelLayout layout) {
-	return mInternals->mEncoder ? mInternals->mEncoder->setChannelLayout(layout) : kStatusPropertyNotSupported;
+	return setInputChannelMask((layout == ChannelLayout::kEightFullRange) ? AV_CH_LAYOUT_OCTAGONAL : 0);
+}
+
+AudioConverter::Status AudioConverter::setInputChannelMask(std::uint64_t mask) {
+	return mInternals->mEncoder ? mInternals->mEncoder->setChannelMask(mask) : kStatusPropertyNotSupported;
+}
+
+bool AudioConverter::sEncodesChannelMask(std::uint32_t formatID, double sampleRate, std::uint64_t mask) {
+	if (mask == 0)
+		return true;
+	AudioStreamDescription input;
+	input.mSampleRate = sampleRate;
+	input.mFormatID = AudioFormat::kLinearPCM;
+	input.mFormatFlags = AudioFormatFlags::kFloat | AudioFormatFlags::kPacked;
+	input.mBitsPerChannel = 32;
+	input.mChannelsPerFrame = std::uint32_t(std::popcount(mask));
+	input.mFramesPerPacket = 1;
+	input.mBytesPerFrame = input.mChannelsPerFrame * sizeof(float);
+	input.mBytesPerPacket = input.mBytesPerFrame;
+	AudioStreamDescription output;
+	output.mSampleRate = sampleRate;
+	output.mFormatID = formatID;
+	output.mChannelsPerFrame = input.mChannelsPerFrame;
+	std::unique_ptr<AudioConverter> converter;
+	return (create(input, output, converter) == 0) && (converter->setInputChannelMask(mask) == 0);
 }
 
 AudioConverter::ChannelLayout AudioConverter::sGetDecodedChannelLayout(std::uint32_t formatID, const void* cookie,
-                                                                       std::size_t length) {
-	return FFmpegAudioDecoder::sDecodes(formatID)
-	           ? FFmpegAudioDecoder::sGetChannelLayout(formatID, static_cast<const std::uint8_t*>(cookie), length)
-	           : ChannelLayout::kStandard;
+                                                                      std::size_t length) {
+	return (sGetDecodedChannelMask(formatID, cookie, length) == AV_CH_LAYOUT_OCTAGONAL) ? ChannelLayout::kEightFullRange
+	                                                                                  : ChannelLayout::kStandard;
+}
+
+std::uint64_t AudioConverter::sGetDecodedChannelMask(std::uint32_t formatID, const void* cookie, std::size_t length) {
+	return (cookie != nullptr)
+	           ? FFmpegAudioDecoder::sGetChannelMask(formatID, static_cast<const std::uint8_t*>(cookie), length)
+	           : 0;
 }
 
 AudioConverter::Status AudioConverter::fill(InputProc inputProc, void* userData, std::uint32_t& packetCount,

@@ -141,6 +141,16 @@ public:
 	// kStatusEncodingStarted once started, kStatusFormatNotSupported when
 	// the encoder cannot be made with it.
 	[[nodiscard]] Status setInputChannelLayout(ChannelLayout layout);
+	// The same for any layout, by the places of its channels as the bits of
+	// a WAVE channel mask, the channels coming in the stream's element order
+	// (the centre, the pair beside it, the front, side and back pairs, the
+	// back centre, the LFE); 0 is kStandard. Only AAC Low Complexity takes a
+	// mask, describing the channels in a program configuration element,
+	// where its encoder knows the layout.
+	[[nodiscard]] Status setInputChannelMask(std::uint64_t mask);
+	// Whether the format's encoder takes the channel mask (as
+	// setInputChannelMask) at the rate.
+	static bool sEncodesChannelMask(std::uint32_t formatID, double sampleRate, std::uint64_t mask);
 	// The layout of the channels that a decoder of the format delivers for
 	// the codec configuration (in any of the forms setDecompressionCookie
 	// takes): kEightFullRange for an AAC stream whose program configuration
@@ -148,6 +158,10 @@ public:
 	// centre), kStandard for any other stream, a configuration that cannot
 	// be read included.
 	static ChannelLayout sGetDecodedChannelLayout(std::uint32_t formatID, const void* cookie, std::size_t length);
+	// The places of the channels, as a WAVE channel mask, of an AAC stream
+	// whose program configuration element describes them (the decoder
+	// delivers them in the stream's element order); 0 for any other stream.
+	static std::uint64_t sGetDecodedChannelMask(std::uint32_t formatID, const void* cookie, std::size_t length);
 
 	// Fills the output buffer with up to packetCount packets (frames, for
 	// linear PCM) and sets packetCount to those written and output.mByteSize

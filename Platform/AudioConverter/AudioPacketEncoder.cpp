@@ -73,8 +73,8 @@ AudioPacketEncoder::Status AudioPacketEncoder::setQuality(std::uint32_t) {
 	return AudioConverter::kStatusPropertyNotSupported;
 }
 
-AudioPacketEncoder::Status AudioPacketEncoder::setChannelLayout(AudioConverter::ChannelLayout layout) {
-	return (layout == AudioConverter::ChannelLayout::kStandard) ? 0 : AudioConverter::kStatusPropertyNotSupported;
+AudioPacketEncoder::Status AudioPacketEncoder::setChannelMask(std::uint64_t mask) {
+	return (mask == 0) ? 0 : AudioConverter::kStatusPropertyNotSupported;
 }
 
 void AudioPacketEncoder::describeCompressedPackets(AudioStreamDescription& output, std::uint32_t formatFlags,

@@ -68,9 +68,9 @@ public:
 	[[nodiscard]] virtual Status setBitRate(std::uint32_t bitRate);
 	[[nodiscard]] virtual Status setBitRateControlMode(std::uint32_t mode);
 	[[nodiscard]] virtual Status setQuality(std::uint32_t quality);
-	// The layout of the input's channels (see AudioConverter). Base: 0 for
-	// kStandard, kStatusPropertyNotSupported for any other.
-	[[nodiscard]] virtual Status setChannelLayout(AudioConverter::ChannelLayout layout);
+	// The places of the input's channels (see AudioConverter). Base: 0 for
+	// 0 (the format's own layout), kStatusPropertyNotSupported for any other.
+	[[nodiscard]] virtual Status setChannelMask(std::uint64_t mask);
 
 protected:
 	// The description of a compressed format whose packets vary in size

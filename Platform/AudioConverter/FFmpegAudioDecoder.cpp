@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -301,22 +302,20 @@ bool FFmpegAudioDecoder::sDecodes(std::uint32_t formatID) {
 	}
 }
 
-AudioConverter::ChannelLayout FFmpegAudioDecoder::sGetChannelLayout(std::uint32_t formatID, const std::uint8_t* bytes,
-                                                                    std::size_t length) {
+std::uint64_t FFmpegAudioDecoder::sGetChannelMask(std::uint32_t formatID, const std::uint8_t* bytes,
+                                                 std::size_t length) {
 	AACConfiguration configuration;
 	if (((formatID != AudioFormat::kAAC) && (formatID != AudioFormat::kAACLowDelay)) || (bytes == nullptr) ||
 	    !AACConfiguration::sRead(bytes, length, configuration))
-		return AudioConverter::ChannelLayout::kStandard;
+		return 0;
 	std::optional<std::vector<AVChannel>> channels = sAACProgramChannels(configuration.mProgramElements);
 	if (!channels)
-		return AudioConverter::ChannelLayout::kStandard;
+		return 0;
 	std::uint64_t mask = 0;
 	for (AVChannel channel : *channels)
 		mask |= std::uint64_t(1) << unsigned(channel);
-	constexpr std::size_t kEightChannels = 8;
-	return ((channels->size() == kEightChannels) && (mask == AV_CH_LAYOUT_OCTAGONAL))
-	           ? AudioConverter::ChannelLayout::kEightFullRange
-	           : AudioConverter::ChannelLayout::kStandard;
+	// A place named twice is no layout.
+	return (std::size_t(std::popcount(mask)) == channels->size()) ? mask : 0;
 }
 
 FFmpegAudioDecoder::FFmpegAudioDecoder(const AudioStreamDescription& input) : mInternals(new Internals) {

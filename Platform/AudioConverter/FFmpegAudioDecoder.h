@@ -19,10 +19,9 @@ class FFmpegAudioDecoder : public AudioPacketDecoder {
 public:
 	// Whether the format is one of those above.
 	static bool sDecodes(std::uint32_t formatID);
-	// The layout of the channels decoded for the configuration (see
-	// AudioConverter::sGetDecodedChannelLayout).
-	static AudioConverter::ChannelLayout sGetChannelLayout(std::uint32_t formatID, const std::uint8_t* bytes,
-	                                                       std::size_t length);
+	// The places of the channels decoded for the configuration (see
+	// AudioConverter::sGetDecodedChannelMask).
+	static std::uint64_t sGetChannelMask(std::uint32_t formatID, const std::uint8_t* bytes, std::size_t length);
 
 	explicit FFmpegAudioDecoder(const AudioStreamDescription& input);
 	~FFmpegAudioDecoder() override;

@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <mutex>
@@ -46,11 +47,6 @@ constexpr std::uint64_t kAACLayouts[kMaxChannels] = {
     AV_CH_LAYOUT_5POINT0_BACK, AV_CH_LAYOUT_5POINT1_BACK, AV_CH_LAYOUT_6POINT1_BACK, AV_CH_LAYOUT_7POINT1,
 };
 
-// Eight full-range channels: no MPEG-4 channel configuration has them, so
-// the encoder describes them in a program configuration element. Its stream
-// holds C, L R, the side pair, the back pair and the back centre.
-constexpr std::uint64_t kAACEightFullRangeLayout = AV_CH_LAYOUT_OCTAGONAL;
-
 bool sIsAACRate(double sampleRate) {
 	return std::find(std::begin(kAACRates), std::end(kAACRates), sampleRate) != std::end(kAACRates);
 }
@@ -75,7 +71,9 @@ struct FFmpegAudioEncoder::Internals {
 	// choice to the encoder.
 	std::uint32_t mBitRate = 0;
 	std::uint32_t mQuality = kMaxQuality;
-	AudioConverter::ChannelLayout mChannelLayout = AudioConverter::ChannelLayout::kStandard;
+	// AAC: the places of channels the stream describes in a program
+	// configuration element; 0 for the channel configuration of the count.
+	std::uint64_t mProgramMask = 0;
 
 	AVCodecContext* mContext = nullptr;
 	AVFrame* mFrame = nullptr;
@@ -129,9 +127,7 @@ struct FFmpegAudioEncoder::Internals {
 
 	bool setLayout(const AVCodec& codec) {
 		if (isAAC()) {
-			std::uint64_t mask = (mChannelLayout == AudioConverter::ChannelLayout::kEightFullRange)
-			                         ? kAACEightFullRangeLayout
-			                         : kAACLayouts[mChannelCount - 1];
+			std::uint64_t mask = (mProgramMask != 0) ? mProgramMask : kAACLayouts[mChannelCount - 1];
 			return av_channel_layout_from_mask(&mContext->ch_layout, mask) == 0;
 		}
 		for (const AVChannelLayout* layout = codec.ch_layouts; (layout != nullptr) && (layout->nb_channels > 0);
@@ -184,7 +180,7 @@ struct FFmpegAudioEncoder::Internals {
 			return AudioConverter::kStatusCodecFailure;
 		}
 		mChannelOrder = sFFmpegStreamChannelOrder(mContext->ch_layout);
-		if (isAAC() && (mChannelLayout == AudioConverter::ChannelLayout::kEightFullRange))
+		if (isAAC() && (mProgramMask != 0))
 			takeProgramChannelOrder();
 		return 0;
 	}
@@ -427,21 +423,20 @@ AudioPacketEncoder::Status FFmpegAudioEncoder::setQuality(std::uint32_t quality)
 	return 0;
 }
 
-AudioPacketEncoder::Status FFmpegAudioEncoder::setChannelLayout(AudioConverter::ChannelLayout layout) {
+AudioPacketEncoder::Status FFmpegAudioEncoder::setChannelMask(std::uint64_t mask) {
 	Internals& internals = *mInternals;
 	if (!internals.isAAC())
-		return AudioPacketEncoder::setChannelLayout(layout);
+		return AudioPacketEncoder::setChannelMask(mask);
 	if (internals.mContext != nullptr)
 		return AudioConverter::kStatusEncodingStarted;
-	constexpr std::uint32_t kEightChannels = 8;
-	if ((layout == AudioConverter::ChannelLayout::kEightFullRange) && (internals.mChannelCount != kEightChannels))
+	if ((mask != 0) && (std::uint32_t(std::popcount(mask)) != internals.mChannelCount))
 		return AudioConverter::kStatusBadPropertyValue;
-	AudioConverter::ChannelLayout previous = internals.mChannelLayout;
-	internals.mChannelLayout = layout;
+	std::uint64_t previous = internals.mProgramMask;
+	internals.mProgramMask = mask;
 	// The encoder is made now, as at creation, so that a layout it refuses
 	// is known before the first frame.
 	if (internals.open() != 0) {
-		internals.mChannelLayout = previous;
+		internals.mProgramMask = previous;
 		return AudioConverter::kStatusFormatNotSupported;
 	}
 	internals.close();

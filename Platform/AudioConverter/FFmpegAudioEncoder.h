@@ -50,7 +50,7 @@ public:
 	// with a program configuration element in its configuration; before the
 	// first frame only, as the settings above. Apple Lossless takes its own
 	// layouts only.
-	[[nodiscard]] Status setChannelLayout(AudioConverter::ChannelLayout layout) override;
+	[[nodiscard]] Status setChannelMask(std::uint64_t mask) override;
 
 private:
 	FFmpegAudioEncoder();

@@ -621,14 +621,22 @@ void CMediaAssetProcessorInternals::doPreflight() {
 	}
 	if (error == CMediaAssetProcessor::kChannelsNotWrittenError) {
 		const CAudioTrackMediaInfo& track = *record->mDestinationTrack;
-		const CString& codecName = mWriteInfo->getAudioCodecEncodingSettings(track.getCodecTypeID())->getName();
-		CString writes = CString("writes eight channels only as 7.1 with an LFE channel");
+		const CAudioCodecEncodingSettings& encodingSettings =
+		    *mWriteInfo->getAudioCodecEncodingSettings(track.getCodecTypeID());
+		// Linear PCM is named by its file type.
+		CString name = (track.getCodecTypeID() == CAudioTrackMediaInfo::kCodecTypeIDPCM) ? mWriteInfo->getName()
+		                                                                               : encodingSettings.getName();
+		SChannelRoles roles = asset->getAudioChannelRoles(0);
+		CString count(UInt32(roles.mCount));
+		CString layout = count + CString(" channels (") + sGetChannelRolesText(roles) + CString(")");
+		CString order = encodingSettings.getChannelOrderText(roles.mCount);
+		CString place = (order.getLength() > 0)
+		                    ? name + CString(" writes ") + count + CString(" channels only as ") + order
+		                    : name + CString(" has no place for them");
 		refuseAsset(*asset,
-		            CString("has eight full-range channels (no LFE) and cannot be written as ") + codecName +
-		                CString(", which ") + writes,
-		            CString("cannot be written as ") + codecName +
-		                CString(": it has eight full-range channels (no LFE), and ") + codecName + CString(" ") +
-		                writes,
+		            CString("has ") + layout + CString(" and cannot be written as ") + name + CString(": ") + place,
+		            CString("cannot be written as ") + name + CString(": it has ") + layout + CString(", and ") +
+		                place,
 		            __LINE__);
 		drop();
 		return;
@@ -697,17 +705,23 @@ void CMediaAssetProcessorInternals::doDestinationFormat(CMediaAssetProcessorAsse
 	    (mWriteInfo != nullptr) ? mWriteInfo->getAudioCodecEncodingSettings(track->getCodecTypeID()) : nullptr;
 	if (encodingSettings == nullptr)
 		return;
-	// Six channels are written in the order the encoded stream stores them,
-	// whatever layout the source or the settings name, eight by the roles of
-	// the source's channels; the pipeline reorders the samples into it.
-	// Channels the codec has no place for are refused, not mixed into
-	// others or left out.
+	// The source's channels keep their roles whatever layout of their count
+	// the settings name: they are written where the format puts each role,
+	// or in a layout it names, and the pipeline reorders the samples into
+	// it. Channels the format has no place for are refused, not mixed into
+	// others or left out. A change of the channel count has no roles to
+	// keep.
 	UInt16 sourceChannels = asset.getAudioChannelMap(0);
-	if (!encodingSettings->writesChannels(track->getChannels(), sourceChannels)) {
-		outError = CMediaAssetProcessor::kChannelsNotWrittenError;
-		return;
+	if (track->getChannelCount() == asset.getAudioChannelCount(0)) {
+		UInt16 channels = sourceChannels;
+		SChannelRoles roles;
+		if (!encodingSettings->getEncodedChannels(sourceChannels, asset.getAudioChannelRoles(0), channels, roles)) {
+			outError = CMediaAssetProcessor::kChannelsNotWrittenError;
+			return;
+		}
+		track->setChannels(channels);
+		track->setChannelRoles(roles);
 	}
-	track->setChannels(encodingSettings->getEncodedChannels(track->getChannels(), sourceChannels));
 	// A rate the codec never writes is not brought to another the user did
 	// not choose: the asset fails with the rates the codec writes.
 	if (encodingSettings->mWritesListedSampleRatesOnly && (namedRate > 0.0f) &&

@@ -553,19 +553,22 @@ UInt64 CProcessingServices::setupItemProcessPipeline(SItem& item, const CMediaAs
 			downstreamRate = 0.0f;
 		}
 
-		// The remapper takes the source's channels into the layout the writer
-		// stores, which the destination's track names (an unchanged setting
-		// has become the source's layout, six channels the stream's order).
+		// The remapper takes the source's channels into the order the writer
+		// stores, which the destination's track names (the preflight chose it
+		// by the roles of the source's channels).
 		UInt16 sourceChannelMap = asset.getAudioChannelMap(kFirstTrack);
-		UInt16 destinationChannels = destination.getAudioTrackMediaInfoAtIndex(kFirstTrack)->getChannels();
+		SChannelRoles sourceRoles = asset.getAudioChannelRoles(kFirstTrack);
+		const CAudioTrackMediaInfo& destinationTrack = *destination.getAudioTrackMediaInfoAtIndex(kFirstTrack);
+		UInt16 destinationChannels = destinationTrack.getChannels();
+		SChannelRoles destinationRoles = destinationTrack.getChannelRoles();
 		UInt16 assetChannelCount = asset.getAudioChannelCount(kFirstTrack);
-		if (CChannelRemapperAudioMPU::isRemappingNeeded(sourceChannelMap, destinationChannels)) {
+		if (CChannelRemapperAudioMPU::isRemappingNeeded(sourceRoles, destinationRoles)) {
 			auto* remapper = new CChannelRemapperAudioMPU;
 			error = sConnectNewHead(remapper, head, headTrack, bits, channels, processingRate, 0.0f, downstreamRate);
 			if (error != 0)
 				return error;
 			// The upstream side must deliver the source's layout.
-			remapper->setChannelLayouts(sourceChannelMap, destinationChannels);
+			remapper->setChannelLayouts(sourceChannelMap, sourceRoles, destinationChannels, destinationRoles);
 			downstreamRate = 0.0f;
 		} else if ((assetChannelCount == 2) && (CAudioTrackMediaInfo::getChannelCount(channels) == 1)) {
 			error = sConnectNewHead(new CMixerAudioMPU, head, headTrack, bits, channels, processingRate, 0.0f,

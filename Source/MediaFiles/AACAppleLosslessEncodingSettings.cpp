@@ -64,12 +64,11 @@ void sSetupAACEncodingSettings(CAudioCodecEncodingSettings& settings) {
 		settings.mWritesListedSampleRatesOnly = true;
 	}
 	settings.addBits(kAACPlaceholderBits, CString(kAACPlaceholderBitsText));
-	settings.mSixChannelLayout = CAudioCodecEncodingSettings::kSixChannelLayoutMPEG4;
-	settings.mEightChannelLayout = CAudioCodecEncodingSettings::kEightChannelLayoutMPEG4;
+	settings.mChannelOrder = EChannelOrder::kAAC;
 	if (lowComplexity) {
-		// Eight full-range channels go into a stream that describes its
-		// channels itself; Low Delay has no such stream.
-		settings.mEightFullRangeChannelLayout = CAudioCodecEncodingSettings::kEightFullRangeChannelLayoutMPEG4;
+		// Other layouts go into a stream that describes its channels
+		// itself; Low Delay has no such stream.
+		settings.mChannelPlacement = CAudioCodecEncodingSettings::EChannelPlacement::kFixedOrderOrProgram;
 		for (UInt16 channelMap : kAACLowComplexityChannelMaps)
 			settings.addChannelMap(channelMap);
 	} else {
@@ -86,7 +85,7 @@ void sSetupAppleLosslessEncodingSettings(CAudioCodecEncodingSettings& settings) 
 	for (UInt8 bits : kAppleLosslessBits)
 		settings.addBits(bits);
 	settings.addStandardChannelMaps();
-	settings.mSixChannelLayout = CAudioCodecEncodingSettings::kSixChannelLayoutMPEG4;
+	settings.mChannelOrder = EChannelOrder::kAppleLossless;
 }
 
 void runAACAudioCodecUI(const SAudioCodecSettingsUIInfo& info, UInt32 mode) {

@@ -4,6 +4,7 @@
 #include "CByteWriter.h"
 
 #include <array>
+#include <bit>
 
 namespace {
 
@@ -92,23 +93,86 @@ UInt16 sChannelsOfTag(UInt32 layout, UInt32 count) {
 	return 0;
 }
 
+// The place of a channel label; false for a label of no place. The
+// surround pair (5, 6) is the back pair unless the rear surround pair (10,
+// 11) is there too, as in the layout table; the wide pair (35, 36) stands at
+// the sides, as the octagon's does.
+bool sGetLabelRole(UInt32 label, bool hasRearSurround, EChannelRole& outRole) {
+	struct SLabelRow {
+		UInt32 mLabel;
+		EChannelRole mRole;
+	};
+	using enum EChannelRole;
+	constexpr SLabelRow kLabelRows[] = {
+	    {1, kFrontLeft},          {2, kFrontRight},        {3, kFrontCenter},   {4, kLowFrequency},
+	    {7, kFrontLeftOfCenter},  {8, kFrontRightOfCenter}, {9, kBackCenter},    {10, kBackLeft},
+	    {11, kBackRight},         {12, kTopCenter},        {13, kTopFrontLeft}, {14, kTopFrontCenter},
+	    {15, kTopFrontRight},     {16, kTopBackLeft},      {17, kTopBackCenter}, {18, kTopBackRight},
+	    {35, kSideLeft},          {36, kSideRight},        {38, kMatrixLeft},   {39, kMatrixRight},
+	};
+	constexpr UInt32 kLeftSurround = 5;
+	constexpr UInt32 kRightSurround = 6;
+	if ((label == kLeftSurround) || (label == kRightSurround)) {
+		bool left = (label == kLeftSurround);
+		outRole = hasRearSurround ? (left ? kSideLeft : kSideRight) : (left ? kBackLeft : kBackRight);
+		return true;
+	}
+	for (const SLabelRow& row : kLabelRows)
+		if (row.mLabel == label) {
+			outRole = row.mRole;
+			return true;
+		}
+	return false;
+}
+
+// The roles of a description list's labels; unknown when a label has no
+// place or the list is too long.
+SChannelRoles sReadDescriptionRoles(CByteCursor cursor, UInt32 descriptionCount) {
+	constexpr UInt32 kLeftRearSurround = 10;
+	if ((descriptionCount == 0) || (descriptionCount > SChannelRoles::kMaximumCount))
+		return SChannelRoles();
+	std::array<UInt32, SChannelRoles::kMaximumCount> labels{};
+	bool hasRearSurround = false;
+	for (UInt32 i = 0; i < descriptionCount; i++) {
+		CByteCursor description = cursor.readSubCursor(kDescriptionSize);
+		labels[i] = description.readUInt32();
+		hasRearSurround = hasRearSurround || (labels[i] == kLeftRearSurround);
+	}
+	SChannelRoles roles;
+	for (UInt32 i = 0; i < descriptionCount; i++)
+		if (!sGetLabelRole(labels[i], hasRearSurround, roles.mRoles[i]))
+			return SChannelRoles();
+	roles.mCount = UInt8(descriptionCount);
+	return roles;
+}
+
 } // namespace
 
-UInt16 sReadAIFFChannelLayoutChunkBody(const CData& body) {
+UInt16 sReadAIFFChannelLayoutChunkBody(const CData& body, SChannelRoles* outRoles) {
 	if (body.getLength() < kAIFFChannelLayoutChunkMinimumBodySize)
 		return 0;
 	CByteCursor cursor(body, CByteCursor::kBigEndian);
 	UInt32 tag = cursor.readUInt32();
-	(void)cursor.readUInt32();
+	UInt32 bitmap = cursor.readUInt32();
 	UInt32 descriptionCount = cursor.readUInt32();
-	if (tag == kTagUseBitmap)
-		return 0;
+	if (tag == kTagUseBitmap) {
+		// The bitmap's bits are the places of WAVE's channel mask, the
+		// channels in the order of their bits.
+		SChannelRoles roles = sGetChannelRolesForWAVEMask(bitmap, UInt32(std::popcount(bitmap)));
+		if (!roles.isKnown())
+			return 0;
+		if (outRoles != nullptr)
+			*outRoles = roles;
+		UInt16 named = sGetLayoutForChannelRoles(roles);
+		return (named != 0) ? named : UInt16(roles.mCount);
+	}
 	if (tag != kTagUseDescriptions)
 		return sChannelsOfTag(tag >> kTagShift, tag & kCountMask);
 
 	// A description list: its labels, when the body holds them all.
 	if (descriptionCount > cursor.remaining() / kDescriptionSize)
 		return 0;
+	SChannelRoles roles = sReadDescriptionRoles(cursor, descriptionCount);
 	for (const SLayoutRow& row : kLayoutRows) {
 		if ((row.mLabelCount == 0) || (row.mLabelCount != descriptionCount))
 			continue;
@@ -121,11 +185,26 @@ UInt16 sReadAIFFChannelLayoutChunkBody(const CData& body) {
 		if (matches)
 			return row.mChannels;
 	}
-	return 0;
+	// Labels in an order no named layout has: their roles.
+	if (!roles.isKnown())
+		return 0;
+	if (outRoles != nullptr)
+		*outRoles = roles;
+	UInt16 named = sGetLayoutForChannelRoles(roles);
+	return (named != 0) ? named : UInt16(roles.mCount);
 }
 
 bool sHasAIFFChannelLayout(UInt16 channels) {
 	return sFindRow(channels) != nullptr;
+}
+
+CData sMakeAIFFChannelBitmapChunkBody(UInt32 channelMask) {
+	CByteWriter writer(CByteCursor::kBigEndian);
+	writer.writeUInt32(kTagUseBitmap);
+	writer.writeUInt32(channelMask);
+	writer.writeUInt32(0);
+	writer.writeZeros(kDescriptionSize);
+	return writer.getData();
 }
 
 CData sMakeAIFFChannelLayoutChunkBody(UInt16 channels) {

@@ -19,10 +19,14 @@
 // tags 102, 132, 118 and 139, which share a word with another tag; 147,
 // channels in order, and 65535, unknown, give the plain count), or of a
 // description list whose labels are exactly one of the table's three lists.
-// Bitmaps and other layouts give no word.
+// A bitmap (its bits are WAVE's mask bits, the channels in their order) and
+// a description list of other labels give the roles of their channels, with
+// the word of a named layout of those roles in that order, else the count.
+// Other layouts give no word.
 #pragma once
 
 #include "CData.h"
+#include "ChannelRoles.h"
 #include "PlatformDefinitions.h"
 
 // The least body a reader takes: the header.
@@ -32,9 +36,14 @@ constexpr UInt32 kAIFFChannelLayoutChunkTagBodySize = 32;
 
 // The configuration word of the layout; 0 when it has none, the body is
 // shorter than its header or its description count does not fit the body.
-UInt16 sReadAIFFChannelLayoutChunkBody(const CData& body);
+// outRoles (may be null) gets the roles of a bitmap or of labels, where they
+// are read.
+UInt16 sReadAIFFChannelLayoutChunkBody(const CData& body, SChannelRoles* outRoles = nullptr);
 
 // Whether the configuration word has a layout in the table.
 bool sHasAIFFChannelLayout(UInt16 channels);
 // The body of the word's layout; empty data when it has none.
 CData sMakeAIFFChannelLayoutChunkBody(UInt16 channels);
+// The body of a channel bitmap layout: the channels at the places of the
+// mask's bits, in their order.
+CData sMakeAIFFChannelBitmapChunkBody(UInt32 channelMask);

@@ -195,6 +195,8 @@ struct SIdentification {
 	UInt64 mDataLength = 0;
 	CData mMagicCookie;
 	UInt16 mChannelLayout = 0;
+	// The roles a bitmap or a description list gives.
+	SChannelRoles mChannelLayoutRoles;
 	bool mHasBext = false;
 	CData mBext;
 	bool mHasRegionList = false;
@@ -250,7 +252,8 @@ public:
 			CData body;
 			if (!sReadChunkBodyWithin(mFile, chunk, kMaximumListChunkSize, mLog, body))
 				return false;
-			mIdentification.mChannelLayout = sReadAIFFChannelLayoutChunkBody(body);
+			mIdentification.mChannelLayout =
+			    sReadAIFFChannelLayoutChunkBody(body, &mIdentification.mChannelLayoutRoles);
 			return true;
 		}
 
@@ -426,9 +429,10 @@ bool sIdentify(CFileX& file, CFileMediaInfo& fileMediaInfo, CMediaFileMetadata& 
 	// audio: it is not taken.
 	UInt16 channelLayout = identification.mChannelLayout;
 	if (channelLayout != 0) {
-		if (CAudioTrackMediaInfo::getChannelCount(channelLayout) == audioTrackMediaInfo.getChannelCount())
+		if (CAudioTrackMediaInfo::getChannelCount(channelLayout) == audioTrackMediaInfo.getChannelCount()) {
 			audioTrackMediaInfo.setChannels(channelLayout);
-		else
+			audioTrackMediaInfo.setChannelRoles(identification.mChannelLayoutRoles);
+		} else
 			log.message(CString("the 'CHAN' layout of ") +
 			            CString(UInt32(CAudioTrackMediaInfo::getChannelCount(channelLayout))) +
 			            CString(" channels does not fit the ") +
@@ -486,8 +490,12 @@ void CAIFFMediaFile::registerFileType() {
 	for (OSType codecID : kWriteCodecIDs) {
 		bool isDefault = (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM);
 		CAudioCodecEncodingSettings* settings = writeInfo->addAudioCodec(codecID, isDefault);
-		if (isDefault && (settings != nullptr))
+		if (settings == nullptr)
+			continue;
+		if (isDefault)
 			sSetupUncompressedEncodingSettings(*settings);
+		// Every AIFF output names its layout in its 'CHAN' chunk.
+		settings->mChannelPlacement = CAudioCodecEncodingSettings::EChannelPlacement::kMaskOrderOrNamedLayout;
 	}
 }
 
@@ -605,17 +613,22 @@ UInt64 CAIFFMediaFile::prepareForWrite() {
 	writer.writeUInt32(common.getLength());
 	writer.writeData(common);
 
-	// The layout the track's channels were put in, when it names one (six
-	// channels always do: the pipeline puts them in the order the track
-	// names); otherwise the source's layout, when it describes these
-	// channels.
-	UInt16 layoutChannels = 0;
-	const CMultiFileMediaInfo* source = getSourceAsset();
-	if (sHasNamedLayout(track->getChannels()) && sHasAIFFChannelLayout(track->getChannels()))
+	// The layout of the track's channels (the pipeline put them in the
+	// order of the track's roles): the tag of the named layout of those
+	// roles, else a bitmap of their places.
+	SChannelRoles roles = track->getChannelRoles();
+	UInt16 layoutChannels = sGetLayoutForChannelRoles(roles);
+	if ((layoutChannels == 0) && (track->getChannelCount() == roles.mCount) && sHasNamedLayout(track->getChannels()))
 		layoutChannels = track->getChannels();
-	else if ((source != nullptr) && (source->getAudioChannelCount(0) == channelCount) &&
-	         sHasAIFFChannelLayout(source->getAudioChannelMap(0)))
-		layoutChannels = source->getAudioChannelMap(0);
+	if (!sHasAIFFChannelLayout(layoutChannels))
+		layoutChannels = 0;
+	UInt32 layoutMask = sGetWAVEMaskForChannelRoles(roles);
+	if ((layoutChannels == 0) && (roles.mCount > 2) && (layoutMask != 0)) {
+		CData layout = sMakeAIFFChannelBitmapChunkBody(layoutMask);
+		writer.writeOSType(kChannelLayoutChunkID);
+		writer.writeUInt32(layout.getLength());
+		writer.writeData(layout);
+	}
 	if (layoutChannels != 0) {
 		CData layout = sMakeAIFFChannelLayoutChunkBody(layoutChannels);
 		writer.writeOSType(kChannelLayoutChunkID);

@@ -289,47 +289,75 @@ void CAudioCodecEncodingSettings::makeLegal(CAudioTrackMediaInfo& audioTrackMedi
 
 namespace {
 
-constexpr UInt16 kSixChannels = 6;
-constexpr UInt16 kEightChannels = 8;
-
-// The word whose layout decides how eight channels are written: the
-// source's when it has eight channels, else the one given.
-UInt16 sGetJudgedChannels(UInt16 channels, UInt16 sourceChannels) {
-	if ((CAudioTrackMediaInfo::getChannelCount(channels) == kEightChannels) &&
-	    (sourceChannels != CAudioTrackMediaInfo::kChannelsUnchanged) &&
-	    (CAudioTrackMediaInfo::getChannelCount(sourceChannels) == kEightChannels))
-		return sourceChannels;
-	return channels;
+// The same roles where the source's own positions already stand in the order
+// wanted: a source's side pair stays a side pair (its WAVE mask says so)
+// where the order names a surround pair.
+SChannelRoles sKeepSourcePositions(const SChannelRoles& sourceRoles, const SChannelRoles& roles) {
+	std::array<UInt8, SChannelRoles::kMaximumCount> sources;
+	if (!sGetChannelSources(sourceRoles, roles, sources))
+		return roles;
+	for (UInt32 i = 0; i < roles.mCount; i++)
+		if (sources[i] != i)
+			return roles;
+	return sourceRoles;
 }
 
 } // namespace
 
-bool CAudioCodecEncodingSettings::isEightFullRangeChannels(UInt16 channels) {
-	constexpr UInt16 kOctagonal = 0x0708;
-	constexpr UInt16 kRearCentre = 0x0808;
-	return (channels == kOctagonal) || (channels == kRearCentre);
+bool CAudioCodecEncodingSettings::getEncodedChannels(UInt16 sourceChannels, const SChannelRoles& sourceRoles,
+                                                     UInt16& outChannels, SChannelRoles& outRoles) const {
+	if (!sourceRoles.isKnown()) {
+		outChannels = sourceChannels;
+		outRoles = sourceRoles;
+		return true;
+	}
+	SChannelRoles roles;
+	SChannelRoles ordered = sGetChannelRolesForOrder(mChannelOrder, sourceRoles.mCount);
+	bool fitsOrder = sHaveSamePlaces(sourceRoles, ordered);
+	switch (mChannelPlacement) {
+	case EChannelPlacement::kFixedOrder:
+		if (fitsOrder)
+			roles = ordered;
+		break;
+	case EChannelPlacement::kFixedOrderOrMask:
+		roles = fitsOrder ? ordered : sGetChannelRolesInMaskOrder(sourceRoles);
+		break;
+	case EChannelPlacement::kMaskOrderOrNamedLayout:
+		roles = sGetChannelRolesInMaskOrder(sourceRoles);
+		// A named layout with places no mask bit names (the matrix pair)
+		// is written as it is, its layout chunk naming it.
+		if (!roles.isKnown() && (sGetLayoutForChannelRoles(sourceRoles) != 0))
+			roles = sourceRoles;
+		break;
+	case EChannelPlacement::kFixedOrderOrProgram:
+		if (fitsOrder)
+			roles = ordered;
+		else {
+			SChannelRoles program = sGetChannelRolesInElementOrder(sourceRoles);
+			UInt32 mask = sGetWAVEMaskForChannelRoles(sGetChannelRolesInMaskOrder(program));
+			if (program.isKnown() && (mask != 0) && (mWritesChannelMaskProc != nullptr) &&
+			    mWritesChannelMaskProc(getCodecID(), mask))
+				roles = program;
+		}
+		break;
+	}
+	if (!roles.isKnown())
+		return false;
+	outRoles = sKeepSourcePositions(sourceRoles, roles);
+	UInt16 named = sGetLayoutForChannelRoles(outRoles);
+	if (outRoles == sGetChannelRolesForLayout(sourceChannels))
+		outChannels = sourceChannels;
+	else if (outRoles == ordered)
+		outChannels = sGetLayoutForOrder(mChannelOrder, ordered.mCount);
+	else
+		outChannels = (named != 0) ? named : UInt16(outRoles.mCount);
+	return true;
 }
 
-UInt16 CAudioCodecEncodingSettings::getEncodedChannels(UInt16 channels, UInt16 sourceChannels) const {
-	if (channels == CAudioTrackMediaInfo::kChannelsUnchanged)
-		return channels;
-	UInt16 count = CAudioTrackMediaInfo::getChannelCount(channels);
-	if (count == kSixChannels)
-		return mSixChannelLayout;
-	if (count != kEightChannels)
-		return channels;
-	if (isEightFullRangeChannels(sGetJudgedChannels(channels, sourceChannels)) &&
-	    (mEightFullRangeChannelLayout != CAudioTrackMediaInfo::kChannelsUnchanged))
-		return mEightFullRangeChannelLayout;
-	if (mEightChannelLayout != CAudioTrackMediaInfo::kChannelsUnchanged)
-		return mEightChannelLayout;
-	return channels;
-}
-
-bool CAudioCodecEncodingSettings::writesChannels(UInt16 channels, UInt16 sourceChannels) const {
-	return !isEightFullRangeChannels(sGetJudgedChannels(channels, sourceChannels)) ||
-	       (mEightChannelLayout == CAudioTrackMediaInfo::kChannelsUnchanged) ||
-	       (mEightFullRangeChannelLayout != CAudioTrackMediaInfo::kChannelsUnchanged);
+CString CAudioCodecEncodingSettings::getChannelOrderText(UInt32 count) const {
+	if (mChannelPlacement != EChannelPlacement::kFixedOrder)
+		return CString::mEmpty;
+	return sGetChannelRolesText(sGetChannelRolesForOrder(mChannelOrder, count));
 }
 
 void sSetupULawALawEncodingSettings(CAudioCodecEncodingSettings& settings) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "CString.h"
+#include "ChannelRoles.h"
 #include "PlatformDefinitions.h"
 
 class CAudioCodecEncodingSettingsInternals;
@@ -51,16 +52,6 @@ public:
 	static constexpr UInt8 kNoBits = 253;
 	static constexpr UInt16 kNoChannelMap = 0xFFFD;
 	static constexpr Float32 kNoSampleRate = -40.0f;
-	// The 5.1 orders of the encoded streams (channel configuration words).
-	static constexpr UInt16 kSixChannelLayoutWAVE = 0x0106;   // L R C LFE Ls Rs
-	static constexpr UInt16 kSixChannelLayoutVorbis = 0x0306; // L C R Ls Rs LFE
-	static constexpr UInt16 kSixChannelLayoutMPEG4 = 0x0406;  // C L R Ls Rs LFE
-	// The 7.1 order of the MPEG-4 streams.
-	static constexpr UInt16 kEightChannelLayoutMPEG4 = 0x0208; // C Lc Rc L R Ls Rs LFE
-	// The order of eight full-range channels in the MPEG-4 streams: the
-	// centre, the front, side and back pairs, the back centre.
-	static constexpr UInt16 kEightFullRangeChannelLayoutMPEG4 = 0x0808; // C L R Ls Rs Rls Rrs Cs
-
 	// Empty lists, every flag false, the default legality procs and no
 	// settings dialog.
 	CAudioCodecEncodingSettings(OSType codecID, const CString& name);
@@ -120,28 +111,17 @@ public:
 	// mMakeLegalProc's change; without a proc the internal check fails and
 	// nothing changes.
 	void makeLegal(CAudioTrackMediaInfo& audioTrackMediaInfo) const;
-	// Whether the eight-channel layout has no low-frequency channel
-	// (0x0708 "8 - L R Ls Rs C Cs Lw Rw", 0x0808 "8 - C L R Ls Rs Rls Rrs
-	// Cs").
-	static bool isEightFullRangeChannels(UInt16 channels);
-	// The channel configuration in which the encoder takes and stores the
-	// given channels (those the settings name, or the source's when they are
-	// unchanged) of a source with sourceChannels (0: the given channels are
-	// the source's): six channels in the stream's 5.1
-	// order (mSixChannelLayout), whatever layout they were named with; eight
-	// channels in the stream's 7.1 order when the codec names one
-	// (mEightChannelLayout), or, when they are eight full-range channels, in
-	// the order the codec names for those (mEightFullRangeChannelLayout);
-	// any other configuration as it is. The pipeline reorders the samples
-	// into it. Eight channels of an eight-channel source keep their roles
-	// whatever word the settings give them: whether they have a
-	// low-frequency channel is the source's layout's.
-	UInt16 getEncodedChannels(UInt16 channels, UInt16 sourceChannels = 0) const;
-	// False when the channels (as getEncodedChannels takes them) are eight
-	// full-range ones and the codec writes eight channels only as 7.1 with a
-	// low-frequency channel (mEightChannelLayout without
-	// mEightFullRangeChannelLayout); true otherwise.
-	bool writesChannels(UInt16 channels, UInt16 sourceChannels = 0) const;
+	// Where the encoder puts the channels of a source whose channels have
+	// the given roles: the channel configuration word and the roles of the
+	// channels it is handed (the pipeline reorders the source into them), by
+	// mChannelPlacement and mChannelOrder. False when the format has no place
+	// for those roles; roles that are not known (more than eight channels)
+	// pass as they are, with the source's word.
+	bool getEncodedChannels(UInt16 sourceChannels, const SChannelRoles& sourceRoles, UInt16& outChannels,
+	                        SChannelRoles& outRoles) const;
+	// The roles an encoder's fixed order gives the count ("L R C LFE Ls Rs")
+	// or, where the format names any layout, empty: what a refusal names.
+	CString getChannelOrderText(UInt32 count) const;
 
 	// The codec's settings dialog; none for codecs without settings.
 	SettingsUIProc mSettingsUIProc = nullptr;
@@ -164,18 +144,29 @@ public:
 	// themselves name outside the list is refused before anything is
 	// written, in words that name the listed rates.
 	bool mWritesListedSampleRatesOnly = false;
-	// The order of six channels in the encoded stream: L R C LFE Ls Rs
-	// (WAVE, AIFF, AU and FLAC) unless the codec's set-up names another.
-	UInt16 mSixChannelLayout = kSixChannelLayoutWAVE;
-	// The order of eight channels in the encoded stream; 0 (the channels
-	// keep the configuration they come with) unless the codec's set-up names
-	// one.
-	UInt16 mEightChannelLayout = 0;
-	// The order of eight full-range channels (no low-frequency channel) in
-	// the encoded stream; 0 unless the codec's set-up names one. A codec
-	// that names an eight-channel order but none for full-range channels
-	// cannot write them (writesChannels).
-	UInt16 mEightFullRangeChannelLayout = 0;
+	// How the stream places channels: in the order it fixes for their count
+	// only, or that order and else a layout the container or stream names.
+	enum class EChannelPlacement : UInt8 {
+		// mChannelOrder; other roles have no place.
+		kFixedOrder,
+		// mChannelOrder, else the roles in the order of their WAVE mask bits
+		// with the mask (WAVE files).
+		kFixedOrderOrMask,
+		// The roles in the order of their mask bits with a layout chunk, or
+		// a named layout as it is (AIFF files).
+		kMaskOrderOrNamedLayout,
+		// mChannelOrder, else a layout the stream describes (an AAC program
+		// configuration element), in the stream's element order, where
+		// mWritesChannelMaskProc takes its mask.
+		kFixedOrderOrProgram,
+	};
+	EChannelPlacement mChannelPlacement = EChannelPlacement::kFixedOrder;
+	// WAVE's order unless the codec's set-up names its own.
+	EChannelOrder mChannelOrder = EChannelOrder::kWAVE;
+	// Whether the encoder takes channels at the places of a WAVE channel
+	// mask in a layout it describes itself; none for kFixedOrderOrProgram
+	// means none is taken.
+	bool (*mWritesChannelMaskProc)(OSType codecID, UInt32 channelMask) = nullptr;
 	// Default: the track's bit depth and sample rate are both listed (exact
 	// equality); channels are not tested; an empty list answers false.
 	IsLegalProc mIsLegalProc;

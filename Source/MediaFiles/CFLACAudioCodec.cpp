@@ -739,13 +739,6 @@ void CFLACAudioCodec::registerErrorDescriptions() {
 
 namespace {
 
-// The channel configuration of a stream of the count: the format fixes the
-// order of six channels as L R C LFE Ls Rs.
-UInt16 sStreamChannels(UInt16 channelCount) {
-	constexpr UInt16 kSixChannels = 6;
-	return (channelCount == kSixChannels) ? CAudioCodecEncodingSettings::kSixChannelLayoutWAVE : channelCount;
-}
-
 void sMakeFLACLegal(const CAudioCodecEncodingSettings&, CAudioTrackMediaInfo& audioTrackMediaInfo) {
 	UInt8 bitDepth = audioTrackMediaInfo.getBitDepth();
 	// Depths past the deepest offered (a floating-point or 32-bit source
@@ -767,6 +760,7 @@ void sMakeFLACLegal(const CAudioCodecEncodingSettings&, CAudioTrackMediaInfo& au
 
 void CFLACAudioCodec::setupEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	settings.mSettingsUIProc = runFLACAudioCodecUI;
+	settings.mChannelOrder = EChannelOrder::kFLAC;
 	settings.mSupportsUnchangedSampleRate = true;
 	settings.mSupportsOtherSampleRate = false;
 	settings.mSupportsPullUpPullDownSampleRates = false;
@@ -839,7 +833,7 @@ UInt64 CFLACAudioCodec::getAudioTrackMediaInfo(CAudioTrackMediaInfo& audioTrackM
 	if ((flags & kGetAudioTrackMediaInfoSampleRate) != 0)
 		audioTrackMediaInfo.setSampleRate(client.mSampleRate);
 	if ((flags & kGetAudioTrackMediaInfoChannels) != 0)
-		audioTrackMediaInfo.setChannels(sStreamChannels(client.mChannels));
+		audioTrackMediaInfo.setChannels(EChannelOrder::kFLAC, client.mChannels);
 	if ((flags & kGetAudioTrackMediaInfoDuration) != 0)
 		audioTrackMediaInfo.getDuration() = client.mDuration;
 	if ((flags & kGetAudioTrackMediaInfoBitRate) != 0) {

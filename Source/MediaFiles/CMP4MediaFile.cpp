@@ -21,6 +21,7 @@
 #include "MP4Movie.h"
 #include "SDateTime.h"
 
+#include <bit>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -177,6 +178,8 @@ struct STrackFormat {
 	UInt8 mBitDepth = 0;
 	Float32 mSampleRate = 0.0f;
 	UInt16 mChannels = 0;
+	// The roles of the channels, where the word does not name them.
+	SChannelRoles mRoles;
 	// AAC: from the ES descriptor; Apple Lossless: from the file's size.
 	UInt32 mBitRate = 0;
 	CData mMagicCookie;
@@ -185,14 +188,23 @@ struct STrackFormat {
 CMP4MediaFile::AACProgramChannelsProc sAACProgramChannelsProc = nullptr;
 
 // The channels of an AAC track whose configuration leaves them to its program
-// configuration element: the layout the decoder delivers them in when it
-// names one, else the sample entry's count. The layout wins over the count,
-// which many writers leave at 2 whatever the stream holds: the decoder
-// delivers the element's channels, and a count below them would mix them
-// down.
-UInt16 sGetAACProgramChannels(const CData& audioSpecificConfig, UInt16 channelCount) {
-	UInt16 channels = (sAACProgramChannelsProc != nullptr) ? sAACProgramChannelsProc(audioSpecificConfig) : 0;
-	return (channels != 0) ? channels : channelCount;
+// configuration element: the places of the element's channels, in the
+// order the decoder delivers them (the stream's element order), when the
+// decoder names them; else the sample entry's count. The element wins over
+// the count, which many writers leave at 2 whatever the stream holds: the
+// decoder delivers the element's channels, and a count below them would mix
+// them down.
+void sGetAACProgramChannels(const CData& audioSpecificConfig, UInt16 channelCount, STrackFormat& outFormat) {
+	UInt32 mask = (sAACProgramChannelsProc != nullptr) ? sAACProgramChannelsProc(audioSpecificConfig) : 0;
+	SChannelRoles roles =
+	    sGetChannelRolesInElementOrder(sGetChannelRolesForWAVEMask(mask, UInt32(std::popcount(mask))));
+	if (!roles.isKnown()) {
+		outFormat.mChannels = channelCount;
+		return;
+	}
+	UInt16 named = sGetLayoutForChannelRoles(roles);
+	outFormat.mChannels = (named != 0) ? named : UInt16(roles.mCount);
+	outFormat.mRoles = roles;
 }
 
 // The codec of the sample entry; false for an entry this reader cannot use.
@@ -213,9 +225,8 @@ bool sReadTrackFormat(const CData& sampleDescription, STrackFormat& outFormat) {
 		outFormat.mSampleRate = Float32(box.mSampleRate);
 		// The format fixes the order of six channels as C L R Ls Rs LFE, as
 		// AAC's channel configuration 6 does.
-		outFormat.mChannels = (entry.mChannelCount == kAppleLosslessSixChannels)
-		                          ? CAudioCodecEncodingSettings::kSixChannelLayoutMPEG4
-		                          : entry.mChannelCount;
+		outFormat.mChannels = sGetLayoutForOrder(EChannelOrder::kAppleLossless, entry.mChannelCount);
+		outFormat.mRoles = sGetChannelRolesForOrder(EChannelOrder::kAppleLossless, entry.mChannelCount);
 		outFormat.mMagicCookie = sAppleLosslessCookie(alacBox);
 		return true;
 	}
@@ -253,9 +264,13 @@ bool sReadTrackFormat(const CData& sampleDescription, STrackFormat& outFormat) {
 			return false;
 		outFormat.mBitDepth = UInt8(entry.mSampleSize & 0xFF);
 		outFormat.mSampleRate = Float32(SMP4AudioSpecificConfig::getSampleRate(config.mFrequencyIndex));
-		outFormat.mChannels = (config.mChannelConfiguration == 0)
-		                          ? sGetAACProgramChannels(esds.mAudioSpecificConfig, entry.mChannelCount)
-		                          : SMP4AudioSpecificConfig::getChannels(config.mChannelConfiguration);
+		if (config.mChannelConfiguration == 0)
+			sGetAACProgramChannels(esds.mAudioSpecificConfig, entry.mChannelCount, outFormat);
+		else {
+			outFormat.mChannels = SMP4AudioSpecificConfig::getChannels(config.mChannelConfiguration);
+			outFormat.mRoles = sGetChannelRolesForOrder(EChannelOrder::kAAC,
+			                                            CAudioTrackMediaInfo::getChannelCount(outFormat.mChannels));
+		}
 		outFormat.mBitRate = (esds.mAverageBitRate != 0) ? esds.mAverageBitRate : esds.mMaximumBitRate;
 		return true;
 	}
@@ -344,6 +359,7 @@ void sReadTrack(CAtom* track, UInt64 fileSize, SMovieState& state, CFileMediaInf
 		audioTrack.setBitDepth(format.mBitDepth);
 		audioTrack.setSampleRate(format.mSampleRate);
 		audioTrack.setChannels(format.mChannels);
+		audioTrack.setChannelRoles(format.mRoles);
 		if (sampleTotal != 0)
 			audioTrack.getDuration() = CTimeInfo(CTimeInfo::kFormatSamples, sampleTotal, format.mSampleRate);
 		else {

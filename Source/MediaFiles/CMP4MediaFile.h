@@ -68,11 +68,12 @@ public:
 	// CMP4MediaFileSettings when its choice is not 0, else "m4a".
 	static void getWriteExtensions(const CFileMediaInfo& fileMediaInfo, TNArray<CString>& extensions);
 
-	// The channel configuration word of the channels that the AAC decoder
-	// delivers for an AudioSpecificConfig of channel configuration 0, whose
-	// program configuration element describes the channels; 0 when it
-	// delivers them in no named layout.
-	using AACProgramChannelsProc = UInt16 (*)(const CData& audioSpecificConfig);
+	// The places of the channels that the AAC decoder delivers for an
+	// AudioSpecificConfig of channel configuration 0, whose program
+	// configuration element describes them, as a WAVE channel mask (the
+	// decoder delivers them in the stream's element order); 0 when it names
+	// no places for them.
+	using AACProgramChannelsProc = UInt32 (*)(const CData& audioSpecificConfig);
 	// Handed in at start-up by the codec that decodes AAC. Without it (and
 	// where it answers 0) an AAC track of channel configuration 0 has the
 	// channel count of its sample entry and no layout.

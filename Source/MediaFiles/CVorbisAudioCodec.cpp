@@ -72,15 +72,6 @@ const SBitRateRange* sFindBitRateRange(Float32 sampleRate) {
 	return nullptr;
 }
 
-// The channel configuration of a stream of the count: the format fixes the
-// order of six channels as L C R Ls Rs LFE.
-UInt16 sStreamChannels(int channelCount) {
-	constexpr int kSixChannels = 6;
-	if (channelCount == kSixChannels)
-		return CAudioCodecEncodingSettings::kSixChannelLayoutVorbis;
-	return UInt16(std::clamp(channelCount, 0, 0xFF));
-}
-
 // The real channel count of a format, 0 for none or for the special words.
 UInt32 sChannelCount(const CAudioTrackMediaInfo& audioTrackMediaInfo) {
 	UInt32 channelCount = audioTrackMediaInfo.getChannelCount();
@@ -266,7 +257,7 @@ void CVorbisAudioCodec::setupEncodingSettings(CAudioCodecEncodingSettings& setti
 	settings.addBits(kFloatBitDepth, CString("n/a"));
 	settings.addStandardChannelMaps();
 	// The stream's channels are in the order the format defines for them.
-	settings.mSixChannelLayout = CAudioCodecEncodingSettings::kSixChannelLayoutVorbis;
+	settings.mChannelOrder = EChannelOrder::kVorbis;
 	settings.mMakeLegalProc = makeLegal;
 }
 
@@ -414,7 +405,7 @@ UInt64 CVorbisAudioCodec::getAudioTrackMediaInfo(CAudioTrackMediaInfo& audioTrac
 	if ((flags & kGetAudioTrackMediaInfoSampleRate) != 0)
 		audioTrackMediaInfo.setSampleRate(Float32(info->rate));
 	if ((flags & kGetAudioTrackMediaInfoChannels) != 0)
-		audioTrackMediaInfo.setChannels(sStreamChannels(info->channels));
+		audioTrackMediaInfo.setChannels(EChannelOrder::kVorbis, UInt32(std::clamp(info->channels, 0, 0xFF)));
 	if ((flags & kGetAudioTrackMediaInfoDuration) != 0) {
 		// The links that decoding delivers: those that keep the first link's
 		// format.

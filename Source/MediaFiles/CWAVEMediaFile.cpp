@@ -522,8 +522,11 @@ void CWAVEMediaFile::registerFileType() {
 		for (OSType codecID : kWriteCodecIDs) {
 			bool isDefault = (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM);
 			CAudioCodecEncodingSettings* settings = writeInfo->addAudioCodec(codecID, isDefault);
-			if (isDefault && (settings != nullptr))
+			if (isDefault && (settings != nullptr)) {
 				sSetupUncompressedEncodingSettings(*settings);
+				// Linear PCM carries a channel mask, so any places can be named.
+				settings->mChannelPlacement = CAudioCodecEncodingSettings::EChannelPlacement::kFixedOrderOrMask;
+			}
 		}
 	}
 	sRegisterWAVEInfoMetadataFamily(*CHVMetadataRegistry::getSharedMetadataRegistry());
@@ -624,21 +627,17 @@ UInt64 CWAVEMediaFile::prepareForWrite() {
 	                  CString(UInt32(track->getBitDepth())) + CString(" bits, ") + CString(sampleRate, 10, 0) +
 	                  CString(" Hz, ") + CString(UInt32(track->getChannelCount())) + CString(" channels)")));
 
-	// The extensible format carries the channel layout. More than two
-	// channels always carry the layout the track names (six channels are
-	// put in WAVE's order by the pipeline), since only the mask tells a
-	// reader which channel is which. Fewer carry the source's layout when
-	// asked for and when it describes these channels.
+	// The extensible format carries the channel layout: the places of the
+	// track's channels, which the pipeline put in the order of their mask
+	// bits (a source's own mask stays as it was). More than two channels
+	// always carry it, since only the mask tells a reader which channel is
+	// which; mono and stereo carry it when asked for.
 	CWAVEMediaFileSettings settings(getFileMediaInfo().getFileSettings());
 	UInt32 channelMask = 0;
-	const CMultiFileMediaInfo* source = getSourceAsset();
 	if (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM) {
-		UInt32 trackMask = sGetWAVEChannelMaskForChannels(track->getChannels());
-		if ((track->getChannelCount() > kStereoChannelCount) && (trackMask != 0))
+		UInt32 trackMask = sGetWAVEMaskForChannelRoles(track->getChannelRoles());
+		if ((track->getChannelCount() > kStereoChannelCount) || settings.getIncludeChannelMask())
 			channelMask = trackMask;
-		else if (settings.getIncludeChannelMask() && (source != nullptr) &&
-		         (source->getAudioChannelCount(0) == track->getChannelCount()))
-			channelMask = sGetWAVEChannelMaskForChannels(source->getAudioChannelMap(0));
 	}
 	SWAVEFormatChunk format;
 	if (!sGetWAVEFormatForAudioTrack(*track, channelMask, format)) {

@@ -43,27 +43,6 @@ constexpr UInt32 kIMAADPCMBitsPerSample = 4;
 // The largest channel count a channel word holds (its low byte).
 constexpr UInt32 kMaximumChannelCount = 0xFF;
 
-struct SChannelMaskRow {
-	UInt32 mChannelMask;
-	UInt16 mChannels;
-};
-
-// Extensible channel masks and the channel configuration words they stand
-// for (low byte the count, high byte the layout variant).
-constexpr SChannelMaskRow kChannelMaskRows[] = {
-    {0x00C, 0x102}, {0x00B, 0x103}, {0x10B, 0x104}, {0x03B, 0x105}, {0x03F, 0x106},
-    {0x13F, 0x107}, {0x0FF, 0x108}, {0x007, 0x203}, {0x00F, 0x204}, {0x10F, 0x205},
-    {0x030, 0x202}, {0x103, 0x403}, {0x033, 0x504}, {0x037, 0x505}, {0x107, 0x604},
-};
-
-constexpr bool sChannelMaskRowsAreConsistent() {
-	for (const SChannelMaskRow& row : kChannelMaskRows)
-		if (UInt32(std::popcount(row.mChannelMask)) != (row.mChannels & 0xFFu))
-			return false;
-	return true;
-}
-static_assert(sChannelMaskRowsAreConsistent(), "a mask must name as many channels as its word counts");
-
 CString sRefusal(const CString& text) {
 	return CString("WAVE Media File - ") + text;
 }
@@ -80,6 +59,8 @@ struct SEncoding {
 	bool mBigEndian = false;
 	bool mOffsetBinary = false;
 	UInt16 mChannels = 0;
+	// The places a channel mask names, where no layout word does.
+	SChannelRoles mRoles;
 	// The bits of a sample the bit rate falls back to.
 	UInt32 mBitRateBits = 0;
 	CString mRefusal;
@@ -143,6 +124,7 @@ void sSetExtensible(SEncoding& encoding, const SWAVEFormatChunk& format, UInt32 
 	}
 	sSetPCM(encoding, (CAudioData::getBytesPerSample(validBits) == (containerBits / 8)) ? validBits : containerBits);
 	encoding.mChannels = sGetChannelsForWAVEChannelMask(format.mChannelMask, format.mChannelCount);
+	encoding.mRoles = sGetChannelRolesForWAVEMask(format.mChannelMask, format.mChannelCount);
 }
 
 SEncoding sGetEncoding(const SWAVEFormatChunk& format, UInt32 bits) {
@@ -255,6 +237,7 @@ CString sSetupAudioTrackForWAVEFormat(const SWAVEFormatChunk& format, CAudioTrac
 	audioTrackMediaInfo.setBitDepth(encoding.mBitDepth);
 	audioTrackMediaInfo.setSampleRate(Float32(format.mSampleRate));
 	audioTrackMediaInfo.setChannels(encoding.mChannels);
+	audioTrackMediaInfo.setChannelRoles(encoding.mRoles);
 	audioTrackMediaInfo.setDataIsBigEndian(encoding.mBigEndian);
 	audioTrackMediaInfo.setDataIsOffsetBinary(encoding.mOffsetBinary);
 	audioTrackMediaInfo.setDataIsInterleaved(true);
@@ -268,17 +251,15 @@ CString sSetupAudioTrackForWAVEFormat(const SWAVEFormatChunk& format, CAudioTrac
 }
 
 UInt16 sGetChannelsForWAVEChannelMask(UInt32 channelMask, UInt16 channelCount) {
-	for (const SChannelMaskRow& row : kChannelMaskRows)
-		if ((row.mChannelMask == channelMask) && ((row.mChannels & 0xFFu) == channelCount))
-			return row.mChannels;
-	return channelCount;
+	UInt16 named = sGetLayoutForChannelRoles(sGetChannelRolesForWAVEMask(channelMask, channelCount));
+	return (named != 0) ? named : UInt16(std::min<UInt32>(channelCount, kMaximumChannelCount));
 }
 
 UInt32 sGetWAVEChannelMaskForChannels(UInt16 channels) {
-	for (const SChannelMaskRow& row : kChannelMaskRows)
-		if (row.mChannels == channels)
-			return row.mChannelMask;
-	return 0;
+	// Only a named layout says where its channels are.
+	if ((channels >> 8) == 0)
+		return 0;
+	return sGetWAVEMaskForChannelRoles(sGetChannelRolesForLayout(channels));
 }
 
 bool sGetWAVEFormatForAudioTrack(const CAudioTrackMediaInfo& audioTrackMediaInfo, UInt32 channelMask,

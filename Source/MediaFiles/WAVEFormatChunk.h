@@ -122,8 +122,9 @@ bool sGetWAVEFormatForAudioTrack(const CAudioTrackMediaInfo& audioTrackMediaInfo
 CData sMakeWAVEFormatChunkBody(const SWAVEFormatChunk& format);
 
 // The channel configuration word of an extensible channel mask for a count:
-// the table's word when the mask is in it and names that many channels, else
-// the plain count.
+// the named layout whose roles are the mask's places in its order, else the
+// count (the track then carries the mask's roles).
 UInt16 sGetChannelsForWAVEChannelMask(UInt32 channelMask, UInt16 channelCount);
-// The channel mask of a configuration word; 0 when the table has none.
+// The channel mask of a named layout word; 0 for a word of no named layout
+// or one whose places have no mask bits in its order.
 UInt32 sGetWAVEChannelMaskForChannels(UInt16 channels);

@@ -2,6 +2,7 @@
 
 #include "CArchiveDocument.h"
 #include "CAudioWaveformOverview.h"
+#include "ChannelRoles.h"
 #include "CLogFile.h"
 
 #include <algorithm>
@@ -35,6 +36,9 @@ public:
 	UInt8 mFlags = kFlagInterleaved;
 	UInt8 mBitDepth = 32;
 	UInt16 mChannels = CAudioTrackMediaInfo::kChannelsStereo;
+	// Roles a reader found beyond what the word names (a WAVE mask, an
+	// MPEG-4 program configuration); 0 when the word's layout says all.
+	UInt64 mChannelRoles = 0;
 };
 
 namespace {
@@ -43,6 +47,7 @@ const CString kCodecTypeIDKey("codecTypeID");
 const CString kSampleRateKey("sampleRate");
 const CString kBitDepthKey("bitDepth");
 const CString kChannelsKey("channels");
+const CString kChannelRolesKey("channelRoles");
 const CString kPeakValueKey("peakValue");
 const CString kRMSValueKey("RMSValue");
 const CString kDataIsBigEndianKey("dataIsBigEndian");
@@ -175,6 +180,7 @@ CAudioTrackMediaInfo::CAudioTrackMediaInfo(CMediaInfo* parentMediaInfo, const CD
 	mInternals->mSampleRate = info.getFloat32(kSampleRateKey, 0.0f);
 	mInternals->mBitDepth = info.getUInt8(kBitDepthKey, 0);
 	mInternals->mChannels = info.getUInt16(kChannelsKey, 0);
+	setChannelRoles(SChannelRoles::fromPacked(info.getUInt64(kChannelRolesKey, 0)));
 	mInternals->mPeakValue = info.getFloat32(kPeakValueKey, kLevelNotAnalysed);
 	mInternals->mRMSValue = info.getFloat32(kRMSValueKey, kLevelNotAnalysed);
 	mInternals->mFlags = 0;
@@ -203,6 +209,7 @@ CAudioTrackMediaInfo& CAudioTrackMediaInfo::operator=(const CAudioTrackMediaInfo
 	mInternals->mSampleRate = other.mInternals->mSampleRate;
 	mInternals->mBitDepth = other.mInternals->mBitDepth;
 	mInternals->mChannels = other.mInternals->mChannels;
+	mInternals->mChannelRoles = other.mInternals->mChannelRoles;
 	mInternals->mPeakValue = other.mInternals->mPeakValue;
 	mInternals->mRMSValue = other.mInternals->mRMSValue;
 	mInternals->mFlags = other.mInternals->mFlags;
@@ -227,6 +234,8 @@ CDictionaryX CAudioTrackMediaInfo::getInfo(const CArchiveDocument& document) con
 	info.set(kSampleRateKey, mInternals->mSampleRate);
 	info.set(kBitDepthKey, mInternals->mBitDepth);
 	info.set(kChannelsKey, mInternals->mChannels);
+	if (mInternals->mChannelRoles != 0)
+		info.set(kChannelRolesKey, mInternals->mChannelRoles);
 	info.set(kPeakValueKey, mInternals->mPeakValue);
 	info.set(kRMSValueKey, mInternals->mRMSValue);
 	info.set(kDataIsBigEndianKey, mInternals->getFlag(CAudioTrackMediaInfoInternals::kFlagBigEndian));
@@ -245,7 +254,7 @@ bool CAudioTrackMediaInfo::isEqual(const CAudioTrackMediaInfo& other) const {
 	const CAudioTrackMediaInfoInternals& a = *mInternals;
 	const CAudioTrackMediaInfoInternals& b = *other.mInternals;
 	return (a.mCodecTypeID == b.mCodecTypeID) && (a.mSampleRate == b.mSampleRate) && (a.mBitDepth == b.mBitDepth) &&
-	       (a.mChannels == b.mChannels) && (a.mPeakValue == b.mPeakValue) && (a.mRMSValue == b.mRMSValue) &&
+	       (a.mChannels == b.mChannels) && (a.mChannelRoles == b.mChannelRoles) && (a.mPeakValue == b.mPeakValue) && (a.mRMSValue == b.mRMSValue) &&
 	       (a.mFlags == b.mFlags) && (getCodecSettings() == other.getCodecSettings()) && CMediaInfo::isEqual(other);
 }
 
@@ -293,7 +302,33 @@ UInt16 CAudioTrackMediaInfo::getChannels() const {
 }
 
 void CAudioTrackMediaInfo::setChannels(UInt16 channels) {
+	// Roles found for one configuration say nothing of another.
+	if (channels != mInternals->mChannels)
+		mInternals->mChannelRoles = 0;
 	mInternals->mChannels = channels;
+}
+
+void CAudioTrackMediaInfo::setChannels(EChannelOrder order, UInt32 count) {
+	setChannels(sGetLayoutForOrder(order, count));
+	setChannelRoles(sGetChannelRolesForOrder(order, count));
+}
+
+SChannelRoles CAudioTrackMediaInfo::getChannelRoles() const {
+	if (mInternals->mChannelRoles != 0)
+		return SChannelRoles::fromPacked(mInternals->mChannelRoles);
+	return sGetChannelRolesForLayout(mInternals->mChannels);
+}
+
+bool CAudioTrackMediaInfo::hasOwnChannelRoles() const {
+	return mInternals->mChannelRoles != 0;
+}
+
+void CAudioTrackMediaInfo::setChannelRoles(const SChannelRoles& roles) {
+	// Roles of another count than the word's, or those the word names
+	// anyway, are not kept.
+	bool kept = roles.isKnown() && (roles.mCount == getChannelCount(mInternals->mChannels)) &&
+	            !(roles == sGetChannelRolesForLayout(mInternals->mChannels));
+	mInternals->mChannelRoles = kept ? roles.getPacked() : 0;
 }
 
 UInt16 CAudioTrackMediaInfo::getChannelCount() const {

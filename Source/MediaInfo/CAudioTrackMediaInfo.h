@@ -23,12 +23,14 @@
 // Dictionary form: the CMediaInfo keys plus "codecTypeID" (UInt32),
 // "sampleRate" (Float32), "bitDepth" (UInt8), "channels" (UInt16),
 // "peakValue" and "RMSValue" (Float32), "dataIsBigEndian",
-// "dataIsInterleaved" and "dataIsOffsetBinary" (bool) and, when there is one,
+// "dataIsInterleaved" and "dataIsOffsetBinary" (bool), "channelRoles"
+// (UInt64, the roles a reader found, when they are not the word's) and, when there is one,
 // "audioWaveformOverview". Older documents held the settings under
 // "codecSettings" (data), which is still read.
 #pragma once
 
 #include "CMediaInfo.h"
+#include "ChannelRoles.h"
 #include "TArray.h"
 
 class CAudioData;
@@ -120,7 +122,22 @@ public:
 	void setSampleRate(Float32 sampleRate);
 
 	UInt16 getChannels() const;
+	// A word other than the current one forgets the roles set for it.
 	void setChannels(UInt16 channels);
+	// The role of each channel: those a reader set, else those of the
+	// word's layout (unspecified orders are WAVE's; unknown beyond eight
+	// channels).
+	SChannelRoles getChannelRoles() const;
+	// Whether the roles are the track's own rather than its word's.
+	bool hasOwnChannelRoles() const;
+	// Roles beyond what the word names, for a layout no word names in its
+	// order (a WAVE mask, an MPEG-4 program configuration). Kept only while
+	// the word stays, and only for its channel count; stored in the
+	// dictionary form as "channelRoles".
+	void setChannelRoles(const SChannelRoles& roles);
+	// The word and roles of the order a format fixes for the count (the
+	// plain count beyond eight channels).
+	void setChannels(EChannelOrder order, UInt32 count);
 	// The low byte of the word, except that the words 0, 0xFFFE and 0xFFFF
 	// are given whole.
 	UInt16 getChannelCount() const;

@@ -383,6 +383,14 @@ UInt16 CMultiFileMediaInfo::getAudioChannelMap(SInt32 track) const {
 	return audioTrack ? audioTrack->getChannels() : 0;
 }
 
+SChannelRoles CMultiFileMediaInfo::getAudioChannelRoles(SInt32 track) const {
+	// A group of files is laid out by its map alone.
+	if (getFileMediaInfoCount() >= 2)
+		return sGetChannelRolesForLayout(getAudioChannelMap(track));
+	CAudioTrackMediaInfo* audioTrack = sGetAudioTrack(mInternals->mFileMediaInfos, track);
+	return audioTrack ? audioTrack->getChannelRoles() : SChannelRoles();
+}
+
 CString CMultiFileMediaInfo::getAudioChannelLayoutName(SInt32 track) const {
 	return CAudioTrackMediaInfo::getChannelLayoutName(getAudioChannelMap(track));
 }

@@ -138,6 +138,9 @@ public:
 	UInt16 getAudioChannelCount(SInt32 track) const;
 	CString getAudioChannelsString(SInt32 track) const;
 	UInt16 getAudioChannelMap(SInt32 track) const;
+	// The role of each channel of the track: a single file's own, a group's
+	// by its map.
+	SChannelRoles getAudioChannelRoles(SInt32 track) const;
 	// The layout name of the word getAudioChannelMap gives; "" when none.
 	CString getAudioChannelLayoutName(SInt32 track) const;
 	// Sets the channel map of a split group. The track must be 0 and the

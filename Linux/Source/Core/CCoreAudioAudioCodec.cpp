@@ -612,16 +612,21 @@ UInt64 CCoreAudioAudioCodec::setupForEncode() {
 		status = converter.setCodecQuality(settings.mQuality);
 		if (status != 0)
 			CReportError(sMakeOSStatusError(status), "setting compression quality");
-		// Eight full-range channels come in their own order; written as 7.1
-		// one of them would play as the LFE channel. An encoder that does
-		// not take them stops here, before any packet is written.
-		if (mAudioTrackMediaInfo.getChannels() == CAudioCodecEncodingSettings::kEightFullRangeChannelLayoutMPEG4) {
-			status = converter.setInputChannelLayout(Platform::AudioConverter::ChannelLayout::kEightFullRange);
+		// Channels of a layout the stream's channel configurations do not
+		// have come in the stream's element order, described by their
+		// places; written in the configuration of their count, a full-range
+		// channel could play as the LFE channel. An encoder that does not
+		// take them stops here, before any packet is written.
+		SChannelRoles roles = mAudioTrackMediaInfo.getChannelRoles();
+		if (roles.isKnown() && !(roles == sGetChannelRolesForOrder(EChannelOrder::kAAC, roles.mCount))) {
+			UInt32 mask = sGetWAVEMaskForChannelRoles(sGetChannelRolesInMaskOrder(roles));
+			status = (mask != 0) ? converter.setInputChannelMask(mask)
+			                     : Platform::AudioConverter::kStatusPropertyNotSupported;
 			if (status != 0) {
 				UInt64 error = sMakeOSStatusError(status);
 				CReportErrorMessage(CAudioCodecRegistry::getEncoderName(internals.mCodecID) +
-				                        CString(" does not write eight full-range channels (") +
-				                        sGetErrorDescription(error) + CString(")"),
+				                        CString(" does not write the layout ") + sGetChannelRolesText(roles) +
+				                        CString(" (") + sGetErrorDescription(error) + CString(")"),
 				                    CString("setting the input channel layout"));
 				internals.mConverter.reset();
 				return error;

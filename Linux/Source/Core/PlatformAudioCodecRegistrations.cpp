@@ -11,15 +11,26 @@ namespace {
 
 using EKind = SAudioCodecRegistration::EKind;
 
-// The word of the order in which the converter delivers the channels of an
-// AAC stream that its program configuration element describes; 0 where it
-// names none.
-UInt16 sGetAACProgramChannels(const CData& audioSpecificConfig) {
-	using ChannelLayout = Platform::AudioConverter::ChannelLayout;
-	ChannelLayout layout = Platform::AudioConverter::sGetDecodedChannelLayout(
-	    Platform::AudioFormat::kAAC, audioSpecificConfig.getBytes(), audioSpecificConfig.getLength());
-	return (layout == ChannelLayout::kEightFullRange) ? CAudioCodecEncodingSettings::kEightFullRangeChannelLayoutMPEG4
-	                                                  : 0;
+// The places of the channels that the converter delivers, in the stream's
+// element order, for an AAC stream that its program configuration element
+// describes; 0 where it names none.
+UInt32 sGetAACProgramChannels(const CData& audioSpecificConfig) {
+	return UInt32(Platform::AudioConverter::sGetDecodedChannelMask(
+	    Platform::AudioFormat::kAAC, audioSpecificConfig.getBytes(), audioSpecificConfig.getLength()));
+}
+
+// Whether the AAC encoder describes channels at the mask's places in its
+// stream. Asked at the highest rate every AAC codec writes.
+bool sWritesAACChannelMask(OSType codecID, UInt32 channelMask) {
+	constexpr double kRate = 48000.0;
+	UInt32 format = (codecID == CCoreAudioAudioCodec::kCodecIDAACLowDelay) ? Platform::AudioFormat::kAACLowDelay
+	                                                                        : Platform::AudioFormat::kAAC;
+	return Platform::AudioConverter::sEncodesChannelMask(format, kRate, channelMask);
+}
+
+void sSetupPlatformAACEncodingSettings(CAudioCodecEncodingSettings& settings) {
+	sSetupAACEncodingSettings(settings);
+	settings.mWritesChannelMaskProc = sWritesAACChannelMask;
 }
 
 // What the AAC decoder brings besides itself: MPEG-4 files learn from it
@@ -31,9 +42,9 @@ void sRegisterAACDecoding() {
 // The converter's codecs in registration order.
 constexpr SAudioCodecRegistration kPlatformAudioCodecRegistrations[] = {
     {EKind::kCodec, CCoreAudioAudioCodec::kCodecIDAACLowComplexity, "AAC Low Complexity", CCoreAudioAudioCodec::create,
-     sRegisterAACDecoding, sSetupAACEncodingSettings},
+     sRegisterAACDecoding, sSetupPlatformAACEncodingSettings},
     {EKind::kCodec, CCoreAudioAudioCodec::kCodecIDAACLowDelay, "AAC Low Delay", CCoreAudioAudioCodec::create,
-     sRegisterAACDecoding, sSetupAACEncodingSettings},
+     sRegisterAACDecoding, sSetupPlatformAACEncodingSettings},
     {EKind::kCodec, CCoreAudioAudioCodec::kCodecIDALaw, "ALaw 2:1", CCoreAudioAudioCodec::create, nullptr,
      sSetupULawALawEncodingSettings},
     {EKind::kCodec, CCoreAudioAudioCodec::kCodecIDIMA4, "Apple IMA ADPCM 4:1", CCoreAudioAudioCodec::create, nullptr,

@@ -651,7 +651,7 @@ TEST_F(CMediaAssetProcessorChannelsTest, SevenOneChannelsKeepTheirRolesInAAC) {
 				SCOPED_TRACE(name + " to WAVE");
 				// Eight full-range channels in the order our reader names
 				// them, each in its place.
-				EXPECT_EQ(asset->getAudioChannelMap(0), CAudioCodecEncodingSettings::kEightFullRangeChannelLayoutMPEG4);
+				EXPECT_EQ(asset->getAudioChannelMap(0), 0x0808);
 				std::string wave = convert(asset, kDestinations[1]);
 				ASSERT_FALSE(wave.empty()) << "our reader does not decode the source";
 				sExpectFullRangeTonesInPlace(wave, source, sFullRangePlacesInReadOrder(source.mFullRangePlaces));

@@ -139,56 +139,131 @@ INSTANTIATE_TEST_SUITE_P(AACAppleLossless, AACAppleLosslessSetupProcTest, testin
 
 using AACAppleLosslessSetupTest = SCodecTest;
 
-// Used to go wrong: eight channels went into AAC named as they came, so the
-// pipeline left them in the source's order while the encoders take 7.1 as
-// C Lc Rc L R Ls Rs LFE. Now both AAC codecs take every eight-channel
-// configuration with an LFE in that order, as they take six in
-// C L R Ls Rs LFE; Apple Lossless keeps eight channels as they come. Eight
-// full-range channels used to be squeezed into 7.1 as well: AAC Low
-// Complexity takes them as C L R Ls Rs Rls Rrs Cs, and AAC Low Delay does
-// not write them. Whether eight channels have an LFE is the source's
-// layout's, whatever word the settings name (0: the channels are the
-// source's).
-TEST_F(AACAppleLosslessSetupTest, EncodersTakeSixAndEightChannelsInTheirStreamsOrder) {
+// Used to go wrong: only six and eight channels were put in a stream's
+// order, and only by their count: a 6.0 or hexagonal source's rear centre
+// went into AAC's LFE, a 7.1 wide source into AAC Low Delay put its centre
+// pair where decoders play the sides. Now each codec takes the source's
+// channels where its order puts each role, or in a layout its stream
+// describes, or refuses them.
+bool sWritesAnyMask(OSType, UInt32) {
+	return true;
+}
+
+TEST_F(AACAppleLosslessSetupTest, EncodersPlaceEachRoleOrRefuseTheLayout) {
+	using EPlacement = CAudioCodecEncodingSettings::EChannelPlacement;
 	struct SCase {
+		const char* mName;
 		OSType mCodecID;
 		void (*mSetupProc)(CAudioCodecEncodingSettings& settings);
-		UInt16 mChannels;
 		UInt16 mSourceChannels;
-		UInt16 mEncoded;
+		SChannelRoles mSourceRoles;
 		bool mWritten;
+		UInt16 mEncoded;
+		const char* mEncodedRoles;
 	};
+	const OSType kAAC = sFourCharCode("mp4a");
+	const OSType kAACLowDelay = sFourCharCode("aacl");
+	const OSType kAppleLossless = sFourCharCode("alac");
 	const SCase cases[] = {
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0108, 0, 0x0208, true},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0008, 0, 0x0208, true},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0708, 0, 0x0808, true},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0808, 0, 0x0808, true},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0208, 0, 0x0208, true},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0208, 0x0708, 0x0808, true},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0708, 0x0108, 0x0208, true},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0708, 0x0002, 0x0808, true},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0106, 0, 0x0406, true},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0207, 0, 0x0207, true},
-	    {sFourCharCode("mp4a"), sSetupAACEncodingSettings, 0x0000, 0, 0x0000, true},
-	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0308, 0, 0x0208, true},
-	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0708, 0, 0x0208, false},
-	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0808, 0, 0x0208, false},
-	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0208, 0x0808, 0x0208, false},
-	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0208, 0x0108, 0x0208, true},
-	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0006, 0, 0x0406, true},
-	    {sFourCharCode("aacl"), sSetupAACEncodingSettings, 0x0002, 0, 0x0002, true},
-	    {sFourCharCode("alac"), sSetupAppleLosslessEncodingSettings, 0x0108, 0, 0x0108, true},
-	    {sFourCharCode("alac"), sSetupAppleLosslessEncodingSettings, 0x0008, 0, 0x0008, true},
-	    {sFourCharCode("alac"), sSetupAppleLosslessEncodingSettings, 0x0708, 0, 0x0708, true},
-	    {sFourCharCode("alac"), sSetupAppleLosslessEncodingSettings, 0x0106, 0, 0x0406, true},
+	    {"5.1 into AAC", kAAC, sSetupAACEncodingSettings, 0x0106, sGetChannelRolesForLayout(0x0106), true, 0x0406,
+	     "C L R Ls Rs LFE"},
+	    {"7.1 mask into AAC", kAAC, sSetupAACEncodingSettings, 8, sGetChannelRolesForWAVEMask(0x63F, 8), true, 0x0208,
+	     "C Ls Rs L R Rls Rrs LFE"},
+	    {"octagon into AAC", kAAC, sSetupAACEncodingSettings, 0x0708, sGetChannelRolesForLayout(0x0708), true, 0x0808,
+	     "C L R Ls Rs Rls Rrs Cs"},
+	    {"6.0 into AAC", kAAC, sSetupAACEncodingSettings, 6, sGetChannelRolesForWAVEMask(0x707, 6), true, 6,
+	     "C L R Ls Rs Cs"},
+	    {"6.1 into AAC", kAAC, sSetupAACEncodingSettings, 7, sGetChannelRolesForWAVEMask(0x70F, 7), true, 7,
+	     "C L R Ls Rs Cs LFE"},
+	    {"a top channel into AAC", kAAC, sSetupAACEncodingSettings, 3, sGetChannelRolesForWAVEMask(0x803, 3), false,
+	     0, ""},
+	    {"7.1 into AAC Low Delay", kAACLowDelay, sSetupAACEncodingSettings, 8, sGetChannelRolesForWAVEMask(0x63F, 8),
+	     true, 0x0208, "C Ls Rs L R Rls Rrs LFE"},
+	    {"6.0 into AAC Low Delay", kAACLowDelay, sSetupAACEncodingSettings, 6, sGetChannelRolesForWAVEMask(0x707, 6),
+	     false, 0, ""},
+	    {"octagon into AAC Low Delay", kAACLowDelay, sSetupAACEncodingSettings, 0x0808,
+	     sGetChannelRolesForLayout(0x0808), false, 0, ""},
+	    {"5.1 into Apple Lossless", kAppleLossless, sSetupAppleLosslessEncodingSettings, 0x0106,
+	     sGetChannelRolesForLayout(0x0106), true, 0x0406, "C L R Ls Rs LFE"},
+	    {"7.1 wide into Apple Lossless", kAppleLossless, sSetupAppleLosslessEncodingSettings, 0x0108,
+	     sGetChannelRolesForLayout(0x0108), true, 0x0208, "C Lc Rc L R Ls Rs LFE"},
+	    {"hexagonal into Apple Lossless", kAppleLossless, sSetupAppleLosslessEncodingSettings, 0x0506,
+	     sGetChannelRolesForLayout(0x0506), false, 0, ""},
+	    {"ten channels pass", kAAC, sSetupAACEncodingSettings, 10, SChannelRoles(), true, 10, ""},
 	};
 	for (const SCase& testCase : cases) {
-		SCOPED_TRACE(testing::Message() << std::hex << testCase.mChannels << " of " << testCase.mSourceChannels
-		                                << " into " << sText(CString(testCase.mCodecID, false, CString::kOSType)));
+		SCOPED_TRACE(testCase.mName);
 		CAudioCodecEncodingSettings settings(testCase.mCodecID, CString("codec"));
 		testCase.mSetupProc(settings);
-		EXPECT_EQ(settings.getEncodedChannels(testCase.mChannels, testCase.mSourceChannels), testCase.mEncoded);
-		EXPECT_EQ(settings.writesChannels(testCase.mChannels, testCase.mSourceChannels), testCase.mWritten);
+		if (settings.mChannelPlacement == EPlacement::kFixedOrderOrProgram)
+			settings.mWritesChannelMaskProc = sWritesAnyMask;
+		UInt16 encoded = 0;
+		SChannelRoles roles;
+		ASSERT_EQ(settings.getEncodedChannels(testCase.mSourceChannels, testCase.mSourceRoles, encoded, roles),
+		          testCase.mWritten);
+		if (!testCase.mWritten)
+			continue;
+		EXPECT_EQ(encoded, testCase.mEncoded);
+		EXPECT_EQ(sText(sGetChannelRolesText(roles)), testCase.mEncodedRoles);
+	}
+}
+
+// Containers that name a layout take any places they can name: WAVE in its
+// own order where the places are those, else in the order of the mask bits
+// (a source's side pair stays a side pair); AIFF in the order of the mask
+// bits, or a named layout of places no mask bit has as it is. Formats that
+// fix their order take only the places of that order.
+TEST(CAudioCodecEncodingSettingsPlacement, ContainersNameWhatTheirOrderCannotHold) {
+	using EPlacement = CAudioCodecEncodingSettings::EChannelPlacement;
+	struct SCase {
+		const char* mName;
+		EPlacement mPlacement;
+		EChannelOrder mOrder;
+		UInt16 mSourceChannels;
+		SChannelRoles mSourceRoles;
+		bool mWritten;
+		UInt16 mEncoded;
+		UInt32 mMask;
+	};
+	const SCase cases[] = {
+	    {"5.1 side into WAVE", EPlacement::kFixedOrderOrMask, EChannelOrder::kWAVE, 6,
+	     sGetChannelRolesForWAVEMask(0x60F, 6), true, 6, 0x60F},
+	    {"quad into WAVE", EPlacement::kFixedOrderOrMask, EChannelOrder::kWAVE, 0x0504,
+	     sGetChannelRolesForLayout(0x0504), true, 0x0504, 0x033},
+	    {"AAC 5.1 into WAVE", EPlacement::kFixedOrderOrMask, EChannelOrder::kWAVE, 0x0406,
+	     sGetChannelRolesForLayout(0x0406), true, 0x0106, 0x03F},
+	    {"Vorbis 7.1 into WAVE", EPlacement::kFixedOrderOrMask, EChannelOrder::kWAVE, 8,
+	     sGetChannelRolesForOrder(EChannelOrder::kVorbis, 8), true, 8, 0x63F},
+	    {"matrix 7.1 into WAVE", EPlacement::kFixedOrderOrMask, EChannelOrder::kWAVE, 0x0508,
+	     sGetChannelRolesForLayout(0x0508), false, 0, 0},
+	    {"hexagonal into AIFF", EPlacement::kMaskOrderOrNamedLayout, EChannelOrder::kWAVE, 0x0506,
+	     sGetChannelRolesForLayout(0x0506), true, 6, 0x137},
+	    {"matrix 7.1 into AIFF", EPlacement::kMaskOrderOrNamedLayout, EChannelOrder::kWAVE, 0x0508,
+	     sGetChannelRolesForLayout(0x0508), true, 0x0508, 0},
+	    {"octagon into FLAC", EPlacement::kFixedOrder, EChannelOrder::kFLAC, 0x0708, sGetChannelRolesForLayout(0x0708),
+	     false, 0, 0},
+	    {"7.1 into FLAC", EPlacement::kFixedOrder, EChannelOrder::kFLAC, 8, sGetChannelRolesForWAVEMask(0x63F, 8), true,
+	     8, 0x63F},
+	    {"3.0 into Vorbis", EPlacement::kFixedOrder, EChannelOrder::kVorbis, 3, sGetChannelRolesForWAVEMask(0x7, 3), true,
+	     0x0503, 0},
+	    {"quad into AU", EPlacement::kFixedOrder, EChannelOrder::kWAVE, 0x0504, sGetChannelRolesForLayout(0x0504),
+	     false, 0, 0},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		CAudioCodecEncodingSettings settings(CAudioTrackMediaInfo::kCodecTypeIDPCM, CString("codec"));
+		settings.mChannelPlacement = testCase.mPlacement;
+		settings.mChannelOrder = testCase.mOrder;
+		UInt16 encoded = 0;
+		SChannelRoles roles;
+		ASSERT_EQ(settings.getEncodedChannels(testCase.mSourceChannels, testCase.mSourceRoles, encoded, roles),
+		          testCase.mWritten);
+		if (!testCase.mWritten)
+			continue;
+		EXPECT_EQ(encoded, testCase.mEncoded);
+		EXPECT_TRUE(sHaveSamePlaces(roles, testCase.mSourceRoles));
+		if (testCase.mMask != 0)
+			EXPECT_EQ(sGetWAVEMaskForChannelRoles(roles), testCase.mMask);
 	}
 }
 

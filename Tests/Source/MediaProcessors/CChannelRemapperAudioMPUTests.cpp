@@ -1,5 +1,5 @@
-// The channel remapper: when it is needed, the buffers each pair of 5.1
-// layouts exchanges, six channels without a named layout kept in order, the
+// The channel remapper: when it is needed, the buffers each pair of layouts
+// with the same places exchanges, layouts of other places kept in order, the
 // time stamped on the caller's array, errors of the input passed on with the
 // caller's array untouched, and a 5.1 source bound for fewer channels that
 // cannot connect instead of passing stale buffers on.
@@ -17,21 +17,19 @@ namespace {
 
 class CChannelRemapperAudioMPUTest : public SProcessorTest {};
 
-TEST(CChannelRemapperAudioMPU, RemappingIsNeededWhenANamedLayoutChanges) {
+TEST(CChannelRemapperAudioMPU, RemappingIsNeededWhenTheSamePlacesComeInAnotherOrder) {
 	struct SCase {
 		UInt16 mSource;
 		UInt16 mDestination;
 		bool mNeeded;
 	};
-	// Eight channels are reordered only into the MPEG-4 streams' orders:
-	// 7.1 (0x0208) and eight full-range channels (0x0808).
 	const SCase cases[] = {
-	    {0x0106, 0x0106, false}, {0x0006, 0x0106, true},  {0x0106, 0x0006, true},  {0x0002, 0x0001, false},
-	    {0x0206, 0x0406, true},  {0x0106, 0x0002, true},  {0x0506, 0x0006, false}, {0x0306, 0x0306, false},
-	    {0x0002, 0x0406, true},  {0x0006, 0x0006, false}, {0x0108, 0x0208, true},  {0x0008, 0x0208, true},
-	    {0x0708, 0x0808, true},  {0x0208, 0x0208, false}, {0x0208, 0x0108, false}, {0x0108, 0x0308, false},
-	    {0x0108, 0x0008, false}, {0x0008, 0x0008, false}, {0x0808, 0x0808, false}, {0x0808, 0x0708, false},
-	    {0x0002, 0x0808, false},
+	    {0x0106, 0x0106, false}, {0x0006, 0x0106, false}, {0x0106, 0x0006, false}, {0x0002, 0x0001, false},
+	    {0x0206, 0x0406, true},  {0x0106, 0x0002, false}, {0x0506, 0x0006, false}, {0x0306, 0x0306, false},
+	    {0x0506, 0x0606, true},  {0x0203, 0x0303, true},  {0x0003, 0x0203, false}, {0x0504, 0x0004, false},
+	    {0x0108, 0x0208, true},  {0x0008, 0x0208, true},  {0x0708, 0x0808, true},  {0x0208, 0x0808, false},
+	    {0x0308, 0x0208, false}, {0x0A08, 0x0508, true},  {0x0107, 0x0207, true},  {0x0407, 0x0507, true},
+	    {0x0002, 0x0302, false}, {0x0102, 0x0002, false},
 	};
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testing::Message() << std::hex << testCase.mSource << " to " << testCase.mDestination);
@@ -93,74 +91,78 @@ TEST_F(CChannelRemapperAudioMPUTest, CallerBuffersReceiveTheWorkBuffersOfTheirRo
 	    {0x0206, 0x0106, {0, 1, 4, 5, 2, 3}},
 	    {0x0306, 0x0206, {0, 2, 3, 4, 1, 5}},
 	    {0x0406, 0x0306, {1, 0, 2, 3, 4, 5}},
-	    // Six channels without a named layout are in the output's order.
-	    {0x0006, 0x0106, {0, 1, 2, 3, 4, 5}},
-	    {0x0106, 0x0006, {0, 1, 2, 3, 4, 5}},
+	    // Six channels without a named layout are in WAVE's order.
+	    {0x0006, 0x0406, {2, 0, 1, 4, 5, 3}},
+	    {0x0406, 0x0006, {1, 2, 0, 5, 3, 4}},
+	    // Other places than the output's pass in order.
 	    {0x0506, 0x0206, {0, 1, 2, 3, 4, 5}},
+	    // Hexagonal L R Ls Rs C Cs into C L R Ls Rs Cs.
+	    {0x0506, 0x0606, {4, 0, 1, 2, 3, 5}},
+	    // Three, four, five and seven channels.
+	    {0x0203, 0x0503, {0, 2, 1}},
+	    {0x0604, 0x0704, {2, 0, 1, 3}},
+	    {0x0505, 0x0805, {2, 0, 1, 3, 4}},
+	    {0x0107, 0x0207, {2, 0, 1, 4, 5, 6, 3}},
+	    // The octagon L R Ls Rs C Cs Lw Rw into C L R Ls Rs Rls Rrs Cs: its
+	    // wide pair stands at the sides, its surround pair behind them.
+	    {0x0708, 0x0808, {4, 0, 1, 6, 7, 2, 3, 5}},
+	    // L Lc C Rc R Ls Rs LFE into C Lc Rc L R Ls Rs LFE.
+	    {0x0608, 0x0208, {2, 1, 3, 0, 4, 5, 6, 7}},
+	    // The matrix pair keeps its place.
+	    {0x0A08, 0x0508, {1, 2, 0, 5, 3, 4, 6, 7}},
 	};
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testing::Message() << std::hex << testCase.mSource << " to " << testCase.mDestination);
 		SRemapperChain chain(testCase.mSource, testCase.mDestination);
 		SPulled pulled = sPullAll(*chain.mRemapper, *chain.mOutputFormat);
 		EXPECT_EQ(pulled.mEnd, CMPU::kEndOfDataError);
-		ASSERT_EQ(pulled.mBuffers.size(), 6u);
-		for (UInt32 i = 0; i < 6; i++) {
+		ASSERT_EQ(pulled.mBuffers.size(), testCase.mBufferSources.size());
+		for (UInt32 i = 0; i < testCase.mBufferSources.size(); i++) {
 			SCOPED_TRACE(i);
 			EXPECT_EQ(sFloats(pulled.mBuffers[i]), std::vector<Float32>(300, testCase.mBufferSources[i]));
 		}
 	}
 }
 
-// Used to go wrong: eight channels went into AAC in the order they came in,
-// whatever their layout, so the encoder took them as C Lc Rc L R Ls Rs LFE
-// and put each in another's place, a full-range channel among them in the
-// low-frequency channel. Eight full-range channels were squeezed into 7.1,
-// their rear centre mixed into the surround pair; they now go into the
-// order of eight full-range channels, C L R Ls Rs Rls Rrs Cs, each once.
-TEST_F(CChannelRemapperAudioMPUTest, EightChannelsTakeThePlacesOfTheirRolesInTheMPEG4Order) {
+// Used to go wrong: only 5.1 and eight channels bound for AAC were
+// reordered. A WAVE mask's 7.1 (its side pair after its back pair) into
+// AAC's 7.1, whose first pair after the centre plays at the sides, and
+// FLAC's 7.1 into Vorbis's, now keep every channel's place; a full-range
+// channel never takes the LFE's.
+TEST_F(CChannelRemapperAudioMPUTest, RolesGivenBesideTheWordsPlaceEachChannel) {
 	struct SCase {
-		UInt16 mSource;
-		UInt16 mDestination;
-		// For each output channel, the source channel it holds; -1 for
-		// silence.
-		int mSources[8];
+		const char* mName;
+		SChannelRoles mSource;
+		SChannelRoles mDestination;
+		std::vector<Float32> mBufferSources;
 	};
 	const SCase cases[] = {
-	    // Into C Lc Rc L R Ls Rs LFE from L R C LFE Ls Rs Lc Rc, and from
-	    // eight channels of no layout in WAVE's order, which is the same.
-	    {0x0108, 0x0208, {2, 6, 7, 0, 1, 4, 5, 3}},
-	    {0x0008, 0x0208, {2, 6, 7, 0, 1, 4, 5, 3}},
-	    // L R C LFE Ls Rs Rls Rrs
-	    {0x0308, 0x0208, {2, 6, 7, 0, 1, 4, 5, 3}},
-	    // L R Ls Rs C LFE Lc Rc
-	    {0x0408, 0x0208, {4, 6, 7, 0, 1, 2, 3, 5}},
-	    // L R C LFE Ls Rs Lt Rt
-	    {0x0508, 0x0208, {2, 6, 7, 0, 1, 4, 5, 3}},
-	    // L Lc C Rc R Ls Rs LFE
-	    {0x0608, 0x0208, {2, 1, 3, 0, 4, 5, 6, 7}},
-	    // C L R Ls Rs LFE Lt Rt
-	    {0x0A08, 0x0208, {0, 6, 7, 1, 2, 3, 4, 5}},
-	    // Into C L R Ls Rs Rls Rrs Cs from the octagon L R Ls Rs C Cs Lw Rw:
-	    // its wide pair stands at the sides, its surround pair behind them.
-	    {0x0708, 0x0808, {4, 0, 1, 6, 7, 2, 3, 5}},
-	    // A 7.1 source bound there keeps its LFE out of the full-range
-	    // places, which stay silent rather than take it.
-	    {0x0208, 0x0808, {0, 3, 4, 5, 6, 1, 2, -1}},
+	    {"7.1 mask to AAC", sGetChannelRolesForWAVEMask(0x63F, 8), sGetChannelRolesForOrder(EChannelOrder::kAAC, 8),
+	     {2, 6, 7, 0, 1, 4, 5, 3}},
+	    {"FLAC 7.1 to Vorbis", sGetChannelRolesForOrder(EChannelOrder::kFLAC, 8),
+	     sGetChannelRolesForOrder(EChannelOrder::kVorbis, 8), {0, 2, 1, 6, 7, 4, 5, 3}},
+	    {"6.1 mask to Apple Lossless", sGetChannelRolesForWAVEMask(0x70F, 7),
+	     sGetChannelRolesForOrder(EChannelOrder::kAppleLossless, 7), {2, 0, 1, 5, 6, 4, 3}},
+	    {"quad mask to FLAC", sGetChannelRolesForWAVEMask(0x603, 4), sGetChannelRolesForOrder(EChannelOrder::kFLAC, 4),
+	     {0, 1, 2, 3}},
 	};
-	// Marks from 1: silence is 0.
-	constexpr Float32 kFirstMark = 1.0f;
 	for (const SCase& testCase : cases) {
-		SCOPED_TRACE(testing::Message() << std::hex << testCase.mSource << " to " << testCase.mDestination);
-		SRemapperChain chain(testCase.mSource, testCase.mDestination, SFormatShape{},
-		                     sMarkedChannels(8, 300, kFirstMark));
-		SPulled pulled = sPullAll(*chain.mRemapper, *chain.mOutputFormat);
+		SCOPED_TRACE(testCase.mName);
+		UInt16 count = testCase.mSource.mCount;
+		std::unique_ptr<CAudioTrackMediaInfo> sourceFormat = sMakeFormat({.mChannels = count, .mInterleaved = false});
+		std::unique_ptr<CAudioTrackMediaInfo> outputFormat = sMakeFormat({.mChannels = count, .mInterleaved = false});
+		CChannelRemapperAudioMPU remapper;
+		remapper.setAudioTrackOutFormat(0, *outputFormat);
+		remapper.setChannelLayouts(count, testCase.mSource, count, testCase.mDestination);
+		auto* source = new CPCMTestSourceMPU(*sourceFormat, sMarkedChannels(count, 300));
+		remapper.setAudioTrackInFormat(0, *sourceFormat);
+		remapper.setAudioTrackInSource(0, source, 0);
+		SPulled pulled = sPullAll(remapper, *outputFormat);
 		EXPECT_EQ(pulled.mEnd, CMPU::kEndOfDataError);
-		ASSERT_EQ(pulled.mBuffers.size(), 8u);
-		for (UInt32 i = 0; i < 8; i++) {
+		ASSERT_EQ(pulled.mBuffers.size(), testCase.mBufferSources.size());
+		for (UInt32 i = 0; i < testCase.mBufferSources.size(); i++) {
 			SCOPED_TRACE(i);
-			int source = testCase.mSources[i];
-			Float32 expected = (source < 0) ? 0.0f : kFirstMark + Float32(source);
-			EXPECT_EQ(sFloats(pulled.mBuffers[i]), std::vector<Float32>(300, expected));
+			EXPECT_EQ(sFloats(pulled.mBuffers[i]), std::vector<Float32>(300, testCase.mBufferSources[i]));
 		}
 	}
 }
@@ -204,7 +206,7 @@ TEST_F(CChannelRemapperAudioMPUTest, FiveOneBoundForStereoCannotConnect) {
 	std::unique_ptr<CAudioTrackMediaInfo> stereo =
 	    sMakeFormat({.mChannels = CAudioTrackMediaInfo::kChannelsStereo, .mInterleaved = false});
 	std::unique_ptr<CAudioTrackMediaInfo> fiveOne = sMakeFormat({.mChannels = 0x0106, .mInterleaved = false});
-	ASSERT_TRUE(CChannelRemapperAudioMPU::isRemappingNeeded(0x0106, 0x0002));
+	EXPECT_FALSE(CChannelRemapperAudioMPU::isRemappingNeeded(0x0106, 0x0002));
 	CChannelRemapperAudioMPU remapper;
 	remapper.setAudioTrackOutFormat(0, *stereo);
 	remapper.setChannelLayouts(0x0106, 0x0002);
