@@ -529,10 +529,12 @@ std::vector<double> sTones(const SRoles& roles) {
 
 // A tone within this of its level is in its place; in any other channel it
 // stays below the floor. Lossy codecs (Vorbis, AAC, MP3, as source or
-// destination) move a full-range channel's level by up to about 1.2 dB here
-// and Vorbis the 70 Hz tone of an LFE by about 2 dB.
+// destination) move a full-range channel's level by up to about 1.2 dB here;
+// Vorbis moves the 70 Hz tone of an LFE by 2 dB, and by 4 dB when it codes
+// it twice. A tone out of its place misses it by far more.
 constexpr double kLosslessToleranceDecibels = 1.5;
 constexpr double kLossyToleranceDecibels = 3.0;
+constexpr double kLossyLowFrequencyToleranceDecibels = 6.0;
 constexpr double kOtherChannelFloorDecibels = -30.0;
 
 std::string sBigEndian32(UInt32 value) {
@@ -819,7 +821,11 @@ std::string sCaseName(const testing::TestParamInfo<SRoleSource>& info) {
 void sExpectTonesInPlace(const SRoleSource& source, const SRoleDestination& destination, const std::string& output,
                          const SFFmpegDecoding& decoding) {
 	bool lossy = destination.mLossy || (source.mFamily == EFamily::kVorbis) || (source.mFamily == EFamily::kAAC);
-	double tolerance = lossy ? kLossyToleranceDecibels : kLosslessToleranceDecibels;
+	auto tolerance = [lossy](int role) {
+		if (!lossy)
+			return kLosslessToleranceDecibels;
+		return (role == kLFE) ? kLossyLowFrequencyToleranceDecibels : kLossyToleranceDecibels;
+	};
 	SRoles sourceRoles = sSourceRoles(source);
 	bool sourceAAC7 = (source.mFamily == EFamily::kAAC) && (std::string(source.mFFmpegLayout) == "7.1");
 	SDecodedLayout layout = sDecodedLayout(decoding, output);
@@ -860,7 +866,7 @@ void sExpectTonesInPlace(const SRoleSource& source, const SRoleDestination& dest
 		}
 		size_t expected = size_t(place - outputPlaces.begin());
 		double there = level(expected);
-		EXPECT_NEAR(there, 0.0, tolerance)
+		EXPECT_NEAR(there, 0.0, tolerance(sourceRoles[channel]))
 		    << tone << " belongs in output channel " << expected << " (" << sRoleName(layout.mRoles[expected])
 		    << ")" << found;
 		for (size_t outputChannel = 0; outputChannel < channels; outputChannel++) {
