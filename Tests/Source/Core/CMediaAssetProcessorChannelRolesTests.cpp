@@ -744,8 +744,102 @@ std::optional<SRoles> sProgramConfigurationRoles(const std::string& config) {
 	return roles;
 }
 
-// The roles of a file's channels in the order ffmpeg decodes them: those of
-// the layout ffmpeg names; for AAC of which ffmpeg names none, those its
+// AIFF layout tags by N (the tag is N << 16 | count) and the roles of their
+// channels in their order, as the tags define them. ffmpeg reads a tag as
+// its set of roles in the order of their mask bits: it reads MPEG_7_1_A
+// (L R C LFE Ls Rs Lc Rc) as FL FR FC LFE FLC FRC SL SR and MPEG_6_1_A
+// (L R C LFE Ls Rs Cs) as FL FR FC LFE BC SL SR, so an AIFF output is judged
+// by its own layout chunk. A surround pair (Ls Rs) is the back pair unless
+// the layout has a rear surround pair (Rls Rrs) or a wide pair (Lw Rw).
+struct SAIFFTag {
+	UInt32 mLayout;
+	SRoles mRoles;
+};
+
+const SAIFFTag kAIFFTags[] = {
+    {100, {kFC}},
+    {101, {kFL, kFR}},
+    {102, {kFL, kFR}},
+    {108, {kFL, kFR, kBL, kBR}},
+    {109, {kFL, kFR, kBL, kBR, kFC}},
+    {110, {kFL, kFR, kBL, kBR, kFC, kBC}},
+    {111, {kFL, kFR, kBL, kBR, kFC, kBC, kSL, kSR}},
+    {113, {kFL, kFR, kFC}},
+    {114, {kFC, kFL, kFR}},
+    {115, {kFL, kFR, kFC, kBC}},
+    {116, {kFC, kFL, kFR, kBC}},
+    {117, {kFL, kFR, kFC, kBL, kBR}},
+    {118, {kFL, kFR, kBL, kBR, kFC}},
+    {119, {kFL, kFC, kFR, kBL, kBR}},
+    {120, {kFC, kFL, kFR, kBL, kBR}},
+    {121, {kFL, kFR, kFC, kLFE, kBL, kBR}},
+    {122, {kFL, kFR, kBL, kBR, kFC, kLFE}},
+    {123, {kFL, kFC, kFR, kBL, kBR, kLFE}},
+    {124, {kFC, kFL, kFR, kBL, kBR, kLFE}},
+    {125, {kFL, kFR, kFC, kLFE, kBL, kBR, kBC}},
+    {126, {kFL, kFR, kFC, kLFE, kBL, kBR, kFLC, kFRC}},
+    {127, {kFC, kFLC, kFRC, kFL, kFR, kBL, kBR, kLFE}},
+    {128, {kFL, kFR, kFC, kLFE, kSL, kSR, kBL, kBR}},
+    {129, {kFL, kFR, kBL, kBR, kFC, kLFE, kFLC, kFRC}},
+    {131, {kFL, kFR, kBC}},
+    {132, {kFL, kFR, kBL, kBR}},
+    {133, {kFL, kFR, kLFE}},
+    {134, {kFL, kFR, kLFE, kBC}},
+    {135, {kFL, kFR, kLFE, kBL, kBR}},
+    {136, {kFL, kFR, kFC, kLFE}},
+    {137, {kFL, kFR, kFC, kLFE, kBC}},
+    {138, {kFL, kFR, kBL, kBR, kLFE}},
+    {139, {kFL, kFR, kBL, kBR, kFC, kBC}},
+    {140, {kFL, kFR, kSL, kSR, kFC, kBL, kBR}},
+    {141, {kFC, kFL, kFR, kBL, kBR, kBC}},
+    {142, {kFC, kFL, kFR, kBL, kBR, kBC, kLFE}},
+    {143, {kFC, kFL, kFR, kSL, kSR, kBL, kBR}},
+    {144, {kFC, kFL, kFR, kSL, kSR, kBL, kBR, kBC}},
+    {148, {kFL, kFR, kBL, kBR, kFC, kFLC, kFRC}},
+    {149, {kFC, kLFE}},
+    {150, {kFL, kFC, kFR}},
+    {151, {kFL, kFC, kFR, kBC}},
+    {152, {kFL, kFC, kFR, kLFE}},
+    {153, {kFL, kFR, kBC, kLFE}},
+    {154, {kFL, kFC, kFR, kBC, kLFE}},
+};
+
+// The roles an AIFF file's layout chunk names for its channels: a bitmap's
+// in the order of its bits, a tag's in its order; nothing without a chunk
+// or for a tag not above.
+std::optional<SRoles> sAIFFLayoutRoles(const std::string& path) {
+	std::string bytes = sReadFile(path);
+	size_t at = 12;
+	while (at + 8 <= bytes.size()) {
+		auto word = [&bytes](size_t offset) {
+			return (offset + 4 > bytes.size()) ? 0u
+			                                   : (UInt32(UInt8(bytes[offset])) << 24) |
+			                                         (UInt32(UInt8(bytes[offset + 1])) << 16) |
+			                                         (UInt32(UInt8(bytes[offset + 2])) << 8) |
+			                                         UInt32(UInt8(bytes[offset + 3]));
+		};
+		UInt32 size = word(at + 4);
+		if (bytes.substr(at, 4) == "CHAN") {
+			UInt32 tag = word(at + 8);
+			if (tag == kAIFFBitmapTag) {
+				SRoles roles;
+				for (int role = 0; role < kRoleCount; role++)
+					if ((word(at + 12) & (1u << role)) != 0)
+						roles.push_back(role);
+				return roles;
+			}
+			for (const SAIFFTag& row : kAIFFTags)
+				if ((sTag(row.mLayout, UInt32(row.mRoles.size()))) == tag)
+					return row.mRoles;
+			return std::nullopt;
+		}
+		at += 8 + size + (size & 1);
+	}
+	return std::nullopt;
+}
+
+// The roles of a file's channels in the order ffmpeg decodes them: for AIFF
+// those its layout chunk names; those of the layout ffmpeg names; for AAC of which ffmpeg names none, those its
 // program configuration element names in its order (ffmpeg then decodes in
 // that order); for the others WAVE's order for the count. mAAC7 is set for
 // AAC's channel configuration 7 (ffmpeg's 7.1).
@@ -759,7 +853,11 @@ SDecodedLayout sDecodedLayout(const SFFmpegDecoding& decoding, const std::string
 	SDecodedLayout layout;
 	bool aac = decoding.mCodec == "aac";
 	layout.mSaid = "ffmpeg says " + decoding.mCodec + ", " + decoding.mLayout;
-	if (std::optional<SRoles> roles = sRolesOfFFmpegLayout(decoding.mLayout)) {
+	std::optional<SRoles> chunk = file.ends_with(".aif") ? sAIFFLayoutRoles(file) : std::nullopt;
+	if (chunk) {
+		layout.mRoles = *chunk;
+		layout.mSaid += "; its layout chunk names " + sRolesText(*chunk);
+	} else if (std::optional<SRoles> roles = sRolesOfFFmpegLayout(decoding.mLayout)) {
 		layout.mRoles = *roles;
 		layout.mAAC7 = aac && (decoding.mLayout == "7.1");
 	} else if (std::optional<SRoles> program = aac ? sProgramConfigurationRoles(sAudioSpecificConfig(file))
