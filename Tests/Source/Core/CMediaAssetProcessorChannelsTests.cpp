@@ -34,6 +34,7 @@
 #include "ID3MetadataItems.h"
 #include "MainLoop.h"
 #include "PlatformAudioCodecRegistrations.h"
+#include "SBatchConversionTest.h"
 #include "SFFmpegDecoding.h"
 #include "STextTestSupport.h"
 #include "TestSupport.h"
@@ -56,43 +57,6 @@
 namespace CMediaAssetProcessorChannelsTests {
 
 namespace {
-
-void sStartEngine() {
-	static bool sStarted = [] {
-		// AAC and Apple Lossless are the platform converter's codecs, handed
-		// to the codec table before it registers.
-		sRegisterPlatformAudioCodecs();
-		sRegisterAudioCodecs();
-		sRegisterID3MetadataItems();
-		sRegisterMediaFileTypes();
-		CMediaFileRegistry::startUp();
-		return true;
-	}();
-	(void)sStarted;
-}
-
-// The errors logged during a run, whole.
-std::vector<std::string>& sErrors() {
-	static std::vector<std::string>* sList = [] {
-		auto* list = new std::vector<std::string>;
-		sAddErrorProc([](const CString& text,
-		                 void* userData) { static_cast<std::vector<std::string>*>(userData)->push_back(sUTF8(text)); },
-		              list);
-		return list;
-	}();
-	return *sList;
-}
-
-class SFinishedListener : public CEventHandler {
-public:
-	UInt64 handleEvent(CEvent* event) override {
-		if (OSType(event->getID() & 0xFFFFFFFF) == CMediaAssetProcessor::kFinishedEventKind)
-			mFinished = true;
-		return 0;
-	}
-
-	bool mFinished = false;
-};
 
 // ffmpeg's RMS level in dB of each channel of each file, channels in
 // ffmpeg's own order (it places every format's channels by the layout the
@@ -146,26 +110,6 @@ void sExpectSameChannelLevels(const std::vector<double>& levels, const std::vect
 		EXPECT_NEAR(levels[channel] - shift, expected[channel], toleranceDecibels) << "channel " << channel;
 }
 
-std::string sFFprobeStreamEntry(const std::string& file, const std::string& entry) {
-	std::string output;
-	EXPECT_EQ(sRunTool({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=" + entry, "-of",
-	                    "default=noprint_wrappers=1:nokey=1", file},
-	                   "", &output),
-	          0);
-	while (!output.empty() && ((output.back() == '\n') || (output.back() == ' ')))
-		output.pop_back();
-	return output;
-}
-
-// One destination of the conversions: file type, codec and the extension
-// the output takes.
-struct SDestination {
-	const char* mName;
-	OSType mFileType;
-	OSType mCodec;
-	const char* mExtension;
-};
-
 const SDestination kDestinations[] = {
     {"FLAC", CFLACMediaFile::kFileType, CFLACAudioCodec::kCodecID, ".flac"},
     {"WAVE", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".wav"},
@@ -176,114 +120,7 @@ const SDestination kDestinations[] = {
     {"AppleLossless", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAppleLossless, ".m4a"},
 };
 
-class CMediaAssetProcessorChannelsTest : public testing::Test {
-public:
-	void SetUp() override {
-		ASSERT_TRUE(sHasTool("ffmpeg") && sHasTool("ffprobe")) << "ffmpeg and ffprobe judge these conversions";
-		sStartEngine();
-		mFolder = sFreshTestFolder();
-		mkdir(path("src").c_str(), 0755);
-		mkdir(path("out").c_str(), 0755);
-		mLibrary = std::make_unique<CMediaAssetLibrary>(nullptr, CDictionaryX(), 2);
-		mLibrary->setLocation(folder("src"));
-		(void)CPreferences::set(CMediaAssetProcessor::kSilentPref, 1u);
-	}
-	void TearDown() override {
-		mProcessor.reset();
-		(void)CPreferences::remove(CMediaAssetProcessor::kSilentPref);
-	}
-
-	std::string path(const std::string& name) const { return mFolder + "/" + name; }
-	CFolderX folder(const std::string& name) const {
-		return CFolderX(CURLX(CString(path(name).c_str()), true, CURLX::kPathStylePOSIX));
-	}
-
-	// Copies the fixture into src/ and makes its asset as the importer does.
-	CMediaAsset* addFixture(const std::string& family, const std::string& name) {
-		std::filesystem::copy_file(sTestFixturePath(family, name), path("src/" + name),
-		                           std::filesystem::copy_options::overwrite_existing);
-		return addSource(name);
-	}
-
-	// Makes the asset of a file already in src/, as the importer does.
-	CMediaAsset* addSource(const std::string& name) {
-		auto* asset = new CMediaAsset(mLibrary.get());
-		CFileX source(CURLX(CString(path("src/" + name).c_str()), false, CURLX::kPathStylePOSIX));
-		auto* info = new CFileMediaInfo(nullptr);
-		CMediaFileMetadata metadata;
-		EXPECT_TRUE(CMediaFileRegistry::canIDFile(source, *info, metadata)) << name;
-		info->setFilename(CString(name.c_str()));
-		asset->addFileMediaInfo(info);
-		asset->updateAvailability();
-		return asset;
-	}
-
-	// Converts the asset alone into out/<destination>/ with the
-	// destination's type and codec, the bit depth and rate given (0 leaves
-	// them unchanged) and the channels unchanged; the output's path, or an
-	// empty text when the run wrote none.
-	std::string convert(CMediaAsset* asset, const SDestination& destination, UInt8 bitDepth = 0,
-	                    Float32 sampleRate = 0.0f) {
-		CMediaAssetArray assets;
-		assets.add(asset);
-		std::vector<std::string> outputs = run(assets, destination, bitDepth, sampleRate);
-		for (const std::string& error : mRunErrors)
-			ADD_FAILURE() << error;
-		return outputs.empty() ? std::string() : outputs[0];
-	}
-
-	// Converts the assets in one run as convert does; the outputs' paths in
-	// order of their names. The run's errors and failures are kept in
-	// mRunErrors and mRunFailures.
-	std::vector<std::string> run(CMediaAssetArray& assets, const SDestination& destination, UInt8 bitDepth = 0,
-	                             Float32 sampleRate = 0.0f) {
-		std::string outputFolder = "out/" + std::string(destination.mName);
-		std::filesystem::remove_all(path(outputFolder));
-		mkdir(path(outputFolder).c_str(), 0755);
-		CMediaAssetProcessSettings settings;
-		settings.mFileMediaInfo.removeAllTrackMediaInfos();
-		settings.mFileMediaInfo.setFileTypeID(destination.mFileType);
-		CAudioTrackMediaInfo* track = settings.mFileMediaInfo.newAudioTrackMediaInfo();
-		track->setCodecTypeID(destination.mCodec);
-		track->setBitDepth(bitDepth);
-		track->setSampleRate(sampleRate);
-		track->setChannels(0);
-		track->setDataIsInterleaved(true);
-		settings.mNamingOption = CMediaAssetProcessSettings::kNamingOptionChangeExtension;
-		settings.mDestFolderOption = CMediaAssetProcessSettings::kDestFolderOptionDestFolder;
-		settings.mDestFolder = folder(outputFolder);
-		settings.mOpenWithEnabled = false;
-		settings.mOpenWithApp = nullptr;
-		settings.mMetadataOptions = 0;
-
-		SFinishedListener listener;
-		sErrors().clear();
-		mProcessor = std::make_unique<CMediaAssetProcessor>();
-		mProcessor->setup(mUIInfo, &listener, &settings, assets, CHVMetadataRegistry::getSharedMetadataRegistry());
-		EXPECT_EQ(mProcessor->start(), 0u);
-		Platform::MainLoop::runUntil([&listener] { return listener.mFinished; }, 60.0);
-		EXPECT_TRUE(listener.mFinished) << "the run did not end";
-		mRunFailures = mProcessor->getFailures();
-		mProcessor.reset();
-		mRunErrors = sErrors();
-		// A Sound Designer II output's resource fork ("._<name>") carries
-		// the same extension.
-		std::vector<std::string> outputs;
-		for (const auto& entry : std::filesystem::directory_iterator(path(outputFolder)))
-			if ((entry.path().extension() == destination.mExtension) &&
-			    !entry.path().filename().string().starts_with("._"))
-				outputs.push_back(entry.path().string());
-		std::sort(outputs.begin(), outputs.end());
-		return outputs;
-	}
-
-	std::string mFolder;
-	std::unique_ptr<CMediaAssetLibrary> mLibrary;
-	SMediaAssetProcessorUIInfo mUIInfo;
-	std::unique_ptr<CMediaAssetProcessor> mProcessor;
-	std::vector<std::string> mRunErrors;
-	std::vector<CMediaAssetProcessor::SFailure> mRunFailures;
-};
+class CMediaAssetProcessorChannelsTest : public SBatchConversionTest {};
 
 // The source formats, each fixture with the order its format defines: the
 // six channels carry a tone of their own about 3 dB apart, so a channel put
@@ -471,18 +308,6 @@ const SOddDepthDestination kOddDepthDestinations[] = {
 };
 
 constexpr double kOddDepthLevelToleranceDecibels = 1.0;
-
-// The file ffmpeg is to read for a file: itself, or for a Sound Designer II
-// file, which ffmpeg does not read, the WAVE file libsndfile makes of it
-// beside it.
-std::string sFFmpegReadableFile(const std::string& file) {
-	if (std::filesystem::path(file).extension() != ".sd2")
-		return file;
-	std::string converted = file + ".wav";
-	std::string report;
-	EXPECT_EQ(sRunTool({"sndfile-convert", "-pcm32", file, converted}, "", &report), 0) << report;
-	return converted;
-}
 
 // An eight-channel source: the layout ffmpeg makes it with (for WAVE the
 // channel mask it writes: "7.1" FL FR FC LFE BL BR SL SR is 0x63F, which
@@ -713,40 +538,6 @@ void sExpectSevenOneInPlace(const std::string& output, const SEightChannelSource
 			power += amplitude(channel, tone) * amplitude(channel, tone);
 		EXPECT_NEAR(sDecibelsAgainstTone(std::sqrt(power)), 0.0, kToleranceDecibels) << tone << " Hz";
 	}
-}
-
-// The AudioSpecificConfig in an MPEG-4 file's 'esds' box.
-std::string sAudioSpecificConfig(const std::string& file) {
-	std::string bytes = sReadFile(file);
-	size_t at = bytes.find("esds");
-	if (at == std::string::npos)
-		return {};
-	at += 8;
-	auto readLength = [&bytes, &at] {
-		size_t length = 0;
-		for (int i = 0; (i < 4) && (at < bytes.size()); i++) {
-			UInt8 byte = UInt8(bytes[at++]);
-			length = (length << 7) | (byte & 0x7F);
-			if ((byte & 0x80) == 0)
-				break;
-		}
-		return length;
-	};
-	// The ES descriptor (tag 3): its id and flags; the decoder
-	// configuration (tag 4): 13 bytes; then the decoder-specific
-	// information (tag 5).
-	if ((at >= bytes.size()) || (bytes[at++] != 0x03))
-		return {};
-	(void)readLength();
-	at += 3;
-	if ((at >= bytes.size()) || (bytes[at++] != 0x04))
-		return {};
-	(void)readLength();
-	at += 13;
-	if ((at >= bytes.size()) || (bytes[at++] != 0x05))
-		return {};
-	size_t length = readLength();
-	return bytes.substr(at, length);
 }
 
 // Expects ffmpeg to decode eight channels from the file, each holding the

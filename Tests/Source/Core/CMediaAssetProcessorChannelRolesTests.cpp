@@ -1,0 +1,1065 @@
+// Every channel keeps its role through a conversion, as one table: sources of
+// every family in every layout from mono to eight channels, each converted by
+// the batch processor into every destination. Each source channel carries a
+// tone of its own (70 Hz in a low-frequency channel); ffmpeg decodes each
+// output, and each tone must be found once, at its level, in the output
+// channel whose role is the source channel's, or the destination must refuse
+// the source with its sentence and write nothing.
+//
+// What is expected comes from a small model of the formats below: the roles
+// of a WAVE channel mask, the order each format fixes for a channel count,
+// and which roles are the same place. A back pair in a layout with no side
+// pair is the same place as a side pair (5.1 written with its surround pair
+// at the back or at the sides is one 5.1).
+#include "CAIFFMediaFile.h"
+#include "CAUMediaFile.h"
+#include "CFLACAudioCodec.h"
+#include "CFLACMediaFile.h"
+#include "CMP3MediaFile.h"
+#include "CMP4MediaFile.h"
+#include "COggMediaFile.h"
+#include "CSD2MediaFile.h"
+#include "CVorbisAudioCodec.h"
+#include "CWAVEMediaFile.h"
+#include "SBatchConversionTest.h"
+#include "SFFmpegDecoding.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
+namespace CMediaAssetProcessorChannelRolesTests {
+
+namespace {
+
+// The roles, numbered as the bits of a WAVE channel mask (and of ffmpeg's
+// native layouts) are.
+enum ERole : int {
+	kFL,
+	kFR,
+	kFC,
+	kLFE,
+	kBL,
+	kBR,
+	kFLC,
+	kFRC,
+	kBC,
+	kSL,
+	kSR,
+	kTC,
+	kTFL,
+	kTFC,
+	kTFR,
+	kTBL,
+	kTBC,
+	kTBR,
+	kRoleCount,
+	// The second pair of AAC's 7.1 (below): not a mask bit.
+	kAACExtraLeft = 100,
+	kAACExtraRight,
+};
+
+const char* const kRoleNames[kRoleCount] = {"FL", "FR", "FC",  "LFE", "BL",  "BR",  "FLC", "FRC", "BC",
+                                            "SL", "SR", "TC",  "TFL", "TFC", "TFR", "TBL", "TBC", "TBR"};
+
+// The roles of a file's channels in their order.
+using SRoles = std::vector<int>;
+
+std::string sRoleName(int role) {
+	if ((role >= 0) && (role < kRoleCount))
+		return kRoleNames[role];
+	if (role == kAACExtraLeft)
+		return "AAC 7.1 second left";
+	if (role == kAACExtraRight)
+		return "AAC 7.1 second right";
+	return "no role";
+}
+
+std::string sRolesText(const SRoles& roles) {
+	std::string text;
+	for (int role : roles)
+		text += (text.empty() ? "" : " ") + sRoleName(role);
+	return text;
+}
+
+UInt32 sMaskOfRoles(const SRoles& roles) {
+	UInt32 mask = 0;
+	for (int role : roles)
+		if ((role >= 0) && (role < kRoleCount))
+			mask |= 1u << role;
+	return mask;
+}
+
+// ffmpeg's layouts by name, as "ffmpeg -layouts" lists them.
+struct SNamedLayout {
+	const char* mName;
+	SRoles mRoles;
+};
+
+const SNamedLayout kFFmpegLayouts[] = {
+    {"mono", {kFC}},
+    {"stereo", {kFL, kFR}},
+    {"2.1", {kFL, kFR, kLFE}},
+    {"3.0", {kFL, kFR, kFC}},
+    {"3.0(back)", {kFL, kFR, kBC}},
+    {"4.0", {kFL, kFR, kFC, kBC}},
+    {"quad", {kFL, kFR, kBL, kBR}},
+    {"quad(side)", {kFL, kFR, kSL, kSR}},
+    {"3.1", {kFL, kFR, kFC, kLFE}},
+    {"5.0", {kFL, kFR, kFC, kBL, kBR}},
+    {"5.0(side)", {kFL, kFR, kFC, kSL, kSR}},
+    {"4.1", {kFL, kFR, kFC, kLFE, kBC}},
+    {"5.1", {kFL, kFR, kFC, kLFE, kBL, kBR}},
+    {"5.1(side)", {kFL, kFR, kFC, kLFE, kSL, kSR}},
+    {"6.0", {kFL, kFR, kFC, kBC, kSL, kSR}},
+    {"6.0(front)", {kFL, kFR, kFLC, kFRC, kSL, kSR}},
+    {"hexagonal", {kFL, kFR, kFC, kBL, kBR, kBC}},
+    {"6.1", {kFL, kFR, kFC, kLFE, kBC, kSL, kSR}},
+    {"6.1(back)", {kFL, kFR, kFC, kLFE, kBL, kBR, kBC}},
+    {"6.1(front)", {kFL, kFR, kLFE, kFLC, kFRC, kSL, kSR}},
+    {"7.0", {kFL, kFR, kFC, kBL, kBR, kSL, kSR}},
+    {"7.0(front)", {kFL, kFR, kFC, kFLC, kFRC, kSL, kSR}},
+    {"7.1", {kFL, kFR, kFC, kLFE, kBL, kBR, kSL, kSR}},
+    {"7.1(wide)", {kFL, kFR, kFC, kLFE, kBL, kBR, kFLC, kFRC}},
+    {"7.1(wide-side)", {kFL, kFR, kFC, kLFE, kFLC, kFRC, kSL, kSR}},
+    {"octagonal", {kFL, kFR, kFC, kBL, kBR, kBC, kSL, kSR}},
+};
+
+// The roles of a layout as ffmpeg names it: a name above, or its channels
+// joined by "+", alone ("FL+FR+TC") or after the count ("3 channels
+// (FL+FR+TC)"); nothing when it names none.
+std::optional<SRoles> sRolesOfFFmpegLayout(const std::string& name) {
+	for (const SNamedLayout& layout : kFFmpegLayouts)
+		if (name == layout.mName)
+			return layout.mRoles;
+	std::string channels = name;
+	size_t open = name.find('(');
+	if ((open != std::string::npos) && name.ends_with(")"))
+		channels = name.substr(open + 1, name.size() - open - 2);
+	SRoles roles;
+	std::istringstream parts(channels);
+	std::string part;
+	while (std::getline(parts, part, '+')) {
+		const char* const* found = std::find(std::begin(kRoleNames), std::end(kRoleNames), part);
+		if (found == std::end(kRoleNames))
+			return std::nullopt;
+		roles.push_back(int(found - std::begin(kRoleNames)));
+	}
+	if (roles.empty())
+		return std::nullopt;
+	return roles;
+}
+
+// The place a role stands for in a layout: a back pair with no side pair
+// beside it is the surround pair, the same place as a side pair.
+int sCanonicalRole(int role, UInt32 layoutMask) {
+	if ((role == kBL) && ((layoutMask & (1u << kSL)) == 0))
+		return kSL;
+	if ((role == kBR) && ((layoutMask & (1u << kSR)) == 0))
+		return kSR;
+	return role;
+}
+
+// The places of a layout's channels in their order. One channel is mono,
+// whatever it is called.
+SRoles sCanonicalRoles(const SRoles& roles) {
+	if (roles.size() == 1)
+		return {kFC};
+	UInt32 mask = sMaskOfRoles(roles);
+	SRoles canonical;
+	for (int role : roles)
+		canonical.push_back(sCanonicalRole(role, mask));
+	return canonical;
+}
+
+UInt32 sCanonicalSet(const SRoles& roles) {
+	return sMaskOfRoles(sCanonicalRoles(roles));
+}
+
+// The order each format fixes for a channel count.
+SRoles sWAVEOrder(size_t count) {
+	if (count == 1)
+		return {kFC};
+	const SRoles order = {kFL, kFR, kFC, kLFE, kBL, kBR, kFLC, kFRC};
+	return SRoles(order.begin(), order.begin() + std::ptrdiff_t(std::min(count, order.size())));
+}
+
+SRoles sFLACOrder(size_t count) {
+	static const std::vector<SRoles> kOrders = {{kFC},
+	                                            {kFL, kFR},
+	                                            {kFL, kFR, kFC},
+	                                            {kFL, kFR, kBL, kBR},
+	                                            {kFL, kFR, kFC, kBL, kBR},
+	                                            {kFL, kFR, kFC, kLFE, kBL, kBR},
+	                                            {kFL, kFR, kFC, kLFE, kBC, kSL, kSR},
+	                                            {kFL, kFR, kFC, kLFE, kBL, kBR, kSL, kSR}};
+	return kOrders.at(count - 1);
+}
+
+SRoles sVorbisOrder(size_t count) {
+	static const std::vector<SRoles> kOrders = {{kFC},
+	                                            {kFL, kFR},
+	                                            {kFL, kFC, kFR},
+	                                            {kFL, kFR, kBL, kBR},
+	                                            {kFL, kFC, kFR, kBL, kBR},
+	                                            {kFL, kFC, kFR, kBL, kBR, kLFE},
+	                                            {kFL, kFC, kFR, kSL, kSR, kBC, kLFE},
+	                                            {kFL, kFC, kFR, kSL, kSR, kBL, kBR, kLFE}};
+	return kOrders.at(count - 1);
+}
+
+SRoles sAppleLosslessOrder(size_t count) {
+	static const std::vector<SRoles> kOrders = {{kFC},
+	                                            {kFL, kFR},
+	                                            {kFC, kFL, kFR},
+	                                            {kFC, kFL, kFR, kBC},
+	                                            {kFC, kFL, kFR, kBL, kBR},
+	                                            {kFC, kFL, kFR, kBL, kBR, kLFE},
+	                                            {kFC, kFL, kFR, kBL, kBR, kBC, kLFE},
+	                                            {kFC, kFLC, kFRC, kFL, kFR, kBL, kBR, kLFE}};
+	return kOrders.at(count - 1);
+}
+
+bool sSamePlaces(const SRoles& roles, const SRoles& order) {
+	return (roles.size() == order.size()) && (sCanonicalSet(roles) == sCanonicalSet(order));
+}
+
+// The destinations, each with the rule that says which sources it writes.
+enum class EDestination { kWAVE, kAIFF, kAU, kSD2, kFLAC, kOggFLAC, kVorbis, kAAC, kAACLowDelay, kAppleLossless, kMP3 };
+
+struct SRoleDestination {
+	SDestination mDestination;
+	EDestination mKind;
+	bool mLossy = false;
+};
+
+const SRoleDestination kDestinations[] = {
+    {{"WAVE", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".wav"}, EDestination::kWAVE},
+    {{"AIFF", CAIFFMediaFile::kFileTypeAIFF, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".aif"}, EDestination::kAIFF},
+    {{"AU", CAUMediaFile::kFileType, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".au"}, EDestination::kAU},
+    {{"SD2", CSD2MediaFile::kFileType, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".sd2"}, EDestination::kSD2},
+    {{"FLAC", CFLACMediaFile::kFileType, CFLACAudioCodec::kCodecID, ".flac"}, EDestination::kFLAC},
+    {{"OggFLAC", COggMediaFile::kFileType, CFLACAudioCodec::kCodecID, ".ogg"}, EDestination::kOggFLAC},
+    {{"Vorbis", COggMediaFile::kFileType, CVorbisAudioCodec::kCodecID, ".ogg"}, EDestination::kVorbis, true},
+    {{"AAC", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowComplexity, ".m4a"}, EDestination::kAAC, true},
+    {{"AACLowDelay", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAACLowDelay, ".m4a"},
+     EDestination::kAACLowDelay, true},
+    {{"AppleLossless", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAppleLossless, ".m4a"},
+     EDestination::kAppleLossless},
+    {{"MP3", CMP3MediaFile::kFileTypeMP3, CMP3MediaFile::kCodecIDLAME, ".mp3"}, EDestination::kMP3, true},
+};
+
+// Whether the destination writes a source of these roles; it refuses the
+// others.
+bool sWrites(EDestination destination, const SRoles& roles) {
+	size_t count = roles.size();
+	switch (destination) {
+	case EDestination::kWAVE:
+	case EDestination::kAIFF:
+		return true;
+	case EDestination::kAU:
+	case EDestination::kSD2:
+		return sSamePlaces(roles, sWAVEOrder(count));
+	case EDestination::kFLAC:
+	case EDestination::kOggFLAC:
+		return sSamePlaces(roles, sFLACOrder(count));
+	case EDestination::kVorbis:
+		return sSamePlaces(roles, sVorbisOrder(count));
+	case EDestination::kAppleLossless:
+		return sSamePlaces(roles, sAppleLosslessOrder(count));
+	case EDestination::kAAC:
+		// The standard channel configurations, and any other layout
+		// libavcodec's encoder takes, through a program configuration
+		// element: it takes every layout ffmpeg names.
+		if ((count != 7) && sSamePlaces(roles, sAppleLosslessOrder(count)))
+			return true;
+		return std::any_of(std::begin(kFFmpegLayouts), std::end(kFFmpegLayouts),
+		                   [&roles](const SNamedLayout& layout) { return sSamePlaces(roles, layout.mRoles); });
+	case EDestination::kAACLowDelay:
+		return (count <= 2) || sSamePlaces(roles, *sRolesOfFFmpegLayout("5.1")) ||
+		       sSamePlaces(roles, *sRolesOfFFmpegLayout("7.1")) ||
+		       sSamePlaces(roles, *sRolesOfFFmpegLayout("7.1(wide)"));
+	case EDestination::kMP3:
+		return count <= 2;
+	}
+	return false;
+}
+
+// The source families, each made by ffmpeg.
+enum class EFamily { kWAVE, kPlainWAVE, kAIFF, kFLAC, kVorbis, kAAC, kAppleLossless };
+
+// One source. ffmpeg is given the layout and, one after the other, a tone
+// for each of the roles (or, without roles, for each channel of the layout
+// in its order); its encoder puts them where the format wants them. Where
+// the file states its layout in a way ffmpeg does not write, the roles are
+// those the file states, in its order:
+// - AIFF: the channels are written in the roles' order and the file's
+//   layout chunk is replaced by one of the tag given (N << 16 | count), or
+//   of a channel bitmap;
+// - a plain WAVE file (no channel mask) is ffmpeg's extensible one with its
+//   format chunk made plain: its channels are in WAVE's order for the count;
+// - ffmpeg's AAC encoder fills the elements of its program configuration
+//   element with the channels in the order it is given them, whatever the
+//   element's place: the roles are the element's, in its order.
+struct SRoleSource {
+	const char* mName;
+	EFamily mFamily;
+	const char* mFFmpegLayout;
+	SRoles mRoles = {};
+	UInt32 mAIFFLayoutTag = 0;
+};
+
+// gtest names a failing case's source by its name.
+[[maybe_unused]] void PrintTo(const SRoleSource& source, std::ostream* stream) {
+	*stream << source.mName;
+}
+
+// AIFF layout tags: N in the high 16 bits, the count in the low ones; a
+// channel bitmap takes the tag of N = 1 and the mask beside it.
+constexpr UInt32 sTag(UInt32 layout, UInt32 count) {
+	return (layout << 16) | count;
+}
+constexpr UInt32 kAIFFBitmapTag = 1u << 16;
+
+// The roles of the source's channels in their order.
+SRoles sSourceRoles(const SRoleSource& source) {
+	if (!source.mRoles.empty())
+		return source.mRoles;
+	if (source.mFamily == EFamily::kPlainWAVE)
+		return sWAVEOrder(sRolesOfFFmpegLayout(source.mFFmpegLayout)->size());
+	return *sRolesOfFFmpegLayout(source.mFFmpegLayout);
+}
+
+const char* sExtension(EFamily family) {
+	switch (family) {
+	case EFamily::kWAVE:
+	case EFamily::kPlainWAVE:
+		return ".wav";
+	case EFamily::kAIFF:
+		return ".aif";
+	case EFamily::kFLAC:
+		return ".flac";
+	case EFamily::kVorbis:
+		return ".ogg";
+	case EFamily::kAAC:
+	case EFamily::kAppleLossless:
+		return ".m4a";
+	}
+	return "";
+}
+
+std::string sFileName(const SRoleSource& source) {
+	return std::string(source.mName) + sExtension(source.mFamily);
+}
+
+const SRoleSource kSources[] = {
+    // Extensible WAVE with the layout's channel mask (mono and stereo as
+    // plain WAVE), and masks that name no layout.
+    {"WAVE_mono", EFamily::kWAVE, "mono"},
+    {"WAVE_stereo", EFamily::kWAVE, "stereo"},
+    {"WAVE_2_1", EFamily::kWAVE, "2.1"},
+    {"WAVE_3_0", EFamily::kWAVE, "3.0"},
+    {"WAVE_3_0_back", EFamily::kWAVE, "3.0(back)"},
+    {"WAVE_4_0", EFamily::kWAVE, "4.0"},
+    {"WAVE_quad", EFamily::kWAVE, "quad"},
+    {"WAVE_quad_side", EFamily::kWAVE, "quad(side)"},
+    {"WAVE_3_1", EFamily::kWAVE, "3.1"},
+    {"WAVE_5_0", EFamily::kWAVE, "5.0"},
+    {"WAVE_5_0_side", EFamily::kWAVE, "5.0(side)"},
+    {"WAVE_4_1", EFamily::kWAVE, "4.1"},
+    {"WAVE_5_1", EFamily::kWAVE, "5.1"},
+    {"WAVE_5_1_side", EFamily::kWAVE, "5.1(side)"},
+    {"WAVE_6_0", EFamily::kWAVE, "6.0"},
+    {"WAVE_6_0_front", EFamily::kWAVE, "6.0(front)"},
+    {"WAVE_hexagonal", EFamily::kWAVE, "hexagonal"},
+    {"WAVE_6_1", EFamily::kWAVE, "6.1"},
+    {"WAVE_6_1_back", EFamily::kWAVE, "6.1(back)"},
+    {"WAVE_6_1_front", EFamily::kWAVE, "6.1(front)"},
+    {"WAVE_7_0", EFamily::kWAVE, "7.0"},
+    {"WAVE_7_0_front", EFamily::kWAVE, "7.0(front)"},
+    {"WAVE_7_1", EFamily::kWAVE, "7.1"},
+    {"WAVE_7_1_wide", EFamily::kWAVE, "7.1(wide)"},
+    {"WAVE_7_1_wide_side", EFamily::kWAVE, "7.1(wide-side)"},
+    {"WAVE_octagonal", EFamily::kWAVE, "octagonal"},
+    {"WAVE_FL_FR_TC", EFamily::kWAVE, "FL+FR+TC"},
+    {"WAVE_FL_FR_FC_BC_TC", EFamily::kWAVE, "FL+FR+FC+BC+TC"},
+    {"WAVE_6_1_back_TC", EFamily::kWAVE, "FL+FR+FC+LFE+BL+BR+BC+TC"},
+    // WAVE without a mask: WAVE's order for the count.
+    {"PlainWAVE_3ch", EFamily::kPlainWAVE, "3.0"},
+    {"PlainWAVE_4ch", EFamily::kPlainWAVE, "3.1"},
+    {"PlainWAVE_5ch", EFamily::kPlainWAVE, "FL+FR+FC+LFE+BL"},
+    {"PlainWAVE_6ch", EFamily::kPlainWAVE, "5.1"},
+    {"PlainWAVE_7ch", EFamily::kPlainWAVE, "FL+FR+FC+LFE+BL+BR+FLC"},
+    {"PlainWAVE_8ch", EFamily::kPlainWAVE, "7.1(wide)"},
+    // AIFF-C with a layout chunk: the layout named by the tag (its name
+    // in the comment), its channels in the tag's order.
+    {"AIFF_mono", EFamily::kAIFF, "mono", {kFC}},
+    {"AIFF_stereo", EFamily::kAIFF, "stereo", {kFL, kFR}},
+    // DVD_4: L R LFE
+    {"AIFF_2_1", EFamily::kAIFF, "2.1", {kFL, kFR, kLFE}, sTag(133, 3)},
+    // MPEG_3_0_B: C L R
+    {"AIFF_3_0", EFamily::kAIFF, "3.0", {kFC, kFL, kFR}, sTag(114, 3)},
+    // ITU_2_1: L R Cs
+    {"AIFF_3_0_back", EFamily::kAIFF, "3.0", {kFL, kFR, kBC}, sTag(131, 3)},
+    // MPEG_4_0_B: C L R Cs
+    {"AIFF_4_0", EFamily::kAIFF, "4.0", {kFC, kFL, kFR, kBC}, sTag(116, 4)},
+    // Quadraphonic: L R Ls Rs
+    {"AIFF_quad", EFamily::kAIFF, "4.0", {kFL, kFR, kBL, kBR}, sTag(108, 4)},
+    // DVD_10: L R C LFE
+    {"AIFF_3_1", EFamily::kAIFF, "4.0", {kFL, kFR, kFC, kLFE}, sTag(136, 4)},
+    // DVD_11: L R C LFE Cs
+    {"AIFF_4_1", EFamily::kAIFF, "5.0", {kFL, kFR, kFC, kLFE, kBC}, sTag(137, 5)},
+    // MPEG_5_0_D: C L R Ls Rs
+    {"AIFF_5_0", EFamily::kAIFF, "5.0", {kFC, kFL, kFR, kBL, kBR}, sTag(120, 5)},
+    // MPEG_5_1_C: L C R Ls Rs LFE
+    {"AIFF_5_1", EFamily::kAIFF, "5.1", {kFL, kFC, kFR, kBL, kBR, kLFE}, sTag(123, 6)},
+    // MPEG_5_1_D: C L R Ls Rs LFE
+    {"AIFF_5_1_side", EFamily::kAIFF, "5.1", {kFC, kFL, kFR, kSL, kSR, kLFE}, sTag(124, 6)},
+    // AAC_6_0: C L R Ls Rs Cs
+    {"AIFF_6_0", EFamily::kAIFF, "5.1", {kFC, kFL, kFR, kSL, kSR, kBC}, sTag(141, 6)},
+    // Hexagonal: L R Rls Rrs C Cs
+    {"AIFF_hexagonal", EFamily::kAIFF, "5.1", {kFL, kFR, kBL, kBR, kFC, kBC}, sTag(110, 6)},
+    // AAC_6_1: C L R Ls Rs Cs LFE
+    {"AIFF_6_1", EFamily::kAIFF, "6.1", {kFC, kFL, kFR, kSL, kSR, kBC, kLFE}, sTag(142, 7)},
+    // MPEG_6_1_A: L R C LFE Ls Rs Cs
+    {"AIFF_6_1_back", EFamily::kAIFF, "6.1", {kFL, kFR, kFC, kLFE, kBL, kBR, kBC}, sTag(125, 7)},
+    // AAC_7_0: C L R Ls Rs Rls Rrs
+    {"AIFF_7_0", EFamily::kAIFF, "6.1", {kFC, kFL, kFR, kSL, kSR, kBL, kBR}, sTag(143, 7)},
+    // AudioUnit_7_0_Front: L R Ls Rs C Lc Rc
+    {"AIFF_7_0_front", EFamily::kAIFF, "6.1", {kFL, kFR, kSL, kSR, kFC, kFLC, kFRC}, sTag(148, 7)},
+    // MPEG_7_1_C: L R C LFE Ls Rs Rls Rrs
+    {"AIFF_7_1", EFamily::kAIFF, "7.1", {kFL, kFR, kFC, kLFE, kSL, kSR, kBL, kBR}, sTag(128, 8)},
+    // MPEG_7_1_B: C Lc Rc L R Ls Rs LFE
+    {"AIFF_7_1_wide", EFamily::kAIFF, "7.1", {kFC, kFLC, kFRC, kFL, kFR, kBL, kBR, kLFE}, sTag(127, 8)},
+    // Emagic_Default_7_1: L R Ls Rs C LFE Lc Rc
+    {"AIFF_7_1_wide_Emagic", EFamily::kAIFF, "7.1", {kFL, kFR, kBL, kBR, kFC, kLFE, kFLC, kFRC}, sTag(129, 8)},
+    // AAC_Octagonal: C L R Ls Rs Rls Rrs Cs
+    {"AIFF_octagonal", EFamily::kAIFF, "7.1", {kFC, kFL, kFR, kSL, kSR, kBL, kBR, kBC}, sTag(144, 8)},
+    // Channel bitmaps that name no layout.
+    {"AIFF_FL_FR_TC", EFamily::kAIFF, "3.0", {kFL, kFR, kTC}, kAIFFBitmapTag},
+    {"AIFF_FL_FR_FC_BC_TC", EFamily::kAIFF, "5.0", {kFL, kFR, kFC, kBC, kTC}, kAIFFBitmapTag},
+    // FLAC: the layout its order fixes for each count.
+    {"FLAC_mono", EFamily::kFLAC, "mono"},
+    {"FLAC_stereo", EFamily::kFLAC, "stereo"},
+    {"FLAC_3_0", EFamily::kFLAC, "3.0"},
+    {"FLAC_quad", EFamily::kFLAC, "quad"},
+    {"FLAC_5_0", EFamily::kFLAC, "5.0(side)"},
+    {"FLAC_5_1", EFamily::kFLAC, "5.1(side)"},
+    {"FLAC_6_1", EFamily::kFLAC, "6.1"},
+    {"FLAC_7_1", EFamily::kFLAC, "7.1"},
+    // Ogg Vorbis: the layout Vorbis I fixes for each count.
+    {"Vorbis_mono", EFamily::kVorbis, "mono"},
+    {"Vorbis_stereo", EFamily::kVorbis, "stereo"},
+    {"Vorbis_3_0", EFamily::kVorbis, "3.0"},
+    {"Vorbis_quad", EFamily::kVorbis, "quad"},
+    {"Vorbis_5_0", EFamily::kVorbis, "5.0"},
+    {"Vorbis_5_1", EFamily::kVorbis, "5.1"},
+    {"Vorbis_6_1", EFamily::kVorbis, "6.1"},
+    {"Vorbis_7_1", EFamily::kVorbis, "7.1"},
+    // AAC in MPEG-4: the standard channel configurations, then program
+    // configuration elements. ffmpeg reads its configuration 7 as 7.1.
+    {"AAC_mono", EFamily::kAAC, "mono"},
+    {"AAC_stereo", EFamily::kAAC, "stereo"},
+    {"AAC_3_0", EFamily::kAAC, "3.0"},
+    {"AAC_4_0", EFamily::kAAC, "4.0"},
+    {"AAC_5_0", EFamily::kAAC, "5.0"},
+    {"AAC_5_1", EFamily::kAAC, "5.1"},
+    {"AAC_7_1", EFamily::kAAC, "7.1"},
+    // Elements: front pair, LFE.
+    {"AAC_2_1", EFamily::kAAC, "2.1"},
+    // Front pair, back single.
+    {"AAC_3_0_back", EFamily::kAAC, "3.0(back)"},
+    // Front pair, back pair.
+    {"AAC_quad", EFamily::kAAC, "quad"},
+    // Front pair, side pair.
+    {"AAC_quad_side", EFamily::kAAC, "quad(side)"},
+    // Front pair, front single, LFE.
+    {"AAC_3_1", EFamily::kAAC, "3.1"},
+    // Front pair, front single, side pair.
+    {"AAC_5_0_side", EFamily::kAAC, "5.0(side)"},
+    // Front pair, front single, back pair, back single.
+    {"AAC_hexagonal", EFamily::kAAC, "hexagonal"},
+    // Front pair, front single, side pair, back single.
+    {"AAC_6_0", EFamily::kAAC, "6.0", {kFL, kFR, kFC, kSL, kSR, kBC}},
+    // Front pair, front single, side pair, back pair.
+    {"AAC_7_0", EFamily::kAAC, "7.0", {kFL, kFR, kFC, kSL, kSR, kBL, kBR}},
+    // Front pair, front single, side pair, back pair, back single.
+    {"AAC_octagonal", EFamily::kAAC, "octagonal", {kFL, kFR, kFC, kSL, kSR, kBL, kBR, kBC}},
+    // Apple Lossless in MPEG-4: the layout its order fixes for each count.
+    {"AppleLossless_mono", EFamily::kAppleLossless, "mono"},
+    {"AppleLossless_stereo", EFamily::kAppleLossless, "stereo"},
+    {"AppleLossless_3_0", EFamily::kAppleLossless, "3.0"},
+    {"AppleLossless_4_0", EFamily::kAppleLossless, "4.0"},
+    {"AppleLossless_5_0", EFamily::kAppleLossless, "5.0"},
+    {"AppleLossless_5_1", EFamily::kAppleLossless, "5.1"},
+    {"AppleLossless_6_1", EFamily::kAppleLossless, "6.1(back)"},
+    {"AppleLossless_7_1_wide", EFamily::kAppleLossless, "7.1(wide)"},
+};
+
+// The tones: 70 Hz in a low-frequency channel, the others 400 Hz, 600 Hz
+// and so on in channel order, all at one amplitude. Whole numbers of cycles
+// fit the measuring window, so no tone leaks into another's measure.
+constexpr double kToneAmplitude = 0.3;
+constexpr double kLowFrequencyTone = 70.0;
+constexpr UInt32 kSourceRate = 48000;
+constexpr double kSourceSeconds = 0.4;
+
+std::vector<double> sTones(const SRoles& roles) {
+	std::vector<double> tones;
+	double next = 400.0;
+	for (int role : roles) {
+		if (role == kLFE) {
+			tones.push_back(kLowFrequencyTone);
+		} else {
+			tones.push_back(next);
+			next += 200.0;
+		}
+	}
+	return tones;
+}
+
+// A tone within this of its level is in its place; in any other channel it
+// stays below the floor. Lossy codecs (Vorbis, AAC, MP3, as source or
+// destination) move a full-range channel's level by up to about 1.2 dB here;
+// Vorbis moves the 70 Hz tone of an LFE by 2 dB, and by 4 dB when it codes
+// it twice. A tone out of its place misses it by far more.
+constexpr double kLosslessToleranceDecibels = 1.5;
+constexpr double kLossyToleranceDecibels = 3.0;
+constexpr double kLossyLowFrequencyToleranceDecibels = 6.0;
+constexpr double kOtherChannelFloorDecibels = -30.0;
+
+std::string sBigEndian32(UInt32 value) {
+	return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+std::string sLittleEndian(UInt32 value, size_t bytes) {
+	std::string text;
+	for (size_t i = 0; i < bytes; i++)
+		text.push_back(char(value >> (8 * i)));
+	return text;
+}
+
+// The arguments that make ffmpeg write a family, for the channel count.
+std::vector<std::string> sEncoding(EFamily family, size_t channels) {
+	switch (family) {
+	case EFamily::kWAVE:
+	case EFamily::kPlainWAVE:
+		return {"-c:a", "pcm_s16le", "-f", "wav"};
+	case EFamily::kAIFF:
+		return {"-c:a", "pcm_s16be", "-f", "aiff"};
+	case EFamily::kFLAC:
+		return {"-c:a", "flac", "-sample_fmt", "s16", "-f", "flac"};
+	case EFamily::kVorbis:
+		return {"-c:a", "libvorbis", "-q:a", "6", "-f", "ogg"};
+	case EFamily::kAAC:
+		return {"-c:a", "aac", "-b:a", std::to_string(96 * channels) + "k", "-f", "mp4"};
+	case EFamily::kAppleLossless:
+		return {"-c:a", "alac", "-sample_fmt", "s16p", "-f", "mp4"};
+	}
+	return {};
+}
+
+// Makes a plain WAVE file of ffmpeg's extensible one: a 16-byte format
+// chunk of integer samples, then the same data.
+void sMakePlainWAVE(const std::string& path) {
+	std::string bytes = sReadFile(path);
+	size_t format = bytes.find("fmt ");
+	size_t data = bytes.find("data");
+	ASSERT_TRUE((format != std::string::npos) && (data != std::string::npos) && (bytes.size() >= format + 24))
+	    << path;
+	std::string plain = bytes.substr(format + 8, 16);
+	plain.replace(0, 2, sLittleEndian(1, 2));
+	std::string body = "WAVEfmt " + sLittleEndian(16, 4) + plain + bytes.substr(data);
+	sWriteFile(path, "RIFF" + sLittleEndian(UInt32(body.size()), 4) + body);
+}
+
+// Gives ffmpeg's AIFF file the layout chunk of the source: whatever layout
+// chunk ffmpeg wrote is dropped, and the source's goes first.
+void sSetAIFFLayout(const std::string& path, const SRoleSource& source) {
+	std::string bytes = sReadFile(path);
+	ASSERT_GE(bytes.size(), 12u);
+	ASSERT_EQ(bytes.substr(0, 4), "FORM") << path;
+	std::string chunks;
+	if (source.mAIFFLayoutTag != 0) {
+		UInt32 bitmap = (source.mAIFFLayoutTag == kAIFFBitmapTag) ? sMaskOfRoles(source.mRoles) : 0;
+		chunks = "CHAN" + sBigEndian32(12) + sBigEndian32(source.mAIFFLayoutTag) + sBigEndian32(bitmap) +
+		         sBigEndian32(0);
+	}
+	size_t at = 12;
+	while (at + 8 <= bytes.size()) {
+		UInt32 size = (UInt32(UInt8(bytes[at + 4])) << 24) | (UInt32(UInt8(bytes[at + 5])) << 16) |
+		              (UInt32(UInt8(bytes[at + 6])) << 8) | UInt32(UInt8(bytes[at + 7]));
+		size_t end = std::min(bytes.size(), at + 8 + size + (size & 1));
+		if (bytes.substr(at, 4) != "CHAN")
+			chunks += bytes.substr(at, end - at);
+		at = end;
+	}
+	std::string form = bytes.substr(8, 4) + chunks;
+	sWriteFile(path, "FORM" + sBigEndian32(UInt32(form.size())) + form);
+}
+
+// The folder of this process's sources, each family made once, by one ffmpeg
+// run, when a test first needs it.
+std::string sSourceFolder(EFamily family) {
+	static std::map<EFamily, bool> sMade;
+	std::string folder = sTestTemporaryFolder() + "/channel-role-sources";
+	if (sMade[family])
+		return folder;
+	sMade[family] = true;
+	std::filesystem::create_directories(folder);
+	std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
+	std::vector<std::string> outputs;
+	size_t input = 0;
+	for (const SRoleSource& source : kSources) {
+		if (source.mFamily != family)
+			continue;
+		std::vector<double> tones = sTones(sSourceRoles(source));
+		std::string expressions;
+		for (double tone : tones)
+			expressions += (expressions.empty() ? "" : "|") + std::to_string(kToneAmplitude) + "*sin(2*PI*" +
+			               std::to_string(int(tone)) + "*t)";
+		command.insert(command.end(), {"-f", "lavfi", "-i",
+		                               "aevalsrc=exprs=" + expressions + ":c=" + source.mFFmpegLayout +
+		                                   ":s=" + std::to_string(kSourceRate) +
+		                                   ":d=" + std::to_string(kSourceSeconds)});
+		outputs.push_back("-map");
+		outputs.push_back(std::to_string(input++) + ":a");
+		std::vector<std::string> encoding = sEncoding(family, tones.size());
+		outputs.insert(outputs.end(), encoding.begin(), encoding.end());
+		outputs.insert(outputs.end(), {"-fflags", "+bitexact", "-map_metadata", "-1", folder + "/" + sFileName(source)});
+	}
+	command.insert(command.end(), outputs.begin(), outputs.end());
+	std::string report;
+	std::vector<std::string> arguments = {"sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
+	arguments.insert(arguments.end(), command.begin(), command.end());
+	EXPECT_EQ(sRunTool(arguments, "", &report), 0) << report;
+	for (const SRoleSource& source : kSources) {
+		if (source.mFamily != family)
+			continue;
+		if (source.mFamily == EFamily::kPlainWAVE)
+			sMakePlainWAVE(folder + "/" + sFileName(source));
+		else if (source.mFamily == EFamily::kAIFF)
+			sSetAIFFLayout(folder + "/" + sFileName(source), source);
+	}
+	return folder;
+}
+
+// A reader of the bits of an AudioSpecificConfig, most significant first;
+// past the end it reads zeros.
+class SBitReader {
+public:
+	explicit SBitReader(const std::string& bytes) : mBytes(bytes) {}
+	UInt32 read(int count) {
+		UInt32 value = 0;
+		for (int i = 0; i < count; i++, mPosition++) {
+			size_t byte = mPosition / 8;
+			int bit = (byte < mBytes.size()) ? ((UInt8(mBytes[byte]) >> (7 - (mPosition % 8))) & 1) : 0;
+			value = (value << 1) | UInt32(bit);
+		}
+		return value;
+	}
+
+private:
+	const std::string& mBytes;
+	size_t mPosition = 0;
+};
+
+// The roles of the channels of an AAC configuration's program
+// configuration element in its order, as its elements' places say: front
+// elements from the centre outward (a single is the centre, the first of two
+// pairs the pair beside it), a side pair, a back pair and back single, the
+// LFE. Nothing when the configuration has a channel configuration instead;
+// a channel whose place has no role is kRoleCount.
+std::optional<SRoles> sProgramConfigurationRoles(const std::string& config) {
+	SBitReader reader(config);
+	UInt32 objectType = reader.read(5);
+	if (objectType == 31)
+		objectType = 32 + reader.read(6);
+	if (reader.read(4) == 15)
+		(void)reader.read(24);
+	if (reader.read(4) != 0)
+		return std::nullopt;
+	// GASpecificConfig: frame length, core coder (and its delay), extension.
+	(void)reader.read(1);
+	if (reader.read(1) != 0)
+		(void)reader.read(14);
+	(void)reader.read(1);
+	// program_config_element: tag, object type, rate index, counts.
+	(void)reader.read(4 + 2 + 4);
+	UInt32 front = reader.read(4);
+	UInt32 side = reader.read(4);
+	UInt32 back = reader.read(4);
+	UInt32 lowFrequency = reader.read(2);
+	(void)reader.read(3 + 4);
+	for (int mixdown = 0; mixdown < 2; mixdown++)
+		if (reader.read(1) != 0)
+			(void)reader.read(4);
+	if (reader.read(1) != 0)
+		(void)reader.read(3);
+	auto elements = [&reader](UInt32 count) {
+		std::vector<bool> pairs;
+		for (UInt32 i = 0; i < count; i++) {
+			pairs.push_back(reader.read(1) != 0);
+			(void)reader.read(4);
+		}
+		return pairs;
+	};
+	std::vector<bool> frontPairs = elements(front);
+	std::vector<bool> sidePairs = elements(side);
+	std::vector<bool> backPairs = elements(back);
+	SRoles roles;
+	size_t frontPairCount = size_t(std::count(frontPairs.begin(), frontPairs.end(), true));
+	size_t pairsSeen = 0;
+	for (bool pair : frontPairs) {
+		if (!pair)
+			roles.push_back(kFC);
+		else if ((frontPairCount == 2) && (pairsSeen++ == 0))
+			roles.insert(roles.end(), {kFLC, kFRC});
+		else
+			roles.insert(roles.end(), {kFL, kFR});
+	}
+	for (bool pair : sidePairs) {
+		if (pair)
+			roles.insert(roles.end(), {kSL, kSR});
+		else
+			roles.push_back(kRoleCount);
+	}
+	for (bool pair : backPairs) {
+		if (pair)
+			roles.insert(roles.end(), {kBL, kBR});
+		else
+			roles.push_back(kBC);
+	}
+	for (UInt32 i = 0; i < lowFrequency; i++)
+		roles.push_back(kLFE);
+	return roles;
+}
+
+// AIFF layout tags by N (the tag is N << 16 | count) and the roles of their
+// channels in their order, as the tags define them. ffmpeg reads a tag as
+// its set of roles in the order of their mask bits: it reads MPEG_7_1_A
+// (L R C LFE Ls Rs Lc Rc) as FL FR FC LFE FLC FRC SL SR and MPEG_6_1_A
+// (L R C LFE Ls Rs Cs) as FL FR FC LFE BC SL SR, so an AIFF output is judged
+// by its own layout chunk. A surround pair (Ls Rs) is the back pair unless
+// the layout has a rear surround pair (Rls Rrs) or a wide pair (Lw Rw).
+struct SAIFFTag {
+	UInt32 mLayout;
+	SRoles mRoles;
+};
+
+const SAIFFTag kAIFFTags[] = {
+    {100, {kFC}},
+    {101, {kFL, kFR}},
+    {102, {kFL, kFR}},
+    {108, {kFL, kFR, kBL, kBR}},
+    {109, {kFL, kFR, kBL, kBR, kFC}},
+    {110, {kFL, kFR, kBL, kBR, kFC, kBC}},
+    {111, {kFL, kFR, kBL, kBR, kFC, kBC, kSL, kSR}},
+    {113, {kFL, kFR, kFC}},
+    {114, {kFC, kFL, kFR}},
+    {115, {kFL, kFR, kFC, kBC}},
+    {116, {kFC, kFL, kFR, kBC}},
+    {117, {kFL, kFR, kFC, kBL, kBR}},
+    {118, {kFL, kFR, kBL, kBR, kFC}},
+    {119, {kFL, kFC, kFR, kBL, kBR}},
+    {120, {kFC, kFL, kFR, kBL, kBR}},
+    {121, {kFL, kFR, kFC, kLFE, kBL, kBR}},
+    {122, {kFL, kFR, kBL, kBR, kFC, kLFE}},
+    {123, {kFL, kFC, kFR, kBL, kBR, kLFE}},
+    {124, {kFC, kFL, kFR, kBL, kBR, kLFE}},
+    {125, {kFL, kFR, kFC, kLFE, kBL, kBR, kBC}},
+    {126, {kFL, kFR, kFC, kLFE, kBL, kBR, kFLC, kFRC}},
+    {127, {kFC, kFLC, kFRC, kFL, kFR, kBL, kBR, kLFE}},
+    {128, {kFL, kFR, kFC, kLFE, kSL, kSR, kBL, kBR}},
+    {129, {kFL, kFR, kBL, kBR, kFC, kLFE, kFLC, kFRC}},
+    {131, {kFL, kFR, kBC}},
+    {132, {kFL, kFR, kBL, kBR}},
+    {133, {kFL, kFR, kLFE}},
+    {134, {kFL, kFR, kLFE, kBC}},
+    {135, {kFL, kFR, kLFE, kBL, kBR}},
+    {136, {kFL, kFR, kFC, kLFE}},
+    {137, {kFL, kFR, kFC, kLFE, kBC}},
+    {138, {kFL, kFR, kBL, kBR, kLFE}},
+    {139, {kFL, kFR, kBL, kBR, kFC, kBC}},
+    {140, {kFL, kFR, kSL, kSR, kFC, kBL, kBR}},
+    {141, {kFC, kFL, kFR, kBL, kBR, kBC}},
+    {142, {kFC, kFL, kFR, kBL, kBR, kBC, kLFE}},
+    {143, {kFC, kFL, kFR, kSL, kSR, kBL, kBR}},
+    {144, {kFC, kFL, kFR, kSL, kSR, kBL, kBR, kBC}},
+    {148, {kFL, kFR, kBL, kBR, kFC, kFLC, kFRC}},
+    {149, {kFC, kLFE}},
+    {150, {kFL, kFC, kFR}},
+    {151, {kFL, kFC, kFR, kBC}},
+    {152, {kFL, kFC, kFR, kLFE}},
+    {153, {kFL, kFR, kBC, kLFE}},
+    {154, {kFL, kFC, kFR, kBC, kLFE}},
+};
+
+// The roles an AIFF file's layout chunk names for its channels: a bitmap's
+// in the order of its bits, a tag's in its order; nothing without a chunk
+// or for a tag not above.
+std::optional<SRoles> sAIFFLayoutRoles(const std::string& path) {
+	std::string bytes = sReadFile(path);
+	size_t at = 12;
+	while (at + 8 <= bytes.size()) {
+		auto word = [&bytes](size_t offset) {
+			return (offset + 4 > bytes.size()) ? 0u
+			                                   : (UInt32(UInt8(bytes[offset])) << 24) |
+			                                         (UInt32(UInt8(bytes[offset + 1])) << 16) |
+			                                         (UInt32(UInt8(bytes[offset + 2])) << 8) |
+			                                         UInt32(UInt8(bytes[offset + 3]));
+		};
+		UInt32 size = word(at + 4);
+		if (bytes.substr(at, 4) == "CHAN") {
+			UInt32 tag = word(at + 8);
+			if (tag == kAIFFBitmapTag) {
+				SRoles roles;
+				for (int role = 0; role < kRoleCount; role++)
+					if ((word(at + 12) & (1u << role)) != 0)
+						roles.push_back(role);
+				return roles;
+			}
+			for (const SAIFFTag& row : kAIFFTags)
+				if ((sTag(row.mLayout, UInt32(row.mRoles.size()))) == tag)
+					return row.mRoles;
+			return std::nullopt;
+		}
+		at += 8 + size + (size & 1);
+	}
+	return std::nullopt;
+}
+
+// The roles of a file's channels in the order ffmpeg decodes them: for AIFF
+// those its layout chunk names; those of the layout ffmpeg names; for AAC of which ffmpeg names none, those its
+// program configuration element names in its order (ffmpeg then decodes in
+// that order); for the others WAVE's order for the count. mAAC7 is set for
+// AAC's channel configuration 7 (ffmpeg's 7.1).
+struct SDecodedLayout {
+	SRoles mRoles;
+	bool mAAC7 = false;
+	std::string mSaid;
+};
+
+SDecodedLayout sDecodedLayout(const SFFmpegDecoding& decoding, const std::string& file) {
+	SDecodedLayout layout;
+	bool aac = decoding.mCodec == "aac";
+	layout.mSaid = "ffmpeg says " + decoding.mCodec + ", " + decoding.mLayout;
+	std::optional<SRoles> chunk = file.ends_with(".aif") ? sAIFFLayoutRoles(file) : std::nullopt;
+	if (chunk) {
+		layout.mRoles = *chunk;
+		layout.mSaid += "; its layout chunk names " + sRolesText(*chunk);
+	} else if (std::optional<SRoles> roles = sRolesOfFFmpegLayout(decoding.mLayout)) {
+		layout.mRoles = *roles;
+		layout.mAAC7 = aac && (decoding.mLayout == "7.1");
+	} else if (std::optional<SRoles> program = aac ? sProgramConfigurationRoles(sAudioSpecificConfig(file))
+	                                               : std::nullopt) {
+		layout.mRoles = *program;
+		layout.mSaid += "; its program configuration element names " + sRolesText(*program);
+	} else if (size_t channels = std::strtoul(decoding.mLayout.c_str(), nullptr, 10); channels > 0) {
+		layout.mRoles = sWAVEOrder(channels);
+		layout.mSaid += "; taken in WAVE's order";
+	}
+	return layout;
+}
+
+// The places matched between a source and an output: the canonical roles,
+// except where one of them is AAC's 7.1. ffmpeg reads channel configuration
+// 7 as FL FR FC LFE BL BR SL SR: its BL BR are the surround pair and its
+// SL SR the second pair, which holds a 7.1 layout's side pair or a wide
+// 7.1's front centre pair. There the other side's second pair becomes the
+// AAC's, and its surround pair the AAC's BL BR.
+SRoles sMatchedPlaces(const SRoles& roles, bool aac7, bool otherIsAAC7) {
+	SRoles places = sCanonicalRoles(roles);
+	if (aac7 == otherIsAAC7)
+		return places;
+	UInt32 mask = sMaskOfRoles(roles);
+	bool centrePair = (mask & (1u << kFLC)) != 0;
+	for (int& place : places) {
+		if (aac7 || !centrePair) {
+			if ((place == kSL) && ((mask & (1u << kSL)) != 0) && ((mask & (1u << kBL)) != 0))
+				place = kAACExtraLeft;
+			else if ((place == kSR) && ((mask & (1u << kSR)) != 0) && ((mask & (1u << kBR)) != 0))
+				place = kAACExtraRight;
+		} else {
+			if (place == kFLC)
+				place = kAACExtraLeft;
+			else if (place == kFRC)
+				place = kAACExtraRight;
+			else if (place == kSL)
+				place = kBL;
+			else if (place == kSR)
+				place = kBR;
+		}
+	}
+	return places;
+}
+
+double sDecibels(double amplitude) {
+	return 20.0 * std::log10(std::max(amplitude, 1e-9) / kToneAmplitude);
+}
+
+class CMediaAssetProcessorChannelRolesTest : public SBatchConversionTest,
+                                             public testing::WithParamInterface<SRoleSource> {};
+
+std::string sCaseName(const testing::TestParamInfo<SRoleSource>& info) {
+	return info.param.mName;
+}
+
+// Expects every tone of the source once in the output: in the channel
+// whose place is its source channel's, at its level, and in no other.
+void sExpectTonesInPlace(const SRoleSource& source, const SRoleDestination& destination, const std::string& output,
+                         const SFFmpegDecoding& decoding) {
+	bool lossy = destination.mLossy || (source.mFamily == EFamily::kVorbis) || (source.mFamily == EFamily::kAAC);
+	auto tolerance = [lossy](int role) {
+		if (!lossy)
+			return kLosslessToleranceDecibels;
+		return (role == kLFE) ? kLossyLowFrequencyToleranceDecibels : kLossyToleranceDecibels;
+	};
+	SRoles sourceRoles = sSourceRoles(source);
+	bool sourceAAC7 = (source.mFamily == EFamily::kAAC) && (std::string(source.mFFmpegLayout) == "7.1");
+	SDecodedLayout layout = sDecodedLayout(decoding, output);
+	SCOPED_TRACE("source roles " + sRolesText(sourceRoles) + "; output: " + layout.mSaid);
+	ASSERT_EQ(layout.mRoles.size(), sourceRoles.size()) << "the output has another channel count";
+	SRoles sourcePlaces = sMatchedPlaces(sourceRoles, sourceAAC7, layout.mAAC7);
+	SRoles outputPlaces = sMatchedPlaces(layout.mRoles, layout.mAAC7, sourceAAC7);
+
+	const std::vector<float>& samples = decoding.mSamples;
+	size_t channels = layout.mRoles.size();
+	double rate = decoding.mSampleRate;
+	ASSERT_GT(rate, 0.0);
+	// A fifth of a second from the tenth of a second on: past the encoders'
+	// delay, before the end.
+	size_t first = size_t(rate / 10.0);
+	size_t count = size_t(rate / 5.0);
+	ASSERT_GE(samples.size() / channels, first + count) << "the output is too short";
+
+	std::vector<double> tones = sTones(sourceRoles);
+	for (size_t channel = 0; channel < sourceRoles.size(); channel++) {
+		auto level = [&](size_t outputChannel) {
+			double power = sTonePower(samples, channels, outputChannel, first, count, tones[channel], rate);
+			return sDecibels(2.0 * std::sqrt(std::max(power, 0.0)));
+		};
+		std::string tone = "the " + std::to_string(int(tones[channel])) + " Hz tone of source channel " +
+		                   std::to_string(channel) + " (" + sRoleName(sourceRoles[channel]) + ")";
+		// Where it is loudest, to say where it went.
+		size_t loudest = 0;
+		for (size_t outputChannel = 1; outputChannel < channels; outputChannel++)
+			if (level(outputChannel) > level(loudest))
+				loudest = outputChannel;
+		std::string found = "; it is loudest in output channel " + std::to_string(loudest) + " (" +
+		                    sRoleName(layout.mRoles[loudest]) + ") at " + std::to_string(level(loudest)) + " dB";
+		auto place = std::find(outputPlaces.begin(), outputPlaces.end(), sourcePlaces[channel]);
+		if (place == outputPlaces.end()) {
+			ADD_FAILURE() << tone << " has no place in the output" << found;
+			continue;
+		}
+		size_t expected = size_t(place - outputPlaces.begin());
+		double there = level(expected);
+		EXPECT_NEAR(there, 0.0, tolerance(sourceRoles[channel]))
+		    << tone << " belongs in output channel " << expected << " (" << sRoleName(layout.mRoles[expected])
+		    << ")" << found;
+		for (size_t outputChannel = 0; outputChannel < channels; outputChannel++) {
+			if (outputChannel != expected) {
+				EXPECT_LT(level(outputChannel), kOtherChannelFloorDecibels)
+				    << tone << " belongs in output channel " << expected << " ("
+				    << sRoleName(layout.mRoles[expected]) << ") but is also in output channel " << outputChannel
+				    << " (" << sRoleName(layout.mRoles[outputChannel]) << ")";
+			}
+		}
+	}
+}
+
+} // namespace
+
+// Used to go wrong in many ways at once: masks naming no layout were read as
+// 5.1 or 7.1, AAC program configuration elements were ignored, MPEG-4
+// sources passed their channels on in their stream's order, and three-,
+// four-, five- and seven-channel sources kept their own order into FLAC,
+// Vorbis, Apple Lossless and AAC; destinations that have no place for a
+// source's channels wrote it anyway in some order.
+//
+// Each source is converted into every destination, one run each; the
+// outputs are then decoded by one ffmpeg run. A destination whose checks
+// fail is named on its own line ("[ ROW FAILED ] WAVE_hexagonal_to_FLAC").
+TEST_P(CMediaAssetProcessorChannelRolesTest, EveryChannelKeepsItsRoleInEveryDestinationOrTheSourceIsRefused) {
+	const SRoleSource& source = GetParam();
+	std::string name = sFileName(source);
+	std::filesystem::copy_file(sSourceFolder(source.mFamily) + "/" + name, path("src/" + name),
+	                           std::filesystem::copy_options::overwrite_existing);
+	if (HasFailure())
+		return;
+	CMediaAsset* asset = addSource(name);
+	SRoles roles = sSourceRoles(source);
+	const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+	auto failures = [&result] {
+		int count = 0;
+		for (int i = 0; i < result.total_part_count(); i++)
+			count += result.GetTestPartResult(i).failed() ? 1 : 0;
+		return count;
+	};
+	auto noteRow = [&source](const SRoleDestination& destination, int failuresBefore, int failuresAfter) {
+		if (failuresAfter > failuresBefore)
+			std::printf("[ ROW FAILED ] %s_to_%s\n", source.mName, destination.mDestination.mName);
+	};
+
+	struct SWritten {
+		const SRoleDestination* mDestination;
+		std::string mOutput;
+		// Whether the run itself failed a check.
+		bool mRunFailed;
+	};
+	std::vector<SWritten> written;
+	for (const SRoleDestination& destination : kDestinations) {
+		SCOPED_TRACE(std::string(source.mName) + " to " + destination.mDestination.mName);
+		int failuresBefore = failures();
+		CMediaAssetArray assets;
+		assets.add(asset);
+		std::vector<std::string> outputs = run(assets, destination.mDestination);
+		if (!sWrites(destination.mKind, roles)) {
+			EXPECT_TRUE(outputs.empty()) << "written where it has no place: " << outputs[0];
+			if (mRunFailures.size() != 1) {
+				ADD_FAILURE() << "the run lists " << mRunFailures.size() << " refusals, not 1";
+			} else {
+				EXPECT_EQ(sUTF8(mRunFailures[0].mFileNames), name);
+				EXPECT_TRUE(sUTF8(mRunFailures[0].mPlainReason).starts_with("cannot be written as "))
+				    << "refused with \"" << sUTF8(mRunFailures[0].mPlainReason) << "\"";
+			}
+			noteRow(destination, failuresBefore, failures());
+			continue;
+		}
+		for (const CMediaAssetProcessor::SFailure& failure : mRunFailures)
+			ADD_FAILURE() << "refused: \"" << sUTF8(failure.mFileNames) << "\" " << sUTF8(failure.mPlainReason);
+		for (const std::string& error : mRunErrors)
+			ADD_FAILURE() << error;
+		if (outputs.size() != 1) {
+			ADD_FAILURE() << "no output written";
+			noteRow(destination, failuresBefore, failures());
+			continue;
+		}
+		written.push_back({&destination, outputs[0], failures() > failuresBefore});
+	}
+
+	std::vector<std::string> readable;
+	for (const SWritten& output : written)
+		readable.push_back(sFFmpegReadableFile(output.mOutput));
+	std::vector<SFFmpegDecoding> decodings = sFFmpegDecodeAll(readable, mFolder);
+	for (size_t i = 0; i < written.size(); i++) {
+		SCOPED_TRACE(std::string(source.mName) + " to " + written[i].mDestination->mDestination.mName);
+		int failuresBefore = failures() - (written[i].mRunFailed ? 1 : 0);
+		sExpectTonesInPlace(source, *written[i].mDestination, written[i].mOutput, decodings[i]);
+		noteRow(*written[i].mDestination, failuresBefore, failures());
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CMediaAssetProcessorChannelRolesTest, testing::ValuesIn(kSources), sCaseName);
+
+} // namespace CMediaAssetProcessorChannelRolesTests
