@@ -276,18 +276,28 @@ bool sWrites(EDestination destination, const SRoles& roles) {
 		return sSamePlaces(roles, sVorbisOrder(count));
 	case EDestination::kAppleLossless:
 		return sSamePlaces(roles, sAppleLosslessOrder(count));
-	case EDestination::kAAC:
-		// The standard channel configurations, and any other layout
-		// libavcodec's encoder takes, through a program configuration
-		// element: it takes every layout ffmpeg names.
-		if ((count != 7) && sSamePlaces(roles, sAppleLosslessOrder(count)))
+	case EDestination::kAAC: {
+		// The standard channel configurations (7.1 is ffmpeg's, with a side
+		// and a back pair), and any other layout whose program
+		// configuration element libavcodec's encoder writes with every
+		// channel at its place. Its elements for the layouts below put the
+		// LFE channel in a full-range element, or a front pair at the sides,
+		// so those layouts are refused.
+		if ((count == 8) ? sSamePlaces(roles, *sRolesOfFFmpegLayout("7.1"))
+		                 : ((count != 7) && sSamePlaces(roles, sAppleLosslessOrder(count))))
 			return true;
-		return std::any_of(std::begin(kFFmpegLayouts), std::end(kFFmpegLayouts),
-		                   [&roles](const SNamedLayout& layout) { return sSamePlaces(roles, layout.mRoles); });
+		const std::string kMisplacedByTheEncoder[] = {"4.1",       "5.1(side)", "6.1",           "6.1(back)",
+		                                              "6.1(front)", "7.1(wide)", "7.1(wide-side)", "7.0(front)"};
+		return std::any_of(std::begin(kFFmpegLayouts), std::end(kFFmpegLayouts), [&](const SNamedLayout& layout) {
+			return sSamePlaces(roles, layout.mRoles) &&
+			       (std::find(std::begin(kMisplacedByTheEncoder), std::end(kMisplacedByTheEncoder), layout.mName) ==
+			        std::end(kMisplacedByTheEncoder));
+		});
+	}
 	case EDestination::kAACLowDelay:
+		// AAC's own 7.1 only: a pair beside the centre has no place in it.
 		return (count <= 2) || sSamePlaces(roles, *sRolesOfFFmpegLayout("5.1")) ||
-		       sSamePlaces(roles, *sRolesOfFFmpegLayout("7.1")) ||
-		       sSamePlaces(roles, *sRolesOfFFmpegLayout("7.1(wide)"));
+		       sSamePlaces(roles, *sRolesOfFFmpegLayout("7.1"));
 	case EDestination::kMP3:
 		return count <= 2;
 	}
