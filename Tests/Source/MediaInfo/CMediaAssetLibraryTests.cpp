@@ -291,11 +291,12 @@ TEST_F(CMediaAssetLibraryTest, FolderNamesThatNameNoSubfolderAreWarnedAboutTenTi
 		ASSERT_EQ(warnings().size(), listedCount + ((testCase.mCountedCount > 0) ? 1 : 0));
 		for (UInt32 i = 0; i < listedCount; i++)
 			EXPECT_NE(warnings()[i].find("Media Asset Library - child library folder name \"\""), std::string::npos);
-		if (testCase.mCountedCount > 0)
+		if (testCase.mCountedCount > 0) {
 			EXPECT_NE(warnings().back().find("Media Asset Library - " + std::to_string(testCase.mCountedCount) +
 			                                 " more child library folder names are not the names of subfolders"),
 			          std::string::npos)
 			    << warnings().back();
+		}
 	}
 }
 
