@@ -10,6 +10,7 @@
 #include <deque>
 #include <dirent.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -112,6 +113,13 @@ std::atomic<std::size_t> gSearchedEntryTotal = 0;
 struct BookmarkResolutionScope::Internals {
 	// Each record's answer, by sRecordKey: the path found, or empty.
 	std::unordered_map<std::string, std::string> mAnswers;
+	// The same by the bytes handed in, so that bytes met again are not read
+	// again (a document that shares one record among hundreds of libraries
+	// hands the same bytes each time, and reading them as a property list
+	// costs far more than looking them up): the path found, empty when none,
+	// or nothing when the bytes are no record with a path.
+	std::unordered_map<std::string, std::optional<std::string>> mAnswersByBytes;
+	std::size_t mRecordReadCount = 0;
 	std::size_t mSearchCount = 0;
 	std::size_t mSearchedEntryCount = 0;
 };
@@ -215,6 +223,10 @@ std::size_t BookmarkResolutionScope::getResolvedRecordCount() const {
 	return mInternals->mAnswers.size();
 }
 
+std::size_t BookmarkResolutionScope::getRecordReadCount() const {
+	return mInternals->mRecordReadCount;
+}
+
 std::size_t BookmarkResolutionScope::getSearchCount() const {
 	return mInternals->mSearchCount;
 }
@@ -249,38 +261,61 @@ bool isBookmarkData(const void* bytes, std::size_t length) {
 	return sReadDictionary(bytes, length, holder) != nullptr;
 }
 
-Ref<const URL> resolveBookmarkData(const void* bytes, std::size_t length, int* error) {
-	int result = kBookmarkDataCorruptError;
-	Ref<const URL> url;
+namespace {
+
+// The path of the item the bytes name, empty when it is not found; nothing
+// when the bytes are no record of ours with a path.
+std::optional<std::string> sResolveBytes(const void* bytes, std::size_t length) {
 	Ref<const Object> holder;
 	const Dictionary* dictionary = sReadDictionary(bytes, length, holder);
+	if (gScope != nullptr)
+		gScope->mRecordReadCount++;
 	// Later versions keep these fields; a record without a path is unusable.
 	const Text* pathText = (dictionary != nullptr) ? asText(dictionary->get(kPathKey)) : nullptr;
-	if (pathText != nullptr) {
-		SRecord record;
-		record.mPath = toUTF8(pathText->getUnits());
-		const Number* device = asNumber(dictionary->get(kDeviceKey));
-		const Number* inode = asNumber(dictionary->get(kInodeKey));
-		if ((device != nullptr) && (inode != nullptr)) {
-			record.mDevice = dev_t(device->getSInt64());
-			record.mInode = ino_t(inode->getSInt64());
-			record.mHasIdentity = true;
-		}
+	if (pathText == nullptr)
+		return std::nullopt;
+	SRecord record;
+	record.mPath = toUTF8(pathText->getUnits());
+	const Number* device = asNumber(dictionary->get(kDeviceKey));
+	const Number* inode = asNumber(dictionary->get(kInodeKey));
+	if ((device != nullptr) && (inode != nullptr)) {
+		record.mDevice = dev_t(device->getSInt64());
+		record.mInode = ino_t(inode->getSInt64());
+		record.mHasIdentity = true;
+	}
 
-		std::string found;
-		if (gScope != nullptr) {
-			std::string key = sRecordKey(record);
-			auto answer = gScope->mAnswers.find(key);
-			if (answer != gScope->mAnswers.end())
-				found = answer->second;
-			else {
-				found = sResolveRecord(record, gScope);
-				gScope->mAnswers.emplace(std::move(key), found);
-			}
-		} else
-			found = sResolveRecord(record, nullptr);
-		if (!found.empty())
-			url = sMakeURL(found);
+	if (gScope == nullptr)
+		return sResolveRecord(record, nullptr);
+	std::string key = sRecordKey(record);
+	auto answer = gScope->mAnswers.find(key);
+	if (answer != gScope->mAnswers.end())
+		return answer->second;
+	std::string found = sResolveRecord(record, gScope);
+	gScope->mAnswers.emplace(std::move(key), found);
+	return found;
+}
+
+} // namespace
+
+Ref<const URL> resolveBookmarkData(const void* bytes, std::size_t length, int* error) {
+	std::optional<std::string> found;
+	if (gScope != nullptr) {
+		std::string bytesKey = (length > 0) ? std::string(static_cast<const char*>(bytes), length) : std::string();
+		auto answer = gScope->mAnswersByBytes.find(bytesKey);
+		if (answer != gScope->mAnswersByBytes.end())
+			found = answer->second;
+		else {
+			found = sResolveBytes(bytes, length);
+			gScope->mAnswersByBytes.emplace(std::move(bytesKey), found);
+		}
+	} else
+		found = sResolveBytes(bytes, length);
+
+	int result = kBookmarkDataCorruptError;
+	Ref<const URL> url;
+	if (found) {
+		if (!found->empty())
+			url = sMakeURL(*found);
 		result = url ? 0 : kBookmarkItemNotFoundError;
 	}
 	if (error != nullptr)

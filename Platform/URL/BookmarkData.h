@@ -58,10 +58,11 @@ Ref<const URL> resolveBookmarkData(const void* bytes, std::size_t length, int* e
 // once per reference) or name many stale records, and each search by
 // identity walks the file system. While a scope lives, resolution on its
 // thread goes through it: each distinct record (path, device and inode) is
-// resolved once and its answer reused, and the searches share one bound of
-// kBookmarkScopeSearchEntryLimit entries, so a whole document costs at most
-// that many entries examined. Scopes nest: one made while another is open on
-// the thread joins it, and its counts are those of the outermost.
+// resolved once and its answer reused, bytes met again are not read again,
+// and the searches share one bound of kBookmarkScopeSearchEntryLimit
+// entries, so a whole document costs at most that many entries examined.
+// Scopes nest: one made while another is open on the thread joins it, and
+// its counts are those of the outermost.
 class BookmarkSearchBudget;
 
 class BookmarkResolutionScope {
@@ -77,8 +78,10 @@ public:
 	BookmarkResolutionScope& operator=(const BookmarkResolutionScope&) = delete;
 
 	// So far in the outermost scope: the distinct records resolved, the
-	// searches by identity made and the entries they examined.
+	// distinct byte strings read as records, the searches by identity made
+	// and the entries they examined.
 	std::size_t getResolvedRecordCount() const;
+	std::size_t getRecordReadCount() const;
 	std::size_t getSearchCount() const;
 	std::size_t getSearchedEntryCount() const;
 

@@ -93,6 +93,56 @@ bool sHasFiles(const CMediaAsset* asset) {
 	return asset->getFileMediaInfoCount() > 0;
 }
 
+// Warnings about the folder names of one tree stop after this many; the rest
+// are counted in one line when the tree is read. A stored tree can name one
+// damaged child dictionary in every library (shared references multiply it),
+// and each warning costs a log line.
+constexpr UInt32 kMaxFolderNameWarnings = 10;
+
+// The folder name warnings of the tree being read on this thread: the
+// library read (or merged into) first opens it, the libraries read inside
+// it, children and merged entries, join it.
+class SFolderNameWarnings {
+public:
+	SFolderNameWarnings() : mOpensRead(sCurrent() == nullptr) {
+		if (mOpensRead)
+			sCurrent() = this;
+	}
+	SFolderNameWarnings(const SFolderNameWarnings&) = delete;
+	SFolderNameWarnings& operator=(const SFolderNameWarnings&) = delete;
+	~SFolderNameWarnings() {
+		if (!mOpensRead)
+			return;
+		sCurrent() = nullptr;
+		if (mCount > kMaxFolderNameWarnings)
+			sLogWarning(CString::format("Media Asset Library - %u more child library folder names are not the "
+			                            "names of subfolders; those libraries have no location",
+			                            mCount - kMaxFolderNameWarnings));
+	}
+
+	// Only while a read is open on the thread.
+	static void warn(const CString& folderName) {
+		if (AssertFailIfNil(sCurrent()))
+			return;
+		if (++sCurrent()->mCount > kMaxFolderNameWarnings)
+			return;
+		// "", "." and ".." would make the child its parent or an ancestor,
+		// and a NUL would cut the path short: the child would mirror a
+		// folder outside its parent's.
+		sLogWarning(CString("Media Asset Library - child library folder name \"") + folderName +
+		            CString("\" is not the name of a subfolder; the library has no location"));
+	}
+
+private:
+	static SFolderNameWarnings*& sCurrent() {
+		thread_local SFolderNameWarnings* sWarnings = nullptr;
+		return sWarnings;
+	}
+
+	bool mOpensRead;
+	UInt32 mCount = 0;
+};
+
 // Each stored child becomes a child library, except one for a folder that
 // already has a child: it is merged into that child.
 void sAddChildLibraries(CMediaAssetLibrary& library, const CArrayX& childInfos, UInt32 flags) {
@@ -120,6 +170,7 @@ CMediaAssetLibrary::CMediaAssetLibrary(CMediaAssetLibrary* parent, const CDictio
 	// one document when its reader opened a scope, resolve each record once
 	// and search the file system within one bound.
 	Platform::BookmarkResolutionScope bookmarks;
+	SFolderNameWarnings folderNameWarnings;
 	mInternals->mName = info.getString(kNameKey);
 
 	if ((parent == nullptr) || !info.containsKey(kFolderNameKey))
@@ -129,11 +180,7 @@ CMediaAssetLibrary::CMediaAssetLibrary(CMediaAssetLibrary* parent, const CDictio
 		if (isFolderItemName(folderName))
 			mInternals->mLocation = sSubfolder(parent->getLocation(), folderName);
 		else
-			// "", "." and ".." would make the child its parent or an ancestor,
-			// and a NUL would cut the path short: the child would mirror a
-			// folder outside its parent's.
-			sLogWarning(CString("Media Asset Library - child library folder name \"") + folderName +
-			            CString("\" is not the name of a subfolder; the library has no location"));
+			SFolderNameWarnings::warn(folderName);
 	}
 
 	updateAvailability();
@@ -390,6 +437,7 @@ CMediaAsset* CMediaAssetLibrary::findMediaAssetForDictionary(const CDictionaryX&
 }
 
 void CMediaAssetLibrary::mergeDictionary(const CDictionaryX& info, UInt32 flags) {
+	SFolderNameWarnings folderNameWarnings;
 	CArrayX assetInfos = getDictionaryArray(info, kMediaAssetsKey, kOlderMediaAssetsKey);
 	for (UInt32 i = 0; i < assetInfos.getCount(); i++) {
 		CDictionaryX assetInfo = assetInfos.getDictionaryAtIndex(i);

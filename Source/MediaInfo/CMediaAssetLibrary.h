@@ -50,7 +50,8 @@ public:
 	// libraries (a second entry for the same folder is merged into the first),
 	// assets; then not modified. A child whose "folderName" cannot name a
 	// subfolder ("", ".", "..", or one holding NUL) gets no location (it is
-	// offline) and a warning.
+	// offline) and a warning; past the first ten of one tree (the library
+	// read first and all read inside it), one line counts the rest.
 	CMediaAssetLibrary(CMediaAssetLibrary* parent, const CDictionaryX& info, UInt32 flags);
 	CMediaAssetLibrary(const CMediaAssetLibrary&) = delete;
 	CMediaAssetLibrary& operator=(const CMediaAssetLibrary&) = delete;

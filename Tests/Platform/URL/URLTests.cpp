@@ -255,6 +255,57 @@ TEST(URLTests, AScopeResolvesEachDistinctRecordOnce) {
 	other.join();
 }
 
+// A document that shares one record among 585 libraries hands its bytes in
+// 585 times, and each time they used to be read as a property list again,
+// which cost more than the rest of resolving them. Within a scope each
+// distinct byte string is read once and gives the same answer every time;
+// two forms of one record are still one record, resolved once.
+TEST(URLTests, AScopeReadsEachDistinctByteStringOnce) {
+	std::string folder = sFreshFolder("bookmark-bytes");
+	sWriteFile(folder + "/kept.wav", "RIFF");
+	auto recordBytes = [&](const std::string& path, std::int64_t inode, PropertyListFormat format) {
+		Ref<MutableDictionary> record = MutableDictionary::make();
+		record->set(u"magic", Text::make(std::u16string_view(u"Orvalis bookmark")));
+		record->set(u"version", Number::makeSInt64(1));
+		record->set(u"path", Text::make(fromUTF8(path)));
+		record->set(u"device", Number::makeSInt64(1));
+		record->set(u"inode", Number::makeSInt64(inode));
+		record->set(u"directory", Boolean::make(false));
+		std::string data;
+		EXPECT_TRUE(writePropertyList(*record, format, data, nullptr));
+		return data;
+	};
+	struct SCase {
+		const char* mName;
+		std::string mBytes;
+		int mError;
+		std::string mPath;
+	};
+	const SCase kCases[] = {
+	    {"a record whose path exists", recordBytes(folder + "/kept.wav", 1, PropertyListFormat::kBinary), 0,
+	     folder + "/kept.wav"},
+	    {"the same record as XML", recordBytes(folder + "/kept.wav", 1, PropertyListFormat::kXML), 0,
+	     folder + "/kept.wav"},
+	    {"a stale record", recordBytes(folder + "/gone/x.wav", 0x7FFF0001, PropertyListFormat::kBinary),
+	     kBookmarkItemNotFoundError, "<none>"},
+	    {"data of another system", std::string("book\0\0\0\x02", 8), kBookmarkDataCorruptError, "<none>"},
+	    {"no bytes", std::string(), kBookmarkDataCorruptError, "<none>"},
+	};
+	BookmarkResolutionScope scope;
+	for (int round = 0; round < 20; round++) {
+		for (const SCase& testCase : kCases) {
+			SCOPED_TRACE(testCase.mName);
+			int error = -1;
+			Ref<const URL> url = resolveBookmarkData(testCase.mBytes.data(), testCase.mBytes.size(), &error);
+			EXPECT_EQ(error, testCase.mError);
+			EXPECT_EQ(url ? sPathOrNone(*url, PathStyle::kPOSIX) : std::string("<none>"), testCase.mPath);
+		}
+	}
+	EXPECT_EQ(scope.getRecordReadCount(), std::size(kCases));
+	EXPECT_EQ(scope.getResolvedRecordCount(), 2u);
+	EXPECT_EQ(scope.getSearchCount(), 1u);
+}
+
 // Stale records whose folders are all gone are searched for from "/": the
 // searches of one scope together examine no more than its bound, however
 // many distinct records it resolves.

@@ -236,6 +236,70 @@ TEST_F(CMediaAssetLibraryTest, AChildFolderNameThatLeavesTheTreeGivesNoLocation)
 	}
 }
 
+// A stored tree that repeats a child without a usable folder name in every
+// library (a 335-byte document lists 584 through shared references) used to
+// log a warning for each, each one a line written, which cost more than
+// reading the tree. One tree, read or merged, now warns about the first ten
+// and counts the rest in one line.
+TEST_F(CMediaAssetLibraryTest, FolderNamesThatNameNoSubfolderAreWarnedAboutTenTimesATree) {
+	makeFolder("Music");
+	struct SCase {
+		const char* mName;
+		UInt32 mChildCount;
+		UInt32 mGrandchildCount; // of each child
+		bool mMerged;
+		UInt32 mCountedCount; // warnings left to the counting line
+	};
+	const SCase kCases[] = {
+	    {"ten children", 10, 0, false, 0},
+	    {"eleven children", 11, 0, false, 1},
+	    {"children and grandchildren", 8, 8, false, 62},
+	    {"children and grandchildren merged into a root", 8, 8, true, 62},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		clearLog();
+		CDictionaryX grandchild;
+		grandchild.set("folderName", CString(""));
+		CArrayX grandchildren;
+		for (UInt32 i = 0; i < testCase.mGrandchildCount; i++)
+			grandchildren += grandchild;
+		CDictionaryX child;
+		child.set("folderName", CString(""));
+		if (testCase.mGrandchildCount > 0)
+			child.set("childLibraries", grandchildren);
+		CArrayX children;
+		for (UInt32 i = 0; i < testCase.mChildCount; i++)
+			children += child;
+		CDictionaryX info = rootInfo("Music");
+		info.set("childLibraries", children);
+		std::unique_ptr<CMediaAssetLibrary> root(
+		    new CMediaAssetLibrary(nullptr, testCase.mMerged ? rootInfo("Music") : info, 3));
+		if (testCase.mMerged)
+			root->mergeDictionary(info, 3);
+
+		// Every library below the root is still read, without a location.
+		ASSERT_EQ(root->getChildCount(), testCase.mChildCount);
+		for (UInt32 i = 0; i < testCase.mChildCount; i++) {
+			CMediaAssetLibrary* library = root->getChildAtIndex(i);
+			EXPECT_FALSE(library->isOnline());
+			ASSERT_EQ(library->getChildCount(), testCase.mGrandchildCount);
+			for (UInt32 j = 0; j < testCase.mGrandchildCount; j++)
+				EXPECT_TRUE(library->getChildAtIndex(j)->getLocation().getURL().isUnknownPath());
+		}
+		UInt32 listedCount = testCase.mChildCount * (1 + testCase.mGrandchildCount) - testCase.mCountedCount;
+		ASSERT_EQ(warnings().size(), listedCount + ((testCase.mCountedCount > 0) ? 1 : 0));
+		for (UInt32 i = 0; i < listedCount; i++)
+			EXPECT_NE(warnings()[i].find("Media Asset Library - child library folder name \"\""), std::string::npos);
+		if (testCase.mCountedCount > 0) {
+			EXPECT_NE(warnings().back().find("Media Asset Library - " + std::to_string(testCase.mCountedCount) +
+			                                 " more child library folder names are not the names of subfolders"),
+			          std::string::npos)
+			    << warnings().back();
+		}
+	}
+}
+
 TEST_F(CMediaAssetLibraryTest, TheModifiedFlagTravelsUpTheTree) {
 	CMediaAssetLibrary* root = sNewRootLibrary(makeFolder("Music"));
 	CMediaAssetLibrary* child = sAddChild(*root, "Drums");
