@@ -460,11 +460,11 @@ bool sActivateOnSessionBus(const std::string& busName, const std::vector<std::st
 	char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
 	if (address == nullptr)
 		return false;
-	TGObject<GDBusConnection> bus(g_dbus_connection_new_for_address_sync(
-	    address,
-	    GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-	                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-	    nullptr, nullptr, nullptr));
+	TGObject<GDBusConnection> bus(
+	    g_dbus_connection_new_for_address_sync(address,
+	                                           GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+	                                                                G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+	                                           nullptr, nullptr, nullptr));
 	g_free(address);
 	if (!bus)
 		return false;

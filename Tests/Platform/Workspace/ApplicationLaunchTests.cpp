@@ -53,15 +53,6 @@ std::string sWriteEntry(const std::string& path, const std::string& keys) {
 	return path;
 }
 
-std::string sURI(const std::string& path) {
-	GFile* file = g_file_new_for_path(path.c_str());
-	char* uri = g_file_get_uri(file);
-	std::string text = uri;
-	g_free(uri);
-	g_object_unref(file);
-	return text;
-}
-
 // An application on the private session bus that the bus knows by its
 // well-known name: it records each call of org.freedesktop.Application and
 // answers it.
@@ -161,9 +152,9 @@ TEST(ApplicationLaunch, ADBusActivatableApplicationIsAskedOnTheSessionBus) {
 	for (const std::string& file : files)
 		sWriteFile(file, "x");
 	// The object path of a bus name: "." as "/", and "-" as "_".
-	const std::string entry = sWriteEntry(Platform::Workspace::getUserDataFolder() +
-	                                          "/applications/org.orvalis.Stand-In.desktop",
-	                                      "DBusActivatable=true\nExec=\"" + recorder.mPath + "\" %F\n");
+	const std::string entry =
+	    sWriteEntry(Platform::Workspace::getUserDataFolder() + "/applications/org.orvalis.Stand-In.desktop",
+	                "DBusActivatable=true\nExec=\"" + recorder.mPath + "\" %F\n");
 
 	{
 		SStandInApplication application("org.orvalis.Stand-In", "/org/orvalis/Stand_In");
@@ -176,7 +167,11 @@ TEST(ApplicationLaunch, ADBusActivatableApplicationIsAskedOnTheSessionBus) {
 			std::vector<std::string> mURIs;
 		};
 		const SCase kCases[] = {
-		    {"files, by its id", files, "org.orvalis.Stand-In.desktop", "Open", {sURI(files[0]), sURI(files[1])}},
+		    {"files, by its id",
+		     files,
+		     "org.orvalis.Stand-In.desktop",
+		     "Open",
+		     {"file://" + folder + "/one.wav", "file://" + folder + "/two%20two.wav"}},
 		    {"no files, by its path", {}, entry, "Activate", {}},
 		};
 		for (const SCase& testCase : kCases) {

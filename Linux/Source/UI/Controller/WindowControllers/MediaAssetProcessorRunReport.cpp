@@ -92,9 +92,8 @@ QString reportMediaAssetProcessorRun(const CMediaAssetProcessor& processor, QWid
 
 	QString header = sLocalized("runFailuresInfoText");
 	qsizetype listedCount = std::min(lines.size(), kListedFailureCount);
-	QString more = (lines.size() > listedCount)
-	                   ? sLocalized("runMoreFailuresFormat").arg(lines.size() - listedCount)
-	                   : QString();
+	QString more =
+	    (lines.size() > listedCount) ? sLocalized("runMoreFailuresFormat").arg(lines.size() - listedCount) : QString();
 	// The entries share what the alert shows of its text, each on a line of
 	// its own: the alert cuts a longer text from its end, through the
 	// reasons of the last entries.

@@ -209,8 +209,7 @@ TEST(OutsideTextForms, AShortenedTextKeepsItsWordsWholeAndItsIsolatesPaired) {
 	    {"OpeningMarkCutOutBeforeAPairInTheEnd", EShortening::kBounded,
 	     run(head + 10, 'a') + kRLI + run(20, 'b') + kLRI + run(10, 'd') + kPDI + run(10, 'e') + kPDI +
 	         run(tail - 23, 'f'),
-	     kNoBound,
-	     run(head, 'a') + kEllipsis + kLRI + run(10, 'd') + kPDI + run(10, 'e') + run(tail - 23, 'f')},
+	     kNoBound, run(head, 'a') + kEllipsis + kLRI + run(10, 'd') + kPDI + run(10, 'e') + run(tail - 23, 'f')},
 	    {"IsolateWhollyCutOut", EShortening::kBounded,
 	     run(head + 5, 'a') + kLRI + run(10, 'b') + kPDI + run(tail + 5, 'c'), kNoBound,
 	     run(head, 'a') + kEllipsis + run(tail, 'c')},
@@ -218,9 +217,8 @@ TEST(OutsideTextForms, AShortenedTextKeepsItsWordsWholeAndItsIsolatesPaired) {
 	     kNoBound, kFSI + run(head - 1, 'a') + kEllipsis + run(tail - 1, 'c') + kPDI},
 	    {"NameKeepsItsEnds", EShortening::kMiddle, kFSI + run(100, 'x') + QStringLiteral(".flac") + kPDI, 20,
 	     kFSI + run(8, 'x') + kEllipsis + run(4, 'x') + QStringLiteral(".flac") + kPDI},
-	    {"NameWithAnOpeningMarkCutOut", EShortening::kMiddle,
-	     run(10, 'a') + kLRI + run(20, 'b') + kPDI + run(3, 'c'), 10,
-	     run(4, 'a') + kEllipsis + QStringLiteral("b") + run(3, 'c')},
+	    {"NameWithAnOpeningMarkCutOut", EShortening::kMiddle, run(10, 'a') + kLRI + run(20, 'b') + kPDI + run(3, 'c'),
+	     10, run(4, 'a') + kEllipsis + QStringLiteral("b") + run(3, 'c')},
 	    {"ShortNameAsItIs", EShortening::kMiddle, kFSI + QStringLiteral("a.wav") + kPDI, 20,
 	     kFSI + QStringLiteral("a.wav") + kPDI},
 	    // Cuts at the end of a text too long (sBoundedText).

@@ -551,8 +551,7 @@ TEST_F(ConvertWindowFailedFilesTests, ALongNameGivesWayToTheWholeReasonInTheSumm
 	QStringList details = summary->detailedText().split(QLatin1Char('\n'));
 	for (const SCase& test : cases) {
 		SCOPED_TRACE(test.mName);
-		QString shownName =
-		    sIsolatedText(QString::fromStdString(test.mFileName), Platform::OutsideTextLines::kOneLine);
+		QString shownName = sIsolatedText(QString::fromStdString(test.mFileName), Platform::OutsideTextLines::kOneLine);
 		// The details have the entry whole.
 		QString nameInQuotes = QStringLiteral("\"") + shownName + QStringLiteral("\" ");
 		auto entry = std::find_if(details.begin(), details.end(),
