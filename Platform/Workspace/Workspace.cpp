@@ -6,6 +6,7 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -358,20 +359,137 @@ namespace {
 // Far above any desktop entry; a larger file is not read.
 constexpr std::size_t kMaximumDesktopEntrySize = 1024 * 1024;
 
+// The Exec line with each field code %k replaced by the entry's path, as
+// GIO expands it for an entry it opened by name: shell-quoted, and with its
+// "%" doubled, since GIO reads the field codes of the result afterwards and
+// gives "%%" back as "%". Other field codes are left to GIO; a "%" is read
+// with the character after it, as GIO reads it, so "%%k" stays a literal.
+std::string sExecLineWithEntryPath(const std::string& exec, const std::string& path) {
+	char* quoted = g_shell_quote(path.c_str());
+	std::string entry;
+	for (const char* character = quoted; *character != 0; character++) {
+		if (*character == '%')
+			entry += '%';
+		entry += *character;
+	}
+	g_free(quoted);
+	std::string expanded;
+	for (std::size_t index = 0; index < exec.size(); index++) {
+		if ((exec[index] != '%') || (index + 1 == exec.size())) {
+			expanded += exec[index];
+			continue;
+		}
+		if (exec[index + 1] == 'k')
+			expanded += entry;
+		else
+			expanded.append(exec, index, 2);
+		index++;
+	}
+	return expanded;
+}
+
 // The application of a desktop-entry file. The file is read through
 // readFile and handed to GIO as data: GIO opening it by name would wait for
 // good on a FIFO put in its place. GIO checks the type, and that the programs
-// of Exec and TryExec are installed.
+// of Exec and TryExec are installed. GIO knows no file of such an
+// application, so the file's part is played here: %k is expanded on the way
+// in, and openWithApplication starts a D-Bus activatable one itself.
 TGObject<GDesktopAppInfo> sLoadApplicationFile(const std::string& path) {
 	std::string bytes;
 	if (readFile(path, kMaximumDesktopEntrySize, bytes) != 0)
 		return nullptr;
 	GKeyFile* keys = g_key_file_new();
 	TGObject<GDesktopAppInfo> info;
-	if (g_key_file_load_from_data(keys, bytes.data(), bytes.size(), G_KEY_FILE_NONE, nullptr))
+	if (g_key_file_load_from_data(keys, bytes.data(), bytes.size(), G_KEY_FILE_NONE, nullptr)) {
+		char* exec = g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr);
+		if (exec != nullptr) {
+			g_key_file_set_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC,
+			                      sExecLineWithEntryPath(exec, path).c_str());
+			g_free(exec);
+		}
 		info.reset(g_desktop_app_info_new_from_keyfile(keys));
+	}
 	g_key_file_unref(keys);
 	return info;
+}
+
+// The bus name of an application the desktop starts over the session bus
+// (DBusActivatable): its desktop file's name without ".desktop", where that
+// is a well-known bus name. Nothing for an application started by its Exec
+// line.
+std::optional<std::string> sActivationBusName(GDesktopAppInfo* info, const std::string& path) {
+	static const std::string kExtension = ".desktop";
+	if (!g_desktop_app_info_get_boolean(info, G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE))
+		return std::nullopt;
+	std::size_t slash = path.rfind('/');
+	std::string name = (slash == std::string::npos) ? path : path.substr(slash + 1);
+	if (!name.ends_with(kExtension))
+		return std::nullopt;
+	name.resize(name.size() - kExtension.size());
+	if (!g_dbus_is_name(name.c_str()) || g_dbus_is_unique_name(name.c_str()))
+		return std::nullopt;
+	return name;
+}
+
+// The object of the application's org.freedesktop.Application interface:
+// its bus name with "." as "/" and "-" (which no object path holds) as "_".
+std::string sActivationObjectPath(const std::string& busName) {
+	std::string path = "/" + busName;
+	std::replace(path.begin(), path.end(), '.', '/');
+	std::replace(path.begin(), path.end(), '-', '_');
+	return path;
+}
+
+void sActivationAnswered(GObject* source, GAsyncResult* result, gpointer) {
+	GError* error = nullptr;
+	GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+	// As after starting a program, nobody waits to hear how it went.
+	if (reply != nullptr)
+		g_variant_unref(reply);
+	if (error != nullptr)
+		g_error_free(error);
+	g_dbus_connection_close(G_DBUS_CONNECTION(source), nullptr, nullptr, nullptr);
+}
+
+// Asks the application on the session bus to open the files (Open) or, with
+// none, to come forward (Activate); the bus starts it first when it is not
+// running. The request is not waited for. It goes over a connection of its
+// own to the session bus the environment names now, kept until the
+// application answers: the bus drops a request that waits for its
+// application to start once its sender has gone. False when there is no
+// session bus.
+bool sActivateOnSessionBus(const std::string& busName, const std::vector<std::string>& paths) {
+	char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+	if (address == nullptr)
+		return false;
+	TGObject<GDBusConnection> bus(
+	    g_dbus_connection_new_for_address_sync(address,
+	                                           GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+	                                                                G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+	                                           nullptr, nullptr, nullptr));
+	g_free(address);
+	if (!bus)
+		return false;
+	GVariantBuilder parameters;
+	g_variant_builder_init(&parameters, G_VARIANT_TYPE_TUPLE);
+	if (!paths.empty()) {
+		g_variant_builder_open(&parameters, G_VARIANT_TYPE_STRING_ARRAY);
+		for (const std::string& path : paths) {
+			TGObject<GFile> file(g_file_new_for_path(path.c_str()));
+			char* uri = g_file_get_uri(file.get());
+			g_variant_builder_add(&parameters, "s", uri);
+			g_free(uri);
+		}
+		g_variant_builder_close(&parameters);
+	}
+	// No platform data: the program starts no startup notification.
+	g_variant_builder_add_value(&parameters, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0));
+	// The call keeps its own reference to the connection until it answers.
+	g_dbus_connection_call(bus.get(), busName.c_str(), sActivationObjectPath(busName).c_str(),
+	                       "org.freedesktop.Application", paths.empty() ? "Activate" : "Open",
+	                       g_variant_builder_end(&parameters), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+	                       &sActivationAnswered, nullptr);
+	return true;
 }
 
 } // namespace
@@ -383,6 +501,10 @@ int openWithApplication(const std::vector<std::string>& paths, const std::string
 	TGObject<GDesktopAppInfo> info = path.has_value() ? sLoadApplicationFile(*path) : nullptr;
 	if (!info)
 		return ENOENT;
+	// Without a session bus the desktop starts it by its Exec line too.
+	std::optional<std::string> busName = sActivationBusName(info.get(), *path);
+	if (busName.has_value() && sActivateOnSessionBus(*busName, paths))
+		return 0;
 	GList* files = nullptr;
 	for (const std::string& path : paths)
 		files = g_list_append(files, g_file_new_for_path(path.c_str()));

@@ -75,9 +75,11 @@ int replaceItem(const std::string& newItemPath, const std::string& itemPath);
 int moveToTrash(const std::string& path);
 
 // Opens the files with the application named by its desktop-entry id
-// ("org.gnome.Totem.desktop") or by the path of a desktop-entry file. Returns
-// ENOENT when there is no such application, kServiceFailed when it cannot be
-// started.
+// ("org.gnome.Totem.desktop") or by the path of a desktop-entry file, started
+// as the desktop starts it: by its Exec line (where %k names that
+// desktop-entry file) or, for a D-Bus activatable one, by a request on the
+// session bus, which is not waited for. Returns ENOENT when there is no such
+// application, kServiceFailed when it cannot be started.
 int openWithApplication(const std::vector<std::string>& paths, const std::string& application);
 
 // What one application lookup asked of the file system: the names it

@@ -1,6 +1,7 @@
 // Revealing items in the file manager: one ShowItems request for all of them
 // on the session bus, never waited for, and every way it can fail told to the
 // caller. The file manager is a stand-in on a private bus.
+#include "SRunMainContext.h"
 #include "SStandInFileManager.h"
 #include "TestSupport.h"
 #include "Workspace.h"
@@ -18,18 +19,6 @@
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace WorkspaceRevealTests {
 namespace {
-
-// Dispatches the main context until done() or the seconds have passed.
-bool sRunUntil(const std::function<bool()>& done, double seconds) {
-	// A tick wakes the blocking iteration now and then to look at the time.
-	guint tick = g_timeout_add(
-	    20, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr);
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-	while (!done() && (std::chrono::steady_clock::now() < deadline))
-		g_main_context_iteration(nullptr, TRUE);
-	g_source_remove(tick);
-	return done();
-}
 
 // Whether the desktop would open a folder when the file manager fails.
 bool sHasFolderApplication() {
@@ -81,7 +70,7 @@ TEST_F(WorkspaceReveal, ShowsEveryItemInOneRequest) {
 	ASSERT_TRUE(fileManager.isReady()) << "the private session bus did not start";
 	SOutcome outcome;
 	Platform::Workspace::revealItems(mPaths, sRecordInto(outcome));
-	ASSERT_TRUE(sRunUntil([&] { return outcome.mError.has_value(); }, 60.0));
+	ASSERT_TRUE(sRunMainContextUntil([&] { return outcome.mError.has_value(); }, 60.0));
 	EXPECT_EQ(*outcome.mError, 0) << outcome.mReason;
 	std::vector<std::vector<std::string>> calls = fileManager.calls();
 	ASSERT_EQ(calls.size(), 1u);
@@ -101,11 +90,11 @@ TEST_F(WorkspaceReveal, ASilentFileManagerHoldsNobodyAndItsFailureIsTold) {
 	Platform::Workspace::revealItems(mPaths, sRecordInto(outcome));
 	EXPECT_FALSE(outcome.mError.has_value());
 	// The request arrives and stays unanswered; the caller's loop goes on.
-	ASSERT_TRUE(sRunUntil([&] { return fileManager.calls().size() == 1; }, 60.0));
+	ASSERT_TRUE(sRunMainContextUntil([&] { return fileManager.calls().size() == 1; }, 60.0));
 	EXPECT_FALSE(outcome.mError.has_value());
 
 	fileManager.release();
-	ASSERT_TRUE(sRunUntil([&] { return outcome.mError.has_value(); }, 60.0));
+	ASSERT_TRUE(sRunMainContextUntil([&] { return outcome.mError.has_value(); }, 60.0));
 	EXPECT_EQ(*outcome.mError, Platform::Workspace::kServiceFailed);
 	EXPECT_NE(outcome.mReason.find(SStandInFileManager::kRefusalMessage), std::string::npos) << outcome.mReason;
 	EXPECT_NE(outcome.mReason.find("the folder could not be opened"), std::string::npos) << outcome.mReason;
@@ -135,7 +124,7 @@ TEST_F(WorkspaceReveal, ARefusalOrAMissingBusIsToldWithTheReason) {
 			setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + mFolder + "/no-bus").c_str(), 1);
 		SOutcome outcome;
 		Platform::Workspace::revealItems({mPaths[0]}, sRecordInto(outcome));
-		ASSERT_TRUE(sRunUntil([&] { return outcome.mError.has_value(); }, 60.0));
+		ASSERT_TRUE(sRunMainContextUntil([&] { return outcome.mError.has_value(); }, 60.0));
 		EXPECT_EQ(*outcome.mError, Platform::Workspace::kServiceFailed);
 		EXPECT_NE(outcome.mReason.find(testCase.mReasonPart), std::string::npos) << outcome.mReason;
 		EXPECT_NE(outcome.mReason.find("the folder could not be opened"), std::string::npos) << outcome.mReason;

@@ -30,13 +30,23 @@ QString sIsolatedText(const QString& outsideText, Platform::OutsideTextLines lin
 // What an alert or a label shows of a text that may hold long outside text:
 // a word (a run without white space or slash) longer than kShownWordLength
 // keeps its start and end around an ellipsis, and a text longer than
-// maxLength ends in an ellipsis at maxLength. Laying a long word out costs a
-// label seconds, and a 64 KB reply of another program helps nobody in an
-// alert: the whole text belongs in the log or the details. A path shows
-// whole, as long as none of its names is longer than a word may be. A text
-// within the bounds is returned as it is.
+// maxLength ends in an ellipsis after its last word that fits whole (a
+// number is never shown cut short; only a first word longer than maxLength
+// is cut inside). Isolates (U+2066..U+2069) stay paired: those a cut leaves
+// open are closed after its ellipsis, and a closing mark whose opening mark
+// was cut out goes too. Laying a long word out costs a label seconds, and a
+// 64 KB reply of another program helps nobody in an alert: the whole text
+// belongs in the log or the details. A path shows whole, as long as none of
+// its names is longer than a word may be. A text within the bounds is
+// returned as it is.
 constexpr qsizetype kShownWordLength = 256;
 QString sBoundedText(const QString& text, qsizetype maxLength);
+
+// The text in at most maxLength characters (never fewer than 3): a longer
+// one keeps its start and end around an ellipsis, as a long word does in
+// sBoundedText, its isolates paired the same way. For a name that gives way
+// to the words after it. A text within the bound is returned as it is.
+QString sMiddleShortenedText(const QString& text, qsizetype maxLength);
 
 // What a label of at most maxWidth pixels in the font shows of the text: a
 // run that no line may break (a word, a name with its quotes, a long name

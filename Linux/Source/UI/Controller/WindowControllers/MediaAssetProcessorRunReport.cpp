@@ -10,18 +10,44 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // The failures the alert lists itself; the others are counted, and the
 // whole list is under its details. 300 failures listed one a line made a
 // window 4,300 pixels tall, its buttons off the screen.
 constexpr qsizetype kListedFailureCount = 10;
-// What one entry shows at most: a long reason leaves room for the others.
+// What one entry shows at most, as far as its names can give way: long
+// names leave room for the others.
 constexpr qsizetype kListedFailureLength = 300;
+// What an entry's names keep at least, however long its reason.
+constexpr qsizetype kFewestListedNameCharacters = 40;
 
 QString sLocalized(const char* key) {
 	loadMediaProcessorsUIResources();
 	return HVStringsTable::get(QStringLiteral("MediaAssetProcessorUI")).localizedString(QString::fromLatin1(key));
+}
+
+// The names stand inside the program's sentence, one entry a line.
+QString sShownNames(const CMediaAssetProcessor::SFailure& failure) {
+	return sIsolatedText(sQString(failure.mFileNames), Platform::OutsideTextLines::kOneLine);
+}
+
+QString sFailureText(const QString& shownNames, const CMediaAssetProcessor::SFailure& failure) {
+	return sLocalized("runFailureFormat").arg(shownNames, sQString(failure.mPlainReason));
+}
+
+// One failure in at most maxLength characters where its names allow: they
+// keep their start and end around an ellipsis; the reason always shows
+// whole, a cut in it could change what it says ("damaged at byte 6000…").
+QString sListedFailureText(const CMediaAssetProcessor::SFailure& failure, qsizetype maxLength) {
+	QString names = sShownNames(failure);
+	QString line = sFailureText(names, failure);
+	if (line.size() <= maxLength)
+		return line;
+	qsizetype namesLength = std::max(maxLength - (line.size() - names.size()), kFewestListedNameCharacters);
+	return sFailureText(sMiddleShortenedText(names, namesLength), failure);
 }
 
 } // namespace
@@ -35,10 +61,7 @@ QString mediaAssetProcessorRunSummaryText(UInt32 convertedCount, UInt32 failedCo
 }
 
 QString mediaAssetProcessorFailureText(const CMediaAssetProcessor::SFailure& failure) {
-	// The names stand inside the program's sentence, one entry a line.
-	return sLocalized("runFailureFormat")
-	    .arg(sIsolatedText(sQString(failure.mFileNames), Platform::OutsideTextLines::kOneLine),
-	         sQString(failure.mPlainReason));
+	return sFailureText(sShownNames(failure), failure);
 }
 
 QString reportMediaAssetProcessorRun(const CMediaAssetProcessor& processor, QWidget* window) {
@@ -67,11 +90,20 @@ QString reportMediaAssetProcessorRun(const CMediaAssetProcessor& processor, QWid
 		return summary;
 	}
 
-	QStringList listed{sLocalized("runFailuresInfoText")};
-	for (qsizetype i = 0; (i < lines.size()) && (i < kListedFailureCount); i++)
-		listed.append(sBoundedText(lines.at(i), kListedFailureLength));
-	if (lines.size() > kListedFailureCount)
-		listed.append(sLocalized("runMoreFailuresFormat").arg(lines.size() - kListedFailureCount));
+	QString header = sLocalized("runFailuresInfoText");
+	qsizetype listedCount = std::min(lines.size(), kListedFailureCount);
+	QString more =
+	    (lines.size() > listedCount) ? sLocalized("runMoreFailuresFormat").arg(lines.size() - listedCount) : QString();
+	// The entries share what the alert shows of its text, each on a line of
+	// its own: the alert cuts a longer text from its end, through the
+	// reasons of the last entries.
+	qsizetype shared = kAlertShownInformativeTextLength - header.size() - (more.isEmpty() ? 0 : 1 + more.size());
+	qsizetype entryLength = std::min(kListedFailureLength, shared / listedCount - 1);
+	QStringList listed{header};
+	for (qsizetype i = 0; i < listedCount; i++)
+		listed.append(sListedFailureText(failures[size_t(i)], entryLength));
+	if (!more.isEmpty())
+		listed.append(more);
 
 	auto* alert = new QMessageBox(window);
 	alert->setObjectName(QStringLiteral("processorRunSummaryAlert"));

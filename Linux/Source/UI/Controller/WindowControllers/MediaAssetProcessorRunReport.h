@@ -24,7 +24,8 @@ QString mediaAssetProcessorFailureText(const CMediaAssetProcessor::SFailure& fai
 // asks nothing), each failure goes to the log window as an error line;
 // otherwise a sheet on the window (application-modal without one, neither
 // blocking) names the counts and lists the first ten failures and how many
-// more there are; the whole list, with the report lines, is under its
-// details. Its object name is "processorRunSummaryAlert". Returns the
+// more there are (the names of a long entry keep their start and end around
+// an ellipsis, its reason shows whole); the whole list, with the report
+// lines, is under its details. Its object name is "processorRunSummaryAlert". Returns the
 // summary text.
 QString reportMediaAssetProcessorRun(const CMediaAssetProcessor& processor, QWidget* window);

@@ -170,6 +170,87 @@ TEST(OutsideTextForms, LongWordsAndLongTextsAreShownShortened) {
 	EXPECT_LE(sLongestWord(shown), kShownWordLength);
 }
 
+// A shortened text used to end wherever its bound fell, inside a word
+// ("damaged at byte 60000" read "damaged at byte 600…") and inside an
+// isolate, whose closing mark went with the end, so the isolate ran on into
+// whatever followed the text; and a long word whose middle held an
+// isolate's opening mark kept its closing mark, which then ended an isolate
+// around the word early. A text now ends after its last whole word, every
+// isolate open at a cut is closed after the ellipsis, and a closing mark
+// goes with its opening mark.
+TEST(OutsideTextForms, AShortenedTextKeepsItsWordsWholeAndItsIsolatesPaired) {
+	const QChar kEllipsis(0x2026);
+	const QChar kLRI(0x2066);
+	const QChar kRLI(0x2067);
+	const QChar kFSI(0x2068);
+	const QChar kPDI(0x2069);
+	auto run = [](qsizetype count, char letter) { return QString(count, QLatin1Char(letter)); };
+	// A long word shows its first head and last tail characters.
+	const qsizetype head = (kShownWordLength - 1) / 2;
+	const qsizetype tail = kShownWordLength - 1 - head;
+	constexpr qsizetype kNoBound = 1000;
+	enum class EShortening { kBounded, kMiddle };
+	struct SCase {
+		const char* mName;
+		EShortening mShortening;
+		QString mText;
+		qsizetype mMaxLength;
+		QString mShown;
+	};
+	const SCase cases[] = {
+	    // Cuts in the middle of a long word (sBoundedText) or of a name
+	    // (sMiddleShortenedText).
+	    {"OpeningMarkCutOutTakesItsClosingMark", EShortening::kBounded,
+	     QStringLiteral("x ") + kFSI + run(head + 10, 'a') + kRLI + run(30, 'b') + kPDI + run(tail - 2, 'c') + kPDI +
+	         QStringLiteral(" y"),
+	     kNoBound,
+	     QStringLiteral("x ") + kFSI + run(head - 1, 'a') + kEllipsis + run(tail - 2, 'c') + kPDI +
+	         QStringLiteral(" y")},
+	    {"OpeningMarkCutOutBeforeAPairInTheEnd", EShortening::kBounded,
+	     run(head + 10, 'a') + kRLI + run(20, 'b') + kLRI + run(10, 'd') + kPDI + run(10, 'e') + kPDI +
+	         run(tail - 23, 'f'),
+	     kNoBound, run(head, 'a') + kEllipsis + kLRI + run(10, 'd') + kPDI + run(10, 'e') + run(tail - 23, 'f')},
+	    {"IsolateWhollyCutOut", EShortening::kBounded,
+	     run(head + 5, 'a') + kLRI + run(10, 'b') + kPDI + run(tail + 5, 'c'), kNoBound,
+	     run(head, 'a') + kEllipsis + run(tail, 'c')},
+	    {"IsolateAroundTheCutKept", EShortening::kBounded, kFSI + run(head + 20, 'a') + run(tail + 20, 'c') + kPDI,
+	     kNoBound, kFSI + run(head - 1, 'a') + kEllipsis + run(tail - 1, 'c') + kPDI},
+	    {"NameKeepsItsEnds", EShortening::kMiddle, kFSI + run(100, 'x') + QStringLiteral(".flac") + kPDI, 20,
+	     kFSI + run(8, 'x') + kEllipsis + run(4, 'x') + QStringLiteral(".flac") + kPDI},
+	    {"NameWithAnOpeningMarkCutOut", EShortening::kMiddle, run(10, 'a') + kLRI + run(20, 'b') + kPDI + run(3, 'c'),
+	     10, run(4, 'a') + kEllipsis + QStringLiteral("b") + run(3, 'c')},
+	    {"ShortNameAsItIs", EShortening::kMiddle, kFSI + QStringLiteral("a.wav") + kPDI, 20,
+	     kFSI + QStringLiteral("a.wav") + kPDI},
+	    // Cuts at the end of a text too long (sBoundedText).
+	    {"NumberNeverCutShort", EShortening::kBounded, QStringLiteral("damaged at byte 60000"), 20,
+	     QStringLiteral("damaged at byte") + kEllipsis},
+	    {"CutOutsideAnIsolate", EShortening::kBounded,
+	     QStringLiteral("one ") + kFSI + QStringLiteral("two") + kPDI + QStringLiteral(" three four"), 16,
+	     QStringLiteral("one ") + kFSI + QStringLiteral("two") + kPDI + QStringLiteral(" three") + kEllipsis},
+	    {"CutInsideAnIsolate", EShortening::kBounded,
+	     QStringLiteral("say ") + kFSI + QStringLiteral("one two three") + kPDI + QStringLiteral(" end"), 13,
+	     QStringLiteral("say ") + kFSI + QStringLiteral("one") + kEllipsis + kPDI},
+	    {"CutInsideNestedIsolates", EShortening::kBounded,
+	     QStringLiteral("a ") + kRLI + QStringLiteral("b ") + kLRI + QStringLiteral("c d") + kPDI + kPDI +
+	         QStringLiteral(" e"),
+	     10, QStringLiteral("a ") + kRLI + QStringLiteral("b ") + kLRI + QStringLiteral("c") + kEllipsis + kPDI + kPDI},
+	    {"FirstWordLongerThanTheRoomCutInside", EShortening::kBounded, QStringLiteral("abcdefghij klm"), 5,
+	     QStringLiteral("abcd") + kEllipsis},
+	    {"IsolatedFirstWordLongerThanTheRoomCutInside", EShortening::kBounded,
+	     kFSI + QStringLiteral("abcdefghij") + kPDI + QStringLiteral(" x"), 6,
+	     kFSI + QStringLiteral("abc") + kEllipsis + kPDI},
+	};
+	for (const SCase& test : cases) {
+		SCOPED_TRACE(test.mName);
+		QString shown = (test.mShortening == EShortening::kBounded) ? sBoundedText(test.mText, test.mMaxLength)
+		                                                            : sMiddleShortenedText(test.mText, test.mMaxLength);
+		EXPECT_EQ(shown, test.mShown);
+		EXPECT_LE(shown.size(), test.mMaxLength);
+		qsizetype opened = shown.count(kLRI) + shown.count(kRLI) + shown.count(kFSI);
+		EXPECT_EQ(opened, shown.count(kPDI)) << "every isolate closed, and nothing else";
+	}
+}
+
 // A feed's 50,000-letter version, a file manager's 64 KB error text and a
 // megabyte of details used to cost an alert seconds of the main thread and
 // hundreds of megabytes to lay out: what the alert shows is bounded, words

@@ -515,6 +515,64 @@ TEST_F(ConvertWindowFailedFilesTests, TheSummaryListsFailedNamesAsTheyAreEachInO
 	QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
 }
 
+// A failure's entry in the summary used to be cut at 300 characters from
+// its end: after a long name its reason lost its last words, or showed a
+// number cut short ("damaged at byte 60000" as "damaged at byte 6000…"). The
+// names give way now, keeping their start and end around an ellipsis, and
+// the reason shows whole.
+TEST_F(ConvertWindowFailedFilesTests, ALongNameGivesWayToTheWholeReasonInTheSummary) {
+	struct SCase {
+		const char* mName;
+		const char* mFixture;
+		std::string mFileName;
+		const char* mReasonStart;
+	};
+	const SCase cases[] = {
+	    {"damaged at a byte", "damaged-frame-crc.flac", "1 " + std::string(245, 'a') + ".flac",
+	     "cannot be read: the FLAC stream is damaged at byte "},
+	    // A right-to-left letter: the names stand in an isolate, which stays
+	    // whole when they are shortened.
+	    {"ended after a frame, in an isolate", "damaged-cut-at-frame.flac",
+	     "2 " + std::string(230, 'b') + "\xD7\x90.flac",
+	     "cannot be read: the FLAC stream ends after 8192 of the 13230 samples its header states"},
+	};
+	std::vector<std::string> names;
+	for (const SCase& test : cases) {
+		copyFixture("FLAC", test.mFixture, test.mFileName);
+		names.push_back(test.mFileName);
+	}
+	AudioConvertWindowController& controller = makeWindow(names);
+	QStringList alertsDuringRun;
+	convert(controller, alertsDuringRun);
+
+	auto* summary = controller.window()->findChild<QMessageBox*>(QStringLiteral("processorRunSummaryAlert"));
+	ASSERT_NE(summary, nullptr);
+	QStringList listed = sListedFailures(*summary);
+	QStringList details = summary->detailedText().split(QLatin1Char('\n'));
+	for (const SCase& test : cases) {
+		SCOPED_TRACE(test.mName);
+		QString shownName = sIsolatedText(QString::fromStdString(test.mFileName), Platform::OutsideTextLines::kOneLine);
+		// The details have the entry whole.
+		QString nameInQuotes = QStringLiteral("\"") + shownName + QStringLiteral("\" ");
+		auto entry = std::find_if(details.begin(), details.end(),
+		                          [&](const QString& line) { return line.startsWith(nameInQuotes); });
+		ASSERT_NE(entry, details.end()) << summary->detailedText().toStdString();
+		QString reason = entry->mid(nameInQuotes.size());
+		EXPECT_TRUE(reason.startsWith(QString::fromUtf8(test.mReasonStart))) << reason.toStdString();
+		// The alert lists it with the reason whole after the names' start
+		// and end.
+		auto shown = std::find_if(listed.begin(), listed.end(), [&](const QString& line) {
+			return line.endsWith(shownName.right(6) + QStringLiteral("\" ") + reason);
+		});
+		ASSERT_NE(shown, listed.end()) << summary->informativeText().toStdString();
+		EXPECT_TRUE(shown->startsWith(QStringLiteral("\"") + shownName.left(4))) << shown->toStdString();
+		EXPECT_TRUE(shown->contains(QChar(0x2026))) << shown->toStdString();
+		EXPECT_LE(shown->size(), 300);
+		EXPECT_EQ(shown->count(QChar(0x2068)), shown->count(QChar(0x2069))) << "the isolate closed where it was";
+	}
+	QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
+}
+
 // The fake output device without a device in place of the system's, for as
 // long as it lives; it counts the outputs made.
 struct SNoOutputDevice {
