@@ -263,8 +263,9 @@ TEST(CAudioCodecEncodingSettingsPlacement, ContainersNameWhatTheirOrderCannotHol
 			continue;
 		EXPECT_EQ(encoded, testCase.mEncoded);
 		EXPECT_TRUE(sHaveSamePlaces(roles, testCase.mSourceRoles));
-		if (testCase.mMask != 0)
+		if (testCase.mMask != 0) {
 			EXPECT_EQ(sGetWAVEMaskForChannelRoles(roles), testCase.mMask);
+		}
 	}
 }
 
