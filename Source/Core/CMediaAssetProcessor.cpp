@@ -720,17 +720,17 @@ void CMediaAssetProcessorInternals::doDestinationFormat(CMediaAssetProcessorAsse
 	    (mWriteInfo != nullptr) ? mWriteInfo->getAudioCodecEncodingSettings(track->getCodecTypeID()) : nullptr;
 	if (encodingSettings == nullptr)
 		return;
+	// A count the encoder never writes is refused whatever its roles.
+	if (!encodingSettings->writesChannelCount(track->getChannelCount())) {
+		outError = CMediaAssetProcessor::kChannelsNotWrittenError;
+		return;
+	}
 	// The source's channels keep their roles whatever layout of their count
 	// the settings name: they are written where the format puts each role,
 	// or in a layout it names, and the pipeline reorders the samples into
 	// it. Channels the format has no place for are refused, not mixed into
 	// others or left out. A change of the channel count has no roles to
 	// keep.
-	// A count the encoder never writes is refused whatever its roles.
-	if (!encodingSettings->writesChannelCount(track->getChannelCount())) {
-		outError = CMediaAssetProcessor::kChannelsNotWrittenError;
-		return;
-	}
 	UInt16 sourceChannels = asset.getAudioChannelMap(0);
 	if (track->getChannelCount() == asset.getAudioChannelCount(0)) {
 		UInt16 channels = sourceChannels;
