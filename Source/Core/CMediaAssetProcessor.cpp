@@ -607,13 +607,14 @@ void CMediaAssetProcessorInternals::doPreflight() {
 		const CAudioTrackMediaInfo& track = *record->mDestinationTrack;
 		const CAudioCodecEncodingSettings& encodingSettings =
 		    *mWriteInfo->getAudioCodecEncodingSettings(track.getCodecTypeID());
-		CString written = encodingSettings.getName() + CString(" at ") +
-		                  CString(UInt32(std::lround(track.getSampleRate(false)))) + CString(" Hz");
+		const CString& codecName = encodingSettings.getWrittenName();
+		CString written =
+		    codecName + CString(" at ") + CString(UInt32(std::lround(track.getSampleRate(false)))) + CString(" Hz");
 		CString rates = encodingSettings.getListedSampleRatesText();
 		refuseAsset(*asset,
 		            CString("cannot be written as ") + written + CString(", which is written at ") + rates +
 		                CString(" only"),
-		            CString("cannot be written as ") + written + CString(": ") + encodingSettings.getName() +
+		            CString("cannot be written as ") + written + CString(": ") + codecName +
 		                CString(" is written at ") + rates + CString(" only"),
 		            __LINE__);
 		drop();
@@ -624,19 +625,33 @@ void CMediaAssetProcessorInternals::doPreflight() {
 		const CAudioCodecEncodingSettings& encodingSettings =
 		    *mWriteInfo->getAudioCodecEncodingSettings(track.getCodecTypeID());
 		// Linear PCM is named by its file type.
-		CString name = (track.getCodecTypeID() == CAudioTrackMediaInfo::kCodecTypeIDPCM) ? mWriteInfo->getName()
-		                                                                               : encodingSettings.getName();
-		SChannelRoles roles = asset->getAudioChannelRoles(0);
-		CString count(UInt32(roles.mCount));
-		CString layout = count + CString(" channels (") + sGetChannelRolesText(roles) + CString(")");
-		CString order = encodingSettings.getChannelOrderText(roles.mCount);
-		CString place = (order.getLength() > 0)
-		                    ? name + CString(" writes ") + count + CString(" channels only as ") + order
-		                    : name + CString(" has no place for them");
+		CString name = (track.getCodecTypeID() == CAudioTrackMediaInfo::kCodecTypeIDPCM)
+		                   ? mWriteInfo->getName()
+		                   : encodingSettings.getWrittenName();
+		UInt16 count = track.getChannelCount();
+		CString verb("has");
+		CString layout;
+		CString place;
+		if (!encodingSettings.writesChannelCount(count)) {
+			// The count may be one the settings name rather than the
+			// source's.
+			if (count != asset->getAudioChannelCount(0))
+				verb = CString("is to have");
+			layout = CString(UInt32{count}) + CString(" channels");
+			place = name + CString(" writes ") + encodingSettings.getListedChannelCountsText() + CString(" only");
+		} else {
+			SChannelRoles roles = asset->getAudioChannelRoles(0);
+			CString roleCount(UInt32(roles.mCount));
+			layout = roleCount + CString(" channels (") + sGetChannelRolesText(roles) + CString(")");
+			CString order = encodingSettings.getChannelOrderText(roles.mCount);
+			place = (order.getLength() > 0)
+			            ? name + CString(" writes ") + roleCount + CString(" channels only as ") + order
+			            : name + CString(" has no place for them");
+		}
 		refuseAsset(*asset,
-		            CString("has ") + layout + CString(" and cannot be written as ") + name + CString(": ") + place,
-		            CString("cannot be written as ") + name + CString(": it has ") + layout + CString(", and ") +
-		                place,
+		            verb + CString(" ") + layout + CString(" and cannot be written as ") + name + CString(": ") + place,
+		            CString("cannot be written as ") + name + CString(": it ") + verb + CString(" ") + layout +
+		                CString(", and ") + place,
 		            __LINE__);
 		drop();
 		return;
@@ -705,6 +720,11 @@ void CMediaAssetProcessorInternals::doDestinationFormat(CMediaAssetProcessorAsse
 	    (mWriteInfo != nullptr) ? mWriteInfo->getAudioCodecEncodingSettings(track->getCodecTypeID()) : nullptr;
 	if (encodingSettings == nullptr)
 		return;
+	// A count the encoder never writes is refused whatever its roles.
+	if (!encodingSettings->writesChannelCount(track->getChannelCount())) {
+		outError = CMediaAssetProcessor::kChannelsNotWrittenError;
+		return;
+	}
 	// The source's channels keep their roles whatever layout of their count
 	// the settings name: they are written where the format puts each role,
 	// or in a layout it names, and the pipeline reorders the samples into

@@ -82,8 +82,9 @@ public:
 	// The settings name a sample rate that the destination codec does not
 	// write at all (AAC Low Delay below 22050 Hz); no answer could change it.
 	static constexpr UInt64 kSampleRateNotWrittenError = sMakeError(kErrorDomain, SInt32(8));
-	// The source's channels are of a kind the destination codec does not
-	// write at all (eight full-range channels for AAC Low Delay, which
+	// The channels are of a count the destination codec does not write at
+	// all (six for MP3, which writes mono and stereo only), or have places
+	// it has none for (eight full-range channels for AAC Low Delay, which
 	// writes eight only as 7.1 with a low-frequency channel); no answer
 	// could change it.
 	static constexpr UInt64 kChannelsNotWrittenError = sMakeError(kErrorDomain, SInt32(9));

@@ -61,8 +61,11 @@ void sSetupAACEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	} else {
 		for (UInt32 sampleRate : kAACLowDelaySampleRates)
 			settings.addSampleRate(Float32(sampleRate));
-		settings.mWritesListedSampleRatesOnly = true;
 	}
+	// The encoders take no other rate and no other channel count: a source's
+	// rate becomes one they write, a count they do not write is refused.
+	settings.mWritesListedSampleRatesOnly = true;
+	settings.mWritesListedChannelCountsOnly = true;
 	settings.addBits(kAACPlaceholderBits, CString(kAACPlaceholderBitsText));
 	settings.mChannelOrder = EChannelOrder::kAAC;
 	if (lowComplexity) {

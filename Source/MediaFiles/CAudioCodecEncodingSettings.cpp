@@ -57,6 +57,17 @@ constexpr Float32 kHighSampleRates[] = {88200.0f, 96000.0f, 176400.0f, 192000.0f
 constexpr Float32 kHighestNormalSampleRate = 65536.0f;
 constexpr Float32 kFallbackSampleRate = 48000.0f;
 
+// The texts in a list of words: "a", "a and b", "a, b and c".
+CString sListText(const std::vector<CString>& texts) {
+	CString text;
+	for (size_t i = 0; i < texts.size(); i++) {
+		if (i > 0)
+			text += (i + 1 == texts.size()) ? CString(" and ") : CString(", ");
+		text += texts[i];
+	}
+	return text;
+}
+
 bool sIsPulledSampleRate(Float32 sampleRate) {
 	return (sampleRate == CAudioTrackMediaInfo::kSampleRatePullDown1041) ||
 	       (sampleRate == CAudioTrackMediaInfo::kSampleRatePullDown1001) ||
@@ -116,6 +127,7 @@ public:
 
 	OSType mCodecID;
 	CString mName;
+	CString mWrittenName;
 	SSortedList<SBitsInfo> mBits;
 	SSortedList<SChannelMapInfo> mChannelMaps;
 	SSortedList<SSampleRateInfo> mSampleRates;
@@ -135,6 +147,14 @@ OSType CAudioCodecEncodingSettings::getCodecID() const {
 
 const CString& CAudioCodecEncodingSettings::getName() const {
 	return mInternals->mName;
+}
+
+const CString& CAudioCodecEncodingSettings::getWrittenName() const {
+	return (mInternals->mWrittenName.getLength() > 0) ? mInternals->mWrittenName : mInternals->mName;
+}
+
+void CAudioCodecEncodingSettings::setWrittenName(const CString& writtenName) {
+	mInternals->mWrittenName = writtenName;
 }
 
 void CAudioCodecEncodingSettings::addBits(UInt8 bits) {
@@ -234,6 +254,46 @@ Float32 CAudioCodecEncodingSettings::getSampleRateAtIndex(UInt32 index, CString*
 	return info->mSampleRate;
 }
 
+bool CAudioCodecEncodingSettings::isListedChannelCount(UInt16 channelCount) const {
+	for (const SChannelMapInfo& info : mInternals->mChannelMaps.mEntries)
+		if (CAudioTrackMediaInfo::getChannelCount(info.mChannelMap) == channelCount)
+			return true;
+	return false;
+}
+
+CString CAudioCodecEncodingSettings::getListedChannelCountsText() const {
+	// Each count once, with the short name all its configurations share
+	// (empty when they differ); the list is sorted by count.
+	std::vector<std::pair<UInt16, CString>> counts;
+	for (UInt32 i = 0; i < getChannelMapCount(); i++) {
+		UInt16 channels = getChannelMapAtIndex(i);
+		UInt16 count = CAudioTrackMediaInfo::getChannelCount(channels);
+		CString name = CAudioTrackMediaInfo::getChannelsString(channels, true);
+		if (counts.empty() || (counts.back().first != count))
+			counts.emplace_back(count, name);
+		else if (!(counts.back().second == name))
+			counts.back().second = CString::mEmpty;
+	}
+	constexpr UInt16 kMono = 1;
+	constexpr UInt16 kStereo = 2;
+	bool monoOrStereoOnly = !counts.empty() && (counts.back().first <= kStereo);
+	std::vector<CString> texts;
+	for (const auto& [count, name] : counts) {
+		if (monoOrStereoOnly) {
+			texts.push_back(CString((count == kMono) ? "mono" : "stereo"));
+			continue;
+		}
+		CString text(UInt32{count});
+		if ((count > kStereo) && (name.getLength() > 0) && !(name == text))
+			text += CString(" (") + name + CString(")");
+		texts.push_back(text);
+	}
+	CString text = sListText(texts);
+	if (!monoOrStereoOnly && !counts.empty())
+		text += CString(" channels");
+	return text;
+}
+
 bool CAudioCodecEncodingSettings::isListedSampleRate(Float32 sampleRate) const {
 	for (const SSampleRateInfo& info : mInternals->mSampleRates.mEntries)
 		if (info.mSampleRate == sampleRate)
@@ -242,14 +302,11 @@ bool CAudioCodecEncodingSettings::isListedSampleRate(Float32 sampleRate) const {
 }
 
 CString CAudioCodecEncodingSettings::getListedSampleRatesText() const {
-	UInt32 count = getSampleRateCount();
-	CString text;
-	for (UInt32 i = 0; i < count; i++) {
-		if (i > 0)
-			text += (i + 1 == count) ? CString(" and ") : CString(", ");
-		text += CString(UInt32(std::lround(getSampleRateAtIndex(i))));
-	}
-	if (count > 0)
+	std::vector<CString> texts;
+	for (UInt32 i = 0; i < getSampleRateCount(); i++)
+		texts.push_back(CString(UInt32(std::lround(getSampleRateAtIndex(i)))));
+	CString text = sListText(texts);
+	if (!texts.empty())
 		text += CString(" Hz");
 	return text;
 }
@@ -360,6 +417,10 @@ bool CAudioCodecEncodingSettings::getEncodedChannels(UInt16 sourceChannels, cons
 	else
 		outChannels = UInt16(outRoles.mCount);
 	return true;
+}
+
+bool CAudioCodecEncodingSettings::writesChannelCount(UInt16 channelCount) const {
+	return !mWritesListedChannelCountsOnly || isListedChannelCount(channelCount);
 }
 
 CString CAudioCodecEncodingSettings::getChannelOrderText(UInt32 count) const {

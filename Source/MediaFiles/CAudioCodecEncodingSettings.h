@@ -62,6 +62,11 @@ public:
 	OSType getCodecID() const;
 	// The codec's encoder name.
 	const CString& getName() const;
+	// What the encoder writes, as sentences that refuse a source name it
+	// ("MP3" for an encoder whose name is its own): the name the set-up gave,
+	// else the encoder name.
+	const CString& getWrittenName() const;
+	void setWrittenName(const CString& writtenName);
 
 	// Append an entry; without a menu text the entry takes the default text:
 	// the bit depth without units, the channel layout's name, the sample
@@ -93,6 +98,15 @@ public:
 	UInt16 getChannelMapAtIndex(UInt32 index, CString* menuText = nullptr) const;
 	Float32 getSampleRateAtIndex(UInt32 index, CString* menuText = nullptr) const;
 
+	// Whether a configuration of that many channels is listed.
+	bool isListedChannelCount(UInt16 channelCount) const;
+	// The channel counts of the listed configurations in words, ascending:
+	// "mono and stereo" when none has more than two channels, else "1, 2,
+	// 6 (5.1) and 8 (7.1) channels", a count named as its configurations
+	// name it when they share a name that is not the bare count; empty
+	// without configurations.
+	CString getListedChannelCountsText() const;
+
 	// Whether the rate is one of the listed ones (exact equality).
 	bool isListedSampleRate(Float32 sampleRate) const;
 	// The listed rates in words, ascending: "22050, 24000, 32000, 44100 and
@@ -122,6 +136,10 @@ public:
 	// The roles an encoder's fixed order gives the count ("L R C LFE Ls Rs")
 	// or, where the format names any layout, empty: what a refusal names.
 	CString getChannelOrderText(UInt32 count) const;
+	// False when the codec writes the channel counts of its listed
+	// configurations only (mWritesListedChannelCountsOnly) and none has that
+	// many channels; true otherwise.
+	bool writesChannelCount(UInt16 channelCount) const;
 
 	// The codec's settings dialog; none for codecs without settings.
 	SettingsUIProc mSettingsUIProc = nullptr;
@@ -144,6 +162,11 @@ public:
 	// themselves name outside the list is refused before anything is
 	// written, in words that name the listed rates.
 	bool mWritesListedSampleRatesOnly = false;
+	// The encoder writes the channel counts of the listed configurations and
+	// no other: a source of another count is refused before anything is
+	// written, in words that name the counts (writesChannelCount,
+	// getListedChannelCountsText).
+	bool mWritesListedChannelCountsOnly = false;
 	// How the stream places channels: in the order it fixes for their count
 	// only, or that order and else a layout the container or stream names.
 	enum class EChannelPlacement : UInt8 {

@@ -498,5 +498,8 @@ void sSetupLAMEEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	settings.addBits(kPlaceholderBits, CString(kPlaceholderBitsText));
 	settings.mSupportsUnchangedChannels = true;
 	settings.addStandardChannelMaps();
+	// LAME encodes mono and stereo only.
+	settings.mWritesListedChannelCountsOnly = true;
+	settings.setWrittenName(CString("MP3"));
 	settings.mMakeLegalProc = sLAMEMakeLegal;
 }

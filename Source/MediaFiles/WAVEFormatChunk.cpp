@@ -113,16 +113,17 @@ void sSetExtensible(SEncoding& encoding, const SWAVEFormatChunk& format, UInt32 
 	}
 	// The samples sit in containers of wBitsPerSample bits. The valid bits are
 	// the depth when they fill the same whole bytes; otherwise the container
-	// is read whole (the valid bits are its top bits).
-	UInt32 containerBits = bits;
+	// is read whole (the valid bits are its top bits). Our writer once put
+	// the depth itself there too (12 or 20): such samples still take whole
+	// bytes.
 	UInt32 validBits = format.mValidBitsPerSample;
-	if ((containerBits < 8) || (containerBits > 32) || ((containerBits % 8) != 0) || (validBits == 0) ||
-	    (validBits > containerBits)) {
+	if ((bits < 8) || (bits > 32) || (validBits == 0) || (validBits > bits)) {
 		encoding.mRefusal = sRefusal(CString("extensible PCM of ") + CString(validBits) + CString(" valid bits in ") +
-		                             CString(containerBits) + CString("-bit containers is not supported"));
+		                             CString(bits) + CString("-bit containers is not supported"));
 		return;
 	}
-	sSetPCM(encoding, (CAudioData::getBytesPerSample(validBits) == (containerBits / 8)) ? validBits : containerBits);
+	UInt32 containerBytes = CAudioData::getBytesPerSample(bits);
+	sSetPCM(encoding, (CAudioData::getBytesPerSample(validBits) == containerBytes) ? validBits : containerBytes * 8);
 	encoding.mChannels = sGetChannelsForWAVEChannelMask(format.mChannelMask, format.mChannelCount);
 	encoding.mRoles = sGetChannelRolesForWAVEMask(format.mChannelMask, format.mChannelCount);
 }
@@ -283,10 +284,14 @@ bool sGetWAVEFormatForAudioTrack(const CAudioTrackMediaInfo& audioTrackMediaInfo
 	if (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM) {
 		UInt32 bits = audioTrackMediaInfo.getBitDepth();
 		// Samples sit in whole bytes, as the encoder writes them: a depth
-		// that is not a multiple of 8 takes the next whole byte.
-		UInt64 frameBytes = UInt64(CAudioData::getBytesPerSample(bits)) * channelCount;
+		// that is not a multiple of 8 takes the next whole byte, and
+		// wBitsPerSample names that container, from which readers take the
+		// sample size (sox misreads a plain form of 12 or 20 bits). The
+		// depth itself is kept as the valid bits of the extensible form.
+		UInt32 containerBytes = CAudioData::getBytesPerSample(bits);
+		UInt64 frameBytes = UInt64(containerBytes) * channelCount;
 		format.mFormatTag = (channelMask != 0) ? kWAVEFormatTagExtensible : kWAVEFormatTagPCM;
-		format.mBitsPerSample = UInt16(bits);
+		format.mBitsPerSample = UInt16(containerBytes * 8);
 		blockAlign = frameBytes;
 		averageBytesPerSecond = frameBytes * truncatedRate;
 		if (channelMask != 0) {

@@ -28,8 +28,9 @@
 //     0x31    -                             'ms' 0x0031    16          big-endian
 //     0x50    -                             '.mp2'         16
 //     0xFFFE  PCM sub-format, 1 to 32       'NONE'         valid bits  offset binary at 8 bits
-//             valid bits in whole-byte
-//             containers of 8 to 32 bits
+//             valid bits in containers of
+//             8 to 32 bits (whole bytes: 12
+//             takes 16)
 //
 // Everything else is refused: other tags, floating-point samples other than
 // 32-bit (64-bit float), the extensible form with any other sub-format
@@ -38,14 +39,16 @@
 //
 // The writer stores four forms, each with cbSize:
 //
-//     codec          body  tag     block align    bytes/s        bits  extension
-//     'NONE'         18    1       bytes × ch     bytes × ch × R depth -
-//     'NONE' + mask  40    0xFFFE  bytes × ch     bytes × ch × R depth depth, mask, PCM
-//     'alaw' 'ulaw'  18    6, 7    ch             ch × R         8     -
-//     'ms' 0x0011    20    0x11    256 × ch       ch × R / 2     4     505 frames/block
+//     codec          body  tag     block align    bytes/s        bits       extension
+//     'NONE'         18    1       bytes × ch     bytes × ch × R 8 × bytes  -
+//     'NONE' + mask  40    0xFFFE  bytes × ch     bytes × ch × R 8 × bytes  depth, mask, PCM
+//     'alaw' 'ulaw'  18    6, 7    ch             ch × R         8          -
+//     'ms' 0x0011    20    0x11    256 × ch       ch × R / 2     4          505 frames/block
 //
 // where bytes is the whole bytes a sample of the depth takes, ch the channel
 // count and R the sample rate truncated; nSamplesPerSec is the rate rounded.
+// A depth of 12 or 20 bits is written as 16 or 24 in the plain form (the
+// samples are the same) and as the valid bits of the extensible one.
 #pragma once
 
 #include "CData.h"

@@ -280,22 +280,36 @@ const SOddDepthSource kOddDepthSources[] = {{"odd-12.flac", "12"},
 // One destination of the odd-depth conversions: lossless ones give back
 // exactly the samples ffmpeg reads from the source; the others keep the
 // source's level on each channel within kOddDepthLevelToleranceDecibels.
-// FLAC keeps the source's depth.
+// FLAC keeps the source's depth. sox, ffmpeg and libsndfile read the WAVE
+// outputs alike.
 struct SOddDepthDestination {
 	SDestination mDestination;
 	UInt8 mBitDepth;
 	Float32 mSampleRate;
 	bool mLossless;
 	bool mKeepsDepth = false;
+	bool mToolsReadAlike = false;
 };
 
 const SOddDepthDestination kOddDepthDestinations[] = {
-    {{"WAVE", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".wav"}, 0, 0.0f, true},
-    {{"WAVE-24", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".wav"}, 24, 0.0f, true},
+    {{"WAVE", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".wav"},
+     0,
+     0.0f,
+     true,
+     false,
+     true},
+    {{"WAVE-24", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".wav"},
+     24,
+     0.0f,
+     true,
+     false,
+     true},
     {{"WAVE-16-48k", CWAVEMediaFile::kFileTypeWAVE, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".wav"},
      16,
      48000.0f,
-     false},
+     false,
+     false,
+     true},
     {{"AIFF", CAIFFMediaFile::kFileTypeAIFF, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".aif"}, 0, 0.0f, true},
     {{"AU", CAUMediaFile::kFileType, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".au"}, 0, 0.0f, true},
     {{"SD2", CSD2MediaFile::kFileType, CAudioTrackMediaInfo::kCodecTypeIDPCM, ".sd2"}, 0, 0.0f, true},
@@ -308,6 +322,68 @@ const SOddDepthDestination kOddDepthDestinations[] = {
 };
 
 constexpr double kOddDepthLevelToleranceDecibels = 1.0;
+
+// The rate, channels and length in frames each tool reads from a WAVE
+// file (one a line, in the order ffprobe lists them), and the samples it
+// decodes, as 32-bit integers.
+struct SToolReading {
+	std::string mTool;
+	std::string mFormat;
+	std::string mSamples;
+};
+
+// The value of a line "<key> : <value>" of sndfile-info's summary, which
+// follows its rule of dashes (the header dump above it repeats some keys).
+std::string sSndfileInfoValue(const std::string& report, const std::string& key) {
+	size_t summary = report.find("\n----");
+	size_t at = (summary == std::string::npos) ? summary : report.find("\n" + key + " ", summary);
+	if (at == std::string::npos)
+		return std::string();
+	size_t value = report.find(": ", at);
+	size_t end = report.find('\n', value);
+	return (value == std::string::npos) ? std::string() : report.substr(value + 2, end - value - 2);
+}
+
+std::vector<SToolReading> sToolReadings(const std::string& file) {
+	std::vector<SToolReading> readings;
+	std::string decoded;
+	auto soxInfo = [&file](const char* option) {
+		std::string output;
+		EXPECT_EQ(sRunTool({"sox", "--i", option, file}, "", &output), 0) << "sox --i " << option;
+		while (!output.empty() && ((output.back() == '\n') || (output.back() == ' ')))
+			output.pop_back();
+		return output;
+	};
+	EXPECT_EQ(sRunTool({"sox", file, "-t", "s32", "-"}, "", &decoded), 0) << "sox does not decode the file";
+	readings.push_back({"sox", soxInfo("-r") + "\n" + soxInfo("-c") + "\n" + soxInfo("-s"), decoded});
+	readings.push_back(
+	    {"ffmpeg", sFFprobeStreamEntry(file, "sample_rate,channels,duration_ts"), sFFmpegDecodedBytes(file, "s32le")});
+	std::string report;
+	EXPECT_EQ(sRunTool({"sndfile-info", file}, "", &report), 0) << report;
+	std::string raw = file + ".raw";
+	EXPECT_EQ(sRunTool({"sndfile-convert", "-pcm32", file, raw}, "", &decoded), 0) << decoded;
+	readings.push_back({"libsndfile",
+	                    sSndfileInfoValue(report, "Sample Rate") + "\n" + sSndfileInfoValue(report, "Channels") + "\n" +
+	                        sSndfileInfoValue(report, "Frames"),
+	                    sReadFile(raw)});
+	std::filesystem::remove(raw);
+	return readings;
+}
+
+// Expects sox and libsndfile to read the file as ffmpeg does: the same
+// channels, rate and length, and the same samples.
+void sExpectToolsReadAlike(const std::string& file) {
+	std::vector<SToolReading> readings = sToolReadings(file);
+	ASSERT_FALSE(readings[1].mSamples.empty()) << "ffmpeg decodes nothing";
+	for (size_t i = 0; i < readings.size(); i++) {
+		if (i == 1)
+			continue;
+		SCOPED_TRACE(readings[i].mTool);
+		EXPECT_EQ(readings[i].mFormat, readings[1].mFormat) << "rate, channels and frames";
+		EXPECT_TRUE(readings[i].mSamples == readings[1].mSamples)
+		    << "decodes " << readings[i].mSamples.size() << " bytes, not ffmpeg's " << readings[1].mSamples.size();
+	}
+}
 
 // An eight-channel source: the layout ffmpeg makes it with (for WAVE the
 // channel mask it writes: "7.1" FL FR FC LFE BL BR SL SR is 0x63F, which
@@ -580,8 +656,11 @@ void sExpectEightFullRangeInPlace(const std::string& output, const SEightChannel
 
 } // namespace
 
-// Used to go wrong: 12- and 20-bit FLAC sources written to WAVE kept their
-// samples in the low bits of the containers (24 dB too quiet), every other
+// Used to go wrong: 12- and 20-bit sources written to WAVE with their depth
+// unchanged had it in wBitsPerSample, where sox took it for the sample size:
+// it read a wrong length and then failed. 12- and 20-bit FLAC sources
+// written to WAVE kept their samples in the low bits of the containers (24
+// dB too quiet), every other
 // destination and every change of rate or depth was refused ("Don't know how
 // to connect" a 12-bit 'NONE' format), and extensible WAVE sources of 12
 // valid bits in 16 (20 in 24) were refused by the FLAC and AIFF writers; a
@@ -616,6 +695,8 @@ TEST_F(CMediaAssetProcessorChannelsTest, OddDepthSourcesConvertToEveryDestinatio
 			if (destination.mKeepsDepth) {
 				EXPECT_EQ(sFFprobeStreamEntry(output, "bits_per_raw_sample"), oddDepthSource.mBits);
 			}
+			if (destination.mToolsReadAlike)
+				sExpectToolsReadAlike(output);
 		}
 		std::vector<std::vector<double>> levels = sFFmpegChannelLevels(files);
 		ASSERT_EQ(levels[0].size(), 2u) << source;

@@ -10,6 +10,7 @@
 #include "CFolderX.h"
 #include "CHVMetadataRegistry.h"
 #include "CLogFile.h"
+#include "CMP3MediaFile.h"
 #include "CMP4MediaFile.h"
 #include "CMediaAsset.h"
 #include "CMediaAssetLibrary.h"
@@ -46,6 +47,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <vector>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
@@ -1515,7 +1517,6 @@ TEST_F(CMediaAssetProcessorTest, TheClippingAnswerKeepsTheLevelOrLowersItToTheCl
 	EXPECT_GT(squarePeaks[0], squarePeaks[1] + 0.5);
 }
 
-
 // The pipelines have no down-mix: a 5.1 source with a stereo destination
 // used to pass the preflight and fail only when its turn came, with a
 // converter's 'fmt!' from deep in the chain. It is refused now before any
@@ -1564,21 +1565,20 @@ TEST_P(CMediaAssetProcessorChannelsCheck, ChannelsNoPipelineConvertsAreRefusedBe
 	std::string destination = std::to_string(CAudioTrackMediaInfo::getChannelCount(testCase.mDestinationChannels));
 	EXPECT_EQ(sUTF8(failures[0].mFileNames), "source.wav");
 	EXPECT_EQ(sUTF8(failures[0].mPlainReason), std::string("has ") + testCase.mSourceChannels +
-	                                               " channels; it cannot be converted to " + destination +
-	                                               " channels");
+	                                               " channels; it cannot be converted to " + destination + " channels");
 	// The log has the report, and the failure carries it for its details.
 	ASSERT_EQ(failures[0].mReportTexts.size(), 1u);
 	EXPECT_NE(sUTF8(failures[0].mReportTexts[0]).find("sDoPreflightAsset"), std::string::npos);
-	EXPECT_EQ(reportMessages(), (std::vector<std::string>{std::string("Asset \"source.wav\" has ") +
-	                                                      testCase.mSourceChannels +
-	                                                      " channels, which cannot be converted to " + destination +
-	                                                      ", skipping"}));
+	EXPECT_EQ(reportMessages(),
+	          (std::vector<std::string>{std::string("Asset \"source.wav\" has ") + testCase.mSourceChannels +
+	                                    " channels, which cannot be converted to " + destination + ", skipping"}));
 	// Nothing of it was written, under its final name or any other.
 	std::vector<std::string> outputs;
 	for (const auto& entry : std::filesystem::directory_iterator(path("out")))
 		outputs.push_back(entry.path().filename().string());
 	EXPECT_EQ(outputs, (std::vector<std::string>{"next.wav"}));
-	EXPECT_EQ(mRecorder.mLines, (std::vector<std::string>{"Pro1 Processing 2 assets", "Pro2", "Pro4 next.wav", "Pro5"}));
+	EXPECT_EQ(mRecorder.mLines,
+	          (std::vector<std::string>{"Pro1 Processing 2 assets", "Pro2", "Pro4 next.wav", "Pro5"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CMediaAssetProcessorChannelsCheck, testing::ValuesIn(kChannelsCases),
@@ -1723,34 +1723,58 @@ TEST_F(CMediaAssetProcessorTest, ANewRunForgetsTheFailuresOfTheRunBefore) {
 	EXPECT_EQ(mProcessor->getConvertedItemCount(), 1u);
 }
 
-// AAC Low Delay is written at 22050 Hz and above only. A source below that
-// with the rate "as source" used to reach the encoder at its own rate and
-// fail ("could not be converted"), while a source above 48000 Hz was
-// brought down to 48000 Hz. Each source rate now comes out at the lowest
+// AAC is written at the rates its encoders list only (Low Delay from 22050
+// Hz up). A Low Delay source below that with the rate "as source" used to
+// reach the encoder at its own rate and fail ("could not be converted"),
+// while a source above 48000 Hz was brought down to 48000 Hz; a Low
+// Complexity source of a rate it does not list (12345 Hz, 64000 Hz) failed
+// the same way, with 'fmt!'. Each source rate now comes out at the lowest
 // rate the encoder writes at or above it (48000 Hz above them all), as
 // ffprobe reads the file.
-struct SLowDelayRateCase {
+struct SAACRateCase {
 	const char* mName;
+	OSType mCodec;
+	const char* mProfile;
 	const char* mSourceRate;
 	const char* mWrittenRate;
 };
 
-const SLowDelayRateCase kLowDelayRateCases[] = {
-    {"From8000", "8000", "22050"},   {"From11025", "11025", "22050"}, {"From16000", "16000", "22050"},
-    {"From22050", "22050", "22050"}, {"From44100", "44100", "44100"}, {"From96000", "96000", "48000"},
+void PrintTo(const SAACRateCase& testCase, std::ostream* stream) {
+	*stream << testCase.mName;
+}
+
+constexpr OSType kLowDelay = CMP4MediaFile::kCodecIDAACLowDelay;
+constexpr OSType kLowComplexity = CMP4MediaFile::kCodecIDAACLowComplexity;
+
+const SAACRateCase kAACRateCases[] = {
+    {"LowDelayFrom8000", kLowDelay, "LD", "8000", "22050"},
+    {"LowDelayFrom11025", kLowDelay, "LD", "11025", "22050"},
+    {"LowDelayFrom16000", kLowDelay, "LD", "16000", "22050"},
+    {"LowDelayFrom22050", kLowDelay, "LD", "22050", "22050"},
+    {"LowDelayFrom44100", kLowDelay, "LD", "44100", "44100"},
+    {"LowDelayFrom96000", kLowDelay, "LD", "96000", "48000"},
+    {"LowComplexityFrom7000", kLowComplexity, "LC", "7000", "8000"},
+    {"LowComplexityFrom12000", kLowComplexity, "LC", "12000", "12000"},
+    {"LowComplexityFrom12345", kLowComplexity, "LC", "12345", "16000"},
+    {"LowComplexityFrom44100", kLowComplexity, "LC", "44100", "44100"},
+    {"LowComplexityFrom50000", kLowComplexity, "LC", "50000", "48000"},
+    {"LowComplexityFrom64000", kLowComplexity, "LC", "64000", "48000"},
+    {"LowComplexityFrom96000", kLowComplexity, "LC", "96000", "48000"},
 };
 
-class CMediaAssetProcessorLowDelayRates : public CMediaAssetProcessorTest,
-                                          public testing::WithParamInterface<SLowDelayRateCase> {
+// Runs into a destination codec of a chosen rate with sox-made sources of
+// a chosen rate and channel count.
+class CMediaAssetProcessorCodecLimitsTest : public CMediaAssetProcessorTest {
 public:
-	void setLowDelayDestination(Float32 sampleRate) {
-		mSettings.mFileMediaInfo.setFileTypeID(CMP4MediaFile::kFileType);
+	void setDestination(OSType fileType, OSType codec, Float32 sampleRate) {
+		mSettings.mFileMediaInfo.setFileTypeID(fileType);
 		CAudioTrackMediaInfo& track = *mSettings.mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0);
-		track.setCodecTypeID(CMP4MediaFile::kCodecIDAACLowDelay);
+		track.setCodecTypeID(codec);
 		track.setSampleRate(sampleRate);
 	}
-	CMediaAsset* addSourceAt(const std::string& name, const std::string& rate) {
-		sox({"-n", "-b", "16", "-r", rate, "-c", "2", path("src/" + name), "synth", "0.2", "sine", "440"});
+	void setLowDelayDestination(Float32 sampleRate) { setDestination(CMP4MediaFile::kFileType, kLowDelay, sampleRate); }
+	CMediaAsset* addSourceAt(const std::string& name, const std::string& rate, const std::string& channels = "2") {
+		sox({"-n", "-b", "16", "-r", rate, "-c", channels, path("src/" + name), "synth", "0.2", "sine", "440"});
 		return addIdentifiedAsset(mLibrary.get(), "src/" + name, name);
 	}
 	// The one output of the run in out/.
@@ -1761,28 +1785,53 @@ public:
 		EXPECT_EQ(outputs.size(), 1u);
 		return outputs.empty() ? std::string() : outputs[0];
 	}
+	std::string probe(const std::string& file, const std::string& entries) {
+		std::string probed;
+		EXPECT_EQ(sRunTool({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=" + entries,
+		                    "-of", "default=noprint_wrappers=1", file},
+		                   "", &probed),
+		          0);
+		return probed;
+	}
+	// Expects the run to have converted its one asset.
+	void expectConverted() {
+		EXPECT_TRUE(mProcessor->getFailures().empty())
+		    << (mProcessor->getFailures().empty() ? std::string() : sUTF8(mProcessor->getFailures()[0].mPlainReason));
+		EXPECT_EQ(mProcessor->getConvertedItemCount(), 1u);
+	}
+	// Expects the run's failures to be the assets named, each refused by the
+	// preflight for the reason, and nothing written.
+	void expectRefusedBeforeWriting(const std::vector<std::string>& names, const std::string& reason) {
+		const std::vector<CMediaAssetProcessor::SFailure>& failures = mProcessor->getFailures();
+		ASSERT_EQ(failures.size(), names.size()) << "the run goes on past the first";
+		for (size_t i = 0; i < failures.size(); i++) {
+			EXPECT_EQ(sUTF8(failures[i].mFileNames), names[i]);
+			EXPECT_EQ(sUTF8(failures[i].mPlainReason), reason);
+			ASSERT_EQ(failures[i].mReportTexts.size(), 1u);
+			EXPECT_NE(sUTF8(failures[i].mReportTexts[0]).find("sDoPreflightAsset"), std::string::npos);
+		}
+		EXPECT_EQ(mProcessor->getConvertedItemCount(), 0u);
+		EXPECT_TRUE(std::filesystem::is_empty(path("out"))) << "nothing of a refused asset is written";
+	}
 };
 
-TEST_P(CMediaAssetProcessorLowDelayRates, ASourceRateIsWrittenAtARateTheEncoderWrites) {
-	const SLowDelayRateCase& testCase = GetParam();
+class CMediaAssetProcessorAACRates : public CMediaAssetProcessorCodecLimitsTest,
+                                     public testing::WithParamInterface<SAACRateCase> {};
+
+TEST_P(CMediaAssetProcessorAACRates, ASourceRateIsWrittenAtARateTheEncoderWrites) {
+	const SAACRateCase& testCase = GetParam();
 	ASSERT_TRUE(sHasTool("ffprobe")) << "ffprobe judges the written files";
 	addSourceAt("source.wav", testCase.mSourceRate);
-	setLowDelayDestination(CAudioTrackMediaInfo::kSampleRateUnchanged);
+	setDestination(CMP4MediaFile::kFileType, testCase.mCodec, CAudioTrackMediaInfo::kSampleRateUnchanged);
 	run(false);
-	EXPECT_TRUE(mProcessor->getFailures().empty())
-	    << (mProcessor->getFailures().empty() ? std::string() : sUTF8(mProcessor->getFailures()[0].mPlainReason));
-	EXPECT_EQ(mProcessor->getConvertedItemCount(), 1u);
-	std::string output = onlyOutput();
-	std::string probed;
-	EXPECT_EQ(sRunTool({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
-	                    "stream=codec_name,profile,sample_rate", "-of", "default=noprint_wrappers=1", output},
-	                   "", &probed),
-	          0);
-	EXPECT_EQ(probed, std::string("codec_name=aac\nprofile=LD\nsample_rate=") + testCase.mWrittenRate + "\n");
+	expectConverted();
+	EXPECT_EQ(probe(onlyOutput(), "codec_name,profile,sample_rate"),
+	          std::string("codec_name=aac\nprofile=") + testCase.mProfile + "\nsample_rate=" + testCase.mWrittenRate +
+	              "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, CMediaAssetProcessorLowDelayRates, testing::ValuesIn(kLowDelayRateCases),
-                         [](const testing::TestParamInfo<SLowDelayRateCase>& info) { return info.param.mName; });
+INSTANTIATE_TEST_SUITE_P(Rates, CMediaAssetProcessorAACRates, testing::ValuesIn(kAACRateCases),
+                         [](const testing::TestParamInfo<SAACRateCase>& info) { return info.param.mName; });
 
 // Settings that name 16000 Hz for AAC Low Delay (kept from before the rate
 // left its menu) used to fail each item only at the encoder, as "could not
@@ -1790,7 +1839,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, CMediaAssetProcessorLowDelayRates, testing::Valu
 // refused before any output exists, in words naming the rates AAC Low
 // Delay is written at, whether the format is made legal or not, and the
 // run goes on.
-TEST_F(CMediaAssetProcessorLowDelayRates, ANamedRateTheEncoderNeverWritesFailsWithTheRatesItWrites) {
+TEST_F(CMediaAssetProcessorCodecLimitsTest, ANamedRateTheEncoderNeverWritesFailsWithTheRatesItWrites) {
 	for (UInt32 autoBound : {1u, 0u}) {
 		SCOPED_TRACE(autoBound);
 		(void)CPreferences::set(CMediaAssetProcessor::kAutoBoundOutputFormatPref, autoBound);
@@ -1802,21 +1851,93 @@ TEST_F(CMediaAssetProcessorLowDelayRates, ANamedRateTheEncoderNeverWritesFailsWi
 		addSourceAt(second, "8000");
 		setLowDelayDestination(16000.0f);
 		run(false);
-		const std::vector<CMediaAssetProcessor::SFailure>& failures = mProcessor->getFailures();
-		ASSERT_EQ(failures.size(), 2u) << "the run goes on past the first";
-		for (size_t i = 0; i < failures.size(); i++) {
-			EXPECT_EQ(sUTF8(failures[i].mFileNames), (i == 0) ? first : second);
-			EXPECT_EQ(sUTF8(failures[i].mPlainReason),
-			          "cannot be written as AAC Low Delay at 16000 Hz: AAC Low Delay is written at 22050, 24000, "
-			          "32000, 44100 and 48000 Hz only");
-			ASSERT_EQ(failures[i].mReportTexts.size(), 1u);
-			EXPECT_NE(sUTF8(failures[i].mReportTexts[0]).find("sDoPreflightAsset"), std::string::npos);
-		}
-		EXPECT_EQ(mProcessor->getConvertedItemCount(), 0u);
-		EXPECT_TRUE(std::filesystem::is_empty(path("out"))) << "nothing of a refused asset is written";
+		expectRefusedBeforeWriting({first, second},
+		                           "cannot be written as AAC Low Delay at 16000 Hz: AAC Low Delay is written at 22050, "
+		                           "24000, 32000, 44100 and 48000 Hz only");
 	}
 	(void)CPreferences::remove(CMediaAssetProcessor::kAutoBoundOutputFormatPref);
 }
+
+// The channel counts each lossy encoder writes: MP3 mono and stereo, AAC Low
+// Complexity one to eight channels, AAC Low Delay 1, 2, 6 and 8. A source of
+// another count used to reach the encoder and fail there, each item in words
+// of the machinery: MP3 with 'fmt!', AAC Low Delay "when connecting Audio
+// MPUs". Such an asset is now refused before anything is written, in a
+// sentence that names the codec and the counts it writes, and the failure
+// summary lists it; every count the codec writes comes out with its
+// channels, as ffprobe reads the file.
+struct SChannelLimitCodec {
+	const char* mName;
+	OSType mFileType;
+	OSType mCodec;
+	const char* mFFprobeCodec;
+	// What the sentence calls the codec, and what it says the codec writes.
+	const char* mWrittenName;
+	const char* mWrites;
+	std::vector<int> mWrittenCounts;
+};
+
+void PrintTo(const SChannelLimitCodec& codec, std::ostream* stream) {
+	*stream << codec.mName;
+}
+
+const SChannelLimitCodec kChannelLimitCodecs[] = {
+    {"MP3", CMP3MediaFile::kFileTypeMP3, CMP3MediaFile::kCodecIDLAME, "mp3", "MP3", "mono and stereo", {1, 2}},
+    {"AACLowComplexity",
+     CMP4MediaFile::kFileType,
+     kLowComplexity,
+     "aac",
+     "AAC Low Complexity",
+     "1, 2, 3, 4, 5, 6, 7 and 8 channels",
+     {1, 2, 3, 4, 5, 6, 7, 8}},
+    {"AACLowDelay",
+     CMP4MediaFile::kFileType,
+     kLowDelay,
+     "aac",
+     "AAC Low Delay",
+     "1, 2, 6 (5.1) and 8 (7.1) channels",
+     {1, 2, 6, 8}},
+};
+
+class CMediaAssetProcessorChannelLimits : public CMediaAssetProcessorCodecLimitsTest,
+                                          public testing::WithParamInterface<std::tuple<SChannelLimitCodec, int>> {};
+
+TEST_P(CMediaAssetProcessorChannelLimits, ACountTheCodecDoesNotWriteIsRefusedInASentence) {
+	const auto& [codec, count] = GetParam();
+	ASSERT_TRUE(sHasTool("ffprobe")) << "ffprobe judges the written files";
+	addSourceAt("x.wav", "44100", std::to_string(count));
+	setDestination(codec.mFileType, codec.mCodec, CAudioTrackMediaInfo::kSampleRateUnchanged);
+	run(false);
+	if (std::find(codec.mWrittenCounts.begin(), codec.mWrittenCounts.end(), count) != codec.mWrittenCounts.end()) {
+		expectConverted();
+		EXPECT_EQ(probe(onlyOutput(), "codec_name,channels"),
+		          std::string("codec_name=") + codec.mFFprobeCodec + "\nchannels=" + std::to_string(count) + "\n");
+		return;
+	}
+	std::string name = codec.mWrittenName;
+	expectRefusedBeforeWriting({"x.wav"}, "cannot be written as " + name + ": it has " + std::to_string(count) +
+	                                          " channels, and " + name + " writes " + codec.mWrites + " only");
+}
+
+// Settings that name a count the codec does not write (a document's, since
+// the menus offer none) are refused alike; the sentence says the count is
+// the settings', not the source's.
+TEST_F(CMediaAssetProcessorCodecLimitsTest, ANamedCountTheCodecDoesNotWriteIsRefusedInASentence) {
+	addSourceAt("x.wav", "44100");
+	setDestination(CMP3MediaFile::kFileTypeMP3, CMP3MediaFile::kCodecIDLAME,
+	               CAudioTrackMediaInfo::kSampleRateUnchanged);
+	mSettings.mFileMediaInfo.getAudioTrackMediaInfoAtIndex(0)->setChannels(0x0106);
+	run(false);
+	expectRefusedBeforeWriting({"x.wav"}, "cannot be written as MP3: it is to have 6 channels, and MP3 writes mono and "
+	                                      "stereo only");
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, CMediaAssetProcessorChannelLimits,
+                         testing::Combine(testing::ValuesIn(kChannelLimitCodecs), testing::Range(1, 9)),
+                         [](const testing::TestParamInfo<std::tuple<SChannelLimitCodec, int>>& info) {
+	                         return std::string(std::get<0>(info.param).mName) + "_" +
+	                                std::to_string(std::get<1>(info.param)) + "Channels";
+                         });
 
 } // namespace
 } // namespace CMediaAssetProcessorTests

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -262,8 +263,9 @@ TEST(CAudioCodecEncodingSettingsPlacement, ContainersNameWhatTheirOrderCannotHol
 			continue;
 		EXPECT_EQ(encoded, testCase.mEncoded);
 		EXPECT_TRUE(sHaveSamePlaces(roles, testCase.mSourceRoles));
-		if (testCase.mMask != 0)
+		if (testCase.mMask != 0) {
 			EXPECT_EQ(sGetWAVEMaskForChannelRoles(roles), testCase.mMask);
+		}
 	}
 }
 
@@ -286,32 +288,77 @@ TEST_F(AACAppleLosslessSetupTest, ProcsLeaveOtherCodecsAlone) {
 }
 
 // AAC Low Delay offered 16000 Hz, which it cannot write, and kept a source's
-// rate below 22050 Hz, so that such a source failed at the encoder. Its
-// settings hold the rates it writes, make any other rate one of them (the
-// lowest at or above it, else the highest), and name them in words.
-TEST_F(AACAppleLosslessSetupTest, LowDelayMakesEveryRateOneItWrites) {
-	CAudioCodecEncodingSettings settings(sFourCharCode("aacl"), CString("AAC Low Delay"));
-	sSetupAACEncodingSettings(settings);
-	EXPECT_TRUE(settings.mWritesListedSampleRatesOnly);
-	EXPECT_EQ(sText(settings.getListedSampleRatesText()), "22050, 24000, 32000, 44100 and 48000 Hz");
+// rate below 22050 Hz, so that such a source failed at the encoder; AAC Low
+// Complexity kept a source's rate it does not list (12345 Hz, 64000 Hz) and
+// failed the same way. Their settings hold the rates they write, make any
+// other rate one of them (the lowest at or above it, else the highest), and
+// name them in words; they write the channel counts they list and no other.
+TEST_F(AACAppleLosslessSetupTest, AACWritesItsRatesAndChannelCountsOnly) {
 	struct SRateCase {
 		Float32 mRate;
 		Float32 mLegal;
 	};
-	const SRateCase cases[] = {
-	    {8000.0f, 22050.0f},  {11025.0f, 22050.0f}, {16000.0f, 22050.0f}, {22050.0f, 22050.0f},
-	    {23000.0f, 24000.0f}, {37800.0f, 44100.0f}, {48000.0f, 48000.0f}, {64000.0f, 48000.0f},
-	    {96000.0f, 48000.0f}, {0.0f, 0.0f},         {-4.0f, -4.0f},
+	struct SCodecCase {
+		OSType mCodecID;
+		const char* mRates;
+		const char* mChannelCounts;
+		std::vector<UInt16> mWrittenCounts;
+		std::vector<SRateCase> mRateCases;
 	};
-	for (const SRateCase& rateCase : cases) {
-		SCOPED_TRACE(rateCase.mRate);
-		CAudioTrackMediaInfo track(nullptr);
-		track.setCodecTypeID(sFourCharCode("aacl"));
-		track.setBitDepth(16);
-		track.setSampleRate(rateCase.mRate);
-		settings.makeLegal(track);
-		EXPECT_EQ(track.getSampleRate(false), rateCase.mLegal);
-		EXPECT_EQ(settings.isListedSampleRate(rateCase.mRate), rateCase.mRate == rateCase.mLegal && rateCase.mRate > 0);
+	const SCodecCase codecCases[] = {
+	    {sFourCharCode("aacl"),
+	     "22050, 24000, 32000, 44100 and 48000 Hz",
+	     "1, 2, 6 (5.1) and 8 (7.1) channels",
+	     {1, 2, 6, 8},
+	     {{8000.0f, 22050.0f},
+	      {11025.0f, 22050.0f},
+	      {16000.0f, 22050.0f},
+	      {22050.0f, 22050.0f},
+	      {23000.0f, 24000.0f},
+	      {37800.0f, 44100.0f},
+	      {48000.0f, 48000.0f},
+	      {64000.0f, 48000.0f},
+	      {96000.0f, 48000.0f},
+	      {0.0f, 0.0f},
+	      {-4.0f, -4.0f}}},
+	    {sFourCharCode("mp4a"),
+	     "8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 and 48000 Hz",
+	     "1, 2, 3, 4, 5, 6, 7 and 8 channels",
+	     {1, 2, 3, 4, 5, 6, 7, 8},
+	     {{7000.0f, 8000.0f},
+	      {12000.0f, 12000.0f},
+	      {12345.0f, 16000.0f},
+	      {44100.0f, 44100.0f},
+	      {50000.0f, 48000.0f},
+	      {64000.0f, 48000.0f},
+	      {96000.0f, 48000.0f},
+	      {0.0f, 0.0f},
+	      {-2.0f, -2.0f}}},
+	};
+	for (const SCodecCase& codecCase : codecCases) {
+		SCOPED_TRACE(sText(CString(codecCase.mCodecID, false, CString::kOSType)));
+		CAudioCodecEncodingSettings settings(codecCase.mCodecID, CString("AAC"));
+		sSetupAACEncodingSettings(settings);
+		EXPECT_TRUE(settings.mWritesListedSampleRatesOnly);
+		EXPECT_TRUE(settings.mWritesListedChannelCountsOnly);
+		EXPECT_EQ(sText(settings.getListedSampleRatesText()), codecCase.mRates);
+		EXPECT_EQ(sText(settings.getListedChannelCountsText()), codecCase.mChannelCounts);
+		for (UInt16 count = 1; count <= 10; count++)
+			EXPECT_EQ(settings.writesChannelCount(count),
+			          std::find(codecCase.mWrittenCounts.begin(), codecCase.mWrittenCounts.end(), count) !=
+			              codecCase.mWrittenCounts.end())
+			    << count;
+		for (const SRateCase& rateCase : codecCase.mRateCases) {
+			SCOPED_TRACE(rateCase.mRate);
+			CAudioTrackMediaInfo track(nullptr);
+			track.setCodecTypeID(codecCase.mCodecID);
+			track.setBitDepth(16);
+			track.setSampleRate(rateCase.mRate);
+			settings.makeLegal(track);
+			EXPECT_EQ(track.getSampleRate(false), rateCase.mLegal);
+			EXPECT_EQ(settings.isListedSampleRate(rateCase.mRate),
+			          rateCase.mRate == rateCase.mLegal && rateCase.mRate > 0);
+		}
 	}
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
@@ -119,6 +120,41 @@ TEST_F(CAudioCodecEncodingSettingsTest, StandardListsHoldTheCommonChoices) {
 	high.addMultichannelChannelMaps();
 	EXPECT_EQ(sSampleRates(high), kStandardAndHighRates);
 	EXPECT_EQ(sChannelMaps(high), (std::vector<UInt16>{3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+// What a refusal says a codec writes: its listed channel counts, each once,
+// named by the short name its configurations share where that says more
+// than the count. With mWritesListedChannelCountsOnly, writesChannelCount
+// refuses every other count; without it, none.
+TEST_F(CAudioCodecEncodingSettingsTest, ListedChannelCountsInWordsAndTheCountsWritten) {
+	struct SCase {
+		std::vector<UInt16> mChannelMaps;
+		const char* mText;
+	};
+	const SCase cases[] = {
+	    {{0x0002, 0x0001}, "mono and stereo"},
+	    {{0x0002}, "stereo"},
+	    {{0x0208, 0x0406, 0x0001, 0x0002}, "1, 2, 6 (5.1) and 8 (7.1) channels"},
+	    // Configurations of one count by several names: the bare count.
+	    {{0x0001, 0x0406, 0x0606, 0x0303}, "1, 3 and 6 channels"},
+	    {{}, ""},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mText);
+		CAudioCodecEncodingSettings settings(sFourCharCode("NONE"), CString("None"));
+		for (UInt16 channelMap : testCase.mChannelMaps)
+			settings.addChannelMap(channelMap);
+		EXPECT_EQ(settings.getListedChannelCountsText(), CString(testCase.mText));
+		for (UInt16 count = 1; count <= 10; count++) {
+			bool listed = std::any_of(testCase.mChannelMaps.begin(), testCase.mChannelMaps.end(),
+			                          [count](UInt16 channelMap) { return (channelMap & 0xFF) == count; });
+			EXPECT_EQ(settings.isListedChannelCount(count), listed) << count;
+			settings.mWritesListedChannelCountsOnly = false;
+			EXPECT_TRUE(settings.writesChannelCount(count)) << count;
+			settings.mWritesListedChannelCountsOnly = true;
+			EXPECT_EQ(settings.writesChannelCount(count), listed) << count;
+		}
+	}
 }
 
 TEST_F(CAudioCodecEncodingSettingsTest, IndexPastTheEndIsAProgrammingError) {

@@ -171,6 +171,13 @@ TEST_F(CLAMEAudioCodecTest, RegistersAsEncoderWithItsSettingsAndErrorTexts) {
 	ASSERT_EQ(settings->getChannelMapCount(), 2u);
 	EXPECT_EQ(settings->getChannelMapAtIndex(0), 1);
 	EXPECT_EQ(settings->getChannelMapAtIndex(1), 2);
+	// More channels are refused before anything is written, in words that
+	// name what the encoder writes.
+	EXPECT_TRUE(settings->mWritesListedChannelCountsOnly);
+	EXPECT_EQ(sUTF8(settings->getWrittenName()), "MP3");
+	EXPECT_EQ(sUTF8(settings->getListedChannelCountsText()), "mono and stereo");
+	EXPECT_TRUE(settings->writesChannelCount(2));
+	EXPECT_FALSE(settings->writesChannelCount(6));
 }
 
 namespace {

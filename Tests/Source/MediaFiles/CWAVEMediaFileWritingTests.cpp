@@ -311,6 +311,15 @@ const SFormatCase kFormatCases[] = {
      sFormat(0xFFFE, 2, 44100, 176400, 4, 16, sLE(22, 2) + sLE(16, 2) + sLE(0x30, 4) + kPCMSubFormat)},
     {"Extensible51", kPCM, 24, 48000, 0x106, 6, true,
      sFormat(0xFFFE, 6, 48000, 864000, 18, 24, sLE(22, 2) + sLE(24, 2) + sLE(0x3F, 4) + kPCMSubFormat)},
+    // A depth of 12 or 20 bits used to be written in wBitsPerSample, where
+    // sox takes it for the sample size. It names the whole-byte container;
+    // the extensible form keeps the depth as its valid bits.
+    {"PCM12Stereo", kPCM, 12, 44100, 2, 2, false, sFormat(1, 2, 44100, 176400, 4, 16, sLE(0, 2))},
+    {"PCM20Mono", kPCM, 20, 48000, 1, 1, false, sFormat(1, 1, 48000, 144000, 3, 24, sLE(0, 2))},
+    {"Extensible12In16", kPCM, 12, 48000, 0x106, 6, true,
+     sFormat(0xFFFE, 6, 48000, 576000, 12, 16, sLE(22, 2) + sLE(12, 2) + sLE(0x3F, 4) + kPCMSubFormat)},
+    {"Extensible20In24", kPCM, 20, 48000, 0x106, 6, true,
+     sFormat(0xFFFE, 6, 48000, 864000, 18, 24, sLE(22, 2) + sLE(20, 2) + sLE(0x3F, 4) + kPCMSubFormat)},
     // A configuration without a layout, another channel count, or the
     // setting off: the plain form.
     {"MaskWithoutLayout", kPCM, 16, 44100, 2, 2, true, sFormat(1, 2, 44100, 176400, 4, 16, sLE(0, 2))},
@@ -381,6 +390,73 @@ TEST_F(CWAVEWritingTest, ExtensibleFilesCarryTheirLayoutToTheTools) {
 	EXPECT_EQ(readBack.track().getChannels(), 0x106);
 	EXPECT_TRUE(sToS32(readBack.mDecoded, 24) == expected);
 }
+
+// Samples of 12 and 20 bits sit at the top of 16- and 24-bit containers.
+// ffmpeg and libsndfile decode the containers of both forms, sox those of the
+// plain form (it reads no extensible form whose valid bits are fewer than
+// its container's); we read the plain form at the container's depth and the
+// extensible form at its valid bits.
+struct SOddDepthCase {
+	const char* mName;
+	UInt8 mBitDepth;
+	bool mExtensible;
+	UInt8 mReadBackDepth;
+};
+
+const SOddDepthCase kOddDepthCases[] = {
+    {"Plain12", 12, false, 16},
+    {"Plain20", 20, false, 24},
+    {"Extensible12", 12, true, 12},
+    {"Extensible20", 20, true, 20},
+};
+
+void PrintTo(const SOddDepthCase& row, std::ostream* stream) {
+	*stream << row.mName;
+}
+
+class CWAVEOddDepthFile : public CWAVEWritingTest, public testing::WithParamInterface<SOddDepthCase> {};
+
+TEST_P(CWAVEOddDepthFile, DecodesAsTheToolsDecodeItAndReadsBackAtItsDepth) {
+	const SOddDepthCase& row = GetParam();
+	constexpr UInt32 kFrameCount = 700;
+	// Six channels of a 5.1 source carry their mask in the extensible form.
+	UInt16 channels = row.mExtensible ? 6 : 2;
+	CSource source(row.mExtensible ? 0x106 : 2, 48000.0f);
+	CWAVEMediaFileSettings settings;
+	settings.setIncludeChannelMask(row.mExtensible);
+	std::string file = path("odd.wav");
+	SWriteRequest request;
+	request.mBitDepth = row.mBitDepth;
+	request.mSampleRate = 48000.0f;
+	request.mChannels = channels;
+	request.mFrameCount = kFrameCount;
+	request.mSource = &source.mSource;
+	request.mFileSettings = settings.getData();
+	std::string samples;
+	ASSERT_EQ(sWriteWAVE(file, request, &samples), 0u);
+	EXPECT_EQ(sChunk(sReadFile(file), "fmt ").substr(0, 2), sLE(row.mExtensible ? 0xFFFE : 1, 2));
+
+	std::string expected = sToS32(samples, row.mBitDepth);
+	EXPECT_TRUE(sToolOutput({"ffmpeg", "-v", "error", "-i", file, "-f", "s32le", "-"}) == expected);
+	std::string raw = path("odd.raw");
+	sToolOutput({"sndfile-convert", "-pcm32", file, raw});
+	EXPECT_TRUE(sReadFile(raw) == expected) << "libsndfile";
+	if (!row.mExtensible) {
+		EXPECT_TRUE(sToolOutput({"sox", file, "-t", "s32", "-"}) == expected);
+		std::string info = sToolOutput({"sox", "--i", file});
+		EXPECT_NE(info.find(std::to_string(kFrameCount) + " samples"), std::string::npos) << info;
+	}
+
+	SReadMediaFile readBack;
+	ASSERT_NO_FATAL_FAILURE(readBackQuietly(file, readBack));
+	EXPECT_EQ(readBack.track().getBitDepth(), row.mReadBackDepth);
+	EXPECT_EQ(readBack.track().getChannelCount(), channels);
+	EXPECT_EQ(readBack.track().getDuration().getSampleCount(), kFrameCount);
+	EXPECT_TRUE(sToS32(readBack.mDecoded, row.mReadBackDepth) == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CWAVEOddDepthFile, testing::ValuesIn(kOddDepthCases),
+                         [](const testing::TestParamInfo<SOddDepthCase>& info) { return info.param.mName; });
 
 TEST_F(CWAVEWritingTest, IMAADPCMDecodesAsTheToolsDecodeIt) {
 	CMetadataObject metadata;

@@ -83,6 +83,13 @@ const SFormatCase kFormatCases[] = {
     // misread every frame: the container is read whole.
     {"Extensible16In24", kExtensible, 1, 48000, 144000, 3, 24, 16, 0x4, false, kAccepted, kPCM, 24, 1, false, false,
      1152000},
+    // Our writer once put the depth itself in wBitsPerSample of the
+    // extensible form too; such files used to be refused. Their samples take
+    // whole bytes.
+    {"Extensible12In12", kExtensible, 2, 44100, 176400, 4, 12, 12, 0x3, false, kAccepted, kPCM, 12, 2, false, false,
+     1411200},
+    {"Extensible20In20", kExtensible, 1, 48000, 144000, 3, 20, 20, 0x4, false, kAccepted, kPCM, 20, 1, false, false,
+     1152000},
     {"ExtensibleFloatIsRefused", kExtensible, 2, 48000, 384000, 8, 32, 32, 0x3, true,
      "WAVE Media File - extensible floating-point samples are not supported", 0, 0, 0, false, false, 0},
     {"Float64IsRefused", 3, 1, 44100, 352800, 8, 64, 0, 0, false,
