@@ -317,8 +317,9 @@ TEST_F(SplitViewTests, TheDelegateHearsOnceWhenADragThatMovedADividerEnds) {
 			EXPECT_EQ(ended.mSizes, mSplitView.sizes()) << "heard before the drag's last layout";
 		}
 		EXPECT_EQ(endedDrags, testCase.mEndedDrags);
-		if (!testCase.mEndedDrags.empty())
+		if (!testCase.mEndedDrags.empty()) {
 			EXPECT_NE(mSplitView.sizes(), (QList<int>{150, 50, 100})) << "the drag moved nothing";
+		}
 	}
 }
 
