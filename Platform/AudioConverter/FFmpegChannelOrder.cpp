@@ -77,24 +77,10 @@ sAACProgramChannels(const std::vector<AACConfiguration::ProgramElement>& element
 	STaken side;
 	STaken back;
 	bool lowFrequency = false;
-	bool frontInnerPair = false;
 	std::vector<AVChannel> channels;
 	for (const AACConfiguration::ProgramElement& element : elements) {
 		switch (element.mPlace) {
 		case Place::kFront:
-			// A second front pair stands outside the first: the element
-			// lists the front from the centre outwards.
-			if (element.mPair && front.mPair && !frontInnerPair) {
-				frontInnerPair = true;
-				for (AVChannel& channel : channels) {
-					if (channel == AV_CHAN_FRONT_LEFT)
-						channel = AV_CHAN_FRONT_LEFT_OF_CENTER;
-					else if (channel == AV_CHAN_FRONT_RIGHT)
-						channel = AV_CHAN_FRONT_RIGHT_OF_CENTER;
-				}
-				channels.insert(channels.end(), {AV_CHAN_FRONT_LEFT, AV_CHAN_FRONT_RIGHT});
-				break;
-			}
 			if (element.mPair ? front.mPair : front.mSingle)
 				return std::nullopt;
 			(element.mPair ? front.mPair : front.mSingle) = true;

@@ -32,8 +32,7 @@ std::vector<int> sFFmpegStreamChannelOrder(const AVChannelLayout& layout);
 std::vector<int> sFFmpegStreamChannelOrder(const std::vector<AVChannel>& channels);
 
 // The roles of the channels of a program configuration element, in the
-// order it lists them: at the front a centre and one or two pairs (the
-// inner pair beside the centre, listed first),
+// order it lists them: at the front a centre and a pair (in either order),
 // at the sides a pair, at the back a pair and a centre (either may be
 // missing), and at most one low-frequency channel. Nothing for any other
 // arrangement (more than that at one place, a single channel at the sides,

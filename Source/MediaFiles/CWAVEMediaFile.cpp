@@ -638,12 +638,16 @@ UInt64 CWAVEMediaFile::prepareForWrite() {
 		// A track of no layout of its own takes the source's, when that
 		// describes these channels.
 		SChannelRoles roles = track->getChannelRoles();
+		bool named = track->hasOwnChannelRoles() || ((track->getChannels() >> 8) != 0);
 		const CMultiFileMediaInfo* source = getSourceAsset();
-		if (!track->hasOwnChannelRoles() && ((track->getChannels() >> 8) == 0) && (source != nullptr) &&
-		    (source->getAudioChannelCount(0) == track->getChannelCount()))
+		if (!named && (source != nullptr) && (source->getAudioChannelCount(0) == track->getChannelCount())) {
 			roles = source->getAudioChannelRoles(0);
+			named = (source->getAudioChannelMap(0) >> 8) != 0;
+		}
 		UInt32 trackMask = sGetWAVEMaskForChannelRoles(roles);
-		if ((track->getChannelCount() > kStereoChannelCount) || settings.getIncludeChannelMask())
+		// Plain mono and stereo are WAVE's own; a mask says more only for
+		// another layout of them (the surround pair, the matrix pair).
+		if ((track->getChannelCount() > kStereoChannelCount) || (settings.getIncludeChannelMask() && named))
 			channelMask = trackMask;
 	}
 	SWAVEFormatChunk format;

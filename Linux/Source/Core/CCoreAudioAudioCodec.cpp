@@ -624,7 +624,7 @@ UInt64 CCoreAudioAudioCodec::setupForEncode() {
 		// channel could play as the LFE channel. An encoder that does not
 		// take them stops here, before any packet is written.
 		SChannelRoles roles = internals.mDestinationRoles;
-		if (roles.isKnown() && !(roles == sGetChannelRolesForOrder(EChannelOrder::kAAC, roles.mCount))) {
+		if (roles.isKnown() && !sHaveSamePlaces(roles, sGetChannelRolesForOrder(EChannelOrder::kAAC, roles.mCount))) {
 			UInt32 mask = sGetWAVEMaskForChannelRoles(sGetChannelRolesInMaskOrder(roles));
 			status = (mask != 0) ? converter.setInputChannelMask(mask)
 			                     : Platform::AudioConverter::kStatusPropertyNotSupported;

@@ -286,8 +286,8 @@ bool sWrites(EDestination destination, const SRoles& roles) {
 		if ((count == 8) ? sSamePlaces(roles, *sRolesOfFFmpegLayout("7.1"))
 		                 : ((count != 7) && sSamePlaces(roles, sAppleLosslessOrder(count))))
 			return true;
-		const std::string kMisplacedByTheEncoder[] = {"4.1",       "5.1(side)", "6.1",           "6.1(back)",
-		                                              "6.1(front)", "7.1(wide)", "7.1(wide-side)", "7.0(front)"};
+		const std::string kMisplacedByTheEncoder[] = {"4.1",       "5.1(side)",  "6.1",       "6.1(back)",     "6.1(front)",
+		                                              "6.0(front)", "7.0(front)", "7.1(wide)", "7.1(wide-side)"};
 		return std::any_of(std::begin(kFFmpegLayouts), std::end(kFFmpegLayouts), [&](const SNamedLayout& layout) {
 			return sSamePlaces(roles, layout.mRoles) &&
 			       (std::find(std::begin(kMisplacedByTheEncoder), std::end(kMisplacedByTheEncoder), layout.mName) ==

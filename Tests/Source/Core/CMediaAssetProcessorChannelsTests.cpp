@@ -415,27 +415,27 @@ struct SEightChannelSource {
 	EAACEight mLowDelay = EAACEight::kSevenOne;
 };
 
-// Sources with a side and a back pair are AAC's 7.1; a pair beside the
-// centre instead of the side pair is another layout, which only a program
-// configuration element describes; a matrix-encoded pair has no place in
-// AAC at all.
+// Sources with a side and a back pair are AAC's 7.1; eight full-range
+// channels go into a program configuration element; a pair beside the
+// centre instead of the side pair has no element that libavcodec's encoder
+// describes at its place, and a matrix-encoded pair no place in AAC at all.
 constexpr EAACEight kProgram = EAACEight::kProgram;
 constexpr EAACEight kRefused = EAACEight::kRefused;
 const SEightChannelSource kEightChannelSources[] = {
     {"mask-63F.wav", "7.1", 0, 0, 1, 2, 3},
-    {"mask-0FF.wav", "7.1(wide)", 0, 0, 1, 2, 3, {}, kProgram, kRefused},
+    {"mask-0FF.wav", "7.1(wide)", 0, 0, 1, 2, 3, {}, kRefused, kRefused},
     // L R C LFE Ls Rs Lc Rc
-    {"0108.aif", "7.1", 0x0108, 0, 1, 2, 3, {}, kProgram, kRefused},
+    {"0108.aif", "7.1", 0x0108, 0, 1, 2, 3, {}, kRefused, kRefused},
     // C Lc Rc L R Ls Rs LFE
-    {"0208.aif", "7.1", 0x0208, 3, 4, 0, 7, {}, kProgram, kRefused},
+    {"0208.aif", "7.1", 0x0208, 3, 4, 0, 7, {}, kRefused, kRefused},
     // L R C LFE Ls Rs Rls Rrs
     {"0308.aif", "7.1", 0x0308, 0, 1, 2, 3},
     // L R Ls Rs C LFE Lc Rc
-    {"0408.aif", "7.1", 0x0408, 0, 1, 4, 5, {}, kProgram, kRefused},
+    {"0408.aif", "7.1", 0x0408, 0, 1, 4, 5, {}, kRefused, kRefused},
     // L R C LFE Ls Rs Lt Rt
     {"0508.aif", "7.1", 0x0508, 0, 1, 2, 3, {}, kRefused, kRefused},
     // L Lc C Rc R Ls Rs LFE
-    {"0608.aif", "7.1", 0x0608, 0, 4, 2, 7, {}, kProgram, kRefused},
+    {"0608.aif", "7.1", 0x0608, 0, 4, 2, 7, {}, kRefused, kRefused},
     // L R Ls Rs C Cs Lw Rw: the octagon's wide pair stands at the sides,
     // its surround pair behind them.
     {"0708.aif", "7.1", 0x0708, 0, 1, 4, -1, {0, 1, 4, 6, 7, 2, 3, 5}, kProgram, kRefused},

@@ -1875,6 +1875,9 @@ struct SChannelLimitCodec {
 	const char* mWrittenName;
 	const char* mWrites;
 	std::vector<int> mWrittenCounts;
+	// Counts whose sox-made source (channels at WAVE's first places: five
+	// of them L R C LFE Ls) the codec has no layout for.
+	std::vector<int> mPlacelessCounts = {};
 };
 
 void PrintTo(const SChannelLimitCodec& codec, std::ostream* stream) {
@@ -1889,7 +1892,8 @@ const SChannelLimitCodec kChannelLimitCodecs[] = {
      "aac",
      "AAC Low Complexity",
      "1, 2, 3, 4, 5, 6, 7 and 8 channels",
-     {1, 2, 3, 4, 5, 6, 7, 8}},
+     {1, 2, 3, 4, 6, 7, 8},
+     {5}},
     {"AACLowDelay",
      CMP4MediaFile::kFileType,
      kLowDelay,
@@ -1915,6 +1919,12 @@ TEST_P(CMediaAssetProcessorChannelLimits, ACountTheCodecDoesNotWriteIsRefusedInA
 		return;
 	}
 	std::string name = codec.mWrittenName;
+	if (std::find(codec.mPlacelessCounts.begin(), codec.mPlacelessCounts.end(), count) !=
+	    codec.mPlacelessCounts.end()) {
+		expectRefusedBeforeWriting({"x.wav"}, "cannot be written as " + name + ": it has " + std::to_string(count) +
+		                                          " channels (L R C LFE Ls), and " + name + " has no place for them");
+		return;
+	}
 	expectRefusedBeforeWriting({"x.wav"}, "cannot be written as " + name + ": it has " + std::to_string(count) +
 	                                          " channels, and " + name + " writes " + codec.mWrites + " only");
 }
