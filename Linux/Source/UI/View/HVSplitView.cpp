@@ -21,13 +21,11 @@ QPixmap sImageNamed(const char* name) {
 	return QPixmap(QStringLiteral(":/Pictures/%1.png").arg(QLatin1String(name)));
 }
 
-} // namespace
-
 // A divider: draws itself through the split view and lets the delegate see
 // its mouse events first.
-class HVSplitView::SDivider : public QSplitterHandle {
+class SSplitViewDivider : public QSplitterHandle {
 public:
-	SDivider(Qt::Orientation orientation, HVSplitView* splitView)
+	SSplitViewDivider(Qt::Orientation orientation, HVSplitView* splitView)
 	    : QSplitterHandle(orientation, splitView), mSplitView(splitView) {}
 
 protected:
@@ -38,11 +36,8 @@ protected:
 		                        mSplitView->subviewAtPosition(divider + 1));
 	}
 	void mousePressEvent(QMouseEvent* event) override {
-		if (!delegateLetsHandle(*event))
-			return;
-		if (event->button() == Qt::LeftButton)
-			mSplitView->dividerWasPressed();
-		QSplitterHandle::mousePressEvent(event);
+		if (delegateLetsHandle(*event))
+			QSplitterHandle::mousePressEvent(event);
 	}
 	void mouseDoubleClickEvent(QMouseEvent* event) override {
 		// A double-click does nothing of its own in a divider.
@@ -54,12 +49,8 @@ protected:
 			QSplitterHandle::mouseMoveEvent(event);
 	}
 	void mouseReleaseEvent(QMouseEvent* event) override {
-		if (!delegateLetsHandle(*event))
-			return;
-		// A divider that does not follow the pointer moves only here.
-		QSplitterHandle::mouseReleaseEvent(event);
-		if (event->button() == Qt::LeftButton)
-			mSplitView->dividerWasReleased();
+		if (delegateLetsHandle(*event))
+			QSplitterHandle::mouseReleaseEvent(event);
 	}
 
 private:
@@ -83,6 +74,8 @@ private:
 	HVSplitView* mSplitView;
 };
 
+} // namespace
+
 void HVSplitViewDelegate::splitViewWasResized(HVSplitView& splitView, const QSize& oldSize, const QSize& newSize) {
 	(void)splitView;
 	(void)oldSize;
@@ -101,11 +94,6 @@ bool HVSplitViewDelegate::splitViewShouldHandleEventInDivider(HVSplitView& split
 
 void HVSplitViewDelegate::splitViewDidAdjustSubviews(HVSplitView& splitView) {
 	(void)splitView;
-}
-
-void HVSplitViewDelegate::splitViewDidEndDividerDrag(HVSplitView& splitView, int divider) {
-	(void)splitView;
-	(void)divider;
 }
 
 void HVSplitViewDelegate::splitViewSubviewFrameChanged(HVSplitView& splitView, HVSplitSubview& subview,
@@ -137,7 +125,6 @@ HVSplitView::HVSplitView(QWidget* parent) : QSplitter(Qt::Vertical, parent) {
 	// handle at index i lies before pane i.
 	connect(this, &QSplitter::splitterMoved, this, [this](int, int index) {
 		mDividerMovedByUser = index - 1;
-		mDividerMovedByDrag = index - 1;
 		subviewsDidLayOut();
 		mDividerMovedByUser.reset();
 	});
@@ -392,14 +379,7 @@ void HVSplitView::subviewsDidLayOut() {
 }
 
 QSplitterHandle* HVSplitView::createHandle() {
-	return new SDivider(orientation(), this);
-}
-
-void HVSplitView::dividerWasReleased() {
-	std::optional<int> moved = mDividerMovedByDrag;
-	mDividerMovedByDrag.reset();
-	if (moved.has_value() && (mDelegate != nullptr))
-		mDelegate->splitViewDidEndDividerDrag(*this, *moved);
+	return new SSplitViewDivider(orientation(), this);
 }
 
 void HVSplitView::resizeEvent(QResizeEvent* event) {

@@ -11,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,9 +33,6 @@ AudioRapidConvertSettingsWindow::AudioRapidConvertSettingsWindow(const std::shar
 	view->show();
 	contentView()->resize(view->size());
 	awakeFromInterfaceFile();
-	// Escape answers Cancel, as in every dialog.
-	auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-	connect(escape, &QShortcut::activated, mUi->settingsCancelButton, &QPushButton::click);
 }
 
 AudioRapidConvertSettingsWindow::~AudioRapidConvertSettingsWindow() = default;
