@@ -1876,7 +1876,8 @@ struct SChannelLimitCodec {
 	const char* mWrites;
 	std::vector<int> mWrittenCounts;
 	// Counts whose sox-made source (channels at WAVE's first places: five
-	// of them L R C LFE Ls) the codec has no layout for.
+	// of them L R C LFE Ls, seven L R C LFE Ls Rs Lc) the codec has no
+	// layout for.
 	std::vector<int> mPlacelessCounts = {};
 };
 
@@ -1892,8 +1893,8 @@ const SChannelLimitCodec kChannelLimitCodecs[] = {
      "aac",
      "AAC Low Complexity",
      "1, 2, 3, 4, 5, 6, 7 and 8 channels",
-     {1, 2, 3, 4, 6, 7, 8},
-     {5}},
+     {1, 2, 3, 4, 6, 8},
+     {5, 7}},
     {"AACLowDelay",
      CMP4MediaFile::kFileType,
      kLowDelay,
@@ -1921,8 +1922,9 @@ TEST_P(CMediaAssetProcessorChannelLimits, ACountTheCodecDoesNotWriteIsRefusedInA
 	std::string name = codec.mWrittenName;
 	if (std::find(codec.mPlacelessCounts.begin(), codec.mPlacelessCounts.end(), count) !=
 	    codec.mPlacelessCounts.end()) {
+		const std::string roles = (count == 5) ? "L R C LFE Ls" : "L R C LFE Ls Rs Lc";
 		expectRefusedBeforeWriting({"x.wav"}, "cannot be written as " + name + ": it has " + std::to_string(count) +
-		                                          " channels (L R C LFE Ls), and " + name + " has no place for them");
+		                                          " channels (" + roles + "), and " + name + " has no place for them");
 		return;
 	}
 	expectRefusedBeforeWriting({"x.wav"}, "cannot be written as " + name + ": it has " + std::to_string(count) +
