@@ -587,7 +587,7 @@ TEST_F(BenchDriverTest, EachRefusalIsOneLineNamingTheFileAndTheReason) {
 	     false,
 	     nullptr},
 	    {"FullDisk", "flac", {"source.wav"}, "No space left on device", 1, false, "full disk"},
-	    {"SixChannelsToMP3", "mp3", {"six.wav"}, "takes no input format for 6 channels", 1, true, nullptr},
+	    {"SixChannelsToMP3", "mp3", {"six.wav"}, "cannot be written as MP3", 1, true, nullptr},
 	    {"ThirtyTwoBitsToAppleLossless",
 	     "alac",
 	     {"wide.wav"},

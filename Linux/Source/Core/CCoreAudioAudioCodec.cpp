@@ -522,7 +522,13 @@ CCoreAudioAudioCodec::getEncodingAudioTrackMediaInfos(const CAudioTrackMediaInfo
 	format.setChannelRoles(destination.getChannelRoles());
 	// The format the pipeline hands back keeps only the channel word; the
 	// encoder places the channels by the destination's roles.
-	mInternals->mDestinationRoles = destination.getChannelRoles();
+	// A word that names the stream's own configuration, or no layout, is
+	// that configuration, whatever roles the layout table gives the word.
+	bool standard = !destination.hasOwnChannelRoles() &&
+	                ((destination.getChannels() ==
+	                  sGetLayoutForOrder(EChannelOrder::kAAC, destination.getChannelCount())) ||
+	                 ((destination.getChannels() >> 8) == 0));
+	mInternals->mDestinationRoles = standard ? SChannelRoles() : destination.getChannelRoles();
 	return TPtrArray<CAudioTrackMediaInfo*>(&format, false);
 }
 

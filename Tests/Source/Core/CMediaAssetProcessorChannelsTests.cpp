@@ -749,7 +749,13 @@ TEST_F(CMediaAssetProcessorChannelsTest, SevenOneChannelsKeepTheirRolesInAAC) {
 				EXPECT_EQ(asset->getAudioChannelMap(0), 0x0808);
 				std::string wave = convert(asset, kDestinations[1]);
 				ASSERT_FALSE(wave.empty()) << "our reader does not decode the source";
-				sExpectFullRangeTonesInPlace(wave, source, sFullRangePlacesInReadOrder(source.mFullRangePlaces));
+				// WAVE holds them in the order of their mask bits
+				// (L R C Rls Rrs Cs Ls Rs) from our reader's order.
+				std::vector<int> readOrder = sFullRangePlacesInReadOrder(source.mFullRangePlaces);
+				std::vector<int> maskOrder;
+				for (size_t channel : {1, 2, 0, 5, 6, 7, 3, 4})
+					maskOrder.push_back(readOrder.at(channel));
+				sExpectFullRangeTonesInPlace(wave, source, maskOrder);
 			}
 			for (const SDestination& destination : kAACDestinations) {
 				SCOPED_TRACE(name + " to " + destination.mName);
@@ -759,7 +765,7 @@ TEST_F(CMediaAssetProcessorChannelsTest, SevenOneChannelsKeepTheirRolesInAAC) {
 					// With a 7.1 source after it in the same run.
 					CMediaAssetArray assets;
 					assets.add(asset);
-					assets.add(addSource("0308.aif"));
+					assets.add(addSource("mask-63F.wav"));
 					std::vector<std::string> outputs = run(assets, destination);
 					ASSERT_EQ(mRunFailures.size(), 1u);
 					EXPECT_EQ(sUTF8(mRunFailures[0].mFileNames), name);
@@ -768,7 +774,7 @@ TEST_F(CMediaAssetProcessorChannelsTest, SevenOneChannelsKeepTheirRolesInAAC) {
 					                             (lowDelay ? "AAC Low Delay" : "AAC Low Complexity") + ": it has 8 channels ("))
 					    << sUTF8(mRunFailures[0].mPlainReason);
 					ASSERT_EQ(outputs.size(), 1u) << "the run goes on with the next asset";
-					EXPECT_EQ(std::filesystem::path(outputs[0]).filename(), "0308.m4a");
+					EXPECT_EQ(std::filesystem::path(outputs[0]).filename(), "mask-63F.m4a");
 					continue;
 				}
 				std::string output = convert(asset, destination);
