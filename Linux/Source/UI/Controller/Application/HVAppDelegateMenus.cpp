@@ -29,6 +29,7 @@
 #include <QGridLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
@@ -106,8 +107,8 @@ const QByteArray kOpenRecentSessionAction("openRecentSession");
 const QByteArray kToggleLogWindowAction("toggleLogWindowShowHide");
 const QString kOpenRecentObjectName = QStringLiteral("openRecentMenu");
 
-// Edit items carry no key equivalents: the focused widgets handle their own
-// keys, and an item's stale enabling must never swallow one.
+// Edit items only show their key equivalents: the focused widgets handle
+// their own keys, and an item's stale enabling must never swallow one.
 const SMainMenuItem kMainMenuItems[] = {
     {kApplicationMenu, EMenuTarget::kDelegate, "aboutMenuItemTitle", "showAboutWindow", ""},
     {kApplicationMenu, EMenuTarget::kSeparator, nullptr, nullptr, nullptr},
@@ -132,11 +133,11 @@ const SMainMenuItem kMainMenuItems[] = {
     {kFileMenu, EMenuTarget::kSeparator, nullptr, nullptr, nullptr},
     {kFileMenu, EMenuTarget::kDelegate, "addOpenWithApplicationMenuItemTitle", "addOpenWithApplication", ""},
 
-    {kEditMenu, EMenuTarget::kFocus, "cutMenuItemTitle", "cut", ""},
-    {kEditMenu, EMenuTarget::kFocus, "copyMenuItemTitle", "copy", ""},
-    {kEditMenu, EMenuTarget::kFocus, "pasteMenuItemTitle", "paste", ""},
+    {kEditMenu, EMenuTarget::kFocus, "cutMenuItemTitle", "cut", "x"},
+    {kEditMenu, EMenuTarget::kFocus, "copyMenuItemTitle", "copy", "c"},
+    {kEditMenu, EMenuTarget::kFocus, "pasteMenuItemTitle", "paste", "v"},
     {kEditMenu, EMenuTarget::kSeparator, nullptr, nullptr, nullptr},
-    {kEditMenu, EMenuTarget::kFocus, "selectAllMenuItemTitle", "selectAll", ""},
+    {kEditMenu, EMenuTarget::kFocus, "selectAllMenuItemTitle", "selectAll", "a"},
 
     {kWindowMenu, EMenuTarget::kLogWindow, kLogWindowItemTitle, "toggleLogWindowShowHide", ""},
 
@@ -206,31 +207,43 @@ struct SInstalledMainMenu {
 	std::vector<QPointer<QMenu>> mMenus;
 };
 
-// The key sequences of the menu's items and of its submenus' items.
-void sAddShortcuts(const QMenu& menu, QList<QKeySequence>& shortcuts) {
+// The key sequences of the menu's items and of its submenus' items, each
+// with the action of the item that carries it.
+void sAddShortcuts(const QMenu& menu, QMap<QKeySequence, QByteArray>& shortcuts) {
 	for (QAction* item : menu.actions()) {
-		if (QMenu* submenu = item->menu<QMenu*>())
+		if (QMenu* submenu = item->menu<QMenu*>()) {
 			sAddShortcuts(*submenu, shortcuts);
-		else
-			shortcuts.append(item->shortcuts());
+			continue;
+		}
+		for (const QKeySequence& shortcut : item->shortcuts())
+			shortcuts.insert(shortcut, getAction(*item));
 	}
 }
 
 // Takes off the menu's items (and its submenus') the key sequences that are
 // already taken: a key that two items of one window carry is ambiguous, and
-// Qt then triggers neither.
-void sRemoveShortcuts(QMenu& menu, const QList<QKeySequence>& taken) {
+// Qt then triggers neither. An item left without a key of its own still
+// shows the one taken by an item that does the same.
+void sRemoveShortcuts(QMenu& menu, const QMap<QKeySequence, QByteArray>& taken) {
 	for (QAction* item : menu.actions()) {
 		if (QMenu* submenu = item->menu<QMenu*>()) {
 			sRemoveShortcuts(*submenu, taken);
 			continue;
 		}
 		QList<QKeySequence> kept;
-		for (const QKeySequence& shortcut : item->shortcuts())
-			if (!taken.contains(shortcut))
+		QKeySequence doneElsewhere;
+		for (const QKeySequence& shortcut : item->shortcuts()) {
+			auto found = taken.constFind(shortcut);
+			if (found == taken.cend())
 				kept.append(shortcut);
-		if (kept.size() != item->shortcuts().size())
-			item->setShortcuts(kept);
+			else if (doneElsewhere.isEmpty() && !found->isEmpty() && (*found == getAction(*item)))
+				doneElsewhere = shortcut;
+		}
+		if (kept.size() == item->shortcuts().size())
+			continue;
+		item->setShortcuts(kept);
+		if (kept.isEmpty())
+			setShownKey(*item, doneElsewhere);
 	}
 }
 
@@ -296,7 +309,11 @@ QMenuBar* HVAppDelegate::mainMenuBar() {
 		case EMenuTarget::kFocus: {
 			QAction* item = menu.addAction(sLocalized(QString::fromLatin1(row.mTitleKey)));
 			item->setObjectName(QString::fromLatin1(row.mAction));
-			item->setShortcut(shortcutForKeyEquivalent(QString::fromLatin1(row.mKeyEquivalent)));
+			QKeySequence shortcut = shortcutForKeyEquivalent(QString::fromLatin1(row.mKeyEquivalent));
+			if (row.mTarget == EMenuTarget::kFocus)
+				setShownKey(*item, shortcut);
+			else
+				item->setShortcut(shortcut);
 			// The window's items have no target here: each copy sends them
 			// to its own window.
 			if (row.mTarget == EMenuTarget::kDelegate)
@@ -332,7 +349,7 @@ void HVAppDelegate::installMainMenuInSessionWindow(SessionWindowController& cont
 	QPointer<SessionWindowController> window(&controller);
 	// The window's own items keep their keys (the window validates them as
 	// its state changes); a copied item with the same key goes without it.
-	QList<QKeySequence> ownShortcuts;
+	QMap<QKeySequence, QByteArray> ownShortcuts;
 	for (QAction* ownMenu : ownMenus)
 		if (QMenu* menu = ownMenu->menu<QMenu*>())
 			sAddShortcuts(*menu, ownShortcuts);
