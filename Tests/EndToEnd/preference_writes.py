@@ -39,7 +39,7 @@ WRITES_OF_AN_UNCHANGED_START = 0
 # The divider between the file list and the settings pane in a new user's
 # convert window (900 x 640), from the window's top left corner, and the drag
 # made of it: many small moves down, then let go.
-DIVIDER_IN_A_NEW_WINDOW = (450, 163)
+DIVIDER_IN_A_NEW_WINDOW = (448, 168)
 DIVIDER_DRAG_MOVES = 8
 DIVIDER_DRAG_STEP = 6
 # That start, drag and quit store the pane's height, once.

@@ -41,6 +41,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -207,43 +208,56 @@ struct SInstalledMainMenu {
 	std::vector<QPointer<QMenu>> mMenus;
 };
 
-// The key sequences of the menu's items and of its submenus' items, each
-// with the action of the item that carries it.
-void sAddShortcuts(const QMenu& menu, QMap<QKeySequence, QByteArray>& shortcuts) {
+// The menu's items and its submenus' items, submenus left out.
+void sAddLeafItems(const QMenu& menu, QList<QAction*>& items) {
 	for (QAction* item : menu.actions()) {
-		if (QMenu* submenu = item->menu<QMenu*>()) {
-			sAddShortcuts(*submenu, shortcuts);
-			continue;
-		}
-		for (const QKeySequence& shortcut : item->shortcuts())
-			shortcuts.insert(shortcut, getAction(*item));
+		if (QMenu* submenu = item->menu<QMenu*>())
+			sAddLeafItems(*submenu, items);
+		else if (!item->isSeparator())
+			items.append(item);
 	}
+}
+
+// The key sequences of the menu's items and of its submenus' items.
+void sAddShortcuts(const QMenu& menu, QList<QKeySequence>& shortcuts) {
+	QList<QAction*> items;
+	sAddLeafItems(menu, items);
+	for (QAction* item : items)
+		shortcuts.append(item->shortcuts());
 }
 
 // Takes off the menu's items (and its submenus') the key sequences that are
 // already taken: a key that two items of one window carry is ambiguous, and
-// Qt then triggers neither. An item left without a key of its own still
-// shows the one taken by an item that does the same.
-void sRemoveShortcuts(QMenu& menu, const QMap<QKeySequence, QByteArray>& taken) {
-	for (QAction* item : menu.actions()) {
-		if (QMenu* submenu = item->menu<QMenu*>()) {
-			sRemoveShortcuts(*submenu, taken);
-			continue;
-		}
+// Qt then triggers neither.
+void sRemoveShortcuts(QMenu& menu, const QList<QKeySequence>& taken) {
+	QList<QAction*> items;
+	sAddLeafItems(menu, items);
+	for (QAction* item : items) {
 		QList<QKeySequence> kept;
-		QKeySequence doneElsewhere;
-		for (const QKeySequence& shortcut : item->shortcuts()) {
-			auto found = taken.constFind(shortcut);
-			if (found == taken.cend())
+		for (const QKeySequence& shortcut : item->shortcuts())
+			if (!taken.contains(shortcut))
 				kept.append(shortcut);
-			else if (doneElsewhere.isEmpty() && !found->isEmpty() && (*found == getAction(*item)))
-				doneElsewhere = shortcut;
-		}
-		if (kept.size() == item->shortcuts().size())
-			continue;
-		item->setShortcuts(kept);
-		if (kept.isEmpty())
-			setShownKey(*item, doneElsewhere);
+		if (kept.size() != item->shortcuts().size())
+			item->setShortcuts(kept);
+	}
+}
+
+// Where two items of the menu bar send one action to one target (the
+// window's own Save As and the File menu's copy of it), only one of them
+// may carry its key: the other shows it all the same.
+void sShowKeysOfItemsDoingTheSame(const QMenuBar& menuBar) {
+	QList<QAction*> items;
+	for (QAction* top : menuBar.actions())
+		if (QMenu* menu = top->menu<QMenu*>())
+			sAddLeafItems(*menu, items);
+	QMap<std::pair<const QObject*, QByteArray>, QKeySequence> keys;
+	for (QAction* item : items)
+		if (!item->shortcut().isEmpty() && !getAction(*item).isEmpty())
+			keys.insert({getTarget(*item), getAction(*item)}, item->shortcut());
+	for (QAction* item : items) {
+		auto found = keys.constFind({getTarget(*item), getAction(*item)});
+		if (item->shortcut().isEmpty() && (found != keys.cend()))
+			setShownKey(*item, *found);
 	}
 }
 
@@ -349,7 +363,7 @@ void HVAppDelegate::installMainMenuInSessionWindow(SessionWindowController& cont
 	QPointer<SessionWindowController> window(&controller);
 	// The window's own items keep their keys (the window validates them as
 	// its state changes); a copied item with the same key goes without it.
-	QMap<QKeySequence, QByteArray> ownShortcuts;
+	QList<QKeySequence> ownShortcuts;
 	for (QAction* ownMenu : ownMenus)
 		if (QMenu* menu = ownMenu->menu<QMenu*>())
 			sAddShortcuts(*menu, ownShortcuts);
@@ -398,6 +412,7 @@ void HVAppDelegate::installMainMenuInSessionWindow(SessionWindowController& cont
 		connectMenu(*menu);
 		installed.mMenus.emplace_back(menu);
 	}
+	sShowKeysOfItemsDoingTheSame(*menuBar);
 	HVAppDelegateMenusInternals& internals = menus();
 	internals.pruneInstalledMenus();
 	internals.mInstalledMenus.push_back(std::move(installed));

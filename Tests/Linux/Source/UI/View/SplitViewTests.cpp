@@ -304,7 +304,11 @@ TEST_F(SplitViewTests, TheDelegateHearsOnceWhenADragThatMovedADividerEnds) {
 	     },
 	     {}},
 	    {"a double-click", [this] { QTest::mouseDClick(mSplitView.handle(1), Qt::LeftButton); }, {}},
-	    {"sizes set", [this] { mSplitView.setSizes({160, 50, 90}); }, {}},
+	    {"sizes set",
+	     [this] {
+		     mSplitView.setSizes({160, 50, 90});
+	     },
+	     {}},
 	};
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);

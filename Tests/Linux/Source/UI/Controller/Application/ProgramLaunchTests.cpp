@@ -19,8 +19,8 @@
 #include "CVorbisAudioCodec.h"
 #include "HVPanel.h"
 #include "HVWindow.h"
-#include "MenuItemAdditions.h"
 #include "MediaEngineStartUp.h"
+#include "MenuItemAdditions.h"
 #include "OVAppDelegate.h"
 #include "PlatformAudioCodecRegistrations.h"
 #include "QtStrings.h"
@@ -175,7 +175,7 @@ std::string sName(const SItemPath& path) {
 // upper case; 0 when it has none.
 QChar sAccessKey(const QString& title) {
 	QKeySequence mnemonic = QKeySequence::mnemonic(title);
-	return mnemonic.isEmpty() ? QChar() : QChar(mnemonic[0].key()).toUpper();
+	return mnemonic.isEmpty() ? QChar() : QChar(int(mnemonic[0].key())).toUpper();
 }
 
 // The key that the item shows in its menu: what follows a tab in its title,
@@ -223,15 +223,17 @@ TEST_F(ProgramLaunchTests, EveryMenuOpensByAnAccessKeyOfItsOwnAndItsItemsShowThe
 		char mAccessKey;
 	};
 	const SCase cases[] = {
-	    {"applicationMenuTitle", 'O'}, {"fileMenuTitle", 'F'}, {"editMenuTitle", 'E'},
-	    {"logWindowMenuItemMenuTitle", 'W'}, {"helpMenuTitle", 'H'}, {"sessionMenu", 'S'}, {"assetsMenu", 'I'},
+	    {"applicationMenuTitle", 'O'}, {"fileMenuTitle", 'F'},
+	    {"editMenuTitle", 'E'},        {"logWindowMenuItemMenuTitle", 'W'},
+	    {"helpMenuTitle", 'H'},        {"sessionMenu", 'S'},
+	    {"assetsMenu", 'I'},
 	};
 	// The keys that the focused control handles for the Edit items.
-	const std::map<QString, QKeySequence> focusKeys{{QStringLiteral("cut"), QKeySequence(QKeySequence::Cut)},
-	                                                {QStringLiteral("copy"), QKeySequence(QKeySequence::Copy)},
-	                                                {QStringLiteral("paste"), QKeySequence(QKeySequence::Paste)},
-	                                                {QStringLiteral("selectAll"),
-	                                                 QKeySequence(QKeySequence::SelectAll)}};
+	const std::map<QString, QKeySequence> focusKeys{
+	    {QStringLiteral("cut"), QKeySequence(QKeySequence::Cut)},
+	    {QStringLiteral("copy"), QKeySequence(QKeySequence::Copy)},
+	    {QStringLiteral("paste"), QKeySequence(QKeySequence::Paste)},
+	    {QStringLiteral("selectAll"), QKeySequence(QKeySequence::SelectAll)}};
 
 	std::vector<QMenuBar*> bars;
 	for (QWidget* window : QApplication::topLevelWidgets())
@@ -245,23 +247,24 @@ TEST_F(ProgramLaunchTests, EveryMenuOpensByAnAccessKeyOfItsOwnAndItsItemsShowThe
 	ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
 	// The top-level menus: each opens by its own access key.
+	const QList<QAction*> tops = bar.actions();
 	std::set<QChar> barKeys;
-	for (QAction* top : bar.actions())
+	for (QAction* top : tops)
 		EXPECT_TRUE(barKeys.insert(sAccessKey(top->text())).second)
 		    << top->text().toStdString() << ": an access key of another menu, or none";
 	EXPECT_EQ(barKeys.count(QChar()), 0u);
-	EXPECT_EQ(bar.actions().size(), qsizetype(std::size(cases)));
+	EXPECT_EQ(tops.size(), qsizetype(std::size(cases)));
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mMenu);
-		auto top = std::find_if(bar.actions().begin(), bar.actions().end(), [&](QAction* action) {
+		auto top = std::find_if(tops.begin(), tops.end(), [&](QAction* action) {
 			QMenu* menu = action->menu<QMenu*>();
 			return (action->objectName() == QLatin1String(testCase.mMenu)) ||
 			       ((menu != nullptr) && (menu->objectName() == QLatin1String(testCase.mMenu)));
 		});
-		ASSERT_NE(top, bar.actions().end());
+		ASSERT_NE(top, tops.end());
 		QMenu* menu = (*top)->menu<QMenu*>();
 		ASSERT_NE(menu, nullptr);
-		EXPECT_EQ(sAccessKey((*top)->text()), QLatin1Char(testCase.mAccessKey));
+		EXPECT_EQ(sAccessKey((*top)->text()).toLatin1(), testCase.mAccessKey);
 		QTest::keyClick(window.focusWidget() != nullptr ? window.focusWidget() : &window,
 		                Qt::Key(QChar(QLatin1Char(testCase.mAccessKey)).unicode()), Qt::AltModifier);
 		EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 5000));
@@ -273,10 +276,10 @@ TEST_F(ProgramLaunchTests, EveryMenuOpensByAnAccessKeyOfItsOwnAndItsItemsShowThe
 
 	// Submenus have access keys, and no two items of a menu share one.
 	std::vector<QAction*> items;
-	for (QAction* top : bar.actions())
+	for (QAction* top : tops)
 		sAllItems(*top->menu<QMenu*>(), items);
 	std::vector<QMenu*> menus;
-	for (QAction* top : bar.actions())
+	for (QAction* top : tops)
 		menus.push_back(top->menu<QMenu*>());
 	for (QAction* item : items)
 		if (QMenu* submenu = item->menu<QMenu*>())
@@ -285,11 +288,13 @@ TEST_F(ProgramLaunchTests, EveryMenuOpensByAnAccessKeyOfItsOwnAndItsItemsShowThe
 		std::set<QChar> keys;
 		for (QAction* item : menu->actions()) {
 			QChar key = sAccessKey(item->text());
-			if (item->menu<QMenu*>() != nullptr)
+			if (item->menu<QMenu*>() != nullptr) {
 				EXPECT_FALSE(key.isNull()) << item->text().toStdString() << ": a submenu without an access key";
-			if (!key.isNull())
+			}
+			if (!key.isNull()) {
 				EXPECT_TRUE(keys.insert(key).second)
 				    << item->text().toStdString() << ": an access key of another item of its menu";
+			}
 		}
 	}
 
@@ -307,11 +312,12 @@ TEST_F(ProgramLaunchTests, EveryMenuOpensByAnAccessKeyOfItsOwnAndItsItemsShowThe
 		SCOPED_TRACE(sDoes(*item).toStdString() + " (" + item->text().toStdString() + ")");
 		const std::vector<QKeySequence>& keys = keysDoing[sDoes(*item)];
 		QKeySequence shown = sShownKey(*item);
-		if (keys.empty())
+		if (keys.empty()) {
 			EXPECT_TRUE(shown.isEmpty()) << "shows " << shown.toString().toStdString() << ", which does nothing of it";
-		else
+		} else {
 			EXPECT_NE(std::find(keys.begin(), keys.end(), shown), keys.end())
 			    << "shows \"" << shown.toString().toStdString() << "\", not " << keys.front().toString().toStdString();
+		}
 	}
 }
 

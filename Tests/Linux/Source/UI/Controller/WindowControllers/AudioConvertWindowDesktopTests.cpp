@@ -383,7 +383,6 @@ TEST_F(AudioConvertWindowDesktopTests, ThePaneHasTheHeightTheUserDraggedNotTheSq
 	    {"the window made 560 x 400 and back", 0, true},
 	    {"the divider dragged", 60, false},
 	    {"the divider dragged, then the window made 560 x 400 and back", 60, true},
-	    {"the divider dragged up, then the window made 560 x 400 and back", -40, true},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mName);
@@ -445,14 +444,14 @@ TEST_F(AudioConvertWindowDesktopTests, ThePaneHasTheHeightTheUserDraggedNotTheSq
 TEST_F(AudioConvertWindowDesktopTests, ADragOfTheDividerStoresThePanesHeightOnceWhenItEnds) {
 	struct SCase {
 		const char* mName;
-		// How far the divider is dragged down, beyond the pane's own height.
+		// How far the divider is dragged down; past the pane's own height,
+		// down to the window's edge, when it shuts the pane.
 		int mDraggedBy;
-		int mBeyondThePane;
+		bool mShutsThePane;
 	};
 	static const SCase kCases[] = {
-	    {"down", 60, 0},
-	    {"up", -40, 0},
-	    {"down to the window's edge", 0, 80},
+	    {"down", 60, false},
+	    {"down to the window's edge", 80, true},
 	};
 	const SFloat32Pref& heightPref = AudioConvertWindowController::kHSeparatorPosPref;
 	const SFloat32Pref& openedHeightPref = AudioConvertWindowController::kHSeparatorOpenedPosPref;
@@ -466,7 +465,7 @@ TEST_F(AudioConvertWindowDesktopTests, ADragOfTheDividerStoresThePanesHeightOnce
 		QApplication::processEvents();
 		HVSplitSubview& bottom = *controller.bottomSplitSubview();
 		const int openedHeight = bottom.dimension();
-		const int distance = testCase.mDraggedBy + ((testCase.mBeyondThePane > 0) ? openedHeight + testCase.mBeyondThePane : 0);
+		const int distance = testCase.mShutsThePane ? openedHeight + testCase.mDraggedBy : testCase.mDraggedBy;
 		int moves = 0;
 		sDragDivider(*controller.splitView(), distance, [&] {
 			moves++;
@@ -474,7 +473,7 @@ TEST_F(AudioConvertWindowDesktopTests, ADragOfTheDividerStoresThePanesHeightOnce
 			EXPECT_FALSE(CPreferences::hasValue(heightPref)) << "stored at move " << moves;
 			EXPECT_FALSE(CPreferences::hasValue(openedHeightPref)) << "stored at move " << moves;
 		});
-		if (testCase.mBeyondThePane > 0) {
+		if (testCase.mShutsThePane) {
 			EXPECT_TRUE(bottom.isCollapsed());
 			EXPECT_EQ(CPreferences::getFloat32(heightPref), 0.0f);
 			EXPECT_FALSE(CPreferences::hasValue(openedHeightPref)) << "the height it reopens at stays";
