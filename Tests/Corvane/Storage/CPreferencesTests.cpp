@@ -71,6 +71,24 @@ protected:
 	}
 };
 
+// Runs the named side of a test (a disabled test of this program) in a
+// second process that reads and writes this process's preferences; returns
+// its status as sRunTool does.
+int sRunSide(const char* sideTest, std::string& output) {
+	setenv("ORVALIS_PREFERENCES_PARENT_CONFIG", std::getenv("XDG_CONFIG_HOME"), 1);
+	return sRunTool({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+	                 std::string("--gtest_filter=CPreferencesTest.") + sideTest},
+	                "", &output);
+}
+
+// In the second process: the preferences of the process that started it.
+void sUseParentsPreferences() {
+	const char* configHome = std::getenv("ORVALIS_PREFERENCES_PARENT_CONFIG");
+	ASSERT_NE(configHome, nullptr);
+	setenv("XDG_CONFIG_HOME", configHome, 1);
+	Platform::Preferences::resetForTesting();
+}
+
 // Every descriptor kind, written by one side and checked by the other.
 void sWriteEveryKind() {
 	EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(4000000000u)), 0u);
@@ -117,10 +135,7 @@ void sCheckEveryKind(const CString& applicationID) {
 
 // Run by ValuesCrossProcessBoundaries in a second process of this program.
 TEST_F(CPreferencesTest, DISABLED_ChildProcessSide) {
-	const char* configHome = std::getenv("ORVALIS_PREFERENCES_PARENT_CONFIG");
-	ASSERT_NE(configHome, nullptr);
-	setenv("XDG_CONFIG_HOME", configHome, 1);
-	Platform::Preferences::resetForTesting();
+	ASSERT_NO_FATAL_FAILURE(sUseParentsPreferences());
 	sCheckEveryKind(CString::mEmpty);
 	EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(42)), 0u);
 }
@@ -129,11 +144,8 @@ TEST_F(CPreferencesTest, ValuesCrossProcessBoundariesWithTheirTypes) {
 	sWriteEveryKind();
 	sCheckEveryKind(CString::mEmpty);
 
-	setenv("ORVALIS_PREFERENCES_PARENT_CONFIG", std::getenv("XDG_CONFIG_HOME"), 1);
 	std::string output;
-	int status = sRunTool({"/proc/self/exe", "--gtest_also_run_disabled_tests",
-	                       "--gtest_filter=CPreferencesTest.DISABLED_ChildProcessSide"},
-	                      "", &output);
+	int status = sRunSide("DISABLED_ChildProcessSide", output);
 	EXPECT_EQ(status, 0) << output;
 	EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 
@@ -455,10 +467,7 @@ TEST_F(CPreferencesTest, WritesOfATurnInsideAnOpenBatchWaitForItsEnd) {
 // process of this program: a change made in the last turn, then the loop ends
 // and the process returns from main.
 TEST_F(CPreferencesTest, DISABLED_ChangeInTheLastTurnSide) {
-	const char* configHome = std::getenv("ORVALIS_PREFERENCES_PARENT_CONFIG");
-	ASSERT_NE(configHome, nullptr);
-	setenv("XDG_CONFIG_HOME", configHome, 1);
-	Platform::Preferences::resetForTesting();
+	ASSERT_NO_FATAL_FAILURE(sUseParentsPreferences());
 	Platform::MainLoop::post([] {
 		EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(77)), 0u);
 		Platform::MainLoop::quit();
@@ -468,11 +477,8 @@ TEST_F(CPreferencesTest, DISABLED_ChangeInTheLastTurnSide) {
 
 TEST_F(CPreferencesTest, AChangeMadeInATurnReachesTheFileWhenTheProcessEnds) {
 	EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(1)), 0u);
-	setenv("ORVALIS_PREFERENCES_PARENT_CONFIG", std::getenv("XDG_CONFIG_HOME"), 1);
 	std::string output;
-	int status = sRunTool({"/proc/self/exe", "--gtest_also_run_disabled_tests",
-	                       "--gtest_filter=CPreferencesTest.DISABLED_ChangeInTheLastTurnSide"},
-	                      "", &output);
+	int status = sRunSide("DISABLED_ChangeInTheLastTurnSide", output);
 	EXPECT_EQ(status, 0) << output;
 	EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 	Platform::Preferences::resetForTesting();
@@ -548,10 +554,7 @@ TEST_F(CPreferencesTest, TheWritesOfAnOpenBatchAreWrittenBeforeAProcessEndsOther
 // program: ended by SIGTERM as the window program ends, its handler run by a
 // loop nested inside an open batch.
 TEST_F(CPreferencesTest, DISABLED_SignalInsideAnOpenBatchSide) {
-	const char* configHome = std::getenv("ORVALIS_PREFERENCES_PARENT_CONFIG");
-	ASSERT_NE(configHome, nullptr);
-	setenv("XDG_CONFIG_HOME", configHome, 1);
-	Platform::Preferences::resetForTesting();
+	ASSERT_NO_FATAL_FAILURE(sUseParentsPreferences());
 	Platform::MainLoop::setTerminationHandler([](int signal) {
 		(void)CPreferences::synchronizeQueuedWrites();
 		Platform::MainLoop::endBySignal(signal);
@@ -569,11 +572,8 @@ TEST_F(CPreferencesTest, DISABLED_SignalInsideAnOpenBatchSide) {
 
 TEST_F(CPreferencesTest, ASignalInsideAnOpenBatchStillWritesIt) {
 	EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(1)), 0u);
-	setenv("ORVALIS_PREFERENCES_PARENT_CONFIG", std::getenv("XDG_CONFIG_HOME"), 1);
 	std::string output;
-	int status = sRunTool({"/proc/self/exe", "--gtest_also_run_disabled_tests",
-	                       "--gtest_filter=CPreferencesTest.DISABLED_SignalInsideAnOpenBatchSide"},
-	                      "", &output);
+	int status = sRunSide("DISABLED_SignalInsideAnOpenBatchSide", output);
 	// Ended by the signal, not by the end of its loops.
 	EXPECT_EQ(status, -1) << output;
 	Platform::Preferences::resetForTesting();
