@@ -111,9 +111,15 @@ void sSynchronizeQueuedWrites() {
 		(void)sSynchronize();
 }
 
+// What waits when the process ends: the writes left for after the current
+// turn, and those of a batch that is still open (its end will never come).
+UInt64 sSynchronizeWaitingWrites() {
+	bool queued = sSynchronizeQueued.exchange(false);
+	return (queued || (sBatchCount.load() > 0)) ? sSynchronize() : 0;
+}
+
 void sSynchronizeAtExit() {
-	if (sSynchronizeQueued.exchange(false) || (sBatchCount.load() > 0))
-		(void)sSynchronize();
+	(void)sSynchronizeWaitingWrites();
 }
 
 // Writes made in one turn of the main loop (a user's drag, a window being
@@ -326,7 +332,10 @@ UInt64 CPreferences::endBatch() {
 }
 
 UInt64 CPreferences::synchronizeQueuedWrites() {
-	return sSynchronizeQueued.exchange(false) ? sSynchronize() : 0;
+	// A signal can end the process while a batch is open (its handler runs
+	// between two turns of a loop nested inside the batch), whose end then
+	// never comes.
+	return sSynchronizeWaitingWrites();
 }
 
 void CPreferences::setFallbackApplicationID(const CString& applicationID) {

@@ -115,9 +115,10 @@ public:
 	static void beginBatch();
 	static UInt64 endBatch();
 	// Synchronises at once the writes left for after the current turn of the
-	// main loop, if any: for a process about to end other than by returning
-	// from main or calling exit (which synchronise them themselves). Returns 0
-	// or the error value of the synchronisation, already reported.
+	// main loop and those of a batch still open, if any: for a process about
+	// to end other than by returning from main or calling exit (which
+	// synchronise them themselves). Returns 0 or the error value of the
+	// synchronisation, already reported.
 	static UInt64 synchronizeQueuedWrites();
 	// The second domain that reads fall back to; set once at start-up.
 	static void setFallbackApplicationID(const CString& applicationID);

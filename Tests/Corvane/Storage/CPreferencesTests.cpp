@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -70,6 +71,24 @@ protected:
 	}
 };
 
+// Runs the named side of a test (a disabled test of this program) in a
+// second process that reads and writes this process's preferences; returns
+// its status as sRunTool does.
+int sRunSide(const char* sideTest, std::string& output) {
+	setenv("ORVALIS_PREFERENCES_PARENT_CONFIG", std::getenv("XDG_CONFIG_HOME"), 1);
+	return sRunTool({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+	                 std::string("--gtest_filter=CPreferencesTest.") + sideTest},
+	                "", &output);
+}
+
+// In the second process: the preferences of the process that started it.
+void sUseParentsPreferences() {
+	const char* configHome = std::getenv("ORVALIS_PREFERENCES_PARENT_CONFIG");
+	ASSERT_NE(configHome, nullptr);
+	setenv("XDG_CONFIG_HOME", configHome, 1);
+	Platform::Preferences::resetForTesting();
+}
+
 // Every descriptor kind, written by one side and checked by the other.
 void sWriteEveryKind() {
 	EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(4000000000u)), 0u);
@@ -116,10 +135,7 @@ void sCheckEveryKind(const CString& applicationID) {
 
 // Run by ValuesCrossProcessBoundaries in a second process of this program.
 TEST_F(CPreferencesTest, DISABLED_ChildProcessSide) {
-	const char* configHome = std::getenv("ORVALIS_PREFERENCES_PARENT_CONFIG");
-	ASSERT_NE(configHome, nullptr);
-	setenv("XDG_CONFIG_HOME", configHome, 1);
-	Platform::Preferences::resetForTesting();
+	ASSERT_NO_FATAL_FAILURE(sUseParentsPreferences());
 	sCheckEveryKind(CString::mEmpty);
 	EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(42)), 0u);
 }
@@ -128,11 +144,8 @@ TEST_F(CPreferencesTest, ValuesCrossProcessBoundariesWithTheirTypes) {
 	sWriteEveryKind();
 	sCheckEveryKind(CString::mEmpty);
 
-	setenv("ORVALIS_PREFERENCES_PARENT_CONFIG", std::getenv("XDG_CONFIG_HOME"), 1);
 	std::string output;
-	int status = sRunTool({"/proc/self/exe", "--gtest_also_run_disabled_tests",
-	                       "--gtest_filter=CPreferencesTest.DISABLED_ChildProcessSide"},
-	                      "", &output);
+	int status = sRunSide("DISABLED_ChildProcessSide", output);
 	EXPECT_EQ(status, 0) << output;
 	EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 
@@ -454,10 +467,7 @@ TEST_F(CPreferencesTest, WritesOfATurnInsideAnOpenBatchWaitForItsEnd) {
 // process of this program: a change made in the last turn, then the loop ends
 // and the process returns from main.
 TEST_F(CPreferencesTest, DISABLED_ChangeInTheLastTurnSide) {
-	const char* configHome = std::getenv("ORVALIS_PREFERENCES_PARENT_CONFIG");
-	ASSERT_NE(configHome, nullptr);
-	setenv("XDG_CONFIG_HOME", configHome, 1);
-	Platform::Preferences::resetForTesting();
+	ASSERT_NO_FATAL_FAILURE(sUseParentsPreferences());
 	Platform::MainLoop::post([] {
 		EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(77)), 0u);
 		Platform::MainLoop::quit();
@@ -467,11 +477,8 @@ TEST_F(CPreferencesTest, DISABLED_ChangeInTheLastTurnSide) {
 
 TEST_F(CPreferencesTest, AChangeMadeInATurnReachesTheFileWhenTheProcessEnds) {
 	EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(1)), 0u);
-	setenv("ORVALIS_PREFERENCES_PARENT_CONFIG", std::getenv("XDG_CONFIG_HOME"), 1);
 	std::string output;
-	int status = sRunTool({"/proc/self/exe", "--gtest_also_run_disabled_tests",
-	                       "--gtest_filter=CPreferencesTest.DISABLED_ChangeInTheLastTurnSide"},
-	                      "", &output);
+	int status = sRunSide("DISABLED_ChangeInTheLastTurnSide", output);
 	EXPECT_EQ(status, 0) << output;
 	EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 	Platform::Preferences::resetForTesting();
@@ -492,6 +499,85 @@ TEST_F(CPreferencesTest, WritesLeftForAfterTheTurnCanBeWrittenAtOnce) {
 	CStoreFileWriteCounter counter;
 	Platform::MainLoop::runFor(0.2);
 	EXPECT_EQ(counter.count(), 0);
+}
+
+// A process ended by a signal while a batch was open lost the batch's
+// writes: its handler wrote only the writes left for after the turn, and
+// the batch's end, which would have written them, never came.
+TEST_F(CPreferencesTest, TheWritesOfAnOpenBatchAreWrittenBeforeAProcessEndsOtherwise) {
+	struct SCase {
+		const char* mName;
+		int mBatchDepth;
+		// Whether the batch is opened inside a turn of the main loop.
+		bool mInsideATurn;
+	};
+	const SCase cases[] = {
+	    {"a batch", 1, false},
+	    {"nested batches", 2, false},
+	    {"a batch opened inside a turn", 1, true},
+	};
+	UInt32 value = 20;
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		value++;
+		auto openBatch = [&testCase, value] {
+			for (int depth = 0; depth < testCase.mBatchDepth; depth++)
+				CPreferences::beginBatch();
+			EXPECT_EQ(CPreferences::set(kUInt32Pref, value), 0u);
+		};
+		if (testCase.mInsideATurn) {
+			bool turnDone = false;
+			Platform::MainLoop::post([&] {
+				openBatch();
+				turnDone = true;
+			});
+			ASSERT_TRUE(Platform::MainLoop::runUntil([&] { return turnDone; }, 120.0));
+		} else {
+			openBatch();
+		}
+		const std::string written = "<integer>" + std::to_string(value) + "</integer>";
+		EXPECT_EQ(sReadFile(sStoreFile()).find(written), std::string::npos) << "the batch waits for its end";
+
+		EXPECT_EQ(CPreferences::synchronizeQueuedWrites(), 0u);
+		EXPECT_NE(sReadFile(sStoreFile()).find(written), std::string::npos);
+		// The batch's end (if it comes after all) has nothing left to write.
+		CStoreFileWriteCounter counter;
+		for (int depth = 0; depth < testCase.mBatchDepth; depth++)
+			EXPECT_EQ(CPreferences::endBatch(), 0u);
+		Platform::MainLoop::runFor(0.1);
+		EXPECT_EQ(counter.count(), 0);
+	}
+	EXPECT_EQ(gLogCounts.mErrors, 0);
+}
+
+// Run by ASignalInsideAnOpenBatchStillWritesIt in a second process of this
+// program: ended by SIGTERM as the window program ends, its handler run by a
+// loop nested inside an open batch.
+TEST_F(CPreferencesTest, DISABLED_SignalInsideAnOpenBatchSide) {
+	ASSERT_NO_FATAL_FAILURE(sUseParentsPreferences());
+	Platform::MainLoop::setTerminationHandler([](int signal) {
+		(void)CPreferences::synchronizeQueuedWrites();
+		Platform::MainLoop::endBySignal(signal);
+	});
+	Platform::MainLoop::post([] {
+		CPreferences::beginBatch();
+		EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(88)), 0u);
+		// A dialog's loop inside the batch, when the signal comes.
+		::kill(getpid(), SIGTERM);
+		Platform::MainLoop::runFor(60.0);
+		(void)CPreferences::endBatch();
+	});
+	Platform::MainLoop::runFor(60.0);
+}
+
+TEST_F(CPreferencesTest, ASignalInsideAnOpenBatchStillWritesIt) {
+	EXPECT_EQ(CPreferences::set(kUInt32Pref, UInt32(1)), 0u);
+	std::string output;
+	int status = sRunSide("DISABLED_SignalInsideAnOpenBatchSide", output);
+	// Ended by the signal, not by the end of its loops.
+	EXPECT_EQ(status, -1) << output;
+	Platform::Preferences::resetForTesting();
+	EXPECT_EQ(CPreferences::getUInt32(kUInt32Pref), 88u);
 }
 
 } // namespace

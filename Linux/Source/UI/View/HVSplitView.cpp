@@ -21,11 +21,13 @@ QPixmap sImageNamed(const char* name) {
 	return QPixmap(QStringLiteral(":/Pictures/%1.png").arg(QLatin1String(name)));
 }
 
+} // namespace
+
 // A divider: draws itself through the split view and lets the delegate see
 // its mouse events first.
-class SSplitViewDivider : public QSplitterHandle {
+class HVSplitView::SDivider : public QSplitterHandle {
 public:
-	SSplitViewDivider(Qt::Orientation orientation, HVSplitView* splitView)
+	SDivider(Qt::Orientation orientation, HVSplitView* splitView)
 	    : QSplitterHandle(orientation, splitView), mSplitView(splitView) {}
 
 protected:
@@ -36,8 +38,11 @@ protected:
 		                        mSplitView->subviewAtPosition(divider + 1));
 	}
 	void mousePressEvent(QMouseEvent* event) override {
-		if (delegateLetsHandle(*event))
-			QSplitterHandle::mousePressEvent(event);
+		if (!delegateLetsHandle(*event))
+			return;
+		if (event->button() == Qt::LeftButton)
+			mSplitView->dividerWasPressed();
+		QSplitterHandle::mousePressEvent(event);
 	}
 	void mouseDoubleClickEvent(QMouseEvent* event) override {
 		// A double-click does nothing of its own in a divider.
@@ -49,8 +54,12 @@ protected:
 			QSplitterHandle::mouseMoveEvent(event);
 	}
 	void mouseReleaseEvent(QMouseEvent* event) override {
-		if (delegateLetsHandle(*event))
-			QSplitterHandle::mouseReleaseEvent(event);
+		if (!delegateLetsHandle(*event))
+			return;
+		// A divider that does not follow the pointer moves only here.
+		QSplitterHandle::mouseReleaseEvent(event);
+		if (event->button() == Qt::LeftButton)
+			mSplitView->dividerWasReleased();
 	}
 
 private:
@@ -74,8 +83,6 @@ private:
 	HVSplitView* mSplitView;
 };
 
-} // namespace
-
 void HVSplitViewDelegate::splitViewWasResized(HVSplitView& splitView, const QSize& oldSize, const QSize& newSize) {
 	(void)splitView;
 	(void)oldSize;
@@ -94,6 +101,11 @@ bool HVSplitViewDelegate::splitViewShouldHandleEventInDivider(HVSplitView& split
 
 void HVSplitViewDelegate::splitViewDidAdjustSubviews(HVSplitView& splitView) {
 	(void)splitView;
+}
+
+void HVSplitViewDelegate::splitViewDidEndDividerDrag(HVSplitView& splitView, int divider) {
+	(void)splitView;
+	(void)divider;
 }
 
 void HVSplitViewDelegate::splitViewSubviewFrameChanged(HVSplitView& splitView, HVSplitSubview& subview,
@@ -125,6 +137,7 @@ HVSplitView::HVSplitView(QWidget* parent) : QSplitter(Qt::Vertical, parent) {
 	// handle at index i lies before pane i.
 	connect(this, &QSplitter::splitterMoved, this, [this](int, int index) {
 		mDividerMovedByUser = index - 1;
+		mDividerMovedByDrag = index - 1;
 		subviewsDidLayOut();
 		mDividerMovedByUser.reset();
 	});
@@ -379,7 +392,14 @@ void HVSplitView::subviewsDidLayOut() {
 }
 
 QSplitterHandle* HVSplitView::createHandle() {
-	return new SSplitViewDivider(orientation(), this);
+	return new SDivider(orientation(), this);
+}
+
+void HVSplitView::dividerWasReleased() {
+	std::optional<int> moved = mDividerMovedByDrag;
+	mDividerMovedByDrag.reset();
+	if (moved.has_value() && (mDelegate != nullptr))
+		mDelegate->splitViewDidEndDividerDrag(*this, *moved);
 }
 
 void HVSplitView::resizeEvent(QResizeEvent* event) {

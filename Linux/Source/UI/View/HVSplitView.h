@@ -4,8 +4,9 @@
 // HVSplitSubview: a plain view added is wrapped into a new one of its size.
 //
 // Beyond QSplitter: panes collapse and expand by a stored fraction, a
-// delegate hears every layout and every mouse event in a divider first (and
-// may keep the divider from handling it), dividers show the pictures
+// delegate hears every layout, every mouse event in a divider first (and
+// may keep the divider from handling it) and the end of a divider's drag,
+// dividers show the pictures
 // "SeparatorHorizontal" and "SeparatorVertical" on the split view's
 // background colour, and all panes can be given the same size.
 #pragma once
@@ -38,6 +39,10 @@ public:
 	// After every layout of the panes; during it the split view tells
 	// whether the user's drag of a divider made it (dividerMovedByUser).
 	virtual void splitViewDidAdjustSubviews(HVSplitView& splitView);
+	// The user let go of the divider after dragging it to a new place, once
+	// per drag, after the drag's last layout (a drag lays the panes out at
+	// every move of the pointer).
+	virtual void splitViewDidEndDividerDrag(HVSplitView& splitView, int divider);
 	// A pane's frame changed from the one last reported to this one.
 	virtual void splitViewSubviewFrameChanged(HVSplitView& splitView, HVSplitSubview& subview, const QRect& fromFrame,
 	                                          const QRect& toFrame);
@@ -122,6 +127,12 @@ protected:
 
 private:
 	friend class HVSplitSubview;
+	// The dividers, which tell the split view of their drags.
+	class SDivider;
+
+	// A divider's press and release bracket a drag.
+	void dividerWasPressed() { mDividerMovedByDrag.reset(); }
+	void dividerWasReleased();
 
 	// Sets the sizes and runs the layout pass.
 	void applySizes(const QList<int>& sizes);
@@ -137,5 +148,8 @@ private:
 	QColor mBackgroundColor;
 	bool mIsLayingOut = false;
 	std::optional<int> mDividerMovedByUser;
+	// The divider that the drag under way has moved, from the press on it
+	// to its release.
+	std::optional<int> mDividerMovedByDrag;
 	std::optional<QList<int>> mSizesBeforeResize;
 };

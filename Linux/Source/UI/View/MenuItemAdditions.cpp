@@ -4,6 +4,7 @@
 #include "MenuAdditionsSetup.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
@@ -60,6 +61,16 @@ bool sendAction(QAction& item) {
 		return true;
 	qWarning().noquote() << "Menu item - target has no method" << action << "for item" << item.text();
 	return false;
+}
+
+void setShownKey(QAction& item, const QKeySequence& key) {
+	QString title = item.text().section(QLatin1Char('\t'), 0, 0);
+	item.setText(key.isEmpty() ? title : title + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
+}
+
+void setTitle(QAction& item, const QString& title) {
+	QString shownKey = item.text().section(QLatin1Char('\t'), 1);
+	item.setText(shownKey.isEmpty() ? title : title + QLatin1Char('\t') + shownKey);
 }
 
 int getTag(const QAction& item) {

@@ -1,6 +1,7 @@
 // Additions to menu items (QAction): a target and an action sent when the
-// item is chosen, a numeric tag, the item whose submenu holds an item, and
-// target, action and enabling applied down a submenu tree.
+// item is chosen, a key shown but not taken, a numeric tag, the item whose
+// submenu holds an item, and target, action and enabling applied down a
+// submenu tree.
 //
 // An action is the name of a method of the target that Qt can invoke (a slot
 // or a Q_INVOKABLE method) and that takes the chosen item, QAction*, or
@@ -11,6 +12,7 @@
 #include <QString>
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class QObject;
 
@@ -24,6 +26,14 @@ QByteArray getAction(const QAction& item);
 // Returns false when the item has no target or no action, or the target has
 // no such method.
 bool sendAction(QAction& item);
+
+// Shows the key in the item's key column without the item taking it: for a
+// key that another item of the window (doing the same) or the focused
+// control handles. Qt shows what follows a tab in the title there; an empty
+// key shows none.
+void setShownKey(QAction& item, const QKeySequence& key);
+// Sets the item's title, keeping the key it shows (setShownKey).
+void setTitle(QAction& item, const QString& title);
 
 // The item's tag; 0 until one is set.
 int getTag(const QAction& item);

@@ -29,6 +29,7 @@
 #include <QGridLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
@@ -40,6 +41,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,8 +108,8 @@ const QByteArray kOpenRecentSessionAction("openRecentSession");
 const QByteArray kToggleLogWindowAction("toggleLogWindowShowHide");
 const QString kOpenRecentObjectName = QStringLiteral("openRecentMenu");
 
-// Edit items carry no key equivalents: the focused widgets handle their own
-// keys, and an item's stale enabling must never swallow one.
+// Edit items only show their key equivalents: the focused widgets handle
+// their own keys, and an item's stale enabling must never swallow one.
 const SMainMenuItem kMainMenuItems[] = {
     {kApplicationMenu, EMenuTarget::kDelegate, "aboutMenuItemTitle", "showAboutWindow", ""},
     {kApplicationMenu, EMenuTarget::kSeparator, nullptr, nullptr, nullptr},
@@ -132,11 +134,11 @@ const SMainMenuItem kMainMenuItems[] = {
     {kFileMenu, EMenuTarget::kSeparator, nullptr, nullptr, nullptr},
     {kFileMenu, EMenuTarget::kDelegate, "addOpenWithApplicationMenuItemTitle", "addOpenWithApplication", ""},
 
-    {kEditMenu, EMenuTarget::kFocus, "cutMenuItemTitle", "cut", ""},
-    {kEditMenu, EMenuTarget::kFocus, "copyMenuItemTitle", "copy", ""},
-    {kEditMenu, EMenuTarget::kFocus, "pasteMenuItemTitle", "paste", ""},
+    {kEditMenu, EMenuTarget::kFocus, "cutMenuItemTitle", "cut", "x"},
+    {kEditMenu, EMenuTarget::kFocus, "copyMenuItemTitle", "copy", "c"},
+    {kEditMenu, EMenuTarget::kFocus, "pasteMenuItemTitle", "paste", "v"},
     {kEditMenu, EMenuTarget::kSeparator, nullptr, nullptr, nullptr},
-    {kEditMenu, EMenuTarget::kFocus, "selectAllMenuItemTitle", "selectAll", ""},
+    {kEditMenu, EMenuTarget::kFocus, "selectAllMenuItemTitle", "selectAll", "a"},
 
     {kWindowMenu, EMenuTarget::kLogWindow, kLogWindowItemTitle, "toggleLogWindowShowHide", ""},
 
@@ -206,31 +208,56 @@ struct SInstalledMainMenu {
 	std::vector<QPointer<QMenu>> mMenus;
 };
 
-// The key sequences of the menu's items and of its submenus' items.
-void sAddShortcuts(const QMenu& menu, QList<QKeySequence>& shortcuts) {
+// The menu's items and its submenus' items, submenus left out.
+void sAddLeafItems(const QMenu& menu, QList<QAction*>& items) {
 	for (QAction* item : menu.actions()) {
 		if (QMenu* submenu = item->menu<QMenu*>())
-			sAddShortcuts(*submenu, shortcuts);
-		else
-			shortcuts.append(item->shortcuts());
+			sAddLeafItems(*submenu, items);
+		else if (!item->isSeparator())
+			items.append(item);
 	}
+}
+
+// The key sequences of the menu's items and of its submenus' items.
+void sAddShortcuts(const QMenu& menu, QList<QKeySequence>& shortcuts) {
+	QList<QAction*> items;
+	sAddLeafItems(menu, items);
+	for (QAction* item : items)
+		shortcuts.append(item->shortcuts());
 }
 
 // Takes off the menu's items (and its submenus') the key sequences that are
 // already taken: a key that two items of one window carry is ambiguous, and
 // Qt then triggers neither.
 void sRemoveShortcuts(QMenu& menu, const QList<QKeySequence>& taken) {
-	for (QAction* item : menu.actions()) {
-		if (QMenu* submenu = item->menu<QMenu*>()) {
-			sRemoveShortcuts(*submenu, taken);
-			continue;
-		}
+	QList<QAction*> items;
+	sAddLeafItems(menu, items);
+	for (QAction* item : items) {
 		QList<QKeySequence> kept;
 		for (const QKeySequence& shortcut : item->shortcuts())
 			if (!taken.contains(shortcut))
 				kept.append(shortcut);
 		if (kept.size() != item->shortcuts().size())
 			item->setShortcuts(kept);
+	}
+}
+
+// Where two items of the menu bar send one action to one target (the
+// window's own Save As and the File menu's copy of it), only one of them
+// may carry its key: the other shows it all the same.
+void sShowKeysOfItemsDoingTheSame(const QMenuBar& menuBar) {
+	QList<QAction*> items;
+	for (QAction* top : menuBar.actions())
+		if (QMenu* menu = top->menu<QMenu*>())
+			sAddLeafItems(*menu, items);
+	QMap<std::pair<const QObject*, QByteArray>, QKeySequence> keys;
+	for (QAction* item : items)
+		if (!item->shortcut().isEmpty() && !getAction(*item).isEmpty())
+			keys.insert({getTarget(*item), getAction(*item)}, item->shortcut());
+	for (QAction* item : items) {
+		auto found = keys.constFind({getTarget(*item), getAction(*item)});
+		if (item->shortcut().isEmpty() && (found != keys.cend()))
+			setShownKey(*item, *found);
 	}
 }
 
@@ -296,7 +323,11 @@ QMenuBar* HVAppDelegate::mainMenuBar() {
 		case EMenuTarget::kFocus: {
 			QAction* item = menu.addAction(sLocalized(QString::fromLatin1(row.mTitleKey)));
 			item->setObjectName(QString::fromLatin1(row.mAction));
-			item->setShortcut(shortcutForKeyEquivalent(QString::fromLatin1(row.mKeyEquivalent)));
+			QKeySequence shortcut = shortcutForKeyEquivalent(QString::fromLatin1(row.mKeyEquivalent));
+			if (row.mTarget == EMenuTarget::kFocus)
+				setShownKey(*item, shortcut);
+			else
+				item->setShortcut(shortcut);
 			// The window's items have no target here: each copy sends them
 			// to its own window.
 			if (row.mTarget == EMenuTarget::kDelegate)
@@ -381,6 +412,7 @@ void HVAppDelegate::installMainMenuInSessionWindow(SessionWindowController& cont
 		connectMenu(*menu);
 		installed.mMenus.emplace_back(menu);
 	}
+	sShowKeysOfItemsDoingTheSame(*menuBar);
 	HVAppDelegateMenusInternals& internals = menus();
 	internals.pruneInstalledMenus();
 	internals.mInstalledMenus.push_back(std::move(installed));

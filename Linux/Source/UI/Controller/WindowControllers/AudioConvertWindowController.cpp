@@ -306,6 +306,20 @@ struct AudioConvertWindowControllerInternals {
 	std::unique_ptr<HVSplitSubview> mMiddleSplitSubview;
 	QPointer<HVSplitSubview> mBottomSplitSubview;
 	Float64 mBottomSplitSubviewInitialDimension = 0.0;
+	// The bottom pane's height that the user chose, else its full height: a
+	// window made too small for it squeezes the pane, and gives this height
+	// back as it grows again.
+	int mBottomSplitSubviewChosenDimension = 0;
+
+	// Keeps the height that the user chose for the bottom pane (0:
+	// collapsed), for this window and the ones opened later.
+	void storeBottomSplitSubviewDimension(Float32 height) {
+		(void)CPreferences::set(AudioConvertWindowController::kHSeparatorPosPref, height);
+		if (height > 0.0f) {
+			(void)CPreferences::set(AudioConvertWindowController::kHSeparatorOpenedPosPref, height);
+			mBottomSplitSubviewChosenDimension = int(std::lround(height));
+		}
+	}
 
 	std::unique_ptr<MediaInfosViewController> mMediaInfosViewController;
 	std::unique_ptr<MediaAssetProcessSettingsViewController> mMediaAssetProcessSettingsViewController;
@@ -654,12 +668,13 @@ void AudioConvertWindowController::setUp() {
 	int naturalBottomHeight = ui.tabViewScrollAreaContents->minimumSizeHint().height();
 	if (QLayout* paneLayout = ui.bottomPane->layout(); paneLayout != nullptr)
 		naturalBottomHeight += paneLayout->contentsMargins().top() + paneLayout->contentsMargins().bottom();
-	int bottomHeight = std::max(
-	    0, std::min(std::max(kBottomPaneInitialHeight, naturalBottomHeight), available - kTopPaneMinimumHeight));
+	int fullBottomHeight = std::max(kBottomPaneInitialHeight, naturalBottomHeight);
+	int bottomHeight = std::max(0, std::min(fullBottomHeight, available - kTopPaneMinimumHeight));
 	theSplitView->setSizes({available - bottomHeight, bottomHeight});
 	QList<int> sizes = theSplitView->sizes();
 	mInternals->mBottomSplitSubviewInitialDimension =
 	    ((mInternals->mBottomSplitSubview != nullptr) && !sizes.isEmpty()) ? sizes.last() : 0.0;
+	mInternals->mBottomSplitSubviewChosenDimension = fullBottomHeight;
 	// The tab view's limits are its frame as laid out in the pane's first
 	// height (the window is not shown yet, so nothing is laid out): the
 	// pane's height within its margins, from its lower margin up.
@@ -877,6 +892,8 @@ void AudioConvertWindowController::finalizeSubviewSetup() {
 		Float32 openedPos = CPreferences::getFloat32(kHSeparatorOpenedPosPref);
 		if (std::isfinite(openedPos) && (openedPos >= 0.0f))
 			bottom->setDimension(int(std::lround(openedPos)));
+		if (std::isfinite(openedPos) && (openedPos > 0.0f))
+			mInternals->mBottomSplitSubviewChosenDimension = int(std::lround(openedPos));
 		if (CPreferences::getFloat32(kHSeparatorPosPref) == 0.0f)
 			bottom->collapse();
 	}
@@ -885,20 +902,20 @@ void AudioConvertWindowController::finalizeSubviewSetup() {
 }
 
 void AudioConvertWindowController::splitViewWasResized(HVSplitView& theSplitView, const QSize&, const QSize&) {
-	theSplitView.adjustSubviewsExcepting(mInternals->mBottomSplitSubview);
+	HVSplitSubview* bottom = mInternals->mBottomSplitSubview;
+	HVSplitSubview* top = mInternals->mTopSplitSubview;
+	theSplitView.adjustSubviewsExcepting(bottom);
+	// A window made too small squeezed the pane below the height the user
+	// chose; as the window grows again, the pane takes that height back
+	// before the browser grows.
+	if ((bottom == nullptr) || (top == nullptr) || bottom->isCollapsed() || (theSplitView.count() != 2))
+		return;
+	int available = theSplitView.length() - theSplitView.dividersLength();
+	int wanted = std::min(mInternals->mBottomSplitSubviewChosenDimension, available - top->minDimension());
+	QList<int> sizes = theSplitView.sizes();
+	if (wanted > sizes.last())
+		theSplitView.setSizes({available - wanted, wanted});
 }
-
-namespace {
-
-// The settings pane's height that the user chose (0: collapsed); the height
-// it opens at again, when it is open.
-void sStorePaneHeight(Float32 height) {
-	(void)CPreferences::set(AudioConvertWindowController::kHSeparatorPosPref, height);
-	if (height > 0.0f)
-		(void)CPreferences::set(AudioConvertWindowController::kHSeparatorOpenedPosPref, height);
-}
-
-} // namespace
 
 bool AudioConvertWindowController::splitViewShouldHandleEventInDivider(HVSplitView&, QMouseEvent& event, int,
                                                                        HVSplitSubview*, HVSplitSubview* trailing) {
@@ -912,25 +929,28 @@ bool AudioConvertWindowController::splitViewShouldHandleEventInDivider(HVSplitVi
 		bottom->setDimension(int(std::lround(initial)));
 		(void)CPreferences::set(kHSeparatorPosPref, initial);
 		(void)CPreferences::set(kHSeparatorOpenedPosPref, initial);
+		mInternals->mBottomSplitSubviewChosenDimension = int(std::lround(initial));
 	} else if (bottom->isCollapsed()) {
 		bottom->expand();
-		sStorePaneHeight(Float32(bottom->dimension()));
+		mInternals->storeBottomSplitSubviewDimension(Float32(bottom->dimension()));
 	} else {
 		bottom->collapse();
-		sStorePaneHeight(0.0f);
+		mInternals->storeBottomSplitSubviewDimension(0.0f);
 	}
 	return false;
 }
 
-void AudioConvertWindowController::splitViewDidAdjustSubviews(HVSplitView& theSplitView) {
+void AudioConvertWindowController::splitViewDidEndDividerDrag(HVSplitView&, int) {
 	// Only the user's drag of the divider chooses the pane's height (the
 	// double-clicks above store their own). A window made too small for
 	// the pane squeezes it without the user choosing anything: stored, that
-	// height opened every later window with a squeezed settings pane.
+	// height opened every later window with a squeezed settings pane. The
+	// height is stored once the drag ends: stored at each of its moves, it
+	// rewrote the preferences file at each.
 	HVSplitSubview* bottom = mInternals->mBottomSplitSubview;
-	if ((bottom == nullptr) || !theSplitView.dividerMovedByUser().has_value())
+	if (bottom == nullptr)
 		return;
-	sStorePaneHeight(bottom->isCollapsed() ? 0.0f : Float32(bottom->dimension()));
+	mInternals->storeBottomSplitSubviewDimension(bottom->isCollapsed() ? 0.0f : Float32(bottom->dimension()));
 }
 
 // Saving and closing.

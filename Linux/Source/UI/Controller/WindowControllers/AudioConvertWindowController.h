@@ -276,7 +276,7 @@ public:
 	void splitViewWasResized(HVSplitView& splitView, const QSize& oldSize, const QSize& newSize) override;
 	bool splitViewShouldHandleEventInDivider(HVSplitView& splitView, QMouseEvent& event, int divider,
 	                                         HVSplitSubview* leading, HVSplitSubview* trailing) override;
-	void splitViewDidAdjustSubviews(HVSplitView& splitView) override;
+	void splitViewDidEndDividerDrag(HVSplitView& splitView, int divider) override;
 
 	// The currently selected tab's identifier.
 	QString selectedTabIdentifier() const;

@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,6 +34,9 @@ AudioRapidConvertSettingsWindow::AudioRapidConvertSettingsWindow(const std::shar
 	view->show();
 	contentView()->resize(view->size());
 	awakeFromInterfaceFile();
+	// Escape answers Cancel, as in every dialog.
+	auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+	connect(escape, &QShortcut::activated, mUi->settingsCancelButton, &QPushButton::click);
 }
 
 AudioRapidConvertSettingsWindow::~AudioRapidConvertSettingsWindow() = default;

@@ -3,7 +3,8 @@
 // settings view, which edits the job's settings record in place, above a
 // Cancel and a Convert button. The window only displays: its controller
 // (AudioRapidConvertWindowController) connects the buttons and decides.
-// Closing the window by its title bar counts as Cancel (the close procedure).
+// Closing the window by its title bar counts as Cancel (the close procedure);
+// Escape clicks Cancel.
 //
 // Built from the views of the interface file "AudioRapidConvertWindow"; texts
 // from the strings table "AudioRapidConvertWindow". Main thread only.

@@ -11,6 +11,7 @@
 #include "CURLX.h"
 #include "HVStringsTable.h"
 #include "HVWindow.h"
+#include "MenuItemAdditions.h"
 #include "PanelFolders.h"
 #include "SessionWindowResources.h"
 #include "WindowPlacement.h"
@@ -291,9 +292,10 @@ std::optional<bool> SessionWindowController::validateMenuItem(QAction* item) {
 
 bool SessionWindowController::isActionEnabled(const QByteArray& action, QAction* menuItem) {
 	if (action == kCloseWindowAction) {
+		// The title only: the key the item shows stays.
 		if (menuItem != nullptr)
-			menuItem->setText(
-			    HVStringsTable::get(kStringsTable).localizedString(QStringLiteral("closeWindowMenuItemTitle")));
+			setTitle(*menuItem,
+			         HVStringsTable::get(kStringsTable).localizedString(QStringLiteral("closeWindowMenuItemTitle")));
 		return true;
 	}
 	if (action == kSaveSessionAction)

@@ -58,6 +58,9 @@ public:
 		mAdjustments++;
 		mMovedDividers.push_back(splitView.dividerMovedByUser());
 	}
+	void splitViewDidEndDividerDrag(HVSplitView& splitView, int divider) override {
+		mEndedDrags.push_back({divider, splitView.sizes()});
+	}
 	void splitViewSubviewFrameChanged(HVSplitView&, HVSplitSubview& subview, const QRect& from,
 	                                  const QRect& to) override {
 		mFrameChanges.push_back({&subview, from, to});
@@ -79,12 +82,18 @@ public:
 		QRect mFrom;
 		QRect mTo;
 	};
+	struct SEndedDrag {
+		int mDivider;
+		// The panes' sizes when the delegate heard of it.
+		QList<int> mSizes;
+	};
 	bool mHandleOthers = true;
 	bool mKeepBottomOnResize = false;
 	std::vector<SEvent> mEvents;
 	int mAdjustments = 0;
 	// Per layout, the divider that the user's drag moved.
 	std::vector<std::optional<int>> mMovedDividers;
+	std::vector<SEndedDrag> mEndedDrags;
 	std::vector<SFrameChange> mFrameChanges;
 	std::vector<QRect> mProposedImageRects;
 };
@@ -260,6 +269,61 @@ TEST_F(SplitViewTests, TheDelegateLearnsWhichLayoutsTheUsersDragMade) {
 		for (const std::optional<int>& moved : mDelegate.mMovedDividers)
 			EXPECT_EQ(moved, testCase.mMovedDivider);
 		EXPECT_EQ(mSplitView.dividerMovedByUser(), std::nullopt) << "only while the delegate hears of the layout";
+	}
+}
+
+// The session window stored a pane's height at every layout of a drag, a
+// rewrite of the preferences file for each move of the pointer: the
+// delegate now hears once when a drag that moved a divider ends, after its
+// last layout.
+TEST_F(SplitViewTests, TheDelegateHearsOnceWhenADragThatMovedADividerEnds) {
+	struct SCase {
+		const char* mName;
+		std::function<void()> mDo;
+		std::vector<int> mEndedDrags;
+	};
+	auto dragInSteps = [this](bool followsThePointer) {
+		mSplitView.setOpaqueResize(followsThePointer);
+		QSplitterHandle* divider = mSplitView.handle(2);
+		QPoint start = divider->rect().center();
+		QTest::mousePress(divider, Qt::LeftButton, {}, start);
+		for (int moved : {5, 10, 20})
+			QTest::mouseMove(divider, start + QPoint(0, moved));
+		QTest::mouseRelease(divider, Qt::LeftButton, {}, start + QPoint(0, 20));
+		mSplitView.setOpaqueResize(true);
+	};
+	const SCase cases[] = {
+	    {"the lower divider dragged in three moves", [&] { dragInSteps(true); }, {1}},
+	    {"the upper divider dragged", [this] { drag(1, 10); }, {0}},
+	    {"a divider that moves only when let go of", [&] { dragInSteps(false); }, {1}},
+	    {"a press and a release that move nothing",
+	     [this] {
+		     QSplitterHandle* divider = mSplitView.handle(1);
+		     QTest::mousePress(divider, Qt::LeftButton, {}, divider->rect().center());
+		     QTest::mouseRelease(divider, Qt::LeftButton, {}, divider->rect().center());
+	     },
+	     {}},
+	    {"a double-click", [this] { QTest::mouseDClick(mSplitView.handle(1), Qt::LeftButton); }, {}},
+	    {"sizes set",
+	     [this] {
+		     mSplitView.setSizes({160, 50, 90});
+	     },
+	     {}},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		mSplitView.setSizes({150, 50, 100});
+		mDelegate.mEndedDrags.clear();
+		testCase.mDo();
+		std::vector<int> endedDrags;
+		for (const SRecordingDelegate::SEndedDrag& ended : mDelegate.mEndedDrags) {
+			endedDrags.push_back(ended.mDivider);
+			EXPECT_EQ(ended.mSizes, mSplitView.sizes()) << "heard before the drag's last layout";
+		}
+		EXPECT_EQ(endedDrags, testCase.mEndedDrags);
+		if (!testCase.mEndedDrags.empty()) {
+			EXPECT_NE(mSplitView.sizes(), (QList<int>{150, 50, 100})) << "the drag moved nothing";
+		}
 	}
 }
 

@@ -290,14 +290,14 @@ TEST_F(AppDelegateMenusTests, TheMainMenuHasTheApplicationMenuFirstAndTheFileMen
 	QStringList titles;
 	for (QAction* item : mainMenu->actions())
 		titles.append(item->text());
-	EXPECT_EQ(titles, (QStringList{"Orvalis", "File", "Edit", "Window", "Help"}));
+	EXPECT_EQ(titles, (QStringList{"&Orvalis", "&File", "&Edit", "&Window", "&Help"}));
 
 	QMenu* applicationMenu = mainMenu->actions().at(0)->menu<QMenu*>();
 	QMenu* fileMenu = mainMenu->actions().at(1)->menu<QMenu*>();
 	ASSERT_NE(applicationMenu, nullptr);
 	ASSERT_NE(fileMenu, nullptr);
 	EXPECT_EQ(sTitles(*fileMenu),
-	          (QStringList{"New Convert Session", "Open Session…", "Open Recent", "-", "Close Window", "Save Session",
+	          (QStringList{"New Convert Session", "Open Session…", "Open &Recent", "-", "Close Window", "Save Session",
 	                       "Save Session As…", "-", "Add Open-With Application…"}));
 	EXPECT_EQ(sItemOf(*fileMenu, "createNewAudioConvertSession")->shortcut(), QKeySequence("Ctrl+N"));
 	EXPECT_EQ(sItemOf(*fileMenu, "openSession")->shortcut(), QKeySequence("Ctrl+O"));
@@ -324,7 +324,7 @@ TEST_F(AppDelegateMenusTests, TheMainMenuHasTheApplicationMenuFirstAndTheFileMen
 	QStringList windowTitles;
 	for (QAction* item : window->menuBar()->actions())
 		windowTitles.append(item->text());
-	EXPECT_EQ(windowTitles, (QStringList{"Orvalis", "File", "Edit", "Window", "Help", "Session"}));
+	EXPECT_EQ(windowTitles, (QStringList{"&Orvalis", "&File", "&Edit", "&Window", "&Help", "Session"}));
 	EXPECT_EQ(mainMenu->actions().size(), 5);
 }
 

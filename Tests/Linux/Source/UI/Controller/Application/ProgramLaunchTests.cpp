@@ -3,9 +3,10 @@
 // function, then the real product delegate's launch in its fixed order. What
 // the launch alone makes reachable is checked here, not what a test fixture
 // sets up: a settings window behind every write type and codec that has one,
-// and every item of every menu of the session window it opens (the
-// application menu's among them) chosen once, the program still running
-// afterwards.
+// every item of every menu of the session window it opens (the application
+// menu's among them) chosen once, the program still running afterwards, and
+// every menu of its windows opened by an access key of its own, its items
+// showing their keys.
 #include "ApplicationMain.h"
 #include "CAudioCodecEncodingSettings.h"
 #include "CColorRegistry.h"
@@ -19,6 +20,7 @@
 #include "HVPanel.h"
 #include "HVWindow.h"
 #include "MediaEngineStartUp.h"
+#include "MenuItemAdditions.h"
 #include "OVAppDelegate.h"
 #include "PlatformAudioCodecRegistrations.h"
 #include "QtStrings.h"
@@ -30,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -37,6 +40,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -167,7 +171,155 @@ std::string sName(const SItemPath& path) {
 	return name;
 }
 
+// The access key of a menu's or an item's title (the letter after "&"), in
+// upper case; 0 when it has none.
+QChar sAccessKey(const QString& title) {
+	QKeySequence mnemonic = QKeySequence::mnemonic(title);
+	return mnemonic.isEmpty() ? QChar() : QChar(int(mnemonic[0].key())).toUpper();
+}
+
+// The key that the item shows in its menu: what follows a tab in its title,
+// else its own key.
+QKeySequence sShownKey(const QAction& item) {
+	QString title = item.text();
+	if (title.contains(QLatin1Char('\t')))
+		return QKeySequence(title.section(QLatin1Char('\t'), 1), QKeySequence::NativeText);
+	return item.shortcut();
+}
+
+// What an item does: its action, or for the Edit items (sent to the focused
+// control) their object name.
+QString sDoes(const QAction& item) {
+	QByteArray action = getAction(item);
+	return action.isEmpty() ? item.objectName() : QString::fromLatin1(action);
+}
+
+// The menu's items and its submenus' items, brought up to date as the
+// menus open.
+void sAllItems(QMenu& menu, std::vector<QAction*>& items) {
+	emit menu.aboutToShow();
+	for (QAction* item : menu.actions()) {
+		if (item->isSeparator() || !item->isVisible())
+			continue;
+		items.push_back(item);
+		if (QMenu* submenu = item->menu<QMenu*>())
+			sAllItems(*submenu, items);
+	}
+}
+
 } // namespace
+
+// Alt+F opened the window's own Files menu, not File: the main menu's copy
+// had no access keys, and Files took F. The items of the File menu's copy
+// showed no key where the window's own items had taken theirs (Ctrl+S saved
+// all the same), nor did the Edit items, whose keys the focused control
+// handles. Every menu now opens by an access key of its own, and every item
+// shows the key that does what it does.
+TEST_F(ProgramLaunchTests, EveryMenuOpensByAnAccessKeyOfItsOwnAndItsItemsShowTheirKeys) {
+	// The menus of the windows the program shows, by their object names,
+	// and their access keys.
+	struct SCase {
+		const char* mMenu;
+		char mAccessKey;
+	};
+	const SCase cases[] = {
+	    {"applicationMenuTitle", 'O'}, {"fileMenuTitle", 'F'},
+	    {"editMenuTitle", 'E'},        {"logWindowMenuItemMenuTitle", 'W'},
+	    {"helpMenuTitle", 'H'},        {"sessionMenu", 'S'},
+	    {"assetsMenu", 'I'},
+	};
+	// The keys that the focused control handles for the Edit items.
+	const std::map<QString, QKeySequence> focusKeys{
+	    {QStringLiteral("cut"), QKeySequence(QKeySequence::Cut)},
+	    {QStringLiteral("copy"), QKeySequence(QKeySequence::Copy)},
+	    {QStringLiteral("paste"), QKeySequence(QKeySequence::Paste)},
+	    {QStringLiteral("selectAll"), QKeySequence(QKeySequence::SelectAll)}};
+
+	std::vector<QMenuBar*> bars;
+	for (QWidget* window : QApplication::topLevelWidgets())
+		if (window->isVisible())
+			for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+				bars.push_back(bar);
+	ASSERT_EQ(bars.size(), 1u) << "the launch shows one window with menus, the session window";
+	QMenuBar& bar = *bars.front();
+	QWidget& window = *bar.window();
+	window.activateWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+	// The top-level menus: each opens by its own access key.
+	const QList<QAction*> tops = bar.actions();
+	std::set<QChar> barKeys;
+	for (QAction* top : tops)
+		EXPECT_TRUE(barKeys.insert(sAccessKey(top->text())).second)
+		    << top->text().toStdString() << ": an access key of another menu, or none";
+	EXPECT_EQ(barKeys.count(QChar()), 0u);
+	EXPECT_EQ(tops.size(), qsizetype(std::size(cases)));
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mMenu);
+		auto top = std::find_if(tops.begin(), tops.end(), [&](QAction* action) {
+			QMenu* menu = action->menu<QMenu*>();
+			return (action->objectName() == QLatin1String(testCase.mMenu)) ||
+			       ((menu != nullptr) && (menu->objectName() == QLatin1String(testCase.mMenu)));
+		});
+		ASSERT_NE(top, tops.end());
+		QMenu* menu = (*top)->menu<QMenu*>();
+		ASSERT_NE(menu, nullptr);
+		EXPECT_EQ(sAccessKey((*top)->text()).toLatin1(), testCase.mAccessKey);
+		QTest::keyClick(window.focusWidget() != nullptr ? window.focusWidget() : &window,
+		                Qt::Key(QChar(QLatin1Char(testCase.mAccessKey)).unicode()), Qt::AltModifier);
+		EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+		EXPECT_EQ(QApplication::activePopupWidget(), menu) << "Alt+" << testCase.mAccessKey;
+		while (QWidget* popup = QApplication::activePopupWidget())
+			popup->close();
+		QApplication::processEvents();
+	}
+
+	// Submenus have access keys, and no two items of a menu share one.
+	std::vector<QAction*> items;
+	for (QAction* top : tops)
+		sAllItems(*top->menu<QMenu*>(), items);
+	std::vector<QMenu*> menus;
+	for (QAction* top : tops)
+		menus.push_back(top->menu<QMenu*>());
+	for (QAction* item : items)
+		if (QMenu* submenu = item->menu<QMenu*>())
+			menus.push_back(submenu);
+	for (QMenu* menu : menus) {
+		std::set<QChar> keys;
+		for (QAction* item : menu->actions()) {
+			QChar key = sAccessKey(item->text());
+			if (item->menu<QMenu*>() != nullptr) {
+				EXPECT_FALSE(key.isNull()) << item->text().toStdString() << ": a submenu without an access key";
+			}
+			if (!key.isNull()) {
+				EXPECT_TRUE(keys.insert(key).second)
+				    << item->text().toStdString() << ": an access key of another item of its menu";
+			}
+		}
+	}
+
+	// The keys that do what each item does: those of the items that carry
+	// them, and the focused control's for the Edit items.
+	std::map<QString, std::vector<QKeySequence>> keysDoing;
+	for (QAction* item : items)
+		for (const QKeySequence& key : item->shortcuts())
+			keysDoing[sDoes(*item)].push_back(key);
+	for (const auto& [does, key] : focusKeys)
+		keysDoing[does].push_back(key);
+	for (QAction* item : items) {
+		if (item->menu<QMenu*>() != nullptr)
+			continue;
+		SCOPED_TRACE(sDoes(*item).toStdString() + " (" + item->text().toStdString() + ")");
+		const std::vector<QKeySequence>& keys = keysDoing[sDoes(*item)];
+		QKeySequence shown = sShownKey(*item);
+		if (keys.empty()) {
+			EXPECT_TRUE(shown.isEmpty()) << "shows " << shown.toString().toStdString() << ", which does nothing of it";
+		} else {
+			EXPECT_NE(std::find(keys.begin(), keys.end(), shown), keys.end())
+			    << "shows \"" << shown.toString().toStdString() << "\", not " << keys.front().toString().toStdString();
+		}
+	}
+}
 
 TEST_F(ProgramLaunchTests, TheLaunchAttachesASettingsWindowToEveryWriteTypeAndCodecThatHasOne) {
 	// Without them, every "Settings…" button of a format chooser opened
@@ -229,7 +381,8 @@ TEST_F(ProgramLaunchTests, EveryMenuItemOfTheFirstWindowCanBeChosenAndTheProgram
 	SModalWindowCloser closer;
 	std::vector<std::string> chosen;
 	for (const SItemPath& path : items) {
-		QString last = path.back();
+		// The title without its access key and the key it shows.
+		QString last = path.back().section(QLatin1Char('\t'), 0, 0);
 		last.remove(QLatin1Char('&'));
 		if (last.startsWith(QLatin1String("terminate|")) || last.endsWith(QLatin1String("|Close Window")))
 			continue;

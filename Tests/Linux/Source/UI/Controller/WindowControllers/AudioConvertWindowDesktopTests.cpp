@@ -2,7 +2,8 @@
 // whatever control has the focus, the folders its panels open in (never the
 // process's working folder), its save panel's filter, the tab view that
 // keeps its height inside the bottom pane and the pane's height when it
-// reopens, which only the user's drag of the divider chooses.
+// reopens or the window grows again, which only the user's drag of the
+// divider chooses (stored once the drag ends).
 #include "SConvertWindowTestSupport.h"
 #include "STestSessionWindow.h"
 
@@ -24,6 +25,8 @@
 #include <QSplitterHandle>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <functional>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace AudioConvertWindowDesktopTests {
@@ -48,8 +51,9 @@ void sType(QFileDialog& panel, const QString& text) {
 }
 
 // Drags the divider by the distance (down when positive) as a user does:
-// pressed, moved half way, then all the way, released.
-void sDragDivider(HVSplitView& splitView, int distance) {
+// pressed, moved half way, then all the way, released. Between the moves
+// and the release, what the test looks at then.
+void sDragDivider(HVSplitView& splitView, int distance, const std::function<void()>& afterEachMove = {}) {
 	QSplitterHandle* divider = splitView.handle(1);
 	ASSERT_NE(divider, nullptr);
 	QPoint start = divider->mapToGlobal(divider->rect().center());
@@ -57,8 +61,12 @@ void sDragDivider(HVSplitView& splitView, int distance) {
 	// is now.
 	auto at = [&](int moved) { return divider->mapFromGlobal(start + QPoint(0, moved)); };
 	QTest::mousePress(divider, Qt::LeftButton, Qt::NoModifier, at(0));
-	QTest::mouseMove(divider, at(distance / 2));
-	QTest::mouseMove(divider, at(distance));
+	for (int moved : {distance / 2, distance}) {
+		QTest::mouseMove(divider, at(moved));
+		QApplication::processEvents();
+		if (afterEachMove)
+			afterEachMove();
+	}
 	QTest::mouseRelease(divider, Qt::LeftButton, Qt::NoModifier, at(distance));
 	QApplication::processEvents();
 }
@@ -342,10 +350,7 @@ TEST_F(AudioConvertWindowDesktopTests, TheBottomPaneReopensAtTheHeightItHad) {
 	// The divider dragged: the pane 250 high.
 	QSplitterHandle* divider = split.handle(1);
 	ASSERT_NE(divider, nullptr);
-	int available = split.height() - split.handleWidth();
-	split.setSizes({available - 250, 250});
-	emit split.splitterMoved(available - 250, 1);
-	QApplication::processEvents();
+	sDragDivider(split, bottom.dimension() - 250);
 	ASSERT_EQ(bottom.dimension(), 250);
 
 	QTest::mouseDClick(divider, Qt::LeftButton);
@@ -364,8 +369,10 @@ TEST_F(AudioConvertWindowDesktopTests, TheBottomPaneReopensAtTheHeightItHad) {
 // was stored as though the user had chosen it: every window opened after a
 // window had been 560 x 400 showed a pane some 150 pixels high, Codec and
 // below scrolled out of sight. Only a drag of the divider stores a height;
-// resizing the window stores none.
-TEST_F(AudioConvertWindowDesktopTests, TheNextWindowOpensItsPaneAtTheHeightTheUserDraggedNotAtTheWindowsSqueeze) {
+// resizing the window stores none. The window itself, grown again, left the
+// pane squeezed and gave the browser all the room: it gives the pane back
+// its height first.
+TEST_F(AudioConvertWindowDesktopTests, ThePaneHasTheHeightTheUserDraggedNotTheSqueezeInTheWindowGrownAgainAndTheNext) {
 	struct SCase {
 		const char* mName;
 		// How far the divider is dragged down; 0: not dragged.
@@ -403,6 +410,7 @@ TEST_F(AudioConvertWindowDesktopTests, TheNextWindowOpensItsPaneAtTheHeightTheUs
 			ASSERT_LT(bottom.dimension(), chosenHeight) << "the small window squeezes the pane";
 			ASSERT_TRUE(sResizeWindow(window, openedSize));
 			QApplication::processEvents();
+			EXPECT_EQ(bottom.dimension(), chosenHeight) << "the window grown again";
 		}
 		window.close();
 		QApplication::processEvents();
@@ -425,6 +433,56 @@ TEST_F(AudioConvertWindowDesktopTests, TheNextWindowOpensItsPaneAtTheHeightTheUs
 		QApplication::processEvents();
 		EXPECT_EQ(next.bottomSplitSubview()->dimension(), chosenHeight) << "the next window";
 		next.window()->close();
+		QApplication::processEvents();
+	}
+}
+
+// A drag of the divider stored the pane's height at every move of the
+// pointer, each time a rewrite of the whole preferences file. It is stored
+// once, when the user lets go of the divider; a drag that shuts the pane
+// stores it shut.
+TEST_F(AudioConvertWindowDesktopTests, ADragOfTheDividerStoresThePanesHeightOnceWhenItEnds) {
+	struct SCase {
+		const char* mName;
+		// How far the divider is dragged down; past the pane's own height,
+		// down to the window's edge, when it shuts the pane.
+		int mDraggedBy;
+		bool mShutsThePane;
+	};
+	static const SCase kCases[] = {
+	    {"down", 60, false},
+	    {"down to the window's edge", 80, true},
+	};
+	const SFloat32Pref& heightPref = AudioConvertWindowController::kHSeparatorPosPref;
+	const SFloat32Pref& openedHeightPref = AudioConvertWindowController::kHSeparatorOpenedPosPref;
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		for (const SFloat32Pref* pref : {&heightPref, &openedHeightPref})
+			(void)CPreferences::remove(*pref);
+		AudioConvertWindowController& controller = makeController();
+		controller.showWindow();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+		QApplication::processEvents();
+		HVSplitSubview& bottom = *controller.bottomSplitSubview();
+		const int openedHeight = bottom.dimension();
+		const int distance = testCase.mShutsThePane ? openedHeight + testCase.mDraggedBy : testCase.mDraggedBy;
+		int moves = 0;
+		sDragDivider(*controller.splitView(), distance, [&] {
+			moves++;
+			EXPECT_NE(bottom.dimension(), openedHeight) << "move " << moves << " moved nothing";
+			EXPECT_FALSE(CPreferences::hasValue(heightPref)) << "stored at move " << moves;
+			EXPECT_FALSE(CPreferences::hasValue(openedHeightPref)) << "stored at move " << moves;
+		});
+		if (testCase.mShutsThePane) {
+			EXPECT_TRUE(bottom.isCollapsed());
+			EXPECT_EQ(CPreferences::getFloat32(heightPref), 0.0f);
+			EXPECT_FALSE(CPreferences::hasValue(openedHeightPref)) << "the height it reopens at stays";
+		} else {
+			EXPECT_EQ(bottom.dimension(), openedHeight - testCase.mDraggedBy);
+			EXPECT_EQ(CPreferences::getFloat32(heightPref), Float32(openedHeight - testCase.mDraggedBy));
+			EXPECT_EQ(CPreferences::getFloat32(openedHeightPref), Float32(openedHeight - testCase.mDraggedBy));
+		}
+		controller.window()->close();
 		QApplication::processEvents();
 	}
 }

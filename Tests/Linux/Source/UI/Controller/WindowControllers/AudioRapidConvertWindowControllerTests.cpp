@@ -469,6 +469,14 @@ const SSettingsCancelCase kSettingsCancelCases[] = {
     // Closing the window from its title bar used to leave the job waiting for
     // ever (and a program started only to convert running).
     {"TitleBarClose", [](AudioRapidConvertSettingsWindow& window) { window.close(); }},
+    // Escape used to do nothing here, where it answers Cancel in the
+    // Preferences window.
+    {"Escape",
+     [](AudioRapidConvertSettingsWindow& window) {
+	     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+	     QWidget* focus = QApplication::focusWidget();
+	     QTest::keyClick(((focus != nullptr) && (focus->window() == &window)) ? focus : &window, Qt::Key_Escape);
+     }},
 };
 
 TEST_F(SRapidConvertTest, LeavingTheSettingsWindowEndsTheJobWithoutImporting) {
