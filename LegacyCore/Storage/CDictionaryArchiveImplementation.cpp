@@ -7,6 +7,8 @@
 #include "CErrors.h"
 #include "Text.h"
 
+#include <algorithm>
+
 namespace {
 
 // What a key is found by: an entry is found for a key of the same length in
@@ -14,9 +16,19 @@ namespace {
 // entry in the dictionary's order. The length and the canonical decomposition
 // together say exactly that.
 std::u16string sLookupForm(const CString& key) {
-	UInt32 length = key.getLength();
-	std::u16string form{char16_t(length >> 16), char16_t(length & 0xFFFF)};
-	return form + Platform::decomposeText(key.getUnits());
+	const std::u16string& units = key.getUnits();
+	UInt32 length = UInt32(units.size());
+	std::u16string form;
+	form.reserve(units.size() + 2);
+	form.push_back(char16_t(length >> 16));
+	form.push_back(char16_t(length & 0xFFFF));
+	// Keys of ASCII characters, as nearly all are, are their own
+	// decomposition: a key is looked up each time a value is read.
+	if (std::all_of(units.begin(), units.end(), [](char16_t unit) { return unit < 0x80; }))
+		form += units;
+	else
+		form += Platform::decomposeText(units);
+	return form;
 }
 
 } // namespace

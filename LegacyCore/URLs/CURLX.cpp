@@ -144,8 +144,11 @@ CString CURLX::getFilesystemLastPathComponent() const {
 		CReportError(kURLNoURLError, CString("getting filesystem last path component"));
 		return CString::mEmpty;
 	}
-	TArray<CString> components = getFilesystemPathComponents();
-	return (components.getCount() > 0) ? components.getLastValue() : CString::mEmpty;
+	// The last of getFilesystemPathComponents, without making the others:
+	// a library's path asks for the name of every folder above it.
+	std::u16string path = getFilesystemPath().getUnits();
+	std::size_t slash = path.rfind(u'/');
+	return (slash == std::u16string::npos) ? sText(path) : sText(path.substr(slash + 1));
 }
 
 CString CURLX::getFilesystemLastPathComponentByDeletingPathExtension() const {

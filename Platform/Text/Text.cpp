@@ -82,25 +82,77 @@ struct SConverterCloser {
 };
 using SConverter = std::unique_ptr<UConverter, SConverterCloser>;
 
-SConverter sOpenConverter(TextEncoding encoding) {
+thread_local std::size_t tConverterOpenCount = 0;
+
+// This thread's converter of the encoding; empty until one is opened. Opening
+// a converter costs far more than most texts take to convert (a document of
+// hundreds of names converts thousands of short texts), so each thread keeps
+// the ones it opened, one per encoding. A converter is not safe to share
+// between threads, and no thread ever reaches another's.
+SConverter& sThreadConverter(TextEncoding encoding) {
+	thread_local SConverter sConverters[4];
+	switch (encoding) {
+	case TextEncoding::kASCII:
+		return sConverters[0];
+	case TextEncoding::kMacRoman:
+		return sConverters[1];
+	case TextEncoding::kISOLatin1:
+		return sConverters[2];
+	default:
+		return sConverters[3];
+	}
+}
+
+// The thread's converter of the encoding, reset, so that nothing of an
+// earlier conversion (a partial character, an error state) reaches this one;
+// null when the encoding cannot be opened. A conversion that fails drops it
+// (sDropConverter): the next one starts from a fresh converter.
+UConverter* sConverter(TextEncoding encoding) {
+	SConverter& converter = sThreadConverter(encoding);
+	if (converter) {
+		ucnv_reset(converter.get());
+		return converter.get();
+	}
 	UErrorCode status = U_ZERO_ERROR;
-	SConverter converter(ucnv_open(sConverterName(encoding), &status));
-	return U_SUCCESS(status) ? std::move(converter) : SConverter();
+	converter.reset(ucnv_open(sConverterName(encoding), &status));
+	tConverterOpenCount++;
+	if (U_FAILURE(status))
+		converter.reset();
+	return converter.get();
+}
+
+void sDropConverter(TextEncoding encoding) {
+	sThreadConverter(encoding).reset();
+}
+
+// Bytes below 0x80 are the ASCII characters in every encoding that goes
+// through a converter (ASCII, Mac Roman, ISO Latin 1, UTF-8), and in all of
+// them each such byte is one unit: such texts need no converter.
+bool sIsASCII(const std::uint8_t* bytes, std::size_t count) {
+	return std::all_of(bytes, bytes + count, [](std::uint8_t byte) { return byte < 0x80; });
+}
+
+bool sIsASCII(std::u16string_view units) {
+	return std::all_of(units.begin(), units.end(), [](char16_t unit) { return unit < 0x80; });
 }
 
 std::optional<std::u16string> sDecodeWithConverter(const std::uint8_t* bytes, std::size_t count,
                                                    TextEncoding encoding) {
-	SConverter converter = sOpenConverter(encoding);
-	if (!converter)
+	if (sIsASCII(bytes, count))
+		return std::u16string(bytes, bytes + count);
+	UConverter* converter = sConverter(encoding);
+	if (converter == nullptr)
 		return std::nullopt;
 	UErrorCode status = U_ZERO_ERROR;
-	ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+	ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
 	std::u16string units(count + 1, u'\0');
 	UChar* target = reinterpret_cast<UChar*>(units.data());
 	const char* source = reinterpret_cast<const char*>(bytes);
-	ucnv_toUnicode(converter.get(), &target, target + units.size(), &source, source + count, nullptr, true, &status);
-	if (U_FAILURE(status))
+	ucnv_toUnicode(converter, &target, target + units.size(), &source, source + count, nullptr, true, &status);
+	if (U_FAILURE(status)) {
+		sDropConverter(encoding);
 		return std::nullopt;
+	}
 	units.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar*>(units.data())));
 	return units;
 }
@@ -146,8 +198,10 @@ std::string sEncodeUTF(std::u16string_view units, int width, bool littleEndian, 
 
 std::string sEncodeWithConverter(std::u16string_view units, TextEncoding encoding, std::uint8_t lossByte,
                                  bool* complete) {
-	SConverter converter = sOpenConverter(encoding);
-	if (!converter) {
+	if (sIsASCII(units))
+		return std::string(units.begin(), units.end());
+	UConverter* converter = sConverter(encoding);
+	if (converter == nullptr) {
 		if (complete != nullptr)
 			*complete = false;
 		return {};
@@ -155,18 +209,20 @@ std::string sEncodeWithConverter(std::u16string_view units, TextEncoding encodin
 	UErrorCode status = U_ZERO_ERROR;
 	if (lossByte != 0) {
 		char substitute = char(lossByte);
-		ucnv_setSubstChars(converter.get(), &substitute, 1, &status);
-		ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
+		ucnv_setSubstChars(converter, &substitute, 1, &status);
+		ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
 	} else
-		ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-	std::string out(units.size() * std::max<int>(ucnv_getMaxCharSize(converter.get()), 1) + 4, '\0');
+		ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+	std::string out(units.size() * std::max<int>(ucnv_getMaxCharSize(converter), 1) + 4, '\0');
 	char* target = out.data();
 	const UChar* source = reinterpret_cast<const UChar*>(units.data());
-	ucnv_fromUnicode(converter.get(), &target, target + out.size(), &source, source + units.size(), nullptr, true,
-	                 &status);
+	ucnv_fromUnicode(converter, &target, target + out.size(), &source, source + units.size(), nullptr, true, &status);
 	out.resize(static_cast<std::size_t>(target - out.data()));
-	if (U_FAILURE(status) && complete != nullptr)
-		*complete = false;
+	if (U_FAILURE(status)) {
+		sDropConverter(encoding);
+		if (complete != nullptr)
+			*complete = false;
+	}
 	return out;
 }
 
@@ -310,6 +366,10 @@ std::optional<std::u16string> decodeText(const void* bytes, std::size_t count, T
 	}
 }
 
+std::size_t getThreadTextConverterOpenCount() {
+	return tConverterOpenCount;
+}
+
 std::string encodeText(std::u16string_view units, TextEncoding encoding, std::uint8_t lossByte,
                        bool externalRepresentation, bool* complete) {
 	if (complete != nullptr)
@@ -401,6 +461,9 @@ std::u16string sMapCase(std::u16string_view units, bool upper) {
 } // namespace
 
 std::u16string decomposeText(std::u16string_view units) {
+	// ASCII characters have no decomposition; keys and names mostly are such.
+	if (sIsASCII(units))
+		return std::u16string(units);
 	icu::UnicodeString text = sComparable(units, kTextCompareNonLiteral);
 	return std::u16string(reinterpret_cast<const char16_t*>(text.getBuffer()), std::size_t(text.length()));
 }

@@ -61,6 +61,12 @@ std::optional<std::u16string> decodeText(const void* bytes, std::size_t count, T
 std::string encodeText(std::u16string_view units, TextEncoding encoding, std::uint8_t lossByte,
                        bool externalRepresentation, bool* complete = nullptr);
 
+// The converters the calling thread has opened for decodeText and encodeText
+// so far. A thread keeps the converter it opened for an encoding and opens
+// another only after a conversion in that encoding failed; texts of ASCII
+// characters alone need none.
+std::size_t getThreadTextConverterOpenCount();
+
 // Compare options; any combination may be given.
 enum : std::uint32_t {
 	kTextCompareCaseInsensitive = 1,

@@ -7,13 +7,17 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
+#include <cstring>
 #include <deque>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace Platform {
 
@@ -37,6 +41,7 @@ struct SRecord {
 	dev_t mDevice = 0;
 	ino_t mInode = 0;
 	bool mHasIdentity = false;
+	bool mIsDirectory = false;
 };
 
 const Dictionary* sReadDictionary(const void* bytes, std::size_t length, Ref<const Object>& holder) {
@@ -62,37 +67,99 @@ std::string sParentPath(const std::string& path) {
 	return path.substr(0, slash);
 }
 
-// Breadth first below the folder, entries of other devices and links not
-// entered, at most entryLimit entries examined; adds the entries examined to
-// visited. Empty when not found within the bounds.
-std::string sFindByIdentity(const std::string& folder, dev_t device, ino_t inode, std::size_t entryLimit,
-                            std::size_t& visited) {
-	std::deque<std::pair<std::string, std::size_t>> queue{{folder, 0}};
-	visited = 0;
-	while (!queue.empty() && (visited < entryLimit)) {
-		auto [path, depth] = queue.front();
-		queue.pop_front();
-		std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path.c_str()), ::closedir);
-		if (directory == nullptr)
-			continue;
-		while (struct dirent* entry = ::readdir(directory.get())) {
-			std::string name(entry->d_name);
-			if ((name == ".") || (name == ".."))
+// An open file descriptor, closed when it goes.
+class SDescriptor {
+public:
+	explicit SDescriptor(int descriptor) : mDescriptor(descriptor) {}
+	~SDescriptor() {
+		if (mDescriptor >= 0)
+			::close(mDescriptor);
+	}
+	SDescriptor(const SDescriptor&) = delete;
+	SDescriptor& operator=(const SDescriptor&) = delete;
+
+	int get() const { return mDescriptor; }
+
+private:
+	int mDescriptor;
+};
+
+// Room for the entries one getdents64 call returns: as much as opendir takes.
+constexpr std::size_t kEntryBufferSize = 32768;
+
+// Calls visit with the NUL-terminated name and the type (a DT_ value) of each
+// entry of the open folder, "." and ".." left out, until it answers false. The entries are read into
+// the caller's buffer, which a search keeps for all the folders it lists:
+// opendir would allocate a buffer of this size for each of them, and a search
+// lists hundreds. Each record is a struct dirent64 of d_reclen bytes.
+template <typename TVisit>
+void sVisitEntries(int folder, std::vector<char>& buffer, TVisit&& visit) {
+	constexpr std::size_t kLengthOffset = offsetof(struct dirent64, d_reclen);
+	constexpr std::size_t kTypeOffset = offsetof(struct dirent64, d_type);
+	constexpr std::size_t kNameOffset = offsetof(struct dirent64, d_name);
+	for (;;) {
+		ssize_t filled = ::getdents64(folder, buffer.data(), buffer.size());
+		if (filled <= 0)
+			return;
+		std::size_t end = std::size_t(filled);
+		for (std::size_t offset = 0; offset + kNameOffset < end;) {
+			unsigned short recordLength = 0;
+			std::memcpy(&recordLength, buffer.data() + offset + kLengthOffset, sizeof(recordLength));
+			if ((recordLength <= kNameOffset) || (recordLength > end - offset))
+				return;
+			const char* name = buffer.data() + offset + kNameOffset;
+			auto type = static_cast<unsigned char>(buffer[offset + kTypeOffset]);
+			offset += recordLength;
+			if (::memchr(name, 0, recordLength - kNameOffset) == nullptr)
+				return;
+			if ((std::strcmp(name, ".") == 0) || (std::strcmp(name, "..") == 0))
 				continue;
-			if (visited == entryLimit)
-				break;
-			visited++;
-			std::string entryPath = ((path == "/") ? std::string() : path) + "/" + name;
-			struct stat status {};
-			if (::lstat(entryPath.c_str(), &status) != 0)
-				continue;
-			if ((status.st_dev == device) && (status.st_ino == inode))
-				return entryPath;
-			if (S_ISDIR(status.st_mode) && (status.st_dev == device) && (depth + 1 < kSearchDepthLimit))
-				queue.emplace_back(entryPath, depth + 1);
+			if (!visit(name, type))
+				return;
 		}
 	}
-	return std::string();
+}
+
+// Breadth first below the folder, entries of other devices and links not
+// entered, at most entryLimit entries examined; adds the entries examined to
+// visited. Empty when not found within the bounds. Entries are examined
+// relative to their open folder, so that no path is made for an entry that is
+// neither the item nor a folder to enter. An item recorded as a folder is only
+// looked for among folders: an entry that its listing shows to be something
+// else is counted as examined, but not examined further.
+std::string sFindByIdentity(const std::string& folder, dev_t device, ino_t inode, bool isDirectory,
+                            std::size_t entryLimit, std::size_t& visited) {
+	std::deque<std::pair<std::string, std::size_t>> queue{{folder, 0}};
+	std::vector<char> buffer(kEntryBufferSize);
+	std::string found;
+	visited = 0;
+	while (!queue.empty() && (visited < entryLimit) && found.empty()) {
+		std::string path = std::move(queue.front().first);
+		std::size_t depth = queue.front().second;
+		queue.pop_front();
+		SDescriptor directory(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_DIRECTORY));
+		if (directory.get() < 0)
+			continue;
+		auto entryPath = [&path](const char* name) { return ((path == "/") ? std::string() : path) + "/" + name; };
+		sVisitEntries(directory.get(), buffer, [&](const char* name, unsigned char type) {
+			if (visited == entryLimit)
+				return false;
+			visited++;
+			if (isDirectory && (type != DT_DIR) && (type != DT_UNKNOWN))
+				return true;
+			struct stat status {};
+			if (::fstatat(directory.get(), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+				return true;
+			if ((status.st_dev == device) && (status.st_ino == inode)) {
+				found = entryPath(name);
+				return false;
+			}
+			if (S_ISDIR(status.st_mode) && (status.st_dev == device) && (depth + 1 < kSearchDepthLimit))
+				queue.emplace_back(entryPath(name), depth + 1);
+			return true;
+		});
+	}
+	return found;
 }
 
 Ref<const URL> sMakeURL(const std::string& path) {
@@ -130,7 +197,8 @@ std::string sRecordKey(const SRecord& record) {
 	std::string key = record.mPath;
 	key.push_back('\0');
 	if (record.mHasIdentity)
-		key += std::to_string(std::uint64_t(record.mDevice)) + ":" + std::to_string(std::uint64_t(record.mInode));
+		key += std::to_string(std::uint64_t(record.mDevice)) + ":" + std::to_string(std::uint64_t(record.mInode)) +
+		       (record.mIsDirectory ? "/" : "");
 	return key;
 }
 
@@ -157,7 +225,8 @@ std::string sResolveRecord(const SRecord& record, BookmarkResolutionScope::Inter
 	while ((folder != "/") && (::stat(folder.c_str(), &status) != 0))
 		folder = sParentPath(folder);
 	std::size_t visited = 0;
-	std::string found = sFindByIdentity(folder, record.mDevice, record.mInode, entryLimit, visited);
+	std::string found =
+	    sFindByIdentity(folder, record.mDevice, record.mInode, record.mIsDirectory, entryLimit, visited);
 	if (gBudget != nullptr)
 		gBudget->giveBack(entryLimit - visited);
 	gSearchedEntryTotal += visited;
@@ -283,6 +352,8 @@ std::optional<std::string> sResolveBytes(const void* bytes, std::size_t length) 
 		record.mInode = ino_t(inode->getSInt64());
 		record.mHasIdentity = true;
 	}
+	const Boolean* isDirectory = asBoolean(dictionary->get(kDirectoryKey));
+	record.mIsDirectory = (isDirectory != nullptr) && isDirectory->getValue();
 
 	if (gScope == nullptr)
 		return sResolveRecord(record, nullptr);

@@ -102,7 +102,7 @@ Ref<const Dictionary> Dictionary::make(std::vector<Entry> entries) {
 }
 
 const Object* Dictionary::get(std::u16string_view key) const {
-	auto found = mIndex.find(std::u16string(key));
+	auto found = mIndex.find(key);
 	return (found != mIndex.end()) ? mEntries[found->second].second.get() : nullptr;
 }
 
@@ -143,17 +143,18 @@ void Dictionary::setValue(Ref<const Text> key, Ref<const Object> value) {
 		removeValue(key->getUnits());
 		return;
 	}
-	auto found = mIndex.find(key->getUnits());
+	std::u16string_view units = key->getUnits();
+	auto found = mIndex.find(units);
 	if (found != mIndex.end()) {
 		mEntries[found->second].second = std::move(value);
 		return;
 	}
-	mIndex.emplace(key->getUnits(), mEntries.size());
+	mIndex.emplace(units, mEntries.size());
 	mEntries.emplace_back(std::move(key), std::move(value));
 }
 
 void Dictionary::removeValue(std::u16string_view key) {
-	auto found = mIndex.find(std::u16string(key));
+	auto found = mIndex.find(key);
 	if (found == mIndex.end())
 		return;
 	std::size_t position = found->second;

@@ -254,7 +254,11 @@ protected:
 	std::vector<Entry> mEntries;
 
 private:
-	std::unordered_map<std::u16string, std::size_t> mIndex;
+	// Each key's position in mEntries, by a view of the units of the key text
+	// that its entry holds: texts never change, and the entry keeps its key
+	// alive as long as the view is here, so keys are neither copied when set
+	// nor when looked up.
+	std::unordered_map<std::u16string_view, std::size_t> mIndex;
 	const bool mMutable;
 };
 

@@ -199,7 +199,10 @@ bool CMediaAssetCollection::ownsMediaAssets() const {
 }
 
 CMediaAssetArray CMediaAssetCollection::getMediaAssets() const {
-	return CMediaAssetArray(mInternals->mAssets, nullptr, nullptr);
+	// The list's own record, shared until either side changes (the array
+	// copies on write): asking costs no copy, however often a tree's walk
+	// asks each of its libraries.
+	return mInternals->mAssets;
 }
 
 UInt32 CMediaAssetCollection::getMediaAssetCount() const {

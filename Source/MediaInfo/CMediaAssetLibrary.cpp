@@ -6,6 +6,7 @@
 #include "CFileX.h"
 #include "CLogFile.h"
 #include "CMediaAsset.h"
+#include "Text.h"
 
 #include <string>
 #include <vector>
@@ -319,11 +320,13 @@ CString CMediaAssetLibrary::getPath(const CMediaAssetLibrary* ancestor, bool use
 		return names ? library->mInternals->mName : sFolderName(library->mInternals->mLocation);
 	};
 
-	CString path = component(this);
+	// Put together in one buffer: a text made at each level would copy the
+	// path once per ancestor.
+	std::u16string path = component(this).getUnits();
 	for (const CMediaAssetLibrary* library = mInternals->mParent; (library != nullptr) && (library != ancestor);
 	     library = library->mInternals->mParent)
-		path = component(library) + joiner + path;
-	return path;
+		path.insert(0, component(library).getUnits() + joiner.getUnits());
+	return CString(Platform::Text::make(std::move(path)));
 }
 
 // Identity and location
@@ -337,7 +340,7 @@ CString CMediaAssetLibrary::getDisplayName(bool withCount, bool includeChildren)
 	if (!withCount)
 		return mInternals->mName;
 	UInt32 count = includeChildren ? getTotalMediaAssetCount() : getMediaAssetCount();
-	return mInternals->mName + CString(" (") + CString(count) + CString(")");
+	return CString::format("%@ (%u)", mInternals->mName.getPlatformText(), count);
 }
 
 const CFolderX& CMediaAssetLibrary::getLocation() const {

@@ -33,20 +33,20 @@ public:
 
 namespace {
 
-// The dictionary under the key, empty when absent. A value of another type can
-// only come from a damaged document: it is reported and read as empty.
-CDictionaryX sGetStoredDictionary(const CDictionaryX& info, const CString& key) {
+// Whether the key holds a dictionary. A value of another type can only come
+// from a damaged document: it is reported and read as no values.
+bool sHoldsStoredDictionary(const CDictionaryX& info, const CString& key) {
 	switch (info.getValueType(key)) {
 	case CDictionaryX::kValueTypeDictionary:
-		return info.getDictionary(key);
+		return true;
 	case CDictionaryX::kValueTypeNone:
-		return CDictionaryX();
+		return false;
 	default:
 		CReportWarningMessage(CString::format("Metadata Object - value for key \"%@\" is not a dictionary; no "
 		                                      "metadata values read from it",
 		                                      key.getPlatformText()),
 		                      CString("restoring metadata values"));
-		return CDictionaryX();
+		return false;
 	}
 }
 
@@ -58,12 +58,24 @@ CMetadataObject::CMetadataObject() : mInternals(new CMetadataObjectInternals) {}
 
 CMetadataObject::CMetadataObject(const CDictionaryX& info, const CString& legacyKey, const CString& legacySubKey)
     : mInternals(new CMetadataObjectInternals) {
-	CDictionaryX values = sGetStoredDictionary(info, mMetadataMapInfoKey);
-	if ((values.getCount() == 0) && (legacyKey.getLength() > 0)) {
-		// Older documents kept the values under a key of the subclass.
-		values = sGetStoredDictionary(info, legacyKey);
-		if (legacySubKey.getLength() > 0)
-			values = sGetStoredDictionary(values, legacySubKey);
+	// Dictionaries are made only for keys that are there: most stored objects
+	// (the libraries of a tree, among them) have none of them.
+	if (sHoldsStoredDictionary(info, mMetadataMapInfoKey)) {
+		CDictionaryX values = info.getDictionary(mMetadataMapInfoKey);
+		if (values.getCount() > 0) {
+			mInternals->mMap = std::make_unique<CMetadataMap>(values);
+			return;
+		}
+	}
+
+	// Older documents kept the values under a key of the subclass.
+	if ((legacyKey.getLength() == 0) || !sHoldsStoredDictionary(info, legacyKey))
+		return;
+	CDictionaryX values = info.getDictionary(legacyKey);
+	if (legacySubKey.getLength() > 0) {
+		if (!sHoldsStoredDictionary(values, legacySubKey))
+			return;
+		values = values.getDictionary(legacySubKey);
 	}
 	if (values.getCount() > 0)
 		mInternals->mMap = std::make_unique<CMetadataMap>(values);

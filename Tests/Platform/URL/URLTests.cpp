@@ -390,6 +390,45 @@ TEST(URLTests, BookmarkDataOfAFolderResolvesToADirectoryURL) {
 	EXPECT_EQ(sPathOrNone(*resolved, PathStyle::kPOSIX), folder);
 }
 
+// A folder is looked for among folders only (a search need not examine each
+// file beside it further than its listing): renamed among files, and moved
+// below a folder of files, it is still found by its identity.
+TEST(URLTests, AFolderIsFoundByItsIdentityAmongFiles) {
+	std::string folder = sFreshFolder("bookmark-folder-search");
+	for (int i = 0; i < 20; i++)
+		sWriteFile(folder + "/file" + std::to_string(i) + ".wav", "RIFF");
+	std::filesystem::create_directories(folder + "/Drums/Kicks");
+	std::filesystem::create_directories(folder + "/Other");
+	for (int i = 0; i < 20; i++)
+		sWriteFile(folder + "/Other/file" + std::to_string(i) + ".wav", "RIFF");
+	std::string data;
+	ASSERT_EQ(makeBookmarkData(*URL::makeWithFilesystemPath(folder + "/Drums", PathStyle::kPOSIX, true), data), 0);
+
+	struct SCase {
+		const char* mName;
+		std::string mFrom;
+		std::string mTo;
+	};
+	const SCase kCases[] = {
+	    {"renamed", folder + "/Drums", folder + "/Percussion"},
+	    {"moved below a folder of files", folder + "/Percussion", folder + "/Other/Percussion"},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		std::filesystem::rename(testCase.mFrom, testCase.mTo);
+		BookmarkResolutionScope scope;
+		int error = -1;
+		Ref<const URL> resolved = resolveBookmarkData(data.data(), data.size(), &error);
+		ASSERT_TRUE(resolved);
+		EXPECT_EQ(error, 0);
+		EXPECT_TRUE(resolved->hasDirectoryPath());
+		EXPECT_EQ(sPathOrNone(*resolved, PathStyle::kPOSIX), testCase.mTo);
+		EXPECT_EQ(scope.getSearchCount(), 1u);
+		// Files count as examined against the bound like any entry.
+		EXPECT_GE(scope.getSearchedEntryCount(), 2u);
+	}
+}
+
 TEST(URLTests, BookmarkDataFailures) {
 	std::string data;
 	EXPECT_EQ(makeBookmarkData(

@@ -250,6 +250,36 @@ TEST(Dictionary, KeepsFirstInsertionOrderThroughReplaceAndRemove) {
 	EXPECT_TRUE(dictionary->contains(u"x"));
 }
 
+// The index finds an entry by a view of the key text that the entry holds, so
+// the view must stay good whatever else held that text, through replaced
+// values, copies, removals and repeated keys (the keys are longer than a text
+// keeps inline, so each lives in a buffer of its own).
+TEST(Dictionary, KeysAreFoundAfterEveryOtherHolderOfTheirTextsLetGo) {
+	const std::u16string kKeys[] = {u"locationBookmarkData", u"childLibraries", u"metadataMapInfo"};
+	Ref<MutableDictionary> dictionary = MutableDictionary::make();
+	for (const std::u16string& key : kKeys)
+		dictionary->set(Text::make(key), sText(key.c_str()));
+	// Replaced through another text of the same units: the first key stays.
+	dictionary->set(Text::make(kKeys[1]), Number::makeSInt64(2));
+	Ref<MutableDictionary> copy = dictionary->mutableCopy();
+	dictionary->remove(kKeys[0]);
+	dictionary->set(Text::make(kKeys[0]), Number::makeSInt64(0));
+	dictionary = Ref<MutableDictionary>();
+
+	for (const std::u16string& key : kKeys)
+		ASSERT_NE(copy->get(key), nullptr);
+	EXPECT_EQ(asText(copy->get(kKeys[0]))->getUnits(), kKeys[0]);
+	EXPECT_EQ(asNumber(copy->get(kKeys[1]))->getSInt64(), 2);
+	copy->remove(kKeys[2]);
+	copy->set(Text::make(kKeys[2]), Boolean::getTrue());
+	EXPECT_EQ(copy->get(kKeys[2]), Boolean::getTrue().get());
+	EXPECT_EQ(copy->get(kKeys[2].substr(0, 8)), nullptr);
+	std::u16string order;
+	for (const Dictionary::Entry& entry : copy->getEntries())
+		order += entry.first->getUnits() + u",";
+	EXPECT_EQ(order, kKeys[0] + u"," + kKeys[1] + u"," + kKeys[2] + u",");
+}
+
 TEST(Array, IgnoresNullValuesAndOutOfRangeIndexes) {
 	Ref<MutableArray> array = MutableArray::make({sText(u"a"), Ref<const Object>()});
 	EXPECT_EQ(array->getCount(), 1u);

@@ -93,6 +93,33 @@ TEST_F(CMediaAssetCollectionTest, AnOwningCollectionDeletesWhatLeavesIt) {
 	EXPECT_EQ(other.getMediaAssetCount(), 0u);
 }
 
+// The array handed out shares the collection's list until one of them
+// changes: neither ever sees the other's later changes.
+TEST_F(CMediaAssetCollectionTest, TheAssetsHandedOutAreAListOfTheirOwn) {
+	CMediaAsset first{CMultiFileMediaInfo()};
+	CMediaAsset second{CMultiFileMediaInfo()};
+	CMediaAsset third{CMultiFileMediaInfo()};
+	CMediaAssetCollection collection(CDictionaryX(), false);
+	collection.addMediaAsset(&first);
+	collection.addMediaAsset(&second);
+
+	CMediaAssetArray before = collection.getMediaAssets();
+	CMediaAssetArray changed = collection.getMediaAssets();
+	collection.addMediaAsset(&third);
+	collection.removeMediaAsset(&first);
+	changed.removeAll();
+	changed.add(&third);
+
+	ASSERT_EQ(before.getCount(), 2u);
+	EXPECT_EQ(before[0], &first);
+	EXPECT_EQ(before[1], &second);
+	ASSERT_EQ(collection.getMediaAssetCount(), 2u);
+	EXPECT_EQ(collection.getMediaAssets()[0], &second);
+	EXPECT_EQ(collection.getMediaAssets()[1], &third);
+	ASSERT_EQ(changed.getCount(), 1u);
+	EXPECT_EQ(changed[0], &third);
+}
+
 TEST_F(CMediaAssetCollectionTest, ABorrowingCollectionDeletesNothing) {
 	CMediaAssetLibrary library(nullptr, CDictionaryX(), 2);
 	CMediaAsset* asset = sNewAsset(&library, {"a.wav"});

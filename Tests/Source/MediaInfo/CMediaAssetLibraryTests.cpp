@@ -5,6 +5,7 @@
 // key and reference, merging, and freeing whole trees.
 #include "CMediaAssetLibrary.h"
 
+#include "BookmarkData.h"
 #include "CArchive.h"
 #include "SMediaAssetTestSupport.h"
 #include "Text.h"
@@ -297,6 +298,81 @@ TEST_F(CMediaAssetLibraryTest, FolderNamesThatNameNoSubfolderAreWarnedAboutTenTi
 			          std::string::npos)
 			    << warnings().back();
 		}
+	}
+}
+
+namespace {
+
+// A stored tree of libraries, levels deep below its root, each library with
+// fanOut children; every library names the same location record.
+CDictionaryX sTreeInfo(UInt32 levels, UInt32 fanOut, const CData& bookmark) {
+	CDictionaryX info;
+	info.set("name", CString("Library"));
+	info.set("locationBookmarkData", bookmark);
+	if (levels > 0) {
+		CDictionaryX child = sTreeInfo(levels - 1, fanOut, bookmark);
+		CArrayX children;
+		for (UInt32 i = 0; i < fanOut; i++)
+			children += child;
+		info.set("childLibraries", children);
+	}
+	return info;
+}
+
+// Asks every library what a session's views and documents ask of it; answers
+// the number of libraries.
+UInt32 sWalkTree(const CMediaAssetLibrary& library) {
+	(void)library.getDisplayName(true, true);
+	(void)library.getPath(nullptr, true, CString::mEmpty);
+	(void)library.getPath(library.getParentLibrary(), false, CString("/"));
+	(void)library.getMediaAssets();
+	UInt32 count = 1;
+	for (UInt32 i = 0; i < library.getChildCount(); i++)
+		count += sWalkTree(*library.getChildAtIndex(i));
+	return count;
+}
+
+} // namespace
+
+// A document of 585 libraries whose location records are all stale (a
+// 335-byte session document names one record in each through shared
+// references) took seconds to read and walk under the sanitizers. Most of it
+// was work done again for every library: each text made from C text opened a
+// converter of its own (the root URL that a stale record falls back to, the
+// parts of each display name), and each search for the record listed folders
+// through a buffer allocated per folder. However large the tree, reading it,
+// walking it and reading its written form again now opens at most one
+// converter per encoding on the thread and searches for the record once.
+TEST_F(CMediaAssetLibraryTest, ReadingATreeOfStaleLocationsCostsNoConverterPerLibrary) {
+	makeFolder("Gone");
+	CData staleBookmark = folder("Gone").getURL().getFilesystemBookmarkData();
+	std::filesystem::remove(path("Gone"));
+	struct SCase {
+		const char* mName;
+		UInt32 mLevels;
+		UInt32 mLibraryCount;
+	};
+	const SCase kCases[] = {
+	    {"a root alone", 0, 1},
+	    {"a root and two levels", 2, 73},
+	    {"a root and three levels", 3, 585},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		CDictionaryX info = sTreeInfo(testCase.mLevels, 8, staleBookmark);
+		Platform::BookmarkResolutionScope document;
+		std::size_t before = Platform::getThreadTextConverterOpenCount();
+
+		CMediaAssetLibrary root(nullptr, info, 3);
+		EXPECT_EQ(sWalkTree(root), testCase.mLibraryCount);
+		SArchivedInfo archived(root);
+		CMediaAssetLibrary reread(nullptr, archived.getInfo(), 3);
+		EXPECT_EQ(sWalkTree(reread), testCase.mLibraryCount);
+
+		EXPECT_LE(Platform::getThreadTextConverterOpenCount() - before, 4u);
+		EXPECT_EQ(document.getRecordReadCount(), 1u);
+		EXPECT_EQ(document.getSearchCount(), 1u);
+		EXPECT_FALSE(root.isOnline());
 	}
 }
 
