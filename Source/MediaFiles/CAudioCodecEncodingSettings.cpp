@@ -351,12 +351,8 @@ namespace {
 // where the order names a surround pair.
 SChannelRoles sKeepSourcePositions(const SChannelRoles& sourceRoles, const SChannelRoles& roles) {
 	std::array<UInt8, SChannelRoles::kMaximumCount> sources;
-	if (!sGetChannelSources(sourceRoles, roles, sources))
-		return roles;
-	for (UInt32 i = 0; i < roles.mCount; i++)
-		if (sources[i] != i)
-			return roles;
-	return sourceRoles;
+	bool inOrder = sGetChannelSources(sourceRoles, roles, sources) && sAreChannelSourcesInOrder(sources, roles.mCount);
+	return inOrder ? sourceRoles : roles;
 }
 
 } // namespace

@@ -114,6 +114,21 @@ constexpr std::array<SRolesRow, kMaximumCount> kWAVEOrder = {{
     {0x0108, 8, {L, R, C, LFE, BL, BR, Lc, Rc}},
 }};
 
+// The MPEG-4 channel configurations' orders, which Apple Lossless and AAC
+// share up to six channels; they differ at seven and eight.
+constexpr std::array<SRolesRow, kMaximumCount> sMPEG4Order(const SRolesRow& seven, const SRolesRow& eight) {
+	return {{
+	    {0x0001, 1, {C}},
+	    {0x0002, 2, {L, R}},
+	    {0x0303, 3, {C, L, R}},
+	    {0x0704, 4, {C, L, R, Cs}},
+	    {0x0805, 5, {C, L, R, BL, BR}},
+	    {0x0406, 6, {C, L, R, BL, BR, LFE}},
+	    seven,
+	    eight,
+	}};
+}
+
 const SOrderRow kOrderRows[] = {
     {EChannelOrder::kWAVE, kWAVEOrder},
     {EChannelOrder::kFLAC,
@@ -139,28 +154,9 @@ const SOrderRow kOrderRows[] = {
          {0x0008, 8, {L, C, R, SL, SR, BL, BR, LFE}},
      }}},
     {EChannelOrder::kAppleLossless,
-     {{
-         {0x0001, 1, {C}},
-         {0x0002, 2, {L, R}},
-         {0x0303, 3, {C, L, R}},
-         {0x0704, 4, {C, L, R, Cs}},
-         {0x0805, 5, {C, L, R, BL, BR}},
-         {0x0406, 6, {C, L, R, BL, BR, LFE}},
-         {0x0207, 7, {C, L, R, BL, BR, Cs, LFE}},
-         {0x0208, 8, {C, Lc, Rc, L, R, BL, BR, LFE}},
-     }}},
-    {EChannelOrder::kAAC,
-     {{
-         {0x0001, 1, {C}},
-         {0x0002, 2, {L, R}},
-         {0x0303, 3, {C, L, R}},
-         {0x0704, 4, {C, L, R, Cs}},
-         {0x0805, 5, {C, L, R, BL, BR}},
-         {0x0406, 6, {C, L, R, BL, BR, LFE}},
-         // No configuration has seven channels.
-         {0x0007, 0, {}},
-         {0x0208, 8, {C, SL, SR, L, R, BL, BR, LFE}},
-     }}},
+     sMPEG4Order({0x0207, 7, {C, L, R, BL, BR, Cs, LFE}}, {0x0208, 8, {C, Lc, Rc, L, R, BL, BR, LFE}})},
+    // No AAC channel configuration has seven channels.
+    {EChannelOrder::kAAC, sMPEG4Order({0x0007, 0, {}}, {0x0208, 8, {C, SL, SR, L, R, BL, BR, LFE}})},
 };
 
 SChannelRoles sMakeRoles(const SRolesRow& row) {
@@ -364,6 +360,13 @@ bool sGetChannelSources(const SChannelRoles& source, const SChannelRoles& destin
 			return false;
 	}
 	sources = found;
+	return true;
+}
+
+bool sAreChannelSourcesInOrder(const std::array<UInt8, SChannelRoles::kMaximumCount>& sources, UInt32 count) {
+	for (UInt32 i = 0; (i < count) && (i < kMaximumCount); i++)
+		if (sources[i] != i)
+			return false;
 	return true;
 }
 

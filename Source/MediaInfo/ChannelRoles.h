@@ -118,6 +118,9 @@ bool sHaveSamePlaces(const SChannelRoles& first, const SChannelRoles& second);
 // roles are unknown.
 bool sGetChannelSources(const SChannelRoles& source, const SChannelRoles& destination,
                         std::array<UInt8, SChannelRoles::kMaximumCount>& sources);
+// Whether the first count channel sources (sGetChannelSources) take each
+// channel from its own index: the same places in the same order.
+bool sAreChannelSourcesInOrder(const std::array<UInt8, SChannelRoles::kMaximumCount>& sources, UInt32 count);
 
 // The roles in the layout table's abbreviations, "L R C LFE Ls Rs".
 CString sGetChannelRolesText(const SChannelRoles& roles);

@@ -15,12 +15,8 @@ constexpr UInt32 kMaximumChannels = SChannelRoles::kMaximumCount;
 // same places in another order; nothing otherwise.
 bool sGetReordering(const SChannelRoles& source, const SChannelRoles& destination,
                     std::array<UInt8, kMaximumChannels>& sources) {
-	if (!sGetChannelSources(source, destination, sources))
-		return false;
-	for (UInt32 i = 0; i < destination.mCount; i++)
-		if (sources[i] != i)
-			return true;
-	return false;
+	return sGetChannelSources(source, destination, sources) &&
+	       !sAreChannelSourcesInOrder(sources, destination.mCount);
 }
 
 void sSetOfferedFormat(CAudioTrackMediaInfo& format, OSType codecTypeID, UInt8 bitDepth) {
