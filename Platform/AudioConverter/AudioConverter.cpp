@@ -343,10 +343,6 @@ AudioConverter::Status AudioConverter::setCodecQuality(std::uint32_t quality) {
 	return mInternals->mEncoder ? mInternals->mEncoder->setQuality(quality) : kStatusPropertyNotSupported;
 }
 
-AudioConverter::Status AudioConverter::setInputChannelLayout(ChannelLayout layout) {
-	return setInputChannelMask((layout == ChannelLayout::kEightFullRange) ? AV_CH_LAYOUT_OCTAGONAL : 0);
-}
-
 AudioConverter::Status AudioConverter::setInputChannelMask(std::uint64_t mask) {
 	return mInternals->mEncoder ? mInternals->mEncoder->setChannelMask(mask) : kStatusPropertyNotSupported;
 }
@@ -379,15 +375,16 @@ bool AudioConverter::sEncodesChannelMask(std::uint32_t formatID, double sampleRa
 	return sGetDecodedChannelMask(formatID, cookie.data(), cookie.size()) == mask;
 }
 
-AudioConverter::ChannelLayout AudioConverter::sGetDecodedChannelLayout(std::uint32_t formatID, const void* cookie,
-                                                                      std::size_t length) {
-	return (sGetDecodedChannelMask(formatID, cookie, length) == AV_CH_LAYOUT_OCTAGONAL) ? ChannelLayout::kEightFullRange
-	                                                                                  : ChannelLayout::kStandard;
-}
-
 std::uint64_t AudioConverter::sGetDecodedChannelMask(std::uint32_t formatID, const void* cookie, std::size_t length) {
 	return (cookie != nullptr)
 	           ? FFmpegAudioDecoder::sGetChannelMask(formatID, static_cast<const std::uint8_t*>(cookie), length)
+	           : 0;
+}
+
+std::uint32_t AudioConverter::sGetDecodedChannelCount(std::uint32_t formatID, const void* cookie,
+                                                     std::size_t length) {
+	return (cookie != nullptr)
+	           ? FFmpegAudioDecoder::sGetProgramChannelCount(formatID, static_cast<const std::uint8_t*>(cookie), length)
 	           : 0;
 }
 

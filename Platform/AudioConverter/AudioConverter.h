@@ -121,47 +121,32 @@ public:
 	[[nodiscard]] Status setBitRateControlMode(std::uint32_t mode);
 	[[nodiscard]] Status setCodecQuality(std::uint32_t quality);
 
-	// The channels of an encoder's input, where their count leaves a choice,
-	// and those a decoder delivers.
-	enum class ChannelLayout : std::uint8_t {
-		// The format's own layout for the count: for AAC 5.1 as
-		// C L R Ls Rs LFE, eight channels as 7.1, C Lc Rc L R Ls Rs LFE.
-		kStandard,
-		// Eight full-range channels, no LFE, in the order C L R Ls Rs Rls
-		// Rrs Cs: the centre, the front, side and back pairs, the back
-		// centre.
-		kEightFullRange,
-	};
 	// Encoding only, before the first fill and the first cookie: the layout
-	// of the input's channels (kStandard unless set). AAC Low Complexity
-	// takes eight full-range channels and describes them in its stream;
-	// every encoder takes kStandard. kStatusPropertyNotSupported for a
-	// layout the format does not write (eight full-range channels as AAC
-	// Low Delay), kStatusBadPropertyValue for one of another channel count,
+	// of the input's channels, where their count leaves a choice, by the
+	// places of its channels as the bits of a WAVE channel mask, the
+	// channels coming in the stream's element order (the centre, the pair
+	// beside it, the front, side and back pairs, the back centre, the LFE);
+	// 0 is the format's own layout for the count (for AAC 5.1 as
+	// C L R Ls Rs LFE, eight channels as 7.1, C Lc Rc L R Ls Rs LFE). Only
+	// AAC Low Complexity takes another mask, describing the channels in a
+	// program configuration element, where its encoder knows the layout.
+	// kStatusPropertyNotSupported for a layout the format does not write,
+	// kStatusBadPropertyValue for one of another channel count,
 	// kStatusEncodingStarted once started, kStatusFormatNotSupported when
 	// the encoder cannot be made with it.
-	[[nodiscard]] Status setInputChannelLayout(ChannelLayout layout);
-	// The same for any layout, by the places of its channels as the bits of
-	// a WAVE channel mask, the channels coming in the stream's element order
-	// (the centre, the pair beside it, the front, side and back pairs, the
-	// back centre, the LFE); 0 is kStandard. Only AAC Low Complexity takes a
-	// mask, describing the channels in a program configuration element,
-	// where its encoder knows the layout.
 	[[nodiscard]] Status setInputChannelMask(std::uint64_t mask);
 	// Whether the format's encoder takes the channel mask (as
 	// setInputChannelMask) at the rate.
 	static bool sEncodesChannelMask(std::uint32_t formatID, double sampleRate, std::uint64_t mask);
-	// The layout of the channels that a decoder of the format delivers for
-	// the codec configuration (in any of the forms setDecompressionCookie
-	// takes): kEightFullRange for an AAC stream whose program configuration
-	// element describes them (centre, front, side and back pairs, back
-	// centre), kStandard for any other stream, a configuration that cannot
-	// be read included.
-	static ChannelLayout sGetDecodedChannelLayout(std::uint32_t formatID, const void* cookie, std::size_t length);
 	// The places of the channels, as a WAVE channel mask, of an AAC stream
 	// whose program configuration element describes them (the decoder
 	// delivers them in the stream's element order); 0 for any other stream.
 	static std::uint64_t sGetDecodedChannelMask(std::uint32_t formatID, const void* cookie, std::size_t length);
+	// The number of channels an AAC stream's program configuration element
+	// decodes to (the configuration in any of the forms
+	// setDecompressionCookie takes), whatever places its elements have; 0
+	// for a stream of another channel configuration and any other stream.
+	static std::uint32_t sGetDecodedChannelCount(std::uint32_t formatID, const void* cookie, std::size_t length);
 
 	// Fills the output buffer with up to packetCount packets (frames, for
 	// linear PCM) and sets packetCount to those written and output.mByteSize

@@ -234,11 +234,17 @@ struct FFmpegAudioDecoder::Internals {
 	// channels sorted into that order; otherwise as they come.
 	void makeChannelOrder() {
 		bool reorder = (mCodecID == AV_CODEC_ID_AAC) || (mCodecID == AV_CODEC_ID_ALAC);
-		if (reorder && (mCodecID == AV_CODEC_ID_AAC) && (mFrame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)) {
-			// Channels in the order of the program configuration element,
-			// whose roles libavcodec does not name.
+		if (reorder && (mCodecID == AV_CODEC_ID_AAC) && !mProgramElements.empty()) {
+			// A program configuration element: where this program names the
+			// places of its channels, they come in the formats' order of
+			// those places (libavcodec names no layout for some of them);
+			// where it cannot, they keep the order they are decoded in,
+			// the element's, whatever layout libavcodec gives them.
 			std::optional<std::vector<AVChannel>> channels = sAACProgramChannels(mProgramElements);
-			if (channels && (channels->size() == std::size_t(mFrame->ch_layout.nb_channels))) {
+			if (!channels) {
+				reorder = false;
+			} else if ((mFrame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) &&
+			           (channels->size() == std::size_t(mFrame->ch_layout.nb_channels))) {
 				mChannelOrder = sFFmpegStreamChannelOrder(*channels);
 				return;
 			}
@@ -316,6 +322,18 @@ std::uint64_t FFmpegAudioDecoder::sGetChannelMask(std::uint32_t formatID, const 
 		mask |= std::uint64_t(1) << unsigned(channel);
 	// A place named twice is no layout.
 	return (std::size_t(std::popcount(mask)) == channels->size()) ? mask : 0;
+}
+
+std::uint32_t FFmpegAudioDecoder::sGetProgramChannelCount(std::uint32_t formatID, const std::uint8_t* bytes,
+                                                         std::size_t length) {
+	AACConfiguration configuration;
+	if (((formatID != AudioFormat::kAAC) && (formatID != AudioFormat::kAACLowDelay)) || (bytes == nullptr) ||
+	    !AACConfiguration::sRead(bytes, length, configuration))
+		return 0;
+	std::uint32_t count = 0;
+	for (const AACConfiguration::ProgramElement& element : configuration.mProgramElements)
+		count += element.mPair ? 2 : 1;
+	return count;
 }
 
 FFmpegAudioDecoder::FFmpegAudioDecoder(const AudioStreamDescription& input) : mInternals(new Internals) {

@@ -22,6 +22,10 @@ public:
 	// The places of the channels decoded for the configuration (see
 	// AudioConverter::sGetDecodedChannelMask).
 	static std::uint64_t sGetChannelMask(std::uint32_t formatID, const std::uint8_t* bytes, std::size_t length);
+	// The channels of the configuration's program configuration element
+	// (see AudioConverter::sGetDecodedChannelCount).
+	static std::uint32_t sGetProgramChannelCount(std::uint32_t formatID, const std::uint8_t* bytes,
+	                                             std::size_t length);
 
 	explicit FFmpegAudioDecoder(const AudioStreamDescription& input);
 	~FFmpegAudioDecoder() override;

@@ -113,6 +113,49 @@ private:
 	UInt32 mSavedMode;
 };
 
+// What a refusal for channels the destination has no place for says: the
+// source's channels and what the destination writes instead.
+void sGetChannelRefusalText(const CMediaAsset& asset, const CMediaAssetProcessorAsset& record,
+                            const CAudioCodecEncodingSettings& encodingSettings, const CString& name,
+                            CString& outLayout, CString& outPlace) {
+	using EChannelRefusal = CAudioCodecEncodingSettings::EChannelRefusal;
+	SChannelRoles roles = asset.getAudioChannelRoles(0);
+	UInt32 count = asset.getAudioChannelCount(0);
+	CString countText = CString(count) + CString(" channels");
+	outLayout = roles.isKnown() ? countText + CString(" (") + sGetChannelRolesText(roles) + CString(")")
+	                            : countText + CString(" whose places are not stated");
+	// Where the codec's settings offer layouts of the count, one of them
+	// says where such channels play.
+	CString choice;
+	for (UInt32 i = 0; i < encodingSettings.getChannelMapCount(); i++) {
+		UInt16 listed = encodingSettings.getChannelMapAtIndex(i);
+		if (((listed >> 8) != 0) && (CAudioTrackMediaInfo::getChannelCount(listed) == count)) {
+			choice = CString("; a layout chosen in its settings says where they play");
+			break;
+		}
+	}
+	CString order = encodingSettings.getChannelOrderText(count);
+	switch (record.mChannelRefusal) {
+	case EChannelRefusal::kLowFrequencyPlace:
+		outPlace = name + CString(" writes ") + countText + CString(" as ") + order +
+		           CString(", whose LFE keeps only low frequencies") + choice;
+		break;
+	case EChannelRefusal::kNoLayout:
+		outPlace = name + CString(" has no layout of ") + countText + CString(" to take them in") + choice;
+		break;
+	case EChannelRefusal::kOtherLayout:
+		outPlace = CString("the layout chosen in the settings, ") +
+		           CAudioTrackMediaInfo::getChannelLayoutName(record.mChosenChannels) + CString(", has other places");
+		break;
+	default: {
+		CString written = encodingSettings.getWrittenChannelsText(count);
+		outPlace = (written.getLength() > 0) ? name + CString(" writes ") + countText + CString(" ") + written
+		                                     : name + CString(" has no place for them");
+		break;
+	}
+	}
+}
+
 CString sFormatText(const CFileMediaInfo& file, const CAudioTrackMediaInfo* track, bool encoder) {
 	CString text = CMediaFileRegistry::getFileTypeNameForID(file.getFileTypeID()) + CString("  ");
 	if (track == nullptr)
@@ -640,13 +683,7 @@ void CMediaAssetProcessorInternals::doPreflight() {
 			layout = CString(UInt32{count}) + CString(" channels");
 			place = name + CString(" writes ") + encodingSettings.getListedChannelCountsText() + CString(" only");
 		} else {
-			SChannelRoles roles = asset->getAudioChannelRoles(0);
-			CString roleCount(UInt32(roles.mCount));
-			layout = roleCount + CString(" channels (") + sGetChannelRolesText(roles) + CString(")");
-			CString order = encodingSettings.getChannelOrderText(roles.mCount);
-			place = (order.getLength() > 0)
-			            ? name + CString(" writes ") + roleCount + CString(" channels only as ") + order
-			            : name + CString(" has no place for them");
+			sGetChannelRefusalText(*asset, *record, encodingSettings, name, layout, place);
 		}
 		refuseAsset(*asset,
 		            verb + CString(" ") + layout + CString(" and cannot be written as ") + name + CString(": ") + place,
@@ -699,6 +736,9 @@ void CMediaAssetProcessorInternals::doDestinationFormat(CMediaAssetProcessorAsse
 		outError = CMediaAssetProcessor::kFormatNotAllowedError;
 		return;
 	}
+	// The channels the settings name; 0 follows the source.
+	UInt16 chosenChannels = track->getChannels();
+	record.mChosenChannels = chosenChannels;
 	if (track->getBitDepth() == 0)
 		track->setBitDepth(asset.getAudioBitDepth(0));
 	// The rate the settings name themselves; 0 when it follows the source
@@ -732,13 +772,20 @@ void CMediaAssetProcessorInternals::doDestinationFormat(CMediaAssetProcessorAsse
 	// others or left out. A change of the channel count has no roles to
 	// keep.
 	UInt16 sourceChannels = asset.getAudioChannelMap(0);
-	if (track->getChannelCount() == asset.getAudioChannelCount(0)) {
+	UInt16 sourceCount = asset.getAudioChannelCount(0);
+	if (track->getChannelCount() == sourceCount) {
+		// A layout the settings name is the output's; for channels whose
+		// places the source does not state, it says where they play.
+		SChannelRoles sourceRoles = asset.getAudioChannelRoles(0);
 		UInt16 channels = sourceChannels;
 		SChannelRoles roles;
-		if (!encodingSettings->getEncodedChannels(sourceChannels, asset.getAudioChannelRoles(0), channels, roles)) {
+		if (!encodingSettings->getEncodedChannels(sourceChannels, sourceRoles, chosenChannels, channels, roles,
+		                                          &record.mChannelRefusal)) {
 			outError = CMediaAssetProcessor::kChannelsNotWrittenError;
 			return;
 		}
+		record.mSourceRoles = sourceRoles.isKnown() ? sourceRoles
+		                                            : encodingSettings->getChosenChannelRoles(chosenChannels, sourceCount);
 		track->setChannels(channels);
 		track->setChannelRoles(roles);
 	}

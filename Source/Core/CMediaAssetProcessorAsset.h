@@ -4,6 +4,7 @@
 // of its outputs and its source files. A plain record owned by the processor.
 #pragma once
 
+#include "CAudioCodecEncodingSettings.h"
 #include "CAudioTrackMediaInfo.h"
 #include "CFileMediaInfo.h"
 #include "CFileX.h"
@@ -38,6 +39,16 @@ public:
 	CString mBaseName;
 	// The destination rate before a forced rate is applied.
 	Float32 mOutputRate = 0.0f;
+	// The roles the source's channels are taken to have: the asset's, or
+	// for channels whose places it does not state, those of the layout
+	// chosen in the settings; unknown when neither says.
+	SChannelRoles mSourceRoles;
+	// Why the destination has no place for the source's channels, when the
+	// asset is refused for them.
+	CAudioCodecEncodingSettings::EChannelRefusal mChannelRefusal =
+	    CAudioCodecEncodingSettings::EChannelRefusal::kNone;
+	// The channel word the settings name (0: the source's).
+	UInt16 mChosenChannels = 0;
 	// One file per file of the asset, owned.
 	TPtrArray<CFileX*> mSourceFiles{true};
 };

@@ -21,6 +21,7 @@ public:
 		mPipeline.mAsset = assetRecord.mAsset;
 		mPipeline.mDestination = &assetRecord.mDestination;
 		mPipeline.mOutputRate = assetRecord.mOutputRate;
+		mPipeline.mSourceRoles = assetRecord.mSourceRoles;
 		mPipeline.mSourceFiles = &assetRecord.mSourceFiles;
 		mPipeline.mOutputFiles = &mOutputFiles;
 		mOutputFiles.setFolder(assetRecord.mDestinationFolder);

@@ -557,7 +557,8 @@ UInt64 CProcessingServices::setupItemProcessPipeline(SItem& item, const CMediaAs
 		// stores, which the destination's track names (the preflight chose it
 		// by the roles of the source's channels).
 		UInt16 sourceChannelMap = asset.getAudioChannelMap(kFirstTrack);
-		SChannelRoles sourceRoles = asset.getAudioChannelRoles(kFirstTrack);
+		SChannelRoles sourceRoles =
+		    item.mSourceRoles.isKnown() ? item.mSourceRoles : asset.getAudioChannelRoles(kFirstTrack);
 		const CAudioTrackMediaInfo& destinationTrack = *destination.getAudioTrackMediaInfoAtIndex(kFirstTrack);
 		UInt16 destinationChannels = destinationTrack.getChannels();
 		SChannelRoles destinationRoles = destinationTrack.getChannelRoles();

@@ -29,6 +29,7 @@
 #include "CAudioAnalyzerOutputUnit.h"
 #include "CFade.h"
 #include "CMPU.h"
+#include "ChannelRoles.h"
 #include "COutputUnitMPU.h"
 #include "CPreferences.h"
 #include "CString.h"
@@ -82,6 +83,10 @@ public:
 		CFileMediaInfo* mDestination = nullptr;
 		// The destination rate before a forced rate is applied.
 		Float32 mOutputRate = 0.0f;
+		// The roles the asset's channels are taken to have (those of a
+		// layout chosen for channels of no stated place); unknown: the
+		// asset's own.
+		SChannelRoles mSourceRoles;
 		// The asset's files, one per channel file (not owned); none: made
 		// from the asset.
 		const TPtrArray<CFileX*>* mSourceFiles = nullptr;

@@ -40,6 +40,8 @@ constexpr UInt32 kAACLowDelaySampleRates[] = {22050, 24000, 32000, 44100, 48000}
 constexpr UInt16 kAACLowComplexityChannelMaps[] = {0x0001, 0x0002, 0x0303, 0x0504, 0x0704, 0x0805,
                                                    0x0406, 0x0606, 0x0207, 0x0507, 0x0208, 0x0708};
 constexpr UInt16 kAACLowDelayChannelMaps[] = {0x0001, 0x0002, 0x0406, 0x0208};
+// Every bit of a mask of channel counts.
+constexpr UInt32 kEveryChannelCount = 0xFFFFFFFF;
 // The bit-depth menu of AAC shows this one entry.
 constexpr UInt8 kAACPlaceholderBits = 16;
 constexpr const char* kAACPlaceholderBitsText = "n/a";
@@ -68,6 +70,9 @@ void sSetupAACEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	settings.mWritesListedChannelCountsOnly = true;
 	settings.addBits(kAACPlaceholderBits, CString(kAACPlaceholderBitsText));
 	settings.mChannelOrder = EChannelOrder::kAAC;
+	// AAC codes the LFE channel in an element of its own that carries only
+	// low frequencies, whatever the count.
+	settings.mLowFrequencyOnlyCounts = kEveryChannelCount;
 	if (lowComplexity) {
 		// Other layouts go into a stream that describes its channels
 		// itself; Low Delay has no such stream.

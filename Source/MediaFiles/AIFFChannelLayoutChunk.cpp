@@ -93,28 +93,31 @@ UInt16 sChannelsOfTag(UInt32 layout, UInt32 count) {
 	return 0;
 }
 
-// The place of a channel label; false for a label of no place. The
-// surround pair (5, 6) is the back pair unless the rear surround pair (10,
-// 11) is there too, as in the layout table; the wide pair (35, 36) stands at
-// the sides, as the octagon's does.
+// The place of a channel label; false for a label of no place. Labels 1 to
+// 18 are the speakers of WAVE's mask bits 0 to 17: the surround pair (5, 6)
+// is the back pair and the surround direct pair (10, 11) the side pair.
+// With the rear surround pair (33, 34) behind them, the surround pair plays
+// at the sides. The wide pair (35, 36) stands at the sides, as the
+// octagon's does.
 bool sGetLabelRole(UInt32 label, bool hasRearSurround, EChannelRole& outRole) {
 	struct SLabelRow {
 		UInt32 mLabel;
 		EChannelRole mRole;
 	};
 	using enum EChannelRole;
-	constexpr SLabelRow kLabelRows[] = {
-	    {1, kFrontLeft},          {2, kFrontRight},        {3, kFrontCenter},   {4, kLowFrequency},
-	    {7, kFrontLeftOfCenter},  {8, kFrontRightOfCenter}, {9, kBackCenter},    {10, kBackLeft},
-	    {11, kBackRight},         {12, kTopCenter},        {13, kTopFrontLeft}, {14, kTopFrontCenter},
-	    {15, kTopFrontRight},     {16, kTopBackLeft},      {17, kTopBackCenter}, {18, kTopBackRight},
-	    {35, kSideLeft},          {36, kSideRight},        {38, kMatrixLeft},   {39, kMatrixRight},
-	};
+	constexpr UInt32 kFirstMaskLabel = 1;
+	constexpr UInt32 kLastMaskLabel = 18;
 	constexpr UInt32 kLeftSurround = 5;
 	constexpr UInt32 kRightSurround = 6;
-	if ((label == kLeftSurround) || (label == kRightSurround)) {
-		bool left = (label == kLeftSurround);
-		outRole = hasRearSurround ? (left ? kSideLeft : kSideRight) : (left ? kBackLeft : kBackRight);
+	constexpr SLabelRow kLabelRows[] = {
+	    {33, kBackLeft}, {34, kBackRight}, {35, kSideLeft}, {36, kSideRight}, {38, kMatrixLeft}, {39, kMatrixRight},
+	};
+	if (hasRearSurround && ((label == kLeftSurround) || (label == kRightSurround))) {
+		outRole = (label == kLeftSurround) ? kSideLeft : kSideRight;
+		return true;
+	}
+	if ((label >= kFirstMaskLabel) && (label <= kLastMaskLabel)) {
+		outRole = EChannelRole(label - kFirstMaskLabel);
 		return true;
 	}
 	for (const SLabelRow& row : kLabelRows)
@@ -126,9 +129,10 @@ bool sGetLabelRole(UInt32 label, bool hasRearSurround, EChannelRole& outRole) {
 }
 
 // The roles of a description list's labels; unknown when a label has no
-// place or the list is too long.
+// place, two name one place, or the list is too long.
 SChannelRoles sReadDescriptionRoles(CByteCursor cursor, UInt32 descriptionCount) {
-	constexpr UInt32 kLeftRearSurround = 10;
+	constexpr UInt32 kLeftRearSurround = 33;
+	constexpr UInt32 kRightRearSurround = 34;
 	if ((descriptionCount == 0) || (descriptionCount > SChannelRoles::kMaximumCount))
 		return SChannelRoles();
 	std::array<UInt32, SChannelRoles::kMaximumCount> labels{};
@@ -136,12 +140,17 @@ SChannelRoles sReadDescriptionRoles(CByteCursor cursor, UInt32 descriptionCount)
 	for (UInt32 i = 0; i < descriptionCount; i++) {
 		CByteCursor description = cursor.readSubCursor(kDescriptionSize);
 		labels[i] = description.readUInt32();
-		hasRearSurround = hasRearSurround || (labels[i] == kLeftRearSurround);
+		hasRearSurround = hasRearSurround || (labels[i] == kLeftRearSurround) || (labels[i] == kRightRearSurround);
 	}
+	// A place named twice leaves the channels' places unstated too.
 	SChannelRoles roles;
-	for (UInt32 i = 0; i < descriptionCount; i++)
+	for (UInt32 i = 0; i < descriptionCount; i++) {
 		if (!sGetLabelRole(labels[i], hasRearSurround, roles.mRoles[i]))
 			return SChannelRoles();
+		for (UInt32 before = 0; before < i; before++)
+			if (roles.mRoles[before] == roles.mRoles[i])
+				return SChannelRoles();
+	}
 	roles.mCount = UInt8(descriptionCount);
 	return roles;
 }

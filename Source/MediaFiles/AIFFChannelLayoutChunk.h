@@ -17,7 +17,8 @@
 // writers leave out the empty description. Reading gives the configuration
 // word of a tag in the table (and of the
 // tags 102, 132, 118 and 139, which share a word with another tag; 147,
-// channels in order, and 65535, unknown, give the plain count), or of a
+// channels in order, and 65535, unknown, give the plain count, which states
+// no places), or of a
 // description list whose labels are exactly one of the table's three lists.
 // A bitmap (its bits are WAVE's mask bits, the channels in their order) and
 // a description list of other labels give the roles of their channels, with

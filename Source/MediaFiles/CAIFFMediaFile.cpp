@@ -616,7 +616,8 @@ UInt64 CAIFFMediaFile::prepareForWrite() {
 	// The layout of the track's channels (the pipeline put them in the
 	// order of the track's roles): the tag of the named layout of those
 	// roles, else a bitmap of their places. A track of no layout takes the
-	// source's, when that describes these channels.
+	// source's, when that describes these channels; channels whose places
+	// no one states get no layout chunk.
 	SChannelRoles roles;
 	const CMultiFileMediaInfo* source = getSourceAsset();
 	if (track->hasOwnChannelRoles() || sHasNamedLayout(track->getChannels()))
@@ -631,7 +632,7 @@ UInt64 CAIFFMediaFile::prepareForWrite() {
 	if (!sHasAIFFChannelLayout(layoutChannels))
 		layoutChannels = 0;
 	UInt32 layoutMask = sGetWAVEMaskForChannelRoles(roles);
-	if ((layoutChannels == 0) && (roles.mCount > 2) && (layoutMask != 0)) {
+	if ((layoutChannels == 0) && !sArePlainMonoOrStereo(roles) && (layoutMask != 0)) {
 		CData layout = sMakeAIFFChannelBitmapChunkBody(layoutMask);
 		writer.writeOSType(kChannelLayoutChunkID);
 		writer.writeUInt32(layout.getLength());

@@ -357,30 +357,77 @@ SChannelRoles sKeepSourcePositions(const SChannelRoles& sourceRoles, const SChan
 
 } // namespace
 
+SChannelRoles CAudioCodecEncodingSettings::getChosenChannelRoles(UInt16 chosenChannels, UInt32 count) const {
+	if (((chosenChannels >> 8) == 0) || (CAudioTrackMediaInfo::getChannelCount(chosenChannels) != count))
+		return SChannelRoles();
+	// The word of the format's own layout of the count is that layout, as
+	// the format's streams play it.
+	if (chosenChannels == sGetLayoutForOrder(mChannelOrder, count)) {
+		SChannelRoles ordered = sGetChannelRolesForOrder(mChannelOrder, count);
+		if (ordered.isKnown())
+			return ordered;
+	}
+	return sGetChannelRolesForLayout(chosenChannels);
+}
+
 bool CAudioCodecEncodingSettings::getEncodedChannels(UInt16 sourceChannels, const SChannelRoles& sourceRoles,
-                                                     UInt16& outChannels, SChannelRoles& outRoles) const {
-	if (!sourceRoles.isKnown()) {
-		outChannels = sourceChannels;
-		outRoles = sourceRoles;
+                                                     UInt16 chosenChannels, UInt16& outChannels,
+                                                     SChannelRoles& outRoles, EChannelRefusal* outRefusal) const {
+	auto refuse = [outRefusal](EChannelRefusal refusal) {
+		if (outRefusal != nullptr)
+			*outRefusal = refusal;
+		return false;
+	};
+	if (outRefusal != nullptr)
+		*outRefusal = EChannelRefusal::kNone;
+	UInt32 count = sourceRoles.isKnown() ? sourceRoles.mCount : CAudioTrackMediaInfo::getChannelCount(sourceChannels);
+	// A layout chosen in the settings is the output's: it says where
+	// channels of no stated place play, and the source's places must be its
+	// own.
+	SChannelRoles placed = sourceRoles;
+	SChannelRoles chosen = getChosenChannelRoles(chosenChannels, count);
+	if (chosen.isKnown()) {
+		if (sourceRoles.isKnown() && !sHaveSamePlaces(sourceRoles, chosen))
+			return refuse(EChannelRefusal::kOtherLayout);
+		placed = chosen;
+	}
+
+	SChannelRoles ordered = sGetChannelRolesForOrder(mChannelOrder, count);
+	if (!placed.isKnown()) {
+		// No places are stated: the channels keep their order, in the layout
+		// the stream takes them in where it must name one. They never go
+		// where only low frequencies are kept. Past the orders' counts they
+		// pass as they are.
+		bool fixed = (mChannelPlacement == EChannelPlacement::kFixedOrder) ||
+		             (mChannelPlacement == EChannelPlacement::kFixedOrderOrProgram);
+		if (fixed && (count >= 1) && (count <= SChannelRoles::kMaximumCount)) {
+			if (!ordered.isKnown())
+				return refuse(EChannelRefusal::kNoLayout);
+			if (ordered.hasLowFrequency() && ((mLowFrequencyOnlyCounts & (1u << count)) != 0))
+				return refuse(EChannelRefusal::kLowFrequencyPlace);
+		}
+		outChannels = UInt16(std::min<UInt32>(count, 0xFF));
+		outRoles = SChannelRoles();
 		return true;
 	}
+
 	SChannelRoles roles;
-	SChannelRoles ordered = sGetChannelRolesForOrder(mChannelOrder, sourceRoles.mCount);
-	bool fitsOrder = sHaveSamePlaces(sourceRoles, ordered);
+	bool fitsOrder = sHaveSamePlaces(placed, ordered);
 	switch (mChannelPlacement) {
 	case EChannelPlacement::kFixedOrder:
 		if (fitsOrder)
 			roles = ordered;
 		break;
 	case EChannelPlacement::kFixedOrderOrMask:
-		roles = fitsOrder ? ordered : sGetChannelRolesInMaskOrder(sourceRoles);
+		roles = fitsOrder ? ordered : sGetChannelRolesInMaskOrder(placed);
 		break;
 	case EChannelPlacement::kMaskOrderOrNamedLayout:
-		roles = sGetChannelRolesInMaskOrder(sourceRoles);
-		// A named layout with places no mask bit names (the matrix pair)
-		// is written as it is, its layout chunk naming it.
-		if (!roles.isKnown() && (sGetLayoutForChannelRoles(sourceRoles) != 0))
-			roles = sourceRoles;
+		roles = sGetChannelRolesInMaskOrder(placed);
+		// A named layout with places no mask bit names (the matrix pair),
+		// or one chosen in the settings, is written as it is, its layout
+		// chunk naming it.
+		if ((chosen.isKnown() || !roles.isKnown()) && (sGetLayoutForChannelRoles(placed) != 0))
+			roles = placed;
 		break;
 	case EChannelPlacement::kFixedOrderOrProgram:
 		if (fitsOrder)
@@ -388,7 +435,7 @@ bool CAudioCodecEncodingSettings::getEncodedChannels(UInt16 sourceChannels, cons
 		else if (mWritesChannelMaskProc != nullptr) {
 			// A lone surround pair may be described at the sides or at the
 			// back: the stream takes whichever it describes.
-			for (const SChannelRoles& candidate : {sourceRoles, sGetChannelRolesWithOtherSurround(sourceRoles)}) {
+			for (const SChannelRoles& candidate : {placed, sGetChannelRolesWithOtherSurround(placed)}) {
 				SChannelRoles program = sGetChannelRolesInElementOrder(candidate);
 				UInt32 mask = sGetWAVEMaskForChannelRoles(sGetChannelRolesInMaskOrder(program));
 				if (program.isKnown() && (mask != 0) && mWritesChannelMaskProc(getCodecID(), mask)) {
@@ -398,10 +445,13 @@ bool CAudioCodecEncodingSettings::getEncodedChannels(UInt16 sourceChannels, cons
 			}
 		}
 		break;
+	case EChannelPlacement::kFixedOrderOrSourceOrder:
+		roles = fitsOrder ? ordered : placed;
+		break;
 	}
 	if (!roles.isKnown())
-		return false;
-	outRoles = sKeepSourcePositions(sourceRoles, roles);
+		return refuse(EChannelRefusal::kNoPlace);
+	outRoles = sKeepSourcePositions(placed, roles);
 	// The word that names these roles in this order, where one does.
 	UInt16 named = sGetLayoutForChannelRoles(outRoles);
 	if (named != 0)
@@ -420,9 +470,20 @@ bool CAudioCodecEncodingSettings::writesChannelCount(UInt16 channelCount) const 
 }
 
 CString CAudioCodecEncodingSettings::getChannelOrderText(UInt32 count) const {
-	if (mChannelPlacement != EChannelPlacement::kFixedOrder)
+	if ((mChannelPlacement != EChannelPlacement::kFixedOrder) &&
+	    (mChannelPlacement != EChannelPlacement::kFixedOrderOrProgram))
 		return CString::mEmpty;
 	return sGetChannelRolesText(sGetChannelRolesForOrder(mChannelOrder, count));
+}
+
+CString CAudioCodecEncodingSettings::getWrittenChannelsText(UInt32 count) const {
+	CString order = getChannelOrderText(count);
+	if (mChannelPlacement == EChannelPlacement::kFixedOrderOrProgram) {
+		CString places("at the places of front, side and back channels its stream describes");
+		return (order.getLength() > 0) ? CString("only as ") + order + CString(" or ") + places
+		                               : CString("only ") + places;
+	}
+	return (order.getLength() > 0) ? CString("only as ") + order : CString::mEmpty;
 }
 
 void sSetupULawALawEncodingSettings(CAudioCodecEncodingSettings& settings) {
@@ -440,6 +501,7 @@ void sSetupULawALawEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	settings.addBits(16, CString("8"));
 	settings.mSupportsUnchangedChannels = true;
 	settings.addStandardChannelMaps();
+	settings.mChannelPlacement = CAudioCodecEncodingSettings::EChannelPlacement::kFixedOrderOrSourceOrder;
 }
 
 void sSetupIMAADPCMEncodingSettings(CAudioCodecEncodingSettings& settings) {
@@ -462,6 +524,7 @@ void sSetupIMAADPCMEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	settings.addBits(16);
 	settings.mSupportsUnchangedChannels = true;
 	settings.addStandardChannelMaps();
+	settings.mChannelPlacement = CAudioCodecEncodingSettings::EChannelPlacement::kFixedOrderOrSourceOrder;
 }
 
 void sSetupUncompressedEncodingSettings(CAudioCodecEncodingSettings& settings) {
@@ -474,4 +537,7 @@ void sSetupUncompressedEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	settings.addStandardBits();
 	settings.mSupportsUnchangedChannels = true;
 	settings.addStandardChannelMaps();
+	// Files without a layout of their own (AU, Sound Designer II) hold any
+	// channels; those that name one set their own placement.
+	settings.mChannelPlacement = CAudioCodecEncodingSettings::EChannelPlacement::kFixedOrderOrSourceOrder;
 }

@@ -125,17 +125,48 @@ public:
 	// mMakeLegalProc's change; without a proc the internal check fails and
 	// nothing changes.
 	void makeLegal(CAudioTrackMediaInfo& audioTrackMediaInfo) const;
+	// Why getEncodedChannels finds no place for a source's channels.
+	enum class EChannelRefusal : UInt8 {
+		kNone,
+		// The format has no place for the roles of the source's channels.
+		kNoPlace,
+		// The source states no places, and the layout the format takes such
+		// channels in has a place that keeps only low frequencies
+		// (mLowFrequencyOnlyCounts).
+		kLowFrequencyPlace,
+		// The source states no places, and the format has no layout to take
+		// that many such channels in.
+		kNoLayout,
+		// The layout chosen in the settings has other places than the
+		// source's channels.
+		kOtherLayout,
+	};
+	// The roles that a word chosen in the settings names for count channels
+	// in this codec's streams: the format's own layout for the word of its
+	// order (AAC's 7.1), else the word's named layout; unknown for a word
+	// that names no layout of that count (a plain count, mono and stereo).
+	SChannelRoles getChosenChannelRoles(UInt16 chosenChannels, UInt32 count) const;
 	// Where the encoder puts the channels of a source whose channels have
 	// the given roles: the channel configuration word and the roles of the
 	// channels it is handed (the pipeline reorders the source into them), by
-	// mChannelPlacement and mChannelOrder. False when the format has no place
-	// for those roles; roles that are not known (more than eight channels)
-	// pass as they are, with the source's word.
-	bool getEncodedChannels(UInt16 sourceChannels, const SChannelRoles& sourceRoles, UInt16& outChannels,
-	                        SChannelRoles& outRoles) const;
-	// The roles an encoder's fixed order gives the count ("L R C LFE Ls Rs")
-	// or, where the format names any layout, empty: what a refusal names.
+	// mChannelPlacement and mChannelOrder. A layout chosen in the settings
+	// (getChosenChannelRoles of chosenChannels) is the output's: channels of
+	// no stated place are taken to be in its order, and a source of other
+	// places is refused. Channels of no stated place otherwise keep their
+	// order, in the layout the format takes them in, with no roles where
+	// the format can leave them unstated. False with the reason in
+	// outRefusal (may be null) when the format has no place for them.
+	bool getEncodedChannels(UInt16 sourceChannels, const SChannelRoles& sourceRoles, UInt16 chosenChannels,
+	                        UInt16& outChannels, SChannelRoles& outRoles,
+	                        EChannelRefusal* outRefusal = nullptr) const;
+	// The roles an encoder's fixed order gives the count ("L R C LFE Ls Rs");
+	// empty where the format names any layout or has no layout of that
+	// count: what a refusal names.
 	CString getChannelOrderText(UInt32 count) const;
+	// What the codec writes of count channels, as a refusal names it: its
+	// fixed order ("only as L R C LFE Ls Rs"), or for AAC's layouts that
+	// and the places its stream describes.
+	CString getWrittenChannelsText(UInt32 count) const;
 	// False when the codec writes the channel counts of its listed
 	// configurations only (mWritesListedChannelCountsOnly) and none has that
 	// many channels; true otherwise.
@@ -182,10 +213,17 @@ public:
 		// configuration element), in the stream's element order, where
 		// mWritesChannelMaskProc takes its mask.
 		kFixedOrderOrProgram,
+		// mChannelOrder, else the source's own order: a file that cannot
+		// name a layout (AU, Sound Designer II) holds any.
+		kFixedOrderOrSourceOrder,
 	};
 	EChannelPlacement mChannelPlacement = EChannelPlacement::kFixedOrder;
 	// WAVE's order unless the codec's set-up names its own.
 	EChannelOrder mChannelOrder = EChannelOrder::kWAVE;
+	// The channel counts (bit n for n channels) whose mChannelOrder layout
+	// has an LFE place the encoder keeps only low frequencies in: channels
+	// of no stated place are not put there.
+	UInt32 mLowFrequencyOnlyCounts = 0;
 	// Whether the encoder takes channels at the places of a WAVE channel
 	// mask in a layout it describes itself; none for kFixedOrderOrProgram
 	// means none is taken.

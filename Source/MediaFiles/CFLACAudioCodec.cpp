@@ -157,6 +157,10 @@ struct SFLACDecodeClientData {
 	UInt64 mTotalSamples = 0;
 	UInt32 mMaximumFrameSize = 0;
 	bool mHasMD5 = false;
+	// From a WAVEFORMATEXTENSIBLE_CHANNEL_MASK comment: the channels' places
+	// where they are not in FLAC's order for their count.
+	bool mHasChannelMask = false;
+	UInt32 mChannelMask = 0;
 	// The end of the stream was judged against STREAMINFO (once a decoder).
 	bool mEndChecked = false;
 
@@ -403,7 +407,7 @@ void CFLACAudioCodecInternals::sDecoderMetadata(const FLAC__StreamDecoder*, cons
 		                        (info.bits_per_sample <= kMaximumBitDepth);
 		return;
 	}
-	if ((metadata->type != FLAC__METADATA_TYPE_VORBIS_COMMENT) || (client.mTarget == nullptr))
+	if (metadata->type != FLAC__METADATA_TYPE_VORBIS_COMMENT)
 		return;
 
 	const FLAC__StreamMetadata_VorbisComment& block = metadata->data.vorbis_comment;
@@ -414,6 +418,17 @@ void CFLACAudioCodecInternals::sDecoderMetadata(const FLAC__StreamDecoder*, cons
 		const FLAC__StreamMetadata_VorbisComment_Entry& entry = block.comments[index];
 		SFLACComment comment;
 		if (!sReadFLACComment(entry.entry, entry.length, comment))
+			continue;
+		// The layout is the stream's, not a tag: it is kept whether or not
+		// the comments are wanted (the first of two wins).
+		if (UInt32 mask = 0; sReadFLACChannelMaskComment(comment, mask)) {
+			if (!client.mHasChannelMask) {
+				client.mHasChannelMask = true;
+				client.mChannelMask = mask;
+			}
+			continue;
+		}
+		if (client.mTarget == nullptr)
 			continue;
 		if (comment.mItemID != 0) {
 			client.mTarget->setString(comment.mItemID, comment.mValue);
@@ -431,7 +446,8 @@ void CFLACAudioCodecInternals::sDecoderMetadata(const FLAC__StreamDecoder*, cons
 			client.mUnloggedUnknownCommentCount++;
 	}
 	for (const auto& [itemID, total] : totals)
-		client.mTarget->setString(itemID, sCombinePositionInSetTexts(client.mTarget->getString(itemID), total));
+		if (client.mTarget != nullptr)
+			client.mTarget->setString(itemID, sCombinePositionInSetTexts(client.mTarget->getString(itemID), total));
 }
 
 void CFLACAudioCodecInternals::sDecoderErrorFunc(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status,
@@ -832,8 +848,18 @@ UInt64 CFLACAudioCodec::getAudioTrackMediaInfo(CAudioTrackMediaInfo& audioTrackM
 		audioTrackMediaInfo.setBitDepth(UInt8(client.mBitDepth));
 	if ((flags & kGetAudioTrackMediaInfoSampleRate) != 0)
 		audioTrackMediaInfo.setSampleRate(client.mSampleRate);
-	if ((flags & kGetAudioTrackMediaInfoChannels) != 0)
+	if ((flags & kGetAudioTrackMediaInfoChannels) != 0) {
 		audioTrackMediaInfo.setChannels(EChannelOrder::kFLAC, client.mChannels);
+		// A channel mask comment says where the channels are instead (mask
+		// 0: nowhere stated).
+		if (client.mHasChannelMask) {
+			SChannelRoles roles = sGetChannelRolesForWAVEMask(client.mChannelMask, client.mChannels);
+			if (!roles.isKnown() && (client.mChannels <= 2))
+				roles = sGetChannelRolesForOrder(EChannelOrder::kFLAC, client.mChannels);
+			audioTrackMediaInfo.setChannels(roles.isKnown() ? sGetChannelsForChannelRoles(roles) : client.mChannels);
+			audioTrackMediaInfo.setChannelRoles(roles);
+		}
+	}
 	if ((flags & kGetAudioTrackMediaInfoDuration) != 0)
 		audioTrackMediaInfo.getDuration() = client.mDuration;
 	if ((flags & kGetAudioTrackMediaInfoBitRate) != 0) {

@@ -188,22 +188,29 @@ struct STrackFormat {
 CMP4MediaFile::AACProgramChannelsProc sAACProgramChannelsProc = nullptr;
 
 // The channels of an AAC track whose configuration leaves them to its program
-// configuration element: the places of the element's channels, in the
-// order the decoder delivers them (the stream's element order), when the
-// decoder names them; else the sample entry's count. The element wins over
-// the count, which many writers leave at 2 whatever the stream holds: the
-// decoder delivers the element's channels, and a count below them would mix
-// them down.
+// configuration element: as many as the element's elements decode to, with
+// the places of the element's channels in the order the decoder delivers
+// them (the stream's element order) where this program names every one of
+// them, else with no places. Without an element that can be read, the
+// sample entry's count. The element wins over the count, which many writers
+// leave at 2 whatever the stream holds: the decoder delivers the element's
+// channels, and a count below them would lose some.
 void sGetAACProgramChannels(const CData& audioSpecificConfig, UInt16 channelCount, STrackFormat& outFormat) {
-	UInt32 mask = (sAACProgramChannelsProc != nullptr) ? sAACProgramChannelsProc(audioSpecificConfig) : 0;
-	SChannelRoles roles =
-	    sGetChannelRolesInElementOrder(sGetChannelRolesForWAVEMask(mask, UInt32(std::popcount(mask))));
-	if (!roles.isKnown()) {
+	CMP4MediaFile::SAACProgramChannels program;
+	if (sAACProgramChannelsProc != nullptr)
+		program = sAACProgramChannelsProc(audioSpecificConfig);
+	constexpr UInt32 kMaximumChannelCount = 0xFF;
+	if ((program.mCount == 0) || (program.mCount > kMaximumChannelCount)) {
 		outFormat.mChannels = channelCount;
 		return;
 	}
-	UInt16 named = sGetLayoutForChannelRoles(roles);
-	outFormat.mChannels = (named != 0) ? named : UInt16(roles.mCount);
+	SChannelRoles roles = sGetChannelRolesInElementOrder(
+	    sGetChannelRolesForWAVEMask(program.mMask, UInt32(std::popcount(program.mMask))));
+	if (!roles.isKnown() || (roles.mCount != program.mCount)) {
+		outFormat.mChannels = UInt16(program.mCount);
+		return;
+	}
+	outFormat.mChannels = sGetChannelsForChannelRoles(roles);
 	outFormat.mRoles = roles;
 }
 
@@ -223,8 +230,8 @@ bool sReadTrackFormat(const CData& sampleDescription, STrackFormat& outFormat) {
 		outFormat.mCodecID = CMP4MediaFile::kCodecIDAppleLossless;
 		outFormat.mBitDepth = box.mBitDepth;
 		outFormat.mSampleRate = Float32(box.mSampleRate);
-		// The format fixes the order of six channels as C L R Ls Rs LFE, as
-		// AAC's channel configuration 6 does.
+		// The format fixes the order of each count, the centre first (six
+		// channels as C L R Ls Rs LFE, as AAC's channel configuration 6).
 		outFormat.mChannels = sGetLayoutForOrder(EChannelOrder::kAppleLossless, entry.mChannelCount);
 		outFormat.mRoles = sGetChannelRolesForOrder(EChannelOrder::kAppleLossless, entry.mChannelCount);
 		outFormat.mMagicCookie = sAppleLosslessCookie(alacBox);

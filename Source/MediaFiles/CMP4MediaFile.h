@@ -68,15 +68,20 @@ public:
 	// CMP4MediaFileSettings when its choice is not 0, else "m4a".
 	static void getWriteExtensions(const CFileMediaInfo& fileMediaInfo, TNArray<CString>& extensions);
 
-	// The places of the channels that the AAC decoder delivers for an
-	// AudioSpecificConfig of channel configuration 0, whose program
-	// configuration element describes them, as a WAVE channel mask (the
-	// decoder delivers them in the stream's element order); 0 when it names
-	// no places for them.
-	using AACProgramChannelsProc = UInt32 (*)(const CData& audioSpecificConfig);
+	// The channels that the AAC decoder delivers for an AudioSpecificConfig
+	// of channel configuration 0, whose program configuration element
+	// describes them: their count (0 when the element cannot be read), and
+	// their places as a WAVE channel mask (the decoder delivers them in the
+	// stream's element order), 0 when the element has a channel at a place
+	// this program cannot name.
+	struct SAACProgramChannels {
+		UInt32 mCount = 0;
+		UInt32 mMask = 0;
+	};
+	using AACProgramChannelsProc = SAACProgramChannels (*)(const CData& audioSpecificConfig);
 	// Handed in at start-up by the codec that decodes AAC. Without it (and
-	// where it answers 0) an AAC track of channel configuration 0 has the
-	// channel count of its sample entry and no layout.
+	// where it counts no channels) an AAC track of channel configuration 0
+	// has the channel count of its sample entry and no layout.
 	static void setAACProgramChannelsProc(AACProgramChannelsProc proc);
 
 	using CMediaFile::completeWriting;

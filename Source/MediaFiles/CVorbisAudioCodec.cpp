@@ -31,6 +31,7 @@ namespace {
 // The bit depth of the float format and of the encoder's input.
 constexpr UInt8 kFloatBitDepth = 32;
 constexpr UInt32 kFloatBytesPerSample = 4;
+constexpr UInt32 kFiveOneChannelCount = 6;
 
 // Holes and unknown comments are logged up to these counts per stream, then
 // counted, so that a hostile file cannot flood the log.
@@ -258,6 +259,10 @@ void CVorbisAudioCodec::setupEncodingSettings(CAudioCodecEncodingSettings& setti
 	settings.addStandardChannelMaps();
 	// The stream's channels are in the order the format defines for them.
 	settings.mChannelOrder = EChannelOrder::kVorbis;
+	// libvorbis codes the sixth of six channels, 5.1's LFE, with low
+	// frequencies only (a 1259 Hz tone there is gone); the LFE places of
+	// seven and eight channels keep the full band.
+	settings.mLowFrequencyOnlyCounts = 1u << kFiveOneChannelCount;
 	settings.mMakeLegalProc = makeLegal;
 }
 

@@ -629,29 +629,30 @@ UInt64 CWAVEMediaFile::prepareForWrite() {
 
 	// The extensible format carries the channel layout: the places of the
 	// track's channels, which the pipeline put in the order of their mask
-	// bits (a source's own mask stays as it was). More than two channels
-	// always carry it, since only the mask tells a reader which channel is
-	// which; mono and stereo carry it when asked for.
-	CWAVEMediaFileSettings settings(getFileMediaInfo().getFileSettings());
+	// bits (a source's own mask stays as it was). Any layout but plain mono
+	// and stereo, which are WAVE's own, carries its mask, since only the
+	// mask tells a reader which channel is which. Channels whose places the
+	// source does not state are written with none: the plain form, or mask
+	// 0 where only the extensible form keeps a depth that is not a whole
+	// number of bytes.
+	bool extensible = false;
 	UInt32 channelMask = 0;
 	if (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM) {
 		// A track of no layout of its own takes the source's, when that
 		// describes these channels.
 		SChannelRoles roles = track->getChannelRoles();
-		bool named = track->hasOwnChannelRoles() || ((track->getChannels() >> 8) != 0);
 		const CMultiFileMediaInfo* source = getSourceAsset();
-		if (!named && (source != nullptr) && (source->getAudioChannelCount(0) == track->getChannelCount())) {
+		if (!track->hasOwnChannelRoles() && ((track->getChannels() >> 8) == 0) && (source != nullptr) &&
+		    (source->getAudioChannelCount(0) == track->getChannelCount()))
 			roles = source->getAudioChannelRoles(0);
-			named = (source->getAudioChannelMap(0) >> 8) != 0;
-		}
-		UInt32 trackMask = sGetWAVEMaskForChannelRoles(roles);
-		// Plain mono and stereo are WAVE's own; a mask says more only for
-		// another layout of them (the surround pair, the matrix pair).
-		if ((track->getChannelCount() > kStereoChannelCount) || (settings.getIncludeChannelMask() && named))
-			channelMask = trackMask;
+		if (roles.isKnown() && !sArePlainMonoOrStereo(roles)) {
+			channelMask = sGetWAVEMaskForChannelRoles(roles);
+			extensible = channelMask != 0;
+		} else if (!roles.isKnown())
+			extensible = (track->getChannelCount() > kStereoChannelCount) && ((track->getBitDepth() % 8) != 0);
 	}
 	SWAVEFormatChunk format;
-	if (!sGetWAVEFormatForAudioTrack(*track, channelMask, format)) {
+	if (!sGetWAVEFormatForAudioTrack(*track, extensible, channelMask, format)) {
 		CReportErrorMessage(sLine(CString("Unsupported codec type ") + sChunkCodeText(codecID)),
 		                    CString("preparing to write"));
 		return kCodecNotSupportedError;

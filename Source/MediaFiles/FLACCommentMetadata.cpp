@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -106,6 +107,33 @@ bool sReadFLACComment(const UInt8* bytes, UInt32 length, SFLACComment& outCommen
 		outComment.mItemID = field->mItemID;
 	else if (const char* numberField = sGetVorbisCommentNumberFieldOfTotal(outComment.mName); numberField != nullptr)
 		outComment.mTotalOfItemID = sFindFieldNamed(CString(numberField))->mItemID;
+	return true;
+}
+
+bool sReadFLACChannelMaskComment(const SFLACComment& comment, UInt32& outMask) {
+	constexpr const char* kChannelMaskFieldName = "WAVEFORMATEXTENSIBLE_CHANNEL_MASK";
+	constexpr UInt32 kMaximumDigits = 8;
+	if (!comment.mName.getUppercase().equals(CString(kChannelMaskFieldName)))
+		return false;
+	std::string value = comment.mValue.getCString(CString::kEncodingUTF8).getChars();
+	if ((value.size() > 2) && (value[0] == '0') && ((value[1] == 'x') || (value[1] == 'X')))
+		value.erase(0, 2);
+	if (value.empty() || (value.size() > kMaximumDigits))
+		return false;
+	UInt32 mask = 0;
+	for (char digit : value) {
+		UInt32 nibble;
+		if ((digit >= '0') && (digit <= '9'))
+			nibble = UInt32(digit - '0');
+		else if ((digit >= 'a') && (digit <= 'f'))
+			nibble = UInt32(digit - 'a' + 10);
+		else if ((digit >= 'A') && (digit <= 'F'))
+			nibble = UInt32(digit - 'A' + 10);
+		else
+			return false;
+		mask = (mask << 4) | nibble;
+	}
+	outMask = mask;
 	return true;
 }
 

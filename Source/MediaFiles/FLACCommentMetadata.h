@@ -70,6 +70,12 @@ struct SFLACComment {
 // does not take: one without "=" or with an empty value.
 bool sReadFLACComment(const UInt8* bytes, UInt32 length, SFLACComment& outComment);
 
+// The channel mask of a WAVEFORMATEXTENSIBLE_CHANNEL_MASK comment, which flac
+// and ffmpeg write for a layout outside FLAC's order ("0x0107": WAVE's mask
+// bits, the channels in their order; 0 names no places). False for another
+// comment, or a value that is not a hexadecimal number of 32 bits at most.
+bool sReadFLACChannelMaskComment(const SFLACComment& comment, UInt32& outMask);
+
 // The comments to write for the values that getValue gives for the family's
 // items, in table order, without "ENCODER" (the encoder writes its own):
 // every item whose text is not empty, track and disc numbers as their number

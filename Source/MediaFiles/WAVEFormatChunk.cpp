@@ -59,7 +59,7 @@ struct SEncoding {
 	bool mBigEndian = false;
 	bool mOffsetBinary = false;
 	UInt16 mChannels = 0;
-	// The places a channel mask names, where no layout word does.
+	// The places of the channels, where no layout word names them.
 	SChannelRoles mRoles;
 	// The bits of a sample the bit rate falls back to.
 	UInt32 mBitRateBits = 0;
@@ -131,7 +131,10 @@ void sSetExtensible(SEncoding& encoding, const SWAVEFormatChunk& format, UInt32 
 SEncoding sGetEncoding(const SWAVEFormatChunk& format, UInt32 bits) {
 	SEncoding encoding;
 	encoding.mBitRateBits = bits;
-	encoding.mChannels = format.mChannelCount;
+	// Without a mask: the layouts readers take such files to have, where
+	// they take one (5.1, 7.1); other counts state no places.
+	encoding.mChannels = sGetLayoutForOrder(EChannelOrder::kWAVE, format.mChannelCount);
+	encoding.mRoles = sGetChannelRolesForOrder(EChannelOrder::kWAVE, format.mChannelCount);
 	switch (format.mFormatTag) {
 	case kWAVEFormatTagPCM:
 		// Samples below 8 bits would share bytes; WAVE stores none.
@@ -256,15 +259,8 @@ UInt16 sGetChannelsForWAVEChannelMask(UInt32 channelMask, UInt16 channelCount) {
 	return (named != 0) ? named : UInt16(std::min<UInt32>(channelCount, kMaximumChannelCount));
 }
 
-UInt32 sGetWAVEChannelMaskForChannels(UInt16 channels) {
-	// Only a named layout says where its channels are.
-	if ((channels >> 8) == 0)
-		return 0;
-	return sGetWAVEMaskForChannelRoles(sGetChannelRolesForLayout(channels));
-}
-
-bool sGetWAVEFormatForAudioTrack(const CAudioTrackMediaInfo& audioTrackMediaInfo, UInt32 channelMask,
-                                 SWAVEFormatChunk& format) {
+bool sGetWAVEFormatForAudioTrack(const CAudioTrackMediaInfo& audioTrackMediaInfo, bool extensible,
+                                 UInt32 channelMask, SWAVEFormatChunk& format) {
 	format = SWAVEFormatChunk();
 	Float32 sampleRate = audioTrackMediaInfo.getSampleRate(true);
 	UInt64 channelCount = audioTrackMediaInfo.getChannelCount();
@@ -290,11 +286,11 @@ bool sGetWAVEFormatForAudioTrack(const CAudioTrackMediaInfo& audioTrackMediaInfo
 		// depth itself is kept as the valid bits of the extensible form.
 		UInt32 containerBytes = CAudioData::getBytesPerSample(bits);
 		UInt64 frameBytes = UInt64(containerBytes) * channelCount;
-		format.mFormatTag = (channelMask != 0) ? kWAVEFormatTagExtensible : kWAVEFormatTagPCM;
+		format.mFormatTag = extensible ? kWAVEFormatTagExtensible : kWAVEFormatTagPCM;
 		format.mBitsPerSample = UInt16(containerBytes * 8);
 		blockAlign = frameBytes;
 		averageBytesPerSecond = frameBytes * truncatedRate;
-		if (channelMask != 0) {
+		if (extensible) {
 			format.mExtraSize = kExtensibleExtraSize;
 			format.mHasExtension = true;
 			format.mValidBitsPerSample = UInt16(bits);

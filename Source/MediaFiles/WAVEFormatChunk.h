@@ -116,10 +116,11 @@ bool sReadWAVEFormatChunkBody(const CData& body, SWAVEFormatChunk& format);
 CString sSetupAudioTrackForWAVEFormat(const SWAVEFormatChunk& format, CAudioTrackMediaInfo& audioTrackMediaInfo);
 
 // The format the writer stores for the track (its codec, depth, rate and
-// channel count); the extensible form when channelMask is not 0 and the codec
-// is 'NONE'. False for a codec it does not write.
-bool sGetWAVEFormatForAudioTrack(const CAudioTrackMediaInfo& audioTrackMediaInfo, UInt32 channelMask,
-                                 SWAVEFormatChunk& format);
+// channel count); for 'NONE' the extensible form with the channel mask (0
+// names no places) when extensible is set. False for a codec it does not
+// write.
+bool sGetWAVEFormatForAudioTrack(const CAudioTrackMediaInfo& audioTrackMediaInfo, bool extensible,
+                                 UInt32 channelMask, SWAVEFormatChunk& format);
 // The body of the format: 16 bytes and cbSize, then the samples per block of
 // IMA ADPCM or the extension of the extensible form.
 CData sMakeWAVEFormatChunkBody(const SWAVEFormatChunk& format);
@@ -128,6 +129,3 @@ CData sMakeWAVEFormatChunkBody(const SWAVEFormatChunk& format);
 // the named layout whose roles are the mask's places in its order, else the
 // count (the track then carries the mask's roles).
 UInt16 sGetChannelsForWAVEChannelMask(UInt32 channelMask, UInt16 channelCount);
-// The channel mask of a named layout word; 0 for a word of no named layout
-// or one whose places have no mask bits in its order.
-UInt32 sGetWAVEChannelMaskForChannels(UInt16 channels);

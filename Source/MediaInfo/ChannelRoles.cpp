@@ -102,16 +102,18 @@ struct SOrderRow {
 	std::array<SRolesRow, kMaximumCount> mCounts;
 };
 
-// WAVE's own order: the first positions of the mask.
+// The layouts of WAVE files without a mask, by count. Three, four, five and
+// seven channels state no places (a count of 0 in the row): readers of
+// such files guess no layout for them that would hold an LFE channel.
 constexpr std::array<SRolesRow, kMaximumCount> kWAVEOrder = {{
     {0x0001, 1, {C}},
     {0x0002, 2, {L, R}},
-    {0x0203, 3, {L, R, C}},
-    {0x0204, 4, {L, R, C, LFE}},
-    {0x0005, 5, {L, R, C, LFE, BL}},
+    {0x0003, 0, {}},
+    {0x0004, 0, {}},
+    {0x0005, 0, {}},
     {0x0106, 6, {L, R, C, LFE, BL, BR}},
-    {0x0007, 7, {L, R, C, LFE, BL, BR, Lc}},
-    {0x0108, 8, {L, R, C, LFE, BL, BR, Lc, Rc}},
+    {0x0007, 0, {}},
+    {0x0008, 8, {L, R, C, LFE, BL, BR, SL, SR}},
 }};
 
 // The MPEG-4 channel configurations' orders, which Apple Lossless and AAC
@@ -182,10 +184,22 @@ bool sHasRole(const SChannelRoles& roles, EChannelRole role) {
 	return false;
 }
 
-// The place a role stands for in its layout: a back pair without a side
-// pair is the surround pair, the matrix pair without a front pair the front
-// pair.
+// The left and right roles of the pairs that stand for stereo when they are
+// a layout's only channels.
+struct SPair {
+	EChannelRole mLeft;
+	EChannelRole mRight;
+};
+constexpr SPair kStereoPairs[] = {{L, R}, {SL, SR}, {BL, BR}, {Lc, Rc}, {Lt, Rt}};
+
+// The place a role stands for in its layout: one pair alone is the front
+// pair; a back pair without a side pair is the surround pair, the matrix
+// pair without a front pair the front pair.
 EChannelRole sGetPlace(const SChannelRoles& roles, EChannelRole role) {
+	if (roles.mCount == 2)
+		for (const SPair& pair : kStereoPairs)
+			if ((roles.mRoles[0] == pair.mLeft) && (roles.mRoles[1] == pair.mRight))
+				return (role == pair.mLeft) ? L : R;
 	struct SStandIn {
 		EChannelRole mRole;
 		EChannelRole mPlace;
@@ -247,10 +261,9 @@ SChannelRoles sGetChannelRolesForLayout(UInt16 channels) {
 	for (const SRolesRow& row : kLayoutRows)
 		if (row.mChannels == channels)
 			return sMakeRoles(row);
-	UInt32 count = channels & 0xFFu;
-	if ((channels >> 8) != 0)
-		return SChannelRoles();
-	return sGetChannelRolesForOrder(EChannelOrder::kWAVE, count);
+	// Words of unspecified order state no places; one and two channels are
+	// named rows above.
+	return SChannelRoles();
 }
 
 SChannelRoles sGetChannelRolesForOrder(EChannelOrder order, UInt32 count) {
@@ -264,14 +277,19 @@ UInt16 sGetLayoutForOrder(EChannelOrder order, UInt32 count) {
 }
 
 SChannelRoles sGetChannelRolesForWAVEMask(UInt32 mask, UInt32 count) {
-	if ((count == 0) || (count > kMaximumCount) || (UInt32(std::popcount(mask)) != count) ||
-	    ((mask >> kMaskPositionCount) != 0))
+	if ((count == 0) || (count > kMaximumCount))
 		return SChannelRoles();
+	// The channels take the mask's bits from the lowest up; bits left over
+	// name no channel.
 	SChannelRoles roles;
-	for (UInt32 bit = 0; bit < kMaskPositionCount; bit++)
-		if ((mask & (1u << bit)) != 0)
-			roles.mRoles[roles.mCount++] = EChannelRole(bit);
-	return roles;
+	for (UInt32 bit = 0; (bit < 32) && (roles.mCount < count); bit++) {
+		if ((mask & (1u << bit)) == 0)
+			continue;
+		if (bit >= kMaskPositionCount)
+			return SChannelRoles();
+		roles.mRoles[roles.mCount++] = EChannelRole(bit);
+	}
+	return (roles.mCount == count) ? roles : SChannelRoles();
 }
 
 UInt32 sGetWAVEMaskForChannelRoles(const SChannelRoles& roles) {
@@ -333,6 +351,16 @@ UInt16 sGetLayoutForChannelRoles(const SChannelRoles& roles) {
 		if (sMakeRoles(row) == roles)
 			return row.mChannels;
 	return 0;
+}
+
+UInt16 sGetChannelsForChannelRoles(const SChannelRoles& roles) {
+	UInt16 named = sGetLayoutForChannelRoles(roles);
+	return (named != 0) ? named : UInt16(roles.mCount);
+}
+
+bool sArePlainMonoOrStereo(const SChannelRoles& roles) {
+	return (roles.mCount == 1) ? (roles.mRoles[0] == C)
+	                           : ((roles.mCount == 2) && (roles.mRoles[0] == L) && (roles.mRoles[1] == R));
 }
 
 bool sGetChannelSources(const SChannelRoles& source, const SChannelRoles& destination,

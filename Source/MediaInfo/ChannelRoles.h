@@ -6,10 +6,11 @@
 // Roles are speaker positions numbered as the bits of WAVE's channel mask
 // (position n is bit n), followed by the matrix-encoded pair, which no mask
 // bit names. Two layouts put a channel in the same place when their roles
-// match after two equivalences: a back pair in a layout without a side pair
-// is its surround pair, as a side pair is (5.1 with a back pair is 5.1 with
-// a side pair), and the matrix pair in a layout without the front pair is
-// the front pair (matrix-encoded stereo is stereo).
+// match after these equivalences: one left and right pair alone is stereo,
+// whatever its place (a surround, wide or matrix-encoded pair); a back pair
+// in a layout without a side pair is its surround pair, as a side pair is
+// (5.1 with a back pair is 5.1 with a side pair); and the matrix pair in a
+// layout without the front pair is the front pair.
 #pragma once
 
 #include "CString.h"
@@ -41,8 +42,10 @@ enum class EChannelRole : UInt8 {
 };
 
 // The roles of a layout's channels in channel order. Roles are known for one
-// to eight channels; a count of 0 means they are not known (more channels,
-// or a description that names none).
+// to eight channels; a count of 0 means they are not known: more channels, a
+// description that names none, or a file that does not state where its
+// channels play (a count of unspecified order). Channels without roles keep
+// their order; no writer names places for them.
 struct SChannelRoles {
 	static constexpr UInt32 kMaximumCount = 8;
 
@@ -61,10 +64,10 @@ struct SChannelRoles {
 
 // The orders formats fix for each channel count.
 enum class EChannelOrder : UInt8 {
-	// WAVE's own order, that of WAVE files without a mask and of every
-	// format that cannot name a layout (AU, Sound Designer II): mono is the
-	// centre, stereo the front pair, more channels take the first positions
-	// (L R C LFE, the back pair, the pair beside the centre).
+	// The layouts a WAVE file without a mask is taken to have, as readers
+	// of such files take them: mono is the centre, stereo the front pair,
+	// six channels 5.1 and eight 7.1 (L R C LFE Rls Rrs Ls Rs), each in the
+	// order of its mask bits. Other counts state no places.
 	kWAVE,
 	kFLAC,
 	kVorbis,
@@ -80,8 +83,8 @@ enum class EChannelOrder : UInt8 {
 };
 
 // The roles of a channel configuration word: those of its named layout;
-// for a word of unspecified order those of WAVE's order for the count;
-// unknown for more than eight channels.
+// mono and stereo for words of one and two channels; unknown for a word of
+// unspecified order of more channels.
 SChannelRoles sGetChannelRolesForLayout(UInt16 channels);
 // The roles of the order a format fixes for the count; unknown for a count
 // outside 1 to 8.
@@ -90,9 +93,10 @@ SChannelRoles sGetChannelRolesForOrder(EChannelOrder order, UInt32 count);
 // count where no named layout has that order.
 UInt16 sGetLayoutForOrder(EChannelOrder order, UInt32 count);
 
-// The roles of a WAVE channel mask's channels (in the order of its bits);
-// unknown when the mask does not name exactly count channels, or names more
-// than eight.
+// The roles of a WAVE channel mask's channels (in the order of its bits):
+// a mask of more bits than channels names the first ones, as WAVE defines;
+// unknown when it names fewer (channels past the mask have no speaker), a
+// reserved bit, or more than eight channels.
 SChannelRoles sGetChannelRolesForWAVEMask(UInt32 mask, UInt32 count);
 // The mask naming the roles; 0 when a role has no mask bit or the channels
 // are not in the order of their bits.
@@ -110,8 +114,16 @@ SChannelRoles sGetChannelRolesInElementOrder(const SChannelRoles& roles);
 SChannelRoles sGetChannelRolesWithOtherSurround(const SChannelRoles& roles);
 // The named layout word whose roles are these in this order; 0 when none.
 UInt16 sGetLayoutForChannelRoles(const SChannelRoles& roles);
+// The word that names these roles in this order, else the plain count
+// (unknown roles: 0).
+UInt16 sGetChannelsForChannelRoles(const SChannelRoles& roles);
+// Whether the roles are those plain mono (the centre) or plain stereo (the
+// front pair) has, which a file states without naming a layout.
+bool sArePlainMonoOrStereo(const SChannelRoles& roles);
 
-// Whether both layouts have channels in the same places (in any order).
+// Whether both layouts have channels in the same places (in any order). One
+// channel of any place is mono, one left and right pair of any place
+// (front, side, back, beside the centre, matrix-encoded) is stereo.
 bool sHaveSamePlaces(const SChannelRoles& first, const SChannelRoles& second);
 // For each channel of the destination, the channel of the source that has
 // its place. False (sources untouched) when the places differ or either's

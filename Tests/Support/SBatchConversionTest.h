@@ -180,7 +180,7 @@ public:
 
 	// Converts the asset alone into out/<destination>/ with the
 	// destination's type and codec, the bit depth and rate given (0 leaves
-	// them unchanged) and the channels unchanged; the output's path, or an
+	// them unchanged) and the channels of mChosenChannels; the output's path, or an
 	// empty text when the run wrote none. Every error the run logged fails
 	// the test.
 	std::string convert(CMediaAsset* asset, const SDestination& destination, UInt8 bitDepth = 0,
@@ -208,7 +208,7 @@ public:
 		track->setCodecTypeID(destination.mCodec);
 		track->setBitDepth(bitDepth);
 		track->setSampleRate(sampleRate);
-		track->setChannels(0);
+		track->setChannels(mChosenChannels);
 		track->setDataIsInterleaved(true);
 		settings.mNamingOption = CMediaAssetProcessSettings::kNamingOptionChangeExtension;
 		settings.mDestFolderOption = CMediaAssetProcessSettings::kDestFolderOptionDestFolder;
@@ -239,6 +239,8 @@ public:
 	}
 
 	std::string mFolder;
+	// The channel word the runs' settings name; 0 keeps the source's.
+	UInt16 mChosenChannels = 0;
 	std::unique_ptr<CMediaAssetLibrary> mLibrary;
 	SMediaAssetProcessorUIInfo mUIInfo;
 	std::unique_ptr<CMediaAssetProcessor> mProcessor;

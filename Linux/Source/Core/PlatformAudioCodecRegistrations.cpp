@@ -11,12 +11,16 @@ namespace {
 
 using EKind = SAudioCodecRegistration::EKind;
 
-// The places of the channels that the converter delivers, in the stream's
-// element order, for an AAC stream that its program configuration element
-// describes; 0 where it names none.
-UInt32 sGetAACProgramChannels(const CData& audioSpecificConfig) {
-	return UInt32(Platform::AudioConverter::sGetDecodedChannelMask(
+// The channels that the converter delivers, in the stream's element order,
+// for an AAC stream that its program configuration element describes: their
+// count, and their places where it names them.
+CMP4MediaFile::SAACProgramChannels sGetAACProgramChannels(const CData& audioSpecificConfig) {
+	CMP4MediaFile::SAACProgramChannels channels;
+	channels.mCount = Platform::AudioConverter::sGetDecodedChannelCount(
+	    Platform::AudioFormat::kAAC, audioSpecificConfig.getBytes(), audioSpecificConfig.getLength());
+	channels.mMask = UInt32(Platform::AudioConverter::sGetDecodedChannelMask(
 	    Platform::AudioFormat::kAAC, audioSpecificConfig.getBytes(), audioSpecificConfig.getLength()));
+	return channels;
 }
 
 // Whether the AAC encoder describes channels at the mask's places in its

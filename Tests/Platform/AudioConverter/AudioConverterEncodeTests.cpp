@@ -706,12 +706,14 @@ TEST(AudioConverterEncodeTest, AACSettingsAreCheckedAndApplied) {
 // configuration element in its AudioSpecificConfig, the other encoders
 // refuse them, and every encoder takes its standard layout.
 TEST(AudioConverterEncodeTest, EightFullRangeChannelsAreTakenByAACLowComplexityOnly) {
-	using enum AudioConverter::ChannelLayout;
+	// FL FR FC BL BR BC SL SR; 0 is each format's own layout.
+	constexpr std::uint64_t kEightFullRange = 0x737;
+	constexpr std::uint64_t kStandard = 0;
 	struct SCase {
 		const char* mName;
 		std::uint32_t mFormatID;
 		std::uint32_t mChannelCount;
-		AudioConverter::ChannelLayout mLayout;
+		std::uint64_t mLayout;
 		AudioConverter::Status mStatus;
 	};
 	const SCase cases[] = {
@@ -731,12 +733,12 @@ TEST(AudioConverterEncodeTest, EightFullRangeChannelsAreTakenByAACLowComplexityO
 		    sMakeEncoder(sPCMDescription(48000.0, layoutCase.mChannelCount, 16, floats),
 		                 sEncodedDescription(layoutCase.mFormatID, 48000.0, layoutCase.mChannelCount));
 		ASSERT_TRUE(converter);
-		EXPECT_EQ(converter->setInputChannelLayout(layoutCase.mLayout), layoutCase.mStatus);
+		EXPECT_EQ(converter->setInputChannelMask(layoutCase.mLayout), layoutCase.mStatus);
 		if ((layoutCase.mFormatID != AudioFormat::kAAC) || (layoutCase.mChannelCount != 8))
 			continue;
 		std::vector<std::uint8_t> cookie;
 		ASSERT_EQ(converter->getCompressionCookie(cookie), 0);
-		EXPECT_EQ(converter->setInputChannelLayout(kStandard), AudioConverter::kStatusEncodingStarted);
+		EXPECT_EQ(converter->setInputChannelMask(kStandard), AudioConverter::kStatusEncodingStarted);
 		std::string bytes(cookie.begin(), cookie.end());
 		SFixtureReader reader(bytes);
 		ASSERT_EQ(reader.read(1), 0x03u);
@@ -757,7 +759,7 @@ TEST(AudioConverterEncodeTest, EightFullRangeChannelsAreTakenByAACLowComplexityO
 			EXPECT_GT(infoLength, 2u);
 		}
 		// The decoder names the layout of the stream it wrote.
-		EXPECT_EQ(AudioConverter::sGetDecodedChannelLayout(AudioFormat::kAAC, cookie.data(), cookie.size()),
+		EXPECT_EQ(AudioConverter::sGetDecodedChannelMask(AudioFormat::kAAC, cookie.data(), cookie.size()),
 		          layoutCase.mLayout);
 	}
 }

@@ -507,45 +507,52 @@ std::vector<std::uint8_t> sProgramConfiguration(const std::vector<bool>& front, 
 }
 
 // Channels that a program configuration element describes come out of the
-// decoder by the roles it gives them; eight full-range ones (centre, front,
-// side and back pairs, back centre, in the order of the element) in the
-// order C L R Ls Rs Rls Rrs Cs. Any other arrangement is left as it is.
+// decoder by the roles it gives them, as many as its elements decode to;
+// eight full-range ones (centre, front, side and back pairs, back centre, in
+// the order of the element) in the order C L R Ls Rs Rls Rrs Cs. An element
+// at a place this program cannot name leaves every place unnamed, and still
+// counts its channels.
 TEST(AudioConverterTest, TheDecodedLayoutOfAProgramConfigurationElementIsKnown) {
-	using enum AudioConverter::ChannelLayout;
+	// FL FR FC BL BR BC SL SR, and the same with the LFE.
+	constexpr std::uint64_t kOctagonal = 0x737;
+	constexpr std::uint64_t kOctagonalWithLowFrequencies = 0x73F;
 	struct SCase {
 		const char* mName;
 		std::uint32_t mFormatID;
 		std::vector<std::uint8_t> mCookie;
-		AudioConverter::ChannelLayout mLayout;
+		std::uint64_t mMask;
+		std::uint32_t mCount;
 	};
 	const SCase cases[] = {
 	    // As libavcodec's encoder writes them: the front pair first.
 	    {"PairBeforeCentre", AudioFormat::kAAC, sProgramConfiguration({true, false}, {true}, {true, false}, 0),
-	     kEightFullRange},
+	     kOctagonal, 8},
 	    {"CentreBeforePair", AudioFormat::kAAC, sProgramConfiguration({false, true}, {true}, {true, false}, 0),
-	     kEightFullRange},
+	     kOctagonal, 8},
 	    {"BackCentreFirst", AudioFormat::kAAC, sProgramConfiguration({false, true}, {true}, {false, true}, 0),
-	     kEightFullRange},
+	     kOctagonal, 8},
 	    {"LowDelay", AudioFormat::kAACLowDelay, sProgramConfiguration({true, false}, {true}, {true, false}, 0),
-	     kEightFullRange},
+	     kOctagonal, 8},
 	    {"WithLowFrequencies", AudioFormat::kAAC, sProgramConfiguration({false, true}, {true}, {true, false}, 1),
-	     kStandard},
-	    {"TwoFrontPairs", AudioFormat::kAAC, sProgramConfiguration({false, true, true}, {}, {true}, 0), kStandard},
-	    {"SingleAtTheSide", AudioFormat::kAAC, sProgramConfiguration({false, true}, {false}, {true, false}, 0),
-	     kStandard},
-	    {"FiveChannels", AudioFormat::kAAC, sProgramConfiguration({false, true}, {}, {true}, 0), kStandard},
-	    {"CutShort", AudioFormat::kAAC, sProgramConfiguration({true, false}, {true}, {true, false}, 0, 6), kStandard},
+	     kOctagonalWithLowFrequencies, 9},
+	    {"TwoFrontPairs", AudioFormat::kAAC, sProgramConfiguration({false, true, true}, {}, {true}, 0), 0, 7},
+	    {"SingleAtTheSide", AudioFormat::kAAC, sProgramConfiguration({false, true}, {false}, {true, false}, 0), 0, 7},
+	    {"FiveChannels", AudioFormat::kAAC, sProgramConfiguration({false, true}, {}, {true}, 0), 0x37, 5},
+	    {"CutShort", AudioFormat::kAAC, sProgramConfiguration({true, false}, {true}, {true, false}, 0, 6), 0, 0},
 	    // Channel configuration 7 (7.1) at 44100 Hz.
-	    {"SevenOne", AudioFormat::kAAC, {0x12, 0x38}, kStandard},
+	    {"SevenOne", AudioFormat::kAAC, {0x12, 0x38}, 0, 0},
 	    {"AppleLossless", AudioFormat::kAppleLossless, sProgramConfiguration({true, false}, {true}, {true, false}, 0),
-	     kStandard},
-	    {"Empty", AudioFormat::kAAC, {}, kStandard},
+	     0, 0},
+	    {"Empty", AudioFormat::kAAC, {}, 0, 0},
 	};
 	for (const SCase& layoutCase : cases) {
 		SCOPED_TRACE(layoutCase.mName);
-		EXPECT_EQ(AudioConverter::sGetDecodedChannelLayout(layoutCase.mFormatID, layoutCase.mCookie.data(),
-		                                                   layoutCase.mCookie.size()),
-		          layoutCase.mLayout);
+		EXPECT_EQ(AudioConverter::sGetDecodedChannelMask(layoutCase.mFormatID, layoutCase.mCookie.data(),
+		                                                 layoutCase.mCookie.size()),
+		          layoutCase.mMask);
+		EXPECT_EQ(AudioConverter::sGetDecodedChannelCount(layoutCase.mFormatID, layoutCase.mCookie.data(),
+		                                                  layoutCase.mCookie.size()),
+		          layoutCase.mCount);
 	}
 }
 

@@ -170,10 +170,15 @@ int sCanonicalRole(int role, UInt32 layoutMask) {
 }
 
 // The places of a layout's channels in their order. One channel is mono,
-// whatever it is called.
+// whatever it is called; one left and right pair alone is stereo, whatever
+// its place.
 SRoles sCanonicalRoles(const SRoles& roles) {
 	if (roles.size() == 1)
 		return {kFC};
+	const std::pair<int, int> kStereoPairs[] = {{kFL, kFR}, {kSL, kSR}, {kBL, kBR}, {kFLC, kFRC}};
+	for (const auto& [left, right] : kStereoPairs)
+		if ((roles.size() == 2) && (roles[0] == left) && (roles[1] == right))
+			return {kFL, kFR};
 	UInt32 mask = sMaskOfRoles(roles);
 	SRoles canonical;
 	for (int role : roles)
@@ -185,14 +190,25 @@ UInt32 sCanonicalSet(const SRoles& roles) {
 	return sMaskOfRoles(sCanonicalRoles(roles));
 }
 
-// The order each format fixes for a channel count.
-SRoles sWAVEOrder(size_t count) {
-	if (count == 1)
+// The layouts a WAVE file without a mask states, as sox marks such files
+// and ffmpeg reads them: mono, stereo, 5.1 and 7.1; no places for other
+// counts.
+SRoles sPlainWAVELayout(size_t count) {
+	switch (count) {
+	case 1:
 		return {kFC};
-	const SRoles order = {kFL, kFR, kFC, kLFE, kBL, kBR, kFLC, kFRC};
-	return SRoles(order.begin(), order.begin() + std::ptrdiff_t(std::min(count, order.size())));
+	case 2:
+		return {kFL, kFR};
+	case 6:
+		return {kFL, kFR, kFC, kLFE, kBL, kBR};
+	case 8:
+		return {kFL, kFR, kFC, kLFE, kBL, kBR, kSL, kSR};
+	default:
+		return {};
+	}
 }
 
+// The order each format fixes for a channel count.
 SRoles sFLACOrder(size_t count) {
 	static const std::vector<SRoles> kOrders = {{kFC},
 	                                            {kFL, kFR},
@@ -258,6 +274,10 @@ const SRoleDestination kDestinations[] = {
     {{"MP3", CMP3MediaFile::kFileTypeMP3, CMP3MediaFile::kCodecIDLAME, ".mp3"}, EDestination::kMP3, true},
 };
 
+bool sIsStereo(const SRoles& roles) {
+	return (roles.size() == 1) || sSamePlaces(roles, {kFL, kFR});
+}
+
 // Whether the destination writes a source of these roles; it refuses the
 // others.
 bool sWrites(EDestination destination, const SRoles& roles) {
@@ -265,10 +285,9 @@ bool sWrites(EDestination destination, const SRoles& roles) {
 	switch (destination) {
 	case EDestination::kWAVE:
 	case EDestination::kAIFF:
-		return true;
 	case EDestination::kAU:
 	case EDestination::kSD2:
-		return sSamePlaces(roles, sWAVEOrder(count));
+		return true;
 	case EDestination::kFLAC:
 	case EDestination::kOggFLAC:
 		return sSamePlaces(roles, sFLACOrder(count));
@@ -296,16 +315,58 @@ bool sWrites(EDestination destination, const SRoles& roles) {
 	}
 	case EDestination::kAACLowDelay:
 		// AAC's own 7.1 only: a pair beside the centre has no place in it.
-		return (count <= 2) || sSamePlaces(roles, *sRolesOfFFmpegLayout("5.1")) ||
+		return sIsStereo(roles) || sSamePlaces(roles, *sRolesOfFFmpegLayout("5.1")) ||
 		       sSamePlaces(roles, *sRolesOfFFmpegLayout("7.1"));
 	case EDestination::kMP3:
-		return count <= 2;
+		return sIsStereo(roles);
 	}
 	return false;
 }
 
-// The source families, each made by ffmpeg.
-enum class EFamily { kWAVE, kPlainWAVE, kAIFF, kFLAC, kVorbis, kAAC, kAppleLossless };
+// The layout a destination that fixes its order for a count takes channels
+// of no stated place in (they keep their order); empty for the containers,
+// which then state no layout.
+SRoles sFixedOrder(EDestination destination, size_t count) {
+	switch (destination) {
+	case EDestination::kFLAC:
+	case EDestination::kOggFLAC:
+		return sFLACOrder(count);
+	case EDestination::kVorbis:
+		return sVorbisOrder(count);
+	case EDestination::kAAC:
+	case EDestination::kAACLowDelay:
+		return ((count == 7) || (count == 8)) ? SRoles() : sAppleLosslessOrder(count);
+	case EDestination::kAppleLossless:
+		return sAppleLosslessOrder(count);
+	default:
+		return {};
+	}
+}
+
+// Whether the destination writes count channels whose places the source
+// does not state: the containers and the lossless formats always, the
+// others where their layout for the count has no place that keeps only low
+// frequencies (AAC's LFE element; Vorbis's sixth of six channels, which
+// libvorbis low-passes) and they have a layout of that count.
+bool sWritesUnstated(EDestination destination, size_t count) {
+	switch (destination) {
+	case EDestination::kVorbis:
+		return count != 6;
+	case EDestination::kAAC:
+		return (count >= 3) && (count <= 5);
+	case EDestination::kAACLowDelay:
+	case EDestination::kMP3:
+		return false;
+	default:
+		return true;
+	}
+}
+
+// The source families, each made by ffmpeg, but for sox's own WAVE files.
+enum class EFamily { kWAVE, kPlainWAVE, kAIFF, kFLAC, kVorbis, kAAC, kAppleLossless, kSoxWAVE, kAU };
+
+// ffmpeg's mask, kept in a WAVE source.
+constexpr UInt32 kFFmpegMask = 0xFFFFFFFF;
 
 // One source. ffmpeg is given the layout and, one after the other, a tone
 // for each of the roles (or, without roles, for each channel of the layout
@@ -314,18 +375,28 @@ enum class EFamily { kWAVE, kPlainWAVE, kAIFF, kFLAC, kVorbis, kAAC, kAppleLossl
 // those the file states, in its order:
 // - AIFF: the channels are written in the roles' order and the file's
 //   layout chunk is replaced by one of the tag given (N << 16 | count), or
-//   of a channel bitmap;
+//   of a channel bitmap, or of a description list of the labels given;
 // - a plain WAVE file (no channel mask) is ffmpeg's extensible one with its
-//   format chunk made plain: its channels are in WAVE's order for the count;
+//   format chunk made plain: it states 5.1 and 7.1 in the order of their
+//   mask bits, and no places for other counts;
+// - a WAVE file given a mask has ffmpeg's mask replaced by it; its channels
+//   have the places of its first bits, none when it has fewer bits than
+//   channels;
 // - ffmpeg's AAC encoder fills the elements of its program configuration
 //   element with the channels in the order it is given them, whatever the
 //   element's place: the roles are the element's, in its order.
+// A source that states no places (mStatesNoPlaces) has its channels taken
+// in their order; its layout only chooses the tones (full range but for an
+// LFE role).
 struct SRoleSource {
 	const char* mName;
 	EFamily mFamily;
 	const char* mFFmpegLayout;
 	SRoles mRoles = {};
 	UInt32 mAIFFLayoutTag = 0;
+	bool mStatesNoPlaces = false;
+	std::vector<UInt32> mAIFFLabels = {};
+	UInt32 mWAVEMask = kFFmpegMask;
 };
 
 // gtest names a failing case's source by its name.
@@ -340,19 +411,47 @@ constexpr UInt32 sTag(UInt32 layout, UInt32 count) {
 }
 constexpr UInt32 kAIFFBitmapTag = 1u << 16;
 
-// The roles of the source's channels in their order.
+// The roles of the source's channels in their order: those that choose
+// their tones.
 SRoles sSourceRoles(const SRoleSource& source) {
 	if (!source.mRoles.empty())
 		return source.mRoles;
-	if (source.mFamily == EFamily::kPlainWAVE)
-		return sWAVEOrder(sRolesOfFFmpegLayout(source.mFFmpegLayout)->size());
 	return *sRolesOfFFmpegLayout(source.mFFmpegLayout);
+}
+
+// The roles the source file states for its channels; nothing when it
+// states no places.
+std::optional<SRoles> sStatedRoles(const SRoleSource& source) {
+	if (source.mStatesNoPlaces)
+		return std::nullopt;
+	SRoles roles = sSourceRoles(source);
+	if (source.mFamily == EFamily::kPlainWAVE)
+		roles = sPlainWAVELayout(roles.size());
+	else if ((source.mFamily == EFamily::kWAVE) && (source.mWAVEMask != kFFmpegMask)) {
+		size_t count = roles.size();
+		roles.clear();
+		for (int role = 0; (role < kRoleCount) && (roles.size() < count); role++)
+			if ((source.mWAVEMask & (1u << role)) != 0)
+				roles.push_back(role);
+		if (roles.size() < count)
+			roles.clear();
+	}
+	if (roles.empty())
+		return std::nullopt;
+	return roles;
+}
+
+// Whether the destination writes the source; it refuses the others.
+bool sWritesSource(EDestination destination, const SRoleSource& source) {
+	std::optional<SRoles> stated = sStatedRoles(source);
+	return stated ? sWrites(destination, *stated) : sWritesUnstated(destination, sSourceRoles(source).size());
 }
 
 const char* sExtension(EFamily family) {
 	switch (family) {
 	case EFamily::kWAVE:
 	case EFamily::kPlainWAVE:
+	case EFamily::kSoxWAVE:
 		return ".wav";
 	case EFamily::kAIFF:
 		return ".aif";
@@ -363,6 +462,8 @@ const char* sExtension(EFamily family) {
 	case EFamily::kAAC:
 	case EFamily::kAppleLossless:
 		return ".m4a";
+	case EFamily::kAU:
+		return ".au";
 	}
 	return "";
 }
@@ -403,13 +504,28 @@ const SRoleSource kSources[] = {
     {"WAVE_FL_FR_TC", EFamily::kWAVE, "FL+FR+TC"},
     {"WAVE_FL_FR_FC_BC_TC", EFamily::kWAVE, "FL+FR+FC+BC+TC"},
     {"WAVE_6_1_back_TC", EFamily::kWAVE, "FL+FR+FC+LFE+BL+BR+BC+TC"},
-    // WAVE without a mask: WAVE's order for the count.
-    {"PlainWAVE_3ch", EFamily::kPlainWAVE, "3.0"},
-    {"PlainWAVE_4ch", EFamily::kPlainWAVE, "3.1"},
-    {"PlainWAVE_5ch", EFamily::kPlainWAVE, "FL+FR+FC+LFE+BL"},
+    // Two channels of another layout than the front pair: one pair of any
+    // place is stereo; the centre and LFE are no pair.
+    {"WAVE_centre_LFE", EFamily::kWAVE, "FC+LFE"},
+    {"WAVE_side_pair", EFamily::kWAVE, "SL+SR"},
+    {"WAVE_back_pair", EFamily::kWAVE, "BL+BR"},
+    // Masks of other counts than the channels': more bits name the first
+    // ones (L R C Rls Rrs of 0x637); a mask of 0 names none.
+    {"WAVE_mask_637_5ch", EFamily::kWAVE, "5.0", {}, 0, false, {}, 0x637},
+    {"WAVE_mask_0_6ch", EFamily::kWAVE, "6.0", {}, 0, true, {}, 0},
+    // sox's own files: three, five and seven channels with mask 0.
+    {"SoxWAVE_3ch", EFamily::kSoxWAVE, "3.0", {}, 0, true},
+    {"SoxWAVE_5ch", EFamily::kSoxWAVE, "5.0", {}, 0, true},
+    {"SoxWAVE_7ch", EFamily::kSoxWAVE, "7.0", {}, 0, true},
+    // WAVE without a mask: 5.1 and 7.1 in the order of their mask bits; no
+    // places for other counts, whose every channel carries a full-range
+    // tone.
+    {"PlainWAVE_3ch", EFamily::kPlainWAVE, "3.0", {}, 0, true},
+    {"PlainWAVE_4ch", EFamily::kPlainWAVE, "4.0", {}, 0, true},
+    {"PlainWAVE_5ch", EFamily::kPlainWAVE, "5.0", {}, 0, true},
     {"PlainWAVE_6ch", EFamily::kPlainWAVE, "5.1"},
-    {"PlainWAVE_7ch", EFamily::kPlainWAVE, "FL+FR+FC+LFE+BL+BR+FLC"},
-    {"PlainWAVE_8ch", EFamily::kPlainWAVE, "7.1(wide)"},
+    {"PlainWAVE_7ch", EFamily::kPlainWAVE, "7.0", {}, 0, true},
+    {"PlainWAVE_8ch", EFamily::kPlainWAVE, "7.1"},
     // AIFF-C with a layout chunk: the layout named by the tag (its name
     // in the comment), its channels in the tag's order.
     {"AIFF_mono", EFamily::kAIFF, "mono", {kFC}},
@@ -457,6 +573,18 @@ const SRoleSource kSources[] = {
     // Channel bitmaps that name no layout.
     {"AIFF_FL_FR_TC", EFamily::kAIFF, "3.0", {kFL, kFR, kTC}, kAIFFBitmapTag},
     {"AIFF_FL_FR_FC_BC_TC", EFamily::kAIFF, "5.0", {kFL, kFR, kFC, kBC, kTC}, kAIFFBitmapTag},
+    // Description lists: labels 1 to 18 are WAVE's mask bits (the surround
+    // pair 5, 6 at the back, the surround direct pair 10, 11 at the sides);
+    // with the rear surround pair (33, 34) at the back, 5 and 6 play at the
+    // sides. A label of no place (400, discrete) leaves every place unstated.
+    {"AIFF_labels_Ls_Rs", EFamily::kAIFF, "stereo", {kBL, kBR}, 0, false, {5, 6}},
+    {"AIFF_labels_7_1_direct", EFamily::kAIFF, "7.1", {kFL, kFR, kFC, kLFE, kBL, kBR, kSL, kSR}, 0, false,
+     {1, 2, 3, 4, 5, 6, 10, 11}},
+    {"AIFF_labels_7_1_rear", EFamily::kAIFF, "7.1", {kFL, kFR, kFC, kLFE, kSL, kSR, kBL, kBR}, 0, false,
+     {1, 2, 3, 4, 5, 6, 33, 34}},
+    {"AIFF_labels_L_R_C_discrete", EFamily::kAIFF, "4.0", {}, 0, true, {1, 2, 3, 400}},
+    // No layout chunk: no places.
+    {"AIFF_no_layout_5ch", EFamily::kAIFF, "5.0", {}, 0, true},
     // FLAC: the layout its order fixes for each count.
     {"FLAC_mono", EFamily::kFLAC, "mono"},
     {"FLAC_stereo", EFamily::kFLAC, "stereo"},
@@ -466,6 +594,12 @@ const SRoleSource kSources[] = {
     {"FLAC_5_1", EFamily::kFLAC, "5.1(side)"},
     {"FLAC_6_1", EFamily::kFLAC, "6.1"},
     {"FLAC_7_1", EFamily::kFLAC, "7.1"},
+    // ffmpeg's FLAC of layouts outside FLAC's order: its channels in the
+    // order of their mask bits, the mask in a WAVEFORMATEXTENSIBLE_CHANNEL_MASK
+    // comment.
+    {"FLAC_4_0", EFamily::kFLAC, "4.0"},
+    {"FLAC_6_0", EFamily::kFLAC, "6.0"},
+    {"FLAC_7_1_wide", EFamily::kFLAC, "7.1(wide)"},
     // Ogg Vorbis: the layout Vorbis I fixes for each count.
     {"Vorbis_mono", EFamily::kVorbis, "mono"},
     {"Vorbis_stereo", EFamily::kVorbis, "stereo"},
@@ -504,6 +638,26 @@ const SRoleSource kSources[] = {
     {"AAC_7_0", EFamily::kAAC, "7.0", {kFL, kFR, kFC, kSL, kSR, kBL, kBR}},
     // Front pair, front single, side pair, back pair, back single.
     {"AAC_octagonal", EFamily::kAAC, "octagonal", {kFL, kFR, kFC, kSL, kSR, kBL, kBR, kBC}},
+    // ffmpeg's program configuration elements of these layouts have an
+    // element at a place this program cannot name (a single channel at the
+    // sides, two front pairs) and the LFE channel in a full-range element:
+    // they state no places, and their channels keep the stream's order.
+    {"AAC_4_1", EFamily::kAAC, "4.1", {}, 0, true},
+    {"AAC_5_1_side", EFamily::kAAC, "5.1(side)", {}, 0, true},
+    {"AAC_6_0_front", EFamily::kAAC, "6.0(front)", {}, 0, true},
+    {"AAC_6_1", EFamily::kAAC, "6.1", {}, 0, true},
+    {"AAC_6_1_back", EFamily::kAAC, "6.1(back)", {}, 0, true},
+    {"AAC_6_1_front", EFamily::kAAC, "6.1(front)", {}, 0, true},
+    {"AAC_7_0_front", EFamily::kAAC, "7.0(front)", {}, 0, true},
+    {"AAC_7_1_wide", EFamily::kAAC, "7.1(wide)", {}, 0, true},
+    {"AAC_7_1_wide_side", EFamily::kAAC, "7.1(wide-side)", {}, 0, true},
+    // AU has no layout: mono, stereo, and no places for more channels
+    // (ffmpeg writes them in the order of the layout's mask bits).
+    {"AU_mono", EFamily::kAU, "mono"},
+    {"AU_stereo", EFamily::kAU, "stereo"},
+    {"AU_4ch", EFamily::kAU, "4.0", {}, 0, true},
+    {"AU_6ch", EFamily::kAU, "5.1", {}, 0, true},
+    {"AU_8ch", EFamily::kAU, "7.1", {}, 0, true},
     // Apple Lossless in MPEG-4: the layout its order fixes for each count.
     {"AppleLossless_mono", EFamily::kAppleLossless, "mono"},
     {"AppleLossless_stereo", EFamily::kAppleLossless, "stereo"},
@@ -563,6 +717,7 @@ std::vector<std::string> sEncoding(EFamily family, size_t channels) {
 	switch (family) {
 	case EFamily::kWAVE:
 	case EFamily::kPlainWAVE:
+	case EFamily::kSoxWAVE:
 		return {"-c:a", "pcm_s16le", "-f", "wav"};
 	case EFamily::kAIFF:
 		return {"-c:a", "pcm_s16be", "-f", "aiff"};
@@ -574,6 +729,8 @@ std::vector<std::string> sEncoding(EFamily family, size_t channels) {
 		return {"-c:a", "aac", "-b:a", std::to_string(96 * channels) + "k", "-f", "mp4"};
 	case EFamily::kAppleLossless:
 		return {"-c:a", "alac", "-sample_fmt", "s16p", "-f", "mp4"};
+	case EFamily::kAU:
+		return {"-c:a", "pcm_s16be", "-f", "au"};
 	}
 	return {};
 }
@@ -592,6 +749,33 @@ void sMakePlainWAVE(const std::string& path) {
 	sWriteFile(path, "RIFF" + sLittleEndian(UInt32(body.size()), 4) + body);
 }
 
+// Replaces the channel mask of ffmpeg's extensible WAVE file.
+void sSetWAVEMask(const std::string& path, UInt32 mask) {
+	std::string bytes = sReadFile(path);
+	size_t format = bytes.find("fmt ");
+	// The mask follows the fixed part, cbSize and the valid bits.
+	constexpr size_t kMaskOffset = 8 + 20;
+	ASSERT_TRUE((format != std::string::npos) && (bytes.size() >= format + kMaskOffset + 4)) << path;
+	ASSERT_EQ(UInt8(bytes[format + 8]), 0xFEu) << "ffmpeg wrote no extensible format: " << path;
+	bytes.replace(format + kMaskOffset, 4, sLittleEndian(mask, 4));
+	sWriteFile(path, bytes);
+}
+
+// Makes sox write the source's tones: sox's own WAVE file of the count, which
+// is extensible with the mask sox chooses (0 for three, five and seven
+// channels).
+void sMakeSoxWAVE(const std::string& path, const SRoleSource& source) {
+	ASSERT_TRUE(sHasTool("sox")) << "sox makes its own WAVE sources";
+	std::vector<std::string> command = {"sox", "-D", "-n", "-r", std::to_string(kSourceRate), "-b", "16",
+	                                    "-c", std::to_string(sSourceRoles(source).size()), path,
+	                                    "synth", std::to_string(kSourceSeconds)};
+	for (double tone : sTones(sSourceRoles(source)))
+		command.insert(command.end(), {"sine", std::to_string(int(tone))});
+	command.insert(command.end(), {"vol", std::to_string(kToneAmplitude)});
+	std::string report;
+	ASSERT_EQ(sRunTool(command, "", &report), 0) << report;
+}
+
 // Gives ffmpeg's AIFF file the layout chunk of the source: whatever layout
 // chunk ffmpeg wrote is dropped, and the source's goes first.
 void sSetAIFFLayout(const std::string& path, const SRoleSource& source) {
@@ -603,6 +787,12 @@ void sSetAIFFLayout(const std::string& path, const SRoleSource& source) {
 		UInt32 bitmap = (source.mAIFFLayoutTag == kAIFFBitmapTag) ? sMaskOfRoles(source.mRoles) : 0;
 		chunks = "CHAN" + sBigEndian32(12) + sBigEndian32(source.mAIFFLayoutTag) + sBigEndian32(bitmap) +
 		         sBigEndian32(0);
+	} else if (!source.mAIFFLabels.empty()) {
+		// A description list: a label, flags and three coordinates each.
+		std::string body = sBigEndian32(0) + sBigEndian32(0) + sBigEndian32(UInt32(source.mAIFFLabels.size()));
+		for (UInt32 label : source.mAIFFLabels)
+			body += sBigEndian32(label) + std::string(16, '\0');
+		chunks = "CHAN" + sBigEndian32(UInt32(body.size())) + body;
 	}
 	size_t at = 12;
 	while (at + 8 <= bytes.size()) {
@@ -651,14 +841,20 @@ std::string sSourceFolder(EFamily family) {
 	std::string report;
 	std::vector<std::string> arguments = {"sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
 	arguments.insert(arguments.end(), command.begin(), command.end());
-	EXPECT_EQ(sRunTool(arguments, "", &report), 0) << report;
+	if (family != EFamily::kSoxWAVE)
+		EXPECT_EQ(sRunTool(arguments, "", &report), 0) << report;
 	for (const SRoleSource& source : kSources) {
 		if (source.mFamily != family)
 			continue;
-		if (source.mFamily == EFamily::kPlainWAVE)
-			sMakePlainWAVE(folder + "/" + sFileName(source));
+		std::string file = folder + "/" + sFileName(source);
+		if (source.mFamily == EFamily::kSoxWAVE)
+			sMakeSoxWAVE(file, source);
+		else if (source.mFamily == EFamily::kPlainWAVE)
+			sMakePlainWAVE(file);
 		else if (source.mFamily == EFamily::kAIFF)
-			sSetAIFFLayout(folder + "/" + sFileName(source), source);
+			sSetAIFFLayout(file, source);
+		else if ((source.mFamily == EFamily::kWAVE) && (source.mWAVEMask != kFFmpegMask))
+			sSetWAVEMask(file, source.mWAVEMask);
 	}
 	return folder;
 }
@@ -838,6 +1034,28 @@ std::optional<SRoles> sAIFFLayoutRoles(const std::string& path) {
 						roles.push_back(role);
 				return roles;
 			}
+			if (tag == 0) {
+				// A description list: labels 1 to 18 are the mask bits'
+				// speakers; 33 and 34 the back pair, with 5 and 6 at the
+				// sides; others name no place.
+				UInt32 count = word(at + 16);
+				std::vector<UInt32> labels;
+				for (UInt32 i = 0; i < count; i++)
+					labels.push_back(word(at + 20 + (20 * i)));
+				bool rear = std::find(labels.begin(), labels.end(), 33u) != labels.end();
+				SRoles roles;
+				for (UInt32 label : labels) {
+					if (rear && ((label == 5) || (label == 6)))
+						roles.push_back((label == 5) ? kSL : kSR);
+					else if ((label >= 1) && (label <= 18))
+						roles.push_back(int(label) - 1);
+					else if ((label == 33) || (label == 34))
+						roles.push_back((label == 33) ? kBL : kBR);
+					else
+						return std::nullopt;
+				}
+				return roles;
+			}
 			for (const SAIFFTag& row : kAIFFTags)
 				if ((sTag(row.mLayout, UInt32(row.mRoles.size()))) == tag)
 					return row.mRoles;
@@ -848,13 +1066,41 @@ std::optional<SRoles> sAIFFLayoutRoles(const std::string& path) {
 	return std::nullopt;
 }
 
+// Whether an AIFF file has a layout chunk.
+bool sHasAIFFLayoutChunk(const std::string& path) {
+	std::string bytes = sReadFile(path);
+	size_t at = 12;
+	while (at + 8 <= bytes.size()) {
+		if (bytes.substr(at, 4) == "CHAN")
+			return true;
+		UInt32 size = (UInt32(UInt8(bytes[at + 4])) << 24) | (UInt32(UInt8(bytes[at + 5])) << 16) |
+		              (UInt32(UInt8(bytes[at + 6])) << 8) | UInt32(UInt8(bytes[at + 7]));
+		at += 8 + size + (size & 1);
+	}
+	return false;
+}
+
+// The channel mask of a WAVE file's format chunk; 0 for the plain form.
+UInt32 sWAVEChannelMask(const std::string& path) {
+	std::string bytes = sReadFile(path);
+	size_t format = bytes.find("fmt ");
+	if ((format == std::string::npos) || (bytes.size() < format + 32) || (UInt8(bytes[format + 8]) != 0xFE) ||
+	    (UInt8(bytes[format + 9]) != 0xFF))
+		return 0;
+	UInt32 mask = 0;
+	for (size_t i = 0; i < 4; i++)
+		mask |= UInt32(UInt8(bytes[format + 28 + i])) << (8 * i);
+	return mask;
+}
+
 // The roles of a file's channels in the order ffmpeg decodes them: for AIFF
-// those its layout chunk names; those of the layout ffmpeg names; for AAC of which ffmpeg names none, those its
-// program configuration element names in its order (ffmpeg then decodes in
-// that order); for the others WAVE's order for the count. mAAC7 is set for
-// AAC's channel configuration 7 (ffmpeg's 7.1).
+// those its layout chunk names; those of the layout ffmpeg names; for AAC of
+// which ffmpeg names none, those its program configuration element names in
+// its order (ffmpeg then decodes in that order); none for a file that names
+// no layout. mAAC7 is set for AAC's channel configuration 7 (ffmpeg's 7.1).
 struct SDecodedLayout {
 	SRoles mRoles;
+	size_t mCount = 0;
 	bool mAAC7 = false;
 	std::string mSaid;
 };
@@ -874,10 +1120,12 @@ SDecodedLayout sDecodedLayout(const SFFmpegDecoding& decoding, const std::string
 	                                               : std::nullopt) {
 		layout.mRoles = *program;
 		layout.mSaid += "; its program configuration element names " + sRolesText(*program);
-	} else if (size_t channels = std::strtoul(decoding.mLayout.c_str(), nullptr, 10); channels > 0) {
-		layout.mRoles = sWAVEOrder(channels);
-		layout.mSaid += "; taken in WAVE's order";
+	} else {
+		layout.mCount = std::strtoul(decoding.mLayout.c_str(), nullptr, 10);
+		layout.mSaid += "; no layout named";
 	}
+	if (!layout.mRoles.empty())
+		layout.mCount = layout.mRoles.size();
 	return layout;
 }
 
@@ -924,8 +1172,33 @@ std::string sCaseName(const testing::TestParamInfo<SRoleSource>& info) {
 	return info.param.mName;
 }
 
+// Expects the layout a WAVE or AIFF output states: none for channels whose
+// places the source does not state; for one or two channels the source's
+// own, unless it is plain mono or stereo (a centre and LFE pair used to be
+// written as plain stereo, its LFE playing at the front right).
+void sExpectStatedLayout(const std::optional<SRoles>& stated, EDestination destination, const std::string& output) {
+	bool plain = stated && (((stated->size() == 1) && ((*stated)[0] == kFC)) ||
+	                        ((stated->size() == 2) && ((*stated)[0] == kFL) && ((*stated)[1] == kFR)));
+	if (destination == EDestination::kWAVE) {
+		if (!stated || plain)
+			EXPECT_EQ(sWAVEChannelMask(output), 0u) << "the output names places";
+		else if (stated->size() <= 2)
+			EXPECT_EQ(sWAVEChannelMask(output), sMaskOfRoles(*stated)) << "the output names other places";
+	} else if (destination == EDestination::kAIFF) {
+		if (!stated)
+			EXPECT_FALSE(sHasAIFFLayoutChunk(output)) << "the output names places";
+		else if ((stated->size() <= 2) && !plain)
+			EXPECT_EQ(sRolesText(sAIFFLayoutRoles(output).value_or(SRoles())), sRolesText(*stated));
+	}
+}
+
 // Expects every tone of the source once in the output: in the channel
 // whose place is its source channel's, at its level, and in no other.
+// Channels of no stated place keep their order: in a layout of no places
+// (WAVE, AIFF, AU, Sound Designer II) channel for channel, in a format
+// that fixes its order at that order's places. AU and Sound Designer II
+// hold the layouts a plain WAVE file states in that order, any other in
+// the source's order.
 void sExpectTonesInPlace(const SRoleSource& source, const SRoleDestination& destination, const std::string& output,
                          const SFFmpegDecoding& decoding) {
 	bool lossy = destination.mLossy || (source.mFamily == EFamily::kVorbis) || (source.mFamily == EFamily::kAAC);
@@ -935,54 +1208,89 @@ void sExpectTonesInPlace(const SRoleSource& source, const SRoleDestination& dest
 		return (role == kLFE) ? kLossyLowFrequencyToleranceDecibels : kLossyToleranceDecibels;
 	};
 	SRoles sourceRoles = sSourceRoles(source);
-	bool sourceAAC7 = (source.mFamily == EFamily::kAAC) && (std::string(source.mFFmpegLayout) == "7.1");
+	std::optional<SRoles> stated = sStatedRoles(source);
+	size_t count = sourceRoles.size();
+	EDestination kind = destination.mKind;
+	bool sourceAAC7 = stated && (source.mFamily == EFamily::kAAC) && (std::string(source.mFFmpegLayout) == "7.1");
 	SDecodedLayout layout = sDecodedLayout(decoding, output);
-	SCOPED_TRACE("source roles " + sRolesText(sourceRoles) + "; output: " + layout.mSaid);
-	ASSERT_EQ(layout.mRoles.size(), sourceRoles.size()) << "the output has another channel count";
-	SRoles sourcePlaces = sMatchedPlaces(sourceRoles, sourceAAC7, layout.mAAC7);
-	SRoles outputPlaces = sMatchedPlaces(layout.mRoles, layout.mAAC7, sourceAAC7);
+	SCOPED_TRACE("source " + (stated ? "roles " + sRolesText(*stated) : std::string("of no stated places")) +
+	             "; output: " + layout.mSaid);
+	ASSERT_EQ(layout.mCount, count) << "the output has another channel count";
+	sExpectStatedLayout(stated, kind, output);
+
+	// The output channel each source channel belongs in.
+	std::vector<std::optional<size_t>> expected(count);
+	SRoles fixedOrder = stated ? SRoles() : sFixedOrder(kind, count);
+	if ((kind == EDestination::kAU) || (kind == EDestination::kSD2)) {
+		SRoles written = stated ? *stated : SRoles();
+		if (stated && sSamePlaces(*stated, sPlainWAVELayout(count)))
+			written = sPlainWAVELayout(count);
+		SRoles writtenPlaces = sCanonicalRoles(written);
+		for (size_t channel = 0; channel < count; channel++) {
+			if (!stated) {
+				expected[channel] = channel;
+				continue;
+			}
+			auto place = std::find(writtenPlaces.begin(), writtenPlaces.end(), sCanonicalRoles(*stated)[channel]);
+			if (place != writtenPlaces.end())
+				expected[channel] = size_t(place - writtenPlaces.begin());
+		}
+	} else if (!stated && fixedOrder.empty()) {
+		for (size_t channel = 0; channel < count; channel++)
+			expected[channel] = channel;
+	} else {
+		ASSERT_FALSE(layout.mRoles.empty()) << "the output names no layout";
+		const SRoles& places = stated ? *stated : fixedOrder;
+		SRoles sourcePlaces = sMatchedPlaces(places, sourceAAC7, layout.mAAC7);
+		SRoles outputPlaces = sMatchedPlaces(layout.mRoles, layout.mAAC7, sourceAAC7);
+		for (size_t channel = 0; channel < count; channel++) {
+			auto place = std::find(outputPlaces.begin(), outputPlaces.end(), sourcePlaces[channel]);
+			if (place != outputPlaces.end())
+				expected[channel] = size_t(place - outputPlaces.begin());
+		}
+	}
 
 	const std::vector<float>& samples = decoding.mSamples;
-	size_t channels = layout.mRoles.size();
 	double rate = decoding.mSampleRate;
 	ASSERT_GT(rate, 0.0);
 	// A fifth of a second from the tenth of a second on: past the encoders'
 	// delay, before the end.
 	size_t first = size_t(rate / 10.0);
-	size_t count = size_t(rate / 5.0);
-	ASSERT_GE(samples.size() / channels, first + count) << "the output is too short";
+	size_t frames = size_t(rate / 5.0);
+	ASSERT_GE(samples.size() / count, first + frames) << "the output is too short";
 
+	auto roleName = [&layout](size_t outputChannel) {
+		return layout.mRoles.empty() ? std::string("channel ") + std::to_string(outputChannel)
+		                             : sRoleName(layout.mRoles[outputChannel]);
+	};
 	std::vector<double> tones = sTones(sourceRoles);
-	for (size_t channel = 0; channel < sourceRoles.size(); channel++) {
+	for (size_t channel = 0; channel < count; channel++) {
 		auto level = [&](size_t outputChannel) {
-			double power = sTonePower(samples, channels, outputChannel, first, count, tones[channel], rate);
+			double power = sTonePower(samples, count, outputChannel, first, frames, tones[channel], rate);
 			return sDecibels(2.0 * std::sqrt(std::max(power, 0.0)));
 		};
 		std::string tone = "the " + std::to_string(int(tones[channel])) + " Hz tone of source channel " +
-		                   std::to_string(channel) + " (" + sRoleName(sourceRoles[channel]) + ")";
+		                   std::to_string(channel) + " (" +
+		                   (stated ? sRoleName((*stated)[channel]) : std::string("no stated place")) + ")";
 		// Where it is loudest, to say where it went.
 		size_t loudest = 0;
-		for (size_t outputChannel = 1; outputChannel < channels; outputChannel++)
+		for (size_t outputChannel = 1; outputChannel < count; outputChannel++)
 			if (level(outputChannel) > level(loudest))
 				loudest = outputChannel;
 		std::string found = "; it is loudest in output channel " + std::to_string(loudest) + " (" +
-		                    sRoleName(layout.mRoles[loudest]) + ") at " + std::to_string(level(loudest)) + " dB";
-		auto place = std::find(outputPlaces.begin(), outputPlaces.end(), sourcePlaces[channel]);
-		if (place == outputPlaces.end()) {
+		                    roleName(loudest) + ") at " + std::to_string(level(loudest)) + " dB";
+		if (!expected[channel]) {
 			ADD_FAILURE() << tone << " has no place in the output" << found;
 			continue;
 		}
-		size_t expected = size_t(place - outputPlaces.begin());
-		double there = level(expected);
-		EXPECT_NEAR(there, 0.0, tolerance(sourceRoles[channel]))
-		    << tone << " belongs in output channel " << expected << " (" << sRoleName(layout.mRoles[expected])
-		    << ")" << found;
-		for (size_t outputChannel = 0; outputChannel < channels; outputChannel++) {
-			if (outputChannel != expected) {
+		size_t into = *expected[channel];
+		EXPECT_NEAR(level(into), 0.0, tolerance(sourceRoles[channel]))
+		    << tone << " belongs in output channel " << into << " (" << roleName(into) << ")" << found;
+		for (size_t outputChannel = 0; outputChannel < count; outputChannel++) {
+			if (outputChannel != into) {
 				EXPECT_LT(level(outputChannel), kOtherChannelFloorDecibels)
-				    << tone << " belongs in output channel " << expected << " ("
-				    << sRoleName(layout.mRoles[expected]) << ") but is also in output channel " << outputChannel
-				    << " (" << sRoleName(layout.mRoles[outputChannel]) << ")";
+				    << tone << " belongs in output channel " << into << " (" << roleName(into)
+				    << ") but is also in output channel " << outputChannel << " (" << roleName(outputChannel) << ")";
 			}
 		}
 	}
@@ -1008,7 +1316,6 @@ TEST_P(CMediaAssetProcessorChannelRolesTest, EveryChannelKeepsItsRoleInEveryDest
 	if (HasFailure())
 		return;
 	CMediaAsset* asset = addSource(name);
-	SRoles roles = sSourceRoles(source);
 	const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
 	auto failures = [&result] {
 		int count = 0;
@@ -1034,14 +1341,17 @@ TEST_P(CMediaAssetProcessorChannelRolesTest, EveryChannelKeepsItsRoleInEveryDest
 		CMediaAssetArray assets;
 		assets.add(asset);
 		std::vector<std::string> outputs = run(assets, destination.mDestination);
-		if (!sWrites(destination.mKind, roles)) {
+		if (!sWritesSource(destination.mKind, source)) {
 			EXPECT_TRUE(outputs.empty()) << "written where it has no place: " << outputs[0];
 			if (mRunFailures.size() != 1) {
 				ADD_FAILURE() << "the run lists " << mRunFailures.size() << " refusals, not 1";
 			} else {
+				std::string reason = sUTF8(mRunFailures[0].mPlainReason);
 				EXPECT_EQ(sUTF8(mRunFailures[0].mFileNames), name);
-				EXPECT_TRUE(sUTF8(mRunFailures[0].mPlainReason).starts_with("cannot be written as "))
-				    << "refused with \"" << sUTF8(mRunFailures[0].mPlainReason) << "\"";
+				EXPECT_TRUE(reason.starts_with("cannot be written as ")) << "refused with \"" << reason << "\"";
+				// A source of no stated places is refused as one.
+				EXPECT_EQ(reason.find("whose places are not stated") != std::string::npos, !sStatedRoles(source))
+				    << "refused with \"" << reason << "\"";
 			}
 			noteRow(destination, failuresBefore, failures());
 			continue;
@@ -1071,5 +1381,69 @@ TEST_P(CMediaAssetProcessorChannelRolesTest, EveryChannelKeepsItsRoleInEveryDest
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CMediaAssetProcessorChannelRolesTest, testing::ValuesIn(kSources), sCaseName);
+
+namespace {
+
+class CMediaAssetProcessorChosenLayoutTest : public SBatchConversionTest {};
+
+const SRoleSource* sTableSource(const std::string& name) {
+	for (const SRoleSource& source : kSources)
+		if (name == source.mName)
+			return &source;
+	return nullptr;
+}
+
+} // namespace
+
+// Used to go wrong: a layout chosen in the AAC settings did nothing, so that
+// four channels of no stated place always went into AAC's own four-channel
+// layout and a source's own layout always won. The chosen layout is the
+// output's: it says where channels of no stated place play, a source of the
+// same places is written in it, and one of other places is refused.
+TEST_F(CMediaAssetProcessorChosenLayoutTest, ALayoutChosenInTheAACSettingsIsTheOutputs) {
+	const SRoleDestination& aac = kDestinations[7];
+	ASSERT_EQ(aac.mKind, EDestination::kAAC);
+	struct SCase {
+		const char* mSource;
+		UInt16 mChosen;
+		// What the output is judged as: a source of these places, its tones
+		// in their order; none: refused.
+		SRoles mPlaces;
+		const char* mRefusal = nullptr;
+	};
+	const SCase cases[] = {
+	    {"PlainWAVE_4ch", 0x0504, {kFL, kFR, kBL, kBR}},
+	    {"PlainWAVE_4ch", 0x0704, {kFC, kFL, kFR, kBC}},
+	    {"PlainWAVE_4ch", 0, {kFC, kFL, kFR, kBC}},
+	    {"WAVE_quad", 0x0504, {kFL, kFR, kBL, kBR}},
+	    {"WAVE_quad", 0x0704, {},
+	     "cannot be written as AAC Low Complexity: it has 4 channels (L R Ls Rs), and the layout chosen in the "
+	     "settings, 4 - C L R Cs, has other places"},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(std::string(testCase.mSource) + " chosen " + std::to_string(testCase.mChosen));
+		ASSERT_NE(sTableSource(testCase.mSource), nullptr);
+		const SRoleSource& source = *sTableSource(testCase.mSource);
+		std::string name = sFileName(source);
+		std::filesystem::copy_file(sSourceFolder(source.mFamily) + "/" + name, path("src/" + name),
+		                           std::filesystem::copy_options::overwrite_existing);
+		CMediaAssetArray assets;
+		assets.add(addSource(name));
+		mChosenChannels = testCase.mChosen;
+		std::vector<std::string> outputs = run(assets, aac.mDestination);
+		if (testCase.mRefusal != nullptr) {
+			EXPECT_TRUE(outputs.empty());
+			ASSERT_EQ(mRunFailures.size(), 1u);
+			EXPECT_EQ(sUTF8(mRunFailures[0].mPlainReason), testCase.mRefusal);
+			continue;
+		}
+		for (const CMediaAssetProcessor::SFailure& failure : mRunFailures)
+			ADD_FAILURE() << "refused: " << sUTF8(failure.mPlainReason);
+		ASSERT_EQ(outputs.size(), 1u);
+		std::vector<SFFmpegDecoding> decodings = sFFmpegDecodeAll(outputs, mFolder);
+		SRoleSource judged = {source.mName, EFamily::kWAVE, source.mFFmpegLayout, testCase.mPlaces};
+		sExpectTonesInPlace(judged, aac, outputs[0], decodings[0]);
+	}
+}
 
 } // namespace CMediaAssetProcessorChannelRolesTests

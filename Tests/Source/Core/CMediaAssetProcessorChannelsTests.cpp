@@ -124,9 +124,11 @@ class CMediaAssetProcessorChannelsTest : public SBatchConversionTest {};
 
 // The source formats, each fixture with the order its format defines: the
 // six channels carry a tone of their own about 3 dB apart, so a channel put
-// in another's place misses its level by 3 dB or more.
+// in another's place misses its level by 3 dB or more. An AU file (51.au)
+// states no places for its channels: the channel-role table judges its
+// conversions.
 const char* const kFiveOneSources[] = {
-    "51.flac", "51.wav", "51.aiff", "51.au", "51.ogg", "51-aac.m4a", "51-alac.m4a",
+    "51.flac", "51.wav", "51.aiff", "51.ogg", "51-aac.m4a", "51-alac.m4a",
 };
 
 // Lossy codecs (the Vorbis and AAC sources and destinations) move one

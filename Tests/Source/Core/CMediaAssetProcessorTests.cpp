@@ -1875,9 +1875,8 @@ struct SChannelLimitCodec {
 	const char* mWrittenName;
 	const char* mWrites;
 	std::vector<int> mWrittenCounts;
-	// Counts whose sox-made source (channels at WAVE's first places: five
-	// of them L R C LFE Ls, seven L R C LFE Ls Rs Lc) the codec has no
-	// layout for.
+	// Counts whose sox-made source (three, five and seven channels state no
+	// places) the codec has no layout for.
 	std::vector<int> mPlacelessCounts = {};
 };
 
@@ -1893,8 +1892,8 @@ const SChannelLimitCodec kChannelLimitCodecs[] = {
      "aac",
      "AAC Low Complexity",
      "1, 2, 3, 4, 5, 6, 7 and 8 channels",
-     {1, 2, 3, 4, 6, 8},
-     {5, 7}},
+     {1, 2, 3, 4, 5, 6, 8},
+     {7}},
     {"AACLowDelay",
      CMP4MediaFile::kFileType,
      kLowDelay,
@@ -1922,9 +1921,16 @@ TEST_P(CMediaAssetProcessorChannelLimits, ACountTheCodecDoesNotWriteIsRefusedInA
 	std::string name = codec.mWrittenName;
 	if (std::find(codec.mPlacelessCounts.begin(), codec.mPlacelessCounts.end(), count) !=
 	    codec.mPlacelessCounts.end()) {
-		const std::string roles = (count == 5) ? "L R C LFE Ls" : "L R C LFE Ls Rs Lc";
+		// sox writes seven channels with mask 0: no places stated, which
+		// AAC has no layout of seven channels to take in. They used to be
+		// taken in WAVE's order (L R C LFE Ls Rs Lc) and five channels
+		// (L R C LFE Ls) were refused alike; five of no place now go into
+		// AAC's own five-channel layout.
 		expectRefusedBeforeWriting({"x.wav"}, "cannot be written as " + name + ": it has " + std::to_string(count) +
-		                                          " channels (" + roles + "), and " + name + " has no place for them");
+		                                          " channels whose places are not stated, and " + name +
+		                                          " has no layout of " + std::to_string(count) +
+		                                          " channels to take them in; a layout chosen in its settings says "
+		                                          "where they play");
 		return;
 	}
 	expectRefusedBeforeWriting({"x.wav"}, "cannot be written as " + name + ": it has " + std::to_string(count) +

@@ -150,47 +150,83 @@ bool sWritesAnyMask(OSType, UInt32) {
 	return true;
 }
 
+// Channels of no stated place are taken in the codec's layout for their
+// count, unless it has an LFE place (which AAC codes with low frequencies
+// only) or no layout of that count: such sources used to be written with a
+// full-range channel in the LFE element. A layout chosen in the settings is
+// the output's: it places channels of no stated place, and a source of
+// other places is refused.
 TEST_F(AACAppleLosslessSetupTest, EncodersPlaceEachRoleOrRefuseTheLayout) {
 	using EPlacement = CAudioCodecEncodingSettings::EChannelPlacement;
+	using EChannelRefusal = CAudioCodecEncodingSettings::EChannelRefusal;
 	struct SCase {
 		const char* mName;
 		OSType mCodecID;
 		void (*mSetupProc)(CAudioCodecEncodingSettings& settings);
 		UInt16 mSourceChannels;
 		SChannelRoles mSourceRoles;
-		bool mWritten;
+		EChannelRefusal mRefusal;
 		UInt16 mEncoded;
 		const char* mEncodedRoles;
+		UInt16 mChosen = 0;
 	};
 	const OSType kAAC = sFourCharCode("mp4a");
 	const OSType kAACLowDelay = sFourCharCode("aacl");
 	const OSType kAppleLossless = sFourCharCode("alac");
+	constexpr EChannelRefusal kWritten = EChannelRefusal::kNone;
+	constexpr EChannelRefusal kNoPlace = EChannelRefusal::kNoPlace;
+	const SChannelRoles kNone;
 	const SCase cases[] = {
-	    {"5.1 into AAC", kAAC, sSetupAACEncodingSettings, 0x0106, sGetChannelRolesForLayout(0x0106), true, 0x0406,
+	    {"5.1 into AAC", kAAC, sSetupAACEncodingSettings, 0x0106, sGetChannelRolesForLayout(0x0106), kWritten, 0x0406,
 	     "C L R Ls Rs LFE"},
-	    {"7.1 mask into AAC", kAAC, sSetupAACEncodingSettings, 8, sGetChannelRolesForWAVEMask(0x63F, 8), true, 0x0208,
-	     "C Ls Rs L R Rls Rrs LFE"},
-	    {"octagon into AAC", kAAC, sSetupAACEncodingSettings, 0x0708, sGetChannelRolesForLayout(0x0708), true, 0x0808,
-	     "C L R Ls Rs Rls Rrs Cs"},
-	    {"6.0 into AAC", kAAC, sSetupAACEncodingSettings, 6, sGetChannelRolesForWAVEMask(0x707, 6), true, 6,
+	    {"7.1 mask into AAC", kAAC, sSetupAACEncodingSettings, 8, sGetChannelRolesForWAVEMask(0x63F, 8), kWritten,
+	     0x0208, "C Ls Rs L R Rls Rrs LFE"},
+	    {"octagon into AAC", kAAC, sSetupAACEncodingSettings, 0x0708, sGetChannelRolesForLayout(0x0708), kWritten,
+	     0x0808, "C L R Ls Rs Rls Rrs Cs"},
+	    {"6.0 into AAC", kAAC, sSetupAACEncodingSettings, 6, sGetChannelRolesForWAVEMask(0x707, 6), kWritten, 6,
 	     "C L R Ls Rs Cs"},
-	    {"6.1 into AAC", kAAC, sSetupAACEncodingSettings, 7, sGetChannelRolesForWAVEMask(0x70F, 7), true, 7,
+	    {"6.1 into AAC", kAAC, sSetupAACEncodingSettings, 7, sGetChannelRolesForWAVEMask(0x70F, 7), kWritten, 7,
 	     "C L R Ls Rs Cs LFE"},
-	    {"a top channel into AAC", kAAC, sSetupAACEncodingSettings, 3, sGetChannelRolesForWAVEMask(0x803, 3), false,
-	     0, ""},
+	    {"a top channel into AAC", kAAC, sSetupAACEncodingSettings, 3, sGetChannelRolesForWAVEMask(0x803, 3),
+	     kNoPlace, 0, ""},
 	    {"7.1 into AAC Low Delay", kAACLowDelay, sSetupAACEncodingSettings, 8, sGetChannelRolesForWAVEMask(0x63F, 8),
-	     true, 0x0208, "C Ls Rs L R Rls Rrs LFE"},
+	     kWritten, 0x0208, "C Ls Rs L R Rls Rrs LFE"},
 	    {"6.0 into AAC Low Delay", kAACLowDelay, sSetupAACEncodingSettings, 6, sGetChannelRolesForWAVEMask(0x707, 6),
-	     false, 0, ""},
+	     kNoPlace, 0, ""},
 	    {"octagon into AAC Low Delay", kAACLowDelay, sSetupAACEncodingSettings, 0x0808,
-	     sGetChannelRolesForLayout(0x0808), false, 0, ""},
+	     sGetChannelRolesForLayout(0x0808), kNoPlace, 0, ""},
 	    {"5.1 into Apple Lossless", kAppleLossless, sSetupAppleLosslessEncodingSettings, 0x0106,
-	     sGetChannelRolesForLayout(0x0106), true, 0x0406, "C L R Ls Rs LFE"},
+	     sGetChannelRolesForLayout(0x0106), kWritten, 0x0406, "C L R Ls Rs LFE"},
 	    {"7.1 wide into Apple Lossless", kAppleLossless, sSetupAppleLosslessEncodingSettings, 0x0108,
-	     sGetChannelRolesForLayout(0x0108), true, 0x0208, "C Lc Rc L R Ls Rs LFE"},
+	     sGetChannelRolesForLayout(0x0108), kWritten, 0x0208, "C Lc Rc L R Ls Rs LFE"},
 	    {"hexagonal into Apple Lossless", kAppleLossless, sSetupAppleLosslessEncodingSettings, 0x0506,
-	     sGetChannelRolesForLayout(0x0506), false, 0, ""},
-	    {"ten channels pass", kAAC, sSetupAACEncodingSettings, 10, SChannelRoles(), true, 10, ""},
+	     sGetChannelRolesForLayout(0x0506), kNoPlace, 0, ""},
+	    {"ten channels pass", kAAC, sSetupAACEncodingSettings, 10, kNone, kWritten, 10, ""},
+	    // Channels of no stated place.
+	    {"four of no place into AAC", kAAC, sSetupAACEncodingSettings, 4, kNone, kWritten, 4, ""},
+	    {"five of no place into AAC", kAAC, sSetupAACEncodingSettings, 5, kNone, kWritten, 5, ""},
+	    {"six of no place into AAC", kAAC, sSetupAACEncodingSettings, 6, kNone, EChannelRefusal::kLowFrequencyPlace,
+	     0, ""},
+	    {"seven of no place into AAC", kAAC, sSetupAACEncodingSettings, 7, kNone, EChannelRefusal::kNoLayout, 0, ""},
+	    {"eight of no place into AAC Low Delay", kAACLowDelay, sSetupAACEncodingSettings, 8, kNone,
+	     EChannelRefusal::kLowFrequencyPlace, 0, ""},
+	    {"eight of no place into Apple Lossless", kAppleLossless, sSetupAppleLosslessEncodingSettings, 8, kNone,
+	     kWritten, 8, ""},
+	    // Layouts chosen in the settings.
+	    {"four of no place as quad", kAAC, sSetupAACEncodingSettings, 4, kNone, kWritten, 0x0504, "L R Ls Rs",
+	     0x0504},
+	    {"six of no place as AAC's 5.1", kAAC, sSetupAACEncodingSettings, 6, kNone, kWritten, 0x0406,
+	     "C L R Ls Rs LFE", 0x0406},
+	    {"eight of no place as AAC's 7.1", kAAC, sSetupAACEncodingSettings, 8, kNone, kWritten, 0x0208,
+	     "C Ls Rs L R Rls Rrs LFE", 0x0208},
+	    {"quad as quad", kAAC, sSetupAACEncodingSettings, 0x0504, sGetChannelRolesForLayout(0x0504), kWritten, 0x0504,
+	     "L R Ls Rs", 0x0504},
+	    {"4.0 as quad", kAAC, sSetupAACEncodingSettings, 0x0604, sGetChannelRolesForLayout(0x0604),
+	     EChannelRefusal::kOtherLayout, 0, "", 0x0504},
+	    {"5.1 as AAC's 5.1", kAAC, sSetupAACEncodingSettings, 0x0106, sGetChannelRolesForLayout(0x0106), kWritten,
+	     0x0406, "C L R Ls Rs LFE", 0x0406},
+	    {"a count chosen places nothing", kAAC, sSetupAACEncodingSettings, 6, kNone,
+	     EChannelRefusal::kLowFrequencyPlace, 0, "", 6},
 	};
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
@@ -200,9 +236,12 @@ TEST_F(AACAppleLosslessSetupTest, EncodersPlaceEachRoleOrRefuseTheLayout) {
 			settings.mWritesChannelMaskProc = sWritesAnyMask;
 		UInt16 encoded = 0;
 		SChannelRoles roles;
-		ASSERT_EQ(settings.getEncodedChannels(testCase.mSourceChannels, testCase.mSourceRoles, encoded, roles),
-		          testCase.mWritten);
-		if (!testCase.mWritten)
+		EChannelRefusal refusal = EChannelRefusal::kNone;
+		bool written = settings.getEncodedChannels(testCase.mSourceChannels, testCase.mSourceRoles, testCase.mChosen,
+		                                           encoded, roles, &refusal);
+		ASSERT_EQ(written, testCase.mRefusal == kWritten);
+		EXPECT_EQ(refusal, testCase.mRefusal);
+		if (!written)
 			continue;
 		EXPECT_EQ(encoded, testCase.mEncoded);
 		EXPECT_EQ(sText(sGetChannelRolesText(roles)), testCase.mEncodedRoles);
@@ -213,7 +252,9 @@ TEST_F(AACAppleLosslessSetupTest, EncodersPlaceEachRoleOrRefuseTheLayout) {
 // own order where the places are those, else in the order of the mask bits
 // (a source's side pair stays a side pair); AIFF in the order of the mask
 // bits, or a named layout of places no mask bit has as it is. Formats that
-// fix their order take only the places of that order.
+// fix their order take only the places of that order; files that name no
+// layout (AU, Sound Designer II) take any in the source's order. Channels
+// of no stated place pass in their order, with no roles.
 TEST(CAudioCodecEncodingSettingsPlacement, ContainersNameWhatTheirOrderCannotHold) {
 	using EPlacement = CAudioCodecEncodingSettings::EChannelPlacement;
 	struct SCase {
@@ -225,7 +266,10 @@ TEST(CAudioCodecEncodingSettingsPlacement, ContainersNameWhatTheirOrderCannotHol
 		bool mWritten;
 		UInt16 mEncoded;
 		UInt32 mMask;
+		UInt16 mChosen = 0;
+		const char* mEncodedRoles = nullptr;
 	};
+	const SChannelRoles kNone;
 	const SCase cases[] = {
 	    {"5.1 side into WAVE", EPlacement::kFixedOrderOrMask, EChannelOrder::kWAVE, 6,
 	     sGetChannelRolesForWAVEMask(0x60F, 6), true, 6, 0x60F},
@@ -237,18 +281,35 @@ TEST(CAudioCodecEncodingSettingsPlacement, ContainersNameWhatTheirOrderCannotHol
 	     sGetChannelRolesForOrder(EChannelOrder::kVorbis, 8), true, 8, 0x63F},
 	    {"matrix 7.1 into WAVE", EPlacement::kFixedOrderOrMask, EChannelOrder::kWAVE, 0x0508,
 	     sGetChannelRolesForLayout(0x0508), false, 0, 0},
+	    {"surround pair into WAVE", EPlacement::kFixedOrderOrMask, EChannelOrder::kWAVE, 0x0202,
+	     sGetChannelRolesForLayout(0x0202), true, 0x0202, 0x030},
+	    {"centre and LFE into WAVE", EPlacement::kFixedOrderOrMask, EChannelOrder::kWAVE, 0x0102,
+	     sGetChannelRolesForLayout(0x0102), true, 0x0102, 0x00C},
+	    {"four of no place into WAVE", EPlacement::kFixedOrderOrMask, EChannelOrder::kWAVE, 4, kNone, true, 4, 0, 0,
+	     ""},
+	    {"four of no place into WAVE as quad", EPlacement::kFixedOrderOrMask, EChannelOrder::kWAVE, 4, kNone, true,
+	     0x0504, 0x033, 0x0504},
 	    {"hexagonal into AIFF", EPlacement::kMaskOrderOrNamedLayout, EChannelOrder::kWAVE, 0x0506,
 	     sGetChannelRolesForLayout(0x0506), true, 6, 0x137},
 	    {"matrix 7.1 into AIFF", EPlacement::kMaskOrderOrNamedLayout, EChannelOrder::kWAVE, 0x0508,
 	     sGetChannelRolesForLayout(0x0508), true, 0x0508, 0},
+	    {"5.1 into AIFF as chosen", EPlacement::kMaskOrderOrNamedLayout, EChannelOrder::kWAVE, 0x0106,
+	     sGetChannelRolesForLayout(0x0106), true, 0x0206, 0, 0x0206, "L R Ls Rs C LFE"},
 	    {"octagon into FLAC", EPlacement::kFixedOrder, EChannelOrder::kFLAC, 0x0708, sGetChannelRolesForLayout(0x0708),
 	     false, 0, 0},
 	    {"7.1 into FLAC", EPlacement::kFixedOrder, EChannelOrder::kFLAC, 8, sGetChannelRolesForWAVEMask(0x63F, 8), true,
 	     8, 0x63F},
+	    {"side pair into FLAC", EPlacement::kFixedOrder, EChannelOrder::kFLAC, 2, sGetChannelRolesForWAVEMask(0x600, 2),
+	     true, 2, 0x600},
+	    {"six of no place into FLAC", EPlacement::kFixedOrder, EChannelOrder::kFLAC, 6, kNone, true, 6, 0, 0, ""},
 	    {"3.0 into Vorbis", EPlacement::kFixedOrder, EChannelOrder::kVorbis, 3, sGetChannelRolesForWAVEMask(0x7, 3), true,
 	     0x0503, 0},
-	    {"quad into AU", EPlacement::kFixedOrder, EChannelOrder::kWAVE, 0x0504, sGetChannelRolesForLayout(0x0504),
-	     false, 0, 0},
+	    {"quad into AU", EPlacement::kFixedOrderOrSourceOrder, EChannelOrder::kWAVE, 0x0504,
+	     sGetChannelRolesForLayout(0x0504), true, 0x0504, 0, 0, "L R Ls Rs"},
+	    {"AAC 5.1 into AU", EPlacement::kFixedOrderOrSourceOrder, EChannelOrder::kWAVE, 0x0406,
+	     sGetChannelRolesForLayout(0x0406), true, 0x0106, 0x03F},
+	    {"five of no place into AU", EPlacement::kFixedOrderOrSourceOrder, EChannelOrder::kWAVE, 5, kNone, true, 5, 0,
+	     0, ""},
 	};
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);
@@ -257,14 +318,20 @@ TEST(CAudioCodecEncodingSettingsPlacement, ContainersNameWhatTheirOrderCannotHol
 		settings.mChannelOrder = testCase.mOrder;
 		UInt16 encoded = 0;
 		SChannelRoles roles;
-		ASSERT_EQ(settings.getEncodedChannels(testCase.mSourceChannels, testCase.mSourceRoles, encoded, roles),
+		ASSERT_EQ(settings.getEncodedChannels(testCase.mSourceChannels, testCase.mSourceRoles, testCase.mChosen,
+		                                      encoded, roles),
 		          testCase.mWritten);
 		if (!testCase.mWritten)
 			continue;
 		EXPECT_EQ(encoded, testCase.mEncoded);
-		EXPECT_TRUE(sHaveSamePlaces(roles, testCase.mSourceRoles));
+		if (testCase.mSourceRoles.isKnown()) {
+			EXPECT_TRUE(sHaveSamePlaces(roles, testCase.mSourceRoles));
+		}
 		if (testCase.mMask != 0) {
 			EXPECT_EQ(sGetWAVEMaskForChannelRoles(roles), testCase.mMask);
+		}
+		if (testCase.mEncodedRoles != nullptr) {
+			EXPECT_EQ(sText(sGetChannelRolesText(roles)), testCase.mEncodedRoles);
 		}
 	}
 }

@@ -14,6 +14,7 @@
 #include "ProductionChunks.h"
 #include "SAIFFTestSupport.h"
 #include "SMediaFileTestSupport.h"
+#include "STextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -434,6 +435,9 @@ struct SLayoutCase {
 	std::vector<UInt32> mLabels;
 	UInt16 mChannelCount;
 	UInt16 mChannels;
+	// The places of the channels, as the channel-role table writes them;
+	// none given: not checked; empty: no places stated.
+	const char* mRoles = nullptr;
 };
 
 const SLayoutCase kLayoutCases[] = {
@@ -442,8 +446,8 @@ const SLayoutCase kLayoutCases[] = {
     {"MatrixStereo", (103u << 16) | 2, {}, 2, 0x302},
     {"FiveOneBack", (121u << 16) | 6, {}, 6, 0x106},
     {"FiveOneOfTag139", (139u << 16) | 6, {}, 6, 0x506},
-    {"InOrder", (147u << 16) | 6, {}, 6, 6},
-    {"Unknown", (65535u << 16) | 3, {}, 3, 3},
+    {"InOrder", (147u << 16) | 6, {}, 6, 6, ""},
+    {"Unknown", (65535u << 16) | 3, {}, 3, 3, ""},
     {"TagOfAnotherCount", (101u << 16) | 3, {}, 3, 0},
     {"Bitmap", 1u << 16, {}, 2, 0},
     {"NotInTheTable", (200u << 16) | 2, {}, 2, 0},
@@ -451,6 +455,20 @@ const SLayoutCase kLayoutCases[] = {
     {"DescribedSeven", 0, {1, 3, 2, 5, 9, 6, 4}, 7, 0x307},
     {"DescribedEight", 0, {1, 7, 3, 8, 2, 5, 6, 4}, 8, 0x608},
     {"DescribedOtherLabels", 0, {1, 2}, 2, 0},
+    // Labels 1 to 18 are the speakers of WAVE's mask bits: the surround
+    // direct pair (10, 11) plays at the sides, the surround pair (5, 6) at
+    // the back. Used to go wrong: 10 and 11 were taken for the back pair and
+    // 5 and 6 then for the side pair, so 7.1 came out with its pairs
+    // exchanged.
+    {"DescribedSevenOneWithTheSidePair", 0, {1, 2, 3, 4, 5, 6, 10, 11}, 8, 8, "L R C LFE Rls Rrs Ls Rs"},
+    // With the rear surround pair (33, 34) at the back, the surround pair
+    // plays at the sides.
+    {"DescribedSevenOneWithTheRearPair", 0, {1, 2, 3, 4, 5, 6, 33, 34}, 8, 0x308, "L R C LFE Ls Rs Rls Rrs"},
+    // A label of no place (discrete), or one place named twice, leaves the
+    // channels' places unstated; they used to be taken in WAVE's order.
+    {"DescribedDiscrete", 0, {1, 2, 3, 400}, 4, 4, ""},
+    {"DescribedTwice", 0, {1, 2, 3, 3}, 4, 4, ""},
+    {"NoLayoutOfFour", 0xFFFFFFFF, {}, 4, 4, ""},
 };
 
 void PrintTo(const SLayoutCase& row, std::ostream* stream) {
@@ -467,12 +485,17 @@ TEST_P(CAIFFChannelLayout, GivesItsConfigurationWord) {
 	if (row.mLabels.empty())
 		body += std::string(20, '\0');
 	std::string common = sBE(row.mChannelCount, 2) + sBE(50, 4) + sBE(16, 2) + sHex("400EAC44000000000000");
-	std::string chunks = "COMM" + sBE(common.size(), 4) + common + "CHAN" + sBE(body.size(), 4) + body + "SSND" +
+	// A tag of all ones stands for a file without a layout chunk.
+	std::string layout = (row.mTag == 0xFFFFFFFF) ? std::string() : "CHAN" + sBE(body.size(), 4) + body;
+	std::string chunks = "COMM" + sBE(common.size(), 4) + common + layout + "SSND" +
 	                     sBE(8 + (100 * row.mChannelCount), 4) + std::string(8 + (100 * row.mChannelCount), '\0');
 	SReadMediaFile file;
 	sIdentifyMediaFile(sWriteCrafted("layout.aiff", "FORM" + sBE(chunks.size() + 4, 4) + "AIFF" + chunks), file);
 	ASSERT_TRUE(file.mIdentified);
 	EXPECT_EQ(file.track().getChannels(), (row.mChannels != 0) ? row.mChannels : row.mChannelCount);
+	if (row.mRoles != nullptr) {
+		EXPECT_EQ(sUTF8(sGetChannelRolesText(file.track().getChannelRoles())), row.mRoles);
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CAIFFChannelLayout, testing::ValuesIn(kLayoutCases),

@@ -160,13 +160,59 @@ TEST(WAVEFormatChunkBody, ShorterThanTheFixedPartIsNoFormat) {
 	EXPECT_TRUE(sReadWAVEFormatChunkBody(sWAVEData(std::string(16, '\1')), format));
 }
 
-TEST(WAVEFormatChunkBody, ChannelMasksBothWays) {
+TEST(WAVEFormatChunkBody, ChannelMasksNameTheirWords) {
 	EXPECT_EQ(sGetChannelsForWAVEChannelMask(0x3F, 6), 0x106);
 	EXPECT_EQ(sGetChannelsForWAVEChannelMask(0x60000, 6), 6);
 	EXPECT_EQ(sGetChannelsForWAVEChannelMask(0x030, 2), 0x202);
-	EXPECT_EQ(sGetWAVEChannelMaskForChannels(0x202), 0x030u);
-	EXPECT_EQ(sGetWAVEChannelMaskForChannels(0x604), 0x107u);
-	EXPECT_EQ(sGetWAVEChannelMaskForChannels(2), 0u);
+	EXPECT_EQ(sGetChannelsForWAVEChannelMask(0x637, 5), 0x505);
+}
+
+// Used to go wrong: channels a file leaves without a place (no mask and a
+// count other than 1, 2, 6 or 8, mask 0, fewer mask bits than channels)
+// were taken in WAVE's order, so that the fourth was an LFE channel and lost
+// its tone in AAC; a mask of more bits than channels was refused.
+TEST(WAVEFormatChunkBody, ChannelsHaveThePlacesTheFormatStatesAndNoOthers) {
+	struct SCase {
+		const char* mName;
+		bool mExtensible;
+		UInt16 mChannels;
+		UInt32 mMask;
+		const char* mRoles;
+	};
+	const SCase cases[] = {
+	    {"plain mono", false, 1, 0, "C"},
+	    {"plain stereo", false, 2, 0, "L R"},
+	    {"plain 3", false, 3, 0, ""},
+	    {"plain 4", false, 4, 0, ""},
+	    {"plain 5", false, 5, 0, ""},
+	    {"plain 6 is 5.1", false, 6, 0, "L R C LFE Ls Rs"},
+	    {"plain 7", false, 7, 0, ""},
+	    {"plain 8 is 7.1", false, 8, 0, "L R C LFE Rls Rrs Ls Rs"},
+	    {"mask 0 of 6", true, 6, 0, ""},
+	    {"mask 0 of stereo", true, 2, 0, "L R"},
+	    {"fewer bits than channels", true, 4, 0x7, ""},
+	    {"more bits than channels", true, 5, 0x637, "L R C Ls Rs"},
+	    {"quad", true, 4, 0x33, "L R Ls Rs"},
+	    {"centre and LFE", true, 2, 0xC, "C LFE"},
+	};
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(testCase.mName);
+		SWAVEFormatChunk format;
+		format.mFormatTag = testCase.mExtensible ? kExtensible : 1;
+		format.mChannelCount = testCase.mChannels;
+		format.mSampleRate = 48000;
+		format.mBitsPerSample = 16;
+		format.mBlockAlign = UInt16(2 * testCase.mChannels);
+		format.mAverageBytesPerSecond = 48000u * format.mBlockAlign;
+		format.mHasExtension = testCase.mExtensible;
+		format.mValidBitsPerSample = 16;
+		format.mChannelMask = testCase.mMask;
+		format.mSubFormat = kWAVESubFormatPCM;
+		CAudioTrackMediaInfo track(nullptr);
+		ASSERT_EQ(sWAVEUTF8(sSetupAudioTrackForWAVEFormat(format, track)), "");
+		EXPECT_EQ(track.getChannelCount(), testCase.mChannels);
+		EXPECT_EQ(sWAVEUTF8(sGetChannelRolesText(track.getChannelRoles())), testCase.mRoles);
+	}
 }
 
 } // namespace

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace ChannelRolesTests {
 
@@ -42,6 +48,59 @@ TEST(ChannelRoles, EveryNamedLayoutHasARoleForEachChannelAndNoPlaceTwice) {
 	EXPECT_GE(named, 45u);
 }
 
+// The roles a layout's name gives its channels, in the table's convention:
+// the surround pair (Ls Rs) at the back unless the layout also has a rear
+// surround pair (Rls Rrs) or a wide pair (Lw Rw), which then take the back
+// and the sides.
+std::vector<EChannelRole> sRolesOfLayoutName(const std::string& name) {
+	std::string list = name.substr(name.find(" - ") + 3);
+	list = list.substr(0, list.find(" ("));
+	std::vector<std::string> words;
+	std::istringstream parts(list);
+	for (std::string word; parts >> word;)
+		words.push_back(word);
+	bool rear = std::find(words.begin(), words.end(), "Rls") != words.end();
+	using enum EChannelRole;
+	std::vector<EChannelRole> roles;
+	for (const std::string& word : words) {
+		const std::pair<const char*, EChannelRole> kWords[] = {
+		    {"L", kFrontLeft},           {"R", kFrontRight},          {"C", kFrontCenter}, {"LFE", kLowFrequency},
+		    {"Rls", kBackLeft},          {"Rrs", kBackRight},         {"Lc", kFrontLeftOfCenter},
+		    {"Rc", kFrontRightOfCenter}, {"Cs", kBackCenter},         {"Lw", kSideLeft},   {"Rw", kSideRight},
+		    {"Lt", kMatrixLeft},         {"Rt", kMatrixRight},
+		};
+		if ((word == "Ls") || (word == "Rs")) {
+			bool left = word == "Ls";
+			roles.push_back(rear ? (left ? kSideLeft : kSideRight) : (left ? kBackLeft : kBackRight));
+			continue;
+		}
+		for (const auto& [text, role] : kWords)
+			if (word == text)
+				roles.push_back(role);
+	}
+	return roles;
+}
+
+// Each named layout's roles are the ones its name lists, in its order: a
+// swapped row of the table (an LFE fourth where the name has it fifth)
+// fails here.
+TEST(ChannelRoles, EveryNamedLayoutHasTheRolesItsNameLists) {
+	for (UInt16 count = 1; count <= 8; count++) {
+		for (UInt16 variant = 0; variant <= 0x0A; variant++) {
+			UInt16 channels = UInt16((variant << 8) | count);
+			std::string name = sUTF8(CAudioTrackMediaInfo::getChannelLayoutName(channels));
+			if (name.empty() || (name.find("Unspecified") != std::string::npos))
+				continue;
+			SCOPED_TRACE(name);
+			SChannelRoles roles = sGetChannelRolesForLayout(channels);
+			std::vector<EChannelRole> named = sRolesOfLayoutName(name);
+			ASSERT_EQ(named.size(), roles.mCount);
+			for (UInt32 i = 0; i < roles.mCount; i++)
+				EXPECT_EQ(int(roles.mRoles[i]), int(named[i])) << "channel " << i;
+		}
+	}
+}
+
 TEST(ChannelRoles, WAVEMasksNameTheirPlacesInTheOrderOfTheirBits) {
 	struct SCase {
 		UInt32 mMask;
@@ -73,12 +132,25 @@ TEST(ChannelRoles, WAVEMasksNameTheirPlacesInTheOrderOfTheirBits) {
 		EXPECT_EQ(sGetWAVEMaskForChannelRoles(roles), testCase.mMask);
 		EXPECT_EQ(sGetLayoutForChannelRoles(roles), testCase.mLayout);
 	}
-	// A mask of another count than the channels', or past eight channels,
-	// names no roles.
-	EXPECT_FALSE(sGetChannelRolesForWAVEMask(0x3F, 5).isKnown());
-	EXPECT_FALSE(sGetChannelRolesForWAVEMask(0x3FF, 10).isKnown());
-	EXPECT_FALSE(sGetChannelRolesForWAVEMask(0, 2).isKnown());
-	EXPECT_FALSE(sGetChannelRolesForWAVEMask(0x40003, 3).isKnown());
+	// A mask of more bits than channels names the first ones, as WAVE
+	// defines; fewer bits than channels, a reserved bit, or more than eight
+	// channels name no roles.
+	struct SCountCase {
+		UInt32 mMask;
+		UInt32 mCount;
+		const char* mText;
+	};
+	const SCountCase countCases[] = {
+	    {0x637, 5, "L R C Ls Rs"}, {0x03F, 5, "L R C LFE Ls"}, {0x8000000F, 4, "L R C LFE"},
+	    {0x003, 3, ""},           {0x000, 6, ""},             {0x000, 2, ""},
+	    {0x40003, 3, ""},         {0x3FF, 10, ""},
+	};
+	for (const SCountCase& testCase : countCases) {
+		SCOPED_TRACE(testing::Message() << std::hex << testCase.mMask << " on " << std::dec << testCase.mCount);
+		SChannelRoles roles = sGetChannelRolesForWAVEMask(testCase.mMask, testCase.mCount);
+		EXPECT_EQ(sText(roles), testCase.mText);
+		EXPECT_EQ(roles.isKnown(), std::string(testCase.mText).size() > 0);
+	}
 }
 
 TEST(ChannelRoles, LayoutsShareTheirPlacesWhenEachRoleHasItsCounterpart) {
@@ -106,6 +178,14 @@ TEST(ChannelRoles, LayoutsShareTheirPlacesWhenEachRoleHasItsCounterpart) {
 	    {"mono of any place", sGetChannelRolesForWAVEMask(0x1, 1), sGetChannelRolesForLayout(0x0001), true},
 	    {"matrix stereo", sGetChannelRolesForLayout(0x0302), sGetChannelRolesForLayout(0x0002), true},
 	    {"centre and LFE", sGetChannelRolesForLayout(0x0102), sGetChannelRolesForLayout(0x0002), false},
+	    // One pair of any place is stereo.
+	    {"surround pair", sGetChannelRolesForLayout(0x0202), sGetChannelRolesForLayout(0x0002), true},
+	    {"side pair", sGetChannelRolesForWAVEMask(0x600, 2), sGetChannelRolesForLayout(0x0002), true},
+	    {"pair beside the centre", sGetChannelRolesForWAVEMask(0xC0, 2), sGetChannelRolesForWAVEMask(0x30, 2), true},
+	    {"a left and another right", sGetChannelRolesForWAVEMask(0x201, 2), sGetChannelRolesForLayout(0x0002),
+	     false},
+	    // A word of unspecified order states no places.
+	    {"four of no place", sGetChannelRolesForLayout(0x0004), sGetChannelRolesForLayout(0x0004), false},
 	    {"FLAC's and Vorbis's 7", sGetChannelRolesForOrder(EChannelOrder::kFLAC, 7),
 	     sGetChannelRolesForOrder(EChannelOrder::kVorbis, 7), true},
 	    {"counts differ", sGetChannelRolesForLayout(0x0106), sGetChannelRolesForLayout(0x0107), false},
@@ -126,8 +206,15 @@ TEST(ChannelRoles, FormatsFixTheirOrderForEachCount) {
 		UInt16 mLayout;
 	};
 	const SCase cases[] = {
-	    {EChannelOrder::kWAVE, 4, "L R C LFE", 0x0204},
+	    // WAVE files without a mask: 5.1 and 7.1, as readers take them; other
+	    // counts state no places.
+	    {EChannelOrder::kWAVE, 2, "L R", 0x0002},
+	    {EChannelOrder::kWAVE, 3, "", 0x0003},
+	    {EChannelOrder::kWAVE, 4, "", 0x0004},
+	    {EChannelOrder::kWAVE, 5, "", 0x0005},
 	    {EChannelOrder::kWAVE, 6, "L R C LFE Ls Rs", 0x0106},
+	    {EChannelOrder::kWAVE, 7, "", 0x0007},
+	    {EChannelOrder::kWAVE, 8, "L R C LFE Rls Rrs Ls Rs", 0x0008},
 	    {EChannelOrder::kFLAC, 4, "L R Ls Rs", 0x0504},
 	    {EChannelOrder::kFLAC, 7, "L R C LFE Cs Ls Rs", 0x0007},
 	    {EChannelOrder::kFLAC, 8, "L R C LFE Rls Rrs Ls Rs", 0x0008},
@@ -166,9 +253,10 @@ TEST(ChannelRoles, TracksKeepTheRolesAReaderFoundAndStoreThem) {
 	CAudioTrackMediaInfo copy(nullptr);
 	copy = track;
 	EXPECT_EQ(copy.getChannelRoles(), sixZero);
-	// Roles of another count are not kept; a new word forgets them.
+	// Roles of another count are not kept; a new word forgets them; a word
+	// of unspecified order has none.
 	track.setChannelRoles(sGetChannelRolesForLayout(0x0107));
-	EXPECT_EQ(track.getChannelRoles(), sGetChannelRolesForLayout(0x0006));
+	EXPECT_FALSE(track.getChannelRoles().isKnown());
 	copy.setChannels(0x0106);
 	EXPECT_FALSE(copy.hasOwnChannelRoles());
 	track.setChannels(EChannelOrder::kFLAC, 8);

@@ -91,9 +91,12 @@ TEST_F(CChannelRemapperAudioMPUTest, CallerBuffersReceiveTheWorkBuffersOfTheirRo
 	    {0x0206, 0x0106, {0, 1, 4, 5, 2, 3}},
 	    {0x0306, 0x0206, {0, 2, 3, 4, 1, 5}},
 	    {0x0406, 0x0306, {1, 0, 2, 3, 4, 5}},
-	    // Six channels without a named layout are in WAVE's order.
-	    {0x0006, 0x0406, {2, 0, 1, 4, 5, 3}},
-	    {0x0406, 0x0006, {1, 2, 0, 5, 3, 4}},
+	    // Six channels of unspecified order state no places: they are taken
+	    // to be in the output's order, and an output of no places keeps the
+	    // input's. They used to be taken in WAVE's order, so that the fourth
+	    // became an LFE channel.
+	    {0x0006, 0x0406, {0, 1, 2, 3, 4, 5}},
+	    {0x0406, 0x0006, {0, 1, 2, 3, 4, 5}},
 	    // Other places than the output's pass in order.
 	    {0x0506, 0x0206, {0, 1, 2, 3, 4, 5}},
 	    // Hexagonal L R Ls Rs C Cs into C L R Ls Rs Cs.
