@@ -441,6 +441,31 @@ std::optional<SRoles> sStatedRoles(const SRoleSource& source) {
 	return roles;
 }
 
+// The roles of the channels of a stated layout in the order the program
+// reads them from the source's format: AAC and Apple Lossless put the
+// centre first, then the pairs from the front inwards to the back, the back
+// centre, the LFE last (AAC's 7.1 with its side pair second); Vorbis in its
+// order; the others in the file's order, as the roles are listed.
+SRoles sReadOrder(const SRoleSource& source, const SRoles& stated) {
+	switch (source.mFamily) {
+	case EFamily::kVorbis:
+		return sVorbisOrder(stated.size());
+	case EFamily::kAAC:
+	case EFamily::kAppleLossless: {
+		if ((source.mFamily == EFamily::kAAC) && (std::string(source.mFFmpegLayout) == "7.1"))
+			return {kFC, kSL, kSR, kFL, kFR, kBL, kBR, kLFE};
+		const int kRanks[] = {kFC, kFLC, kFRC, kFL, kFR, kSL, kSR, kBL, kBR, kBC, kLFE};
+		SRoles ordered;
+		for (int role : kRanks)
+			if (std::find(stated.begin(), stated.end(), role) != stated.end())
+				ordered.push_back(role);
+		return ordered;
+	}
+	default:
+		return stated;
+	}
+}
+
 // Whether the destination writes the source; it refuses the others.
 bool sWritesSource(EDestination destination, const SRoleSource& source) {
 	std::optional<SRoles> stated = sStatedRoles(source);
@@ -636,11 +661,14 @@ const SRoleSource kSources[] = {
     {"AAC_6_0", EFamily::kAAC, "6.0", {kFL, kFR, kFC, kSL, kSR, kBC}},
     // Front pair, front single, side pair, back pair.
     {"AAC_7_0", EFamily::kAAC, "7.0", {kFL, kFR, kFC, kSL, kSR, kBL, kBR}},
+    // ffmpeg's 7.0(front): front pair, front single, side pair, back pair,
+    // its front centre pair in the side pair element.
+    {"AAC_7_0_front", EFamily::kAAC, "7.0(front)", {kFL, kFR, kFC, kSL, kSR, kBL, kBR}},
     // Front pair, front single, side pair, back pair, back single.
     {"AAC_octagonal", EFamily::kAAC, "octagonal", {kFL, kFR, kFC, kSL, kSR, kBL, kBR, kBC}},
     // ffmpeg's program configuration elements of these layouts have an
     // element at a place this program cannot name (a single channel at the
-    // sides, two front pairs) and the LFE channel in a full-range element:
+    // sides, two front pairs), some the LFE channel in a full-range element:
     // they state no places, and their channels keep the stream's order.
     {"AAC_4_1", EFamily::kAAC, "4.1", {}, 0, true},
     {"AAC_5_1_side", EFamily::kAAC, "5.1(side)", {}, 0, true},
@@ -648,7 +676,6 @@ const SRoleSource kSources[] = {
     {"AAC_6_1", EFamily::kAAC, "6.1", {}, 0, true},
     {"AAC_6_1_back", EFamily::kAAC, "6.1(back)", {}, 0, true},
     {"AAC_6_1_front", EFamily::kAAC, "6.1(front)", {}, 0, true},
-    {"AAC_7_0_front", EFamily::kAAC, "7.0(front)", {}, 0, true},
     {"AAC_7_1_wide", EFamily::kAAC, "7.1(wide)", {}, 0, true},
     {"AAC_7_1_wide_side", EFamily::kAAC, "7.1(wide-side)", {}, 0, true},
     // AU has no layout: mono, stereo, and no places for more channels
@@ -841,8 +868,9 @@ std::string sSourceFolder(EFamily family) {
 	std::string report;
 	std::vector<std::string> arguments = {"sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
 	arguments.insert(arguments.end(), command.begin(), command.end());
-	if (family != EFamily::kSoxWAVE)
+	if (family != EFamily::kSoxWAVE) {
 		EXPECT_EQ(sRunTool(arguments, "", &report), 0) << report;
+	}
 	for (const SRoleSource& source : kSources) {
 		if (source.mFamily != family)
 			continue;
@@ -1121,7 +1149,10 @@ SDecodedLayout sDecodedLayout(const SFFmpegDecoding& decoding, const std::string
 		layout.mRoles = *program;
 		layout.mSaid += "; its program configuration element names " + sRolesText(*program);
 	} else {
+		// One or two channels of no named layout are plain mono and stereo.
 		layout.mCount = std::strtoul(decoding.mLayout.c_str(), nullptr, 10);
+		if (layout.mCount <= 2)
+			layout.mRoles = sPlainWAVELayout(layout.mCount);
 		layout.mSaid += "; no layout named";
 	}
 	if (!layout.mRoles.empty())
@@ -1180,15 +1211,17 @@ void sExpectStatedLayout(const std::optional<SRoles>& stated, EDestination desti
 	bool plain = stated && (((stated->size() == 1) && ((*stated)[0] == kFC)) ||
 	                        ((stated->size() == 2) && ((*stated)[0] == kFL) && ((*stated)[1] == kFR)));
 	if (destination == EDestination::kWAVE) {
-		if (!stated || plain)
+		if (!stated || plain) {
 			EXPECT_EQ(sWAVEChannelMask(output), 0u) << "the output names places";
-		else if (stated->size() <= 2)
+		} else if (stated->size() <= 2) {
 			EXPECT_EQ(sWAVEChannelMask(output), sMaskOfRoles(*stated)) << "the output names other places";
+		}
 	} else if (destination == EDestination::kAIFF) {
-		if (!stated)
+		if (!stated) {
 			EXPECT_FALSE(sHasAIFFLayoutChunk(output)) << "the output names places";
-		else if ((stated->size() <= 2) && !plain)
+		} else if ((stated->size() <= 2) && !plain) {
 			EXPECT_EQ(sRolesText(sAIFFLayoutRoles(output).value_or(SRoles())), sRolesText(*stated));
+		}
 	}
 }
 
@@ -1222,7 +1255,7 @@ void sExpectTonesInPlace(const SRoleSource& source, const SRoleDestination& dest
 	std::vector<std::optional<size_t>> expected(count);
 	SRoles fixedOrder = stated ? SRoles() : sFixedOrder(kind, count);
 	if ((kind == EDestination::kAU) || (kind == EDestination::kSD2)) {
-		SRoles written = stated ? *stated : SRoles();
+		SRoles written = stated ? sReadOrder(source, *stated) : SRoles();
 		if (stated && sSamePlaces(*stated, sPlainWAVELayout(count)))
 			written = sPlainWAVELayout(count);
 		SRoles writtenPlaces = sCanonicalRoles(written);
@@ -1349,8 +1382,12 @@ TEST_P(CMediaAssetProcessorChannelRolesTest, EveryChannelKeepsItsRoleInEveryDest
 				std::string reason = sUTF8(mRunFailures[0].mPlainReason);
 				EXPECT_EQ(sUTF8(mRunFailures[0].mFileNames), name);
 				EXPECT_TRUE(reason.starts_with("cannot be written as ")) << "refused with \"" << reason << "\"";
-				// A source of no stated places is refused as one.
-				EXPECT_EQ(reason.find("whose places are not stated") != std::string::npos, !sStatedRoles(source))
+				// A source of no stated places is refused as one, unless the
+				// destination never writes that many channels.
+				bool unstated = reason.find("whose places are not stated") != std::string::npos;
+				bool count = reason.find("it has " + std::to_string(sSourceRoles(source).size()) + " channels, and") !=
+				             std::string::npos;
+				EXPECT_TRUE(sStatedRoles(source) ? !unstated : (unstated || count))
 				    << "refused with \"" << reason << "\"";
 			}
 			noteRow(destination, failuresBefore, failures());

@@ -324,7 +324,20 @@ const SFormatCase kFormatCases[] = {
     // setting off: the plain form.
     {"MaskWithoutLayout", kPCM, 16, 44100, 2, 2, true, sFormat(1, 2, 44100, 176400, 4, 16, sLE(0, 2))},
     {"MaskForOtherChannels", kPCM, 16, 44100, 0x106, 2, true, sFormat(1, 2, 44100, 176400, 4, 16, sLE(0, 2))},
-    {"MaskNotAskedFor", kPCM, 16, 44100, 0x202, 2, false, sFormat(1, 2, 44100, 176400, 4, 16, sLE(0, 2))},
+    // Another layout of one or two channels than plain mono or stereo keeps
+    // its mask with the setting off too: written plain, a centre and LFE
+    // pair used to play its LFE at the front right.
+    {"MaskNotAskedFor", kPCM, 16, 44100, 0x202, 2, false,
+     sFormat(0xFFFE, 2, 44100, 176400, 4, 16, sLE(22, 2) + sLE(16, 2) + sLE(0x30, 4) + kPCMSubFormat)},
+    {"CentreAndLFE", kPCM, 16, 44100, 0x102, 2, false,
+     sFormat(0xFFFE, 2, 44100, 176400, 4, 16, sLE(22, 2) + sLE(16, 2) + sLE(0x0C, 4) + kPCMSubFormat)},
+    // Channels whose places are not stated are written without a mask: the
+    // plain form, or mask 0 where only the extensible form keeps the depth.
+    // They used to be given WAVE's first places (3.1 for four channels).
+    {"FourOfNoPlace", kPCM, 16, 44100, 4, 4, true, sFormat(1, 4, 44100, 352800, 8, 16, sLE(0, 2))},
+    {"EightOfNoPlace", kPCM, 16, 44100, 8, 8, false, sFormat(1, 8, 44100, 705600, 16, 16, sLE(0, 2))},
+    {"ThreeOfNoPlaceIn20Bits", kPCM, 20, 48000, 3, 3, false,
+     sFormat(0xFFFE, 3, 48000, 432000, 9, 24, sLE(22, 2) + sLE(20, 2) + sLE(0, 4) + kPCMSubFormat)},
     {"ALawMono", kALaw, 16, 8000, 1, 1, false, sFormat(6, 1, 8000, 8000, 1, 8, sLE(0, 2))},
     {"MuLawStereo", kMuLaw, 16, 44100, 2, 2, true, sFormat(7, 2, 44100, 88200, 2, 8, sLE(0, 2))},
     {"IMAADPCMStereo", kIMAADPCM, 16, 44100, 2, 2, false,
