@@ -308,11 +308,22 @@ bool FFmpegAudioDecoder::sDecodes(std::uint32_t formatID) {
 	}
 }
 
+namespace {
+
+// The configuration of an AAC stream, in any of the forms the decoder takes;
+// false for another format or a configuration that cannot be read.
+bool sReadAACConfiguration(std::uint32_t formatID, const std::uint8_t* bytes, std::size_t length,
+                           AACConfiguration& outConfiguration) {
+	return ((formatID == AudioFormat::kAAC) || (formatID == AudioFormat::kAACLowDelay)) && (bytes != nullptr) &&
+	       AACConfiguration::sRead(bytes, length, outConfiguration);
+}
+
+} // namespace
+
 std::uint64_t FFmpegAudioDecoder::sGetChannelMask(std::uint32_t formatID, const std::uint8_t* bytes,
                                                  std::size_t length) {
 	AACConfiguration configuration;
-	if (((formatID != AudioFormat::kAAC) && (formatID != AudioFormat::kAACLowDelay)) || (bytes == nullptr) ||
-	    !AACConfiguration::sRead(bytes, length, configuration))
+	if (!sReadAACConfiguration(formatID, bytes, length, configuration))
 		return 0;
 	std::optional<std::vector<AVChannel>> channels = sAACProgramChannels(configuration.mProgramElements);
 	if (!channels)
@@ -327,8 +338,7 @@ std::uint64_t FFmpegAudioDecoder::sGetChannelMask(std::uint32_t formatID, const 
 std::uint32_t FFmpegAudioDecoder::sGetProgramChannelCount(std::uint32_t formatID, const std::uint8_t* bytes,
                                                          std::size_t length) {
 	AACConfiguration configuration;
-	if (((formatID != AudioFormat::kAAC) && (formatID != AudioFormat::kAACLowDelay)) || (bytes == nullptr) ||
-	    !AACConfiguration::sRead(bytes, length, configuration))
+	if (!sReadAACConfiguration(formatID, bytes, length, configuration))
 		return 0;
 	std::uint32_t count = 0;
 	for (const AACConfiguration::ProgramElement& element : configuration.mProgramElements)

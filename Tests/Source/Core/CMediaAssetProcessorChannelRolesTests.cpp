@@ -4,13 +4,16 @@
 // tone of its own (70 Hz in a low-frequency channel); ffmpeg decodes each
 // output, and each tone must be found once, at its level, in the output
 // channel whose role is the source channel's, or the destination must refuse
-// the source with its sentence and write nothing.
+// the source with its sentence and write nothing. Channels whose places the
+// source does not state must keep their order, never land in a place that
+// keeps only low frequencies, and WAVE and AIFF outputs must name no places
+// for them.
 //
 // What is expected comes from a small model of the formats below: the roles
 // of a WAVE channel mask, the order each format fixes for a channel count,
 // and which roles are the same place. A back pair in a layout with no side
 // pair is the same place as a side pair (5.1 written with its surround pair
-// at the back or at the sides is one 5.1).
+// at the back or at the sides is one 5.1); one pair alone is stereo.
 #include "CAIFFMediaFile.h"
 #include "CAUMediaFile.h"
 #include "CFLACAudioCodec.h"
@@ -1038,74 +1041,66 @@ const SAIFFTag kAIFFTags[] = {
     {154, {kFL, kFC, kFR, kBC, kLFE}},
 };
 
-// The roles an AIFF file's layout chunk names for its channels: a bitmap's
-// in the order of its bits, a tag's in its order; nothing without a chunk
-// or for a tag not above.
-std::optional<SRoles> sAIFFLayoutRoles(const std::string& path) {
+// The body of an AIFF file's layout chunk; nothing without one.
+std::optional<std::string> sAIFFLayoutChunk(const std::string& path) {
 	std::string bytes = sReadFile(path);
 	size_t at = 12;
 	while (at + 8 <= bytes.size()) {
-		auto word = [&bytes](size_t offset) {
-			return (offset + 4 > bytes.size()) ? 0u
-			                                   : (UInt32(UInt8(bytes[offset])) << 24) |
-			                                         (UInt32(UInt8(bytes[offset + 1])) << 16) |
-			                                         (UInt32(UInt8(bytes[offset + 2])) << 8) |
-			                                         UInt32(UInt8(bytes[offset + 3]));
-		};
-		UInt32 size = word(at + 4);
-		if (bytes.substr(at, 4) == "CHAN") {
-			UInt32 tag = word(at + 8);
-			if (tag == kAIFFBitmapTag) {
-				SRoles roles;
-				for (int role = 0; role < kRoleCount; role++)
-					if ((word(at + 12) & (1u << role)) != 0)
-						roles.push_back(role);
-				return roles;
-			}
-			if (tag == 0) {
-				// A description list: labels 1 to 18 are the mask bits'
-				// speakers; 33 and 34 the back pair, with 5 and 6 at the
-				// sides; others name no place.
-				UInt32 count = word(at + 16);
-				std::vector<UInt32> labels;
-				for (UInt32 i = 0; i < count; i++)
-					labels.push_back(word(at + 20 + (20 * i)));
-				bool rear = std::find(labels.begin(), labels.end(), 33u) != labels.end();
-				SRoles roles;
-				for (UInt32 label : labels) {
-					if (rear && ((label == 5) || (label == 6)))
-						roles.push_back((label == 5) ? kSL : kSR);
-					else if ((label >= 1) && (label <= 18))
-						roles.push_back(int(label) - 1);
-					else if ((label == 33) || (label == 34))
-						roles.push_back((label == 33) ? kBL : kBR);
-					else
-						return std::nullopt;
-				}
-				return roles;
-			}
-			for (const SAIFFTag& row : kAIFFTags)
-				if ((sTag(row.mLayout, UInt32(row.mRoles.size()))) == tag)
-					return row.mRoles;
-			return std::nullopt;
-		}
+		UInt32 size = (UInt32(UInt8(bytes[at + 4])) << 24) | (UInt32(UInt8(bytes[at + 5])) << 16) |
+		              (UInt32(UInt8(bytes[at + 6])) << 8) | UInt32(UInt8(bytes[at + 7]));
+		if (bytes.substr(at, 4) == "CHAN")
+			return bytes.substr(at + 8, size);
 		at += 8 + size + (size & 1);
 	}
 	return std::nullopt;
 }
 
-// Whether an AIFF file has a layout chunk.
-bool sHasAIFFLayoutChunk(const std::string& path) {
-	std::string bytes = sReadFile(path);
-	size_t at = 12;
-	while (at + 8 <= bytes.size()) {
-		if (bytes.substr(at, 4) == "CHAN")
-			return true;
-		UInt32 size = (UInt32(UInt8(bytes[at + 4])) << 24) | (UInt32(UInt8(bytes[at + 5])) << 16) |
-		              (UInt32(UInt8(bytes[at + 6])) << 8) | UInt32(UInt8(bytes[at + 7]));
-		at += 8 + size + (size & 1);
+// The roles an AIFF file's layout chunk names for its channels: a bitmap's
+// in the order of its bits, a tag's or a description list's in its order;
+// nothing without a chunk or for a tag not above.
+std::optional<SRoles> sAIFFLayoutRoles(const std::string& path) {
+	std::optional<std::string> chunk = sAIFFLayoutChunk(path);
+	if (!chunk)
+		return std::nullopt;
+	const std::string& body = *chunk;
+	auto word = [&body](size_t offset) {
+		return (offset + 4 > body.size()) ? 0u
+		                                  : (UInt32(UInt8(body[offset])) << 24) | (UInt32(UInt8(body[offset + 1])) << 16) |
+		                                        (UInt32(UInt8(body[offset + 2])) << 8) | UInt32(UInt8(body[offset + 3]));
+	};
+	UInt32 tag = word(0);
+	if (tag == kAIFFBitmapTag) {
+		SRoles roles;
+		for (int role = 0; role < kRoleCount; role++)
+			if ((word(4) & (1u << role)) != 0)
+				roles.push_back(role);
+		return roles;
 	}
-	return false;
+	if (tag == 0) {
+		// A description list: labels 1 to 18 are the mask bits' speakers; 33
+		// and 34 the back pair, with 5 and 6 at the sides; others name no
+		// place.
+		std::vector<UInt32> labels;
+		for (UInt32 i = 0; i < word(8); i++)
+			labels.push_back(word(12 + (20 * i)));
+		bool rear = std::find(labels.begin(), labels.end(), 33u) != labels.end();
+		SRoles roles;
+		for (UInt32 label : labels) {
+			if (rear && ((label == 5) || (label == 6)))
+				roles.push_back((label == 5) ? kSL : kSR);
+			else if ((label >= 1) && (label <= 18))
+				roles.push_back(int(label) - 1);
+			else if ((label == 33) || (label == 34))
+				roles.push_back((label == 33) ? kBL : kBR);
+			else
+				return std::nullopt;
+		}
+		return roles;
+	}
+	for (const SAIFFTag& row : kAIFFTags)
+		if ((sTag(row.mLayout, UInt32(row.mRoles.size()))) == tag)
+			return row.mRoles;
+	return std::nullopt;
 }
 
 // The channel mask of a WAVE file's format chunk; 0 for the plain form.
@@ -1218,7 +1213,7 @@ void sExpectStatedLayout(const std::optional<SRoles>& stated, EDestination desti
 		}
 	} else if (destination == EDestination::kAIFF) {
 		if (!stated) {
-			EXPECT_FALSE(sHasAIFFLayoutChunk(output)) << "the output names places";
+			EXPECT_FALSE(sAIFFLayoutChunk(output)) << "the output names places";
 		} else if ((stated->size() <= 2) && !plain) {
 			EXPECT_EQ(sRolesText(sAIFFLayoutRoles(output).value_or(SRoles())), sRolesText(*stated));
 		}
