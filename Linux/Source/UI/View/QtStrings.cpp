@@ -60,32 +60,42 @@ struct SDirectionalRuns {
 	// runs as the shortened text has them.
 	std::vector<bool> mShownRunIsIsolate;
 	qsizetype mIsolateCount = 0;
-	qsizetype mShownIsolateCount = 0;
 
-	// Follows the character, shown or cut out. Returns what the shortened
-	// text shows for it when it is a closing mark: the mark, the closing
-	// marks of the shown runs it ends, or nothing; for any other character,
+	// Follows the character, shown or cut out, and appends to the shortened
+	// text what it shows for it: for a closing mark the mark, the closing
+	// marks of the shown runs it ends, or nothing; for any other character
 	// the character when shown.
-	QString follow(QChar character, bool shown) {
+	void follow(QChar character, bool shown, QString& shortened) {
 		bool isolate = sOpensIsolate(character);
 		if (isolate || sOpensEmbedding(character)) {
 			mRuns.push_back({isolate, shown});
 			mIsolateCount += isolate ? 1 : 0;
 			if (shown) {
 				mShownRunIsIsolate.push_back(isolate);
-				mShownIsolateCount += isolate ? 1 : 0;
+				shortened += character;
 			}
-			return shown ? QString(character) : QString();
+			return;
 		}
-		if (character.unicode() == kPopDirectionalIsolate)
-			return mIsolateCount > 0 ? popIsolate() : keptIfNothingClosed(character, shown, mShownIsolateCount == 0);
+		if (character.unicode() == kPopDirectionalIsolate) {
+			if (mIsolateCount > 0)
+				popIsolate(shortened);
+			else if (shown)
+				shortened += character;
+			return;
+		}
 		if (character.unicode() == kPopDirectionalFormatting) {
-			if (mRuns.empty() || mRuns.back().mIsIsolate)
-				return keptIfNothingClosed(character, shown,
-				                           mShownRunIsIsolate.empty() || mShownRunIsIsolate.back());
-			return pop() ? QString(character) : QString();
+			if (mRuns.empty() || mRuns.back().mIsIsolate) {
+				// It ends nothing; it stays only where it ends nothing in
+				// the shortened text either.
+				if (shown && (mShownRunIsIsolate.empty() || mShownRunIsIsolate.back()))
+					shortened += character;
+			} else if (pop()) {
+				shortened += character;
+			}
+			return;
 		}
-		return shown ? QString(character) : QString();
+		if (shown)
+			shortened += character;
 	}
 
 	// The closing marks of every run open, innermost first.
@@ -104,10 +114,8 @@ private:
 		SRun run = mRuns.back();
 		mRuns.pop_back();
 		mIsolateCount -= run.mIsIsolate ? 1 : 0;
-		if (run.mIsShown) {
+		if (run.mIsShown)
 			mShownRunIsIsolate.pop_back();
-			mShownIsolateCount -= run.mIsIsolate ? 1 : 0;
-		}
 		return run.mIsShown;
 	}
 
@@ -115,22 +123,18 @@ private:
 	// embeddings opened inside it. The shortened text shows it when that
 	// isolate is shown (it then ends the same shown runs); otherwise the
 	// shown embeddings it ends each take a PDF.
-	QString popIsolate() {
+	void popIsolate(QString& shortened) {
 		QString marks;
 		while (true) {
-			SRun run = mRuns.back();
+			bool isolate = mRuns.back().mIsIsolate;
 			bool shown = pop();
-			if (run.mIsIsolate)
-				return shown ? QString(QChar(kPopDirectionalIsolate)) : marks;
+			if (isolate) {
+				shortened += shown ? QString(QChar(kPopDirectionalIsolate)) : marks;
+				return;
+			}
 			if (shown)
 				marks += QChar(kPopDirectionalFormatting);
 		}
-	}
-
-	// A closing mark that ends nothing stays only where it ends nothing in
-	// the shortened text either.
-	static QString keptIfNothingClosed(QChar character, bool shown, bool closesNothingShown) {
-		return (shown && closesNothingShown) ? QString(character) : QString();
 	}
 };
 
@@ -150,13 +154,14 @@ QString sElidedWord(QStringView word, SDirectionalRuns& runs, qsizetype shownLen
 	if (word.at(word.size() - tail).isLowSurrogate())
 		tail--;
 	QString shown;
+	shown.reserve(shownLength);
 	for (QChar character : word.left(head))
-		shown += runs.follow(character, true);
+		runs.follow(character, true, shown);
 	shown += kEllipsis;
 	for (QChar character : word.mid(head, word.size() - head - tail))
-		shown += runs.follow(character, false);
+		runs.follow(character, false, shown);
 	for (QChar character : word.right(tail))
-		shown += runs.follow(character, true);
+		runs.follow(character, true, shown);
 	return shown;
 }
 
@@ -170,6 +175,7 @@ QString sTextStart(QStringView text, qsizetype maxLength) {
 	qsizetype wordCut = -1;
 	qsizetype characterCut = 0;
 	SDirectionalRuns runs;
+	QString followed;
 	// index is where the cut would come: the ellipsis and the closing marks
 	// of the runs open there follow it.
 	for (qsizetype index = 0; (index < text.size()) && (index + 1 + runs.shownRunCount() <= maxLength); index++) {
@@ -177,13 +183,15 @@ QString sTextStart(QStringView text, qsizetype maxLength) {
 			wordCut = index;
 		if ((index == 0) || !text.at(index - 1).isHighSurrogate())
 			characterCut = index;
-		(void)runs.follow(text.at(index), true);
+		runs.follow(text.at(index), true, followed);
 	}
 	qsizetype cut = (wordCut > 0) ? wordCut : characterCut;
+	// The runs open at the cut, followed again up to it.
 	SDirectionalRuns runsAtCut;
+	QString start;
 	for (QChar character : text.left(cut))
-		(void)runsAtCut.follow(character, true);
-	return text.left(cut).toString() + kEllipsis + runsAtCut.closingMarks();
+		runsAtCut.follow(character, true, start);
+	return start + kEllipsis + runsAtCut.closingMarks();
 }
 
 // The text shown whole, the runs followed through it: the same text but
@@ -192,7 +200,7 @@ QString sShownWhole(QStringView text, SDirectionalRuns& runs) {
 	QString shown;
 	shown.reserve(text.size());
 	for (QChar character : text)
-		shown += runs.follow(character, true);
+		runs.follow(character, true, shown);
 	return shown;
 }
 

@@ -361,7 +361,10 @@ TEST_F(ProgramLaunchTests, EveryMenuOpensByAnAccessKeyOfItsOwnAndItsItemsShowThe
 	    << "Alt+S, C left the window open";
 	while (QWidget* popup = QApplication::activePopupWidget())
 		popup->close();
-	QApplication::processEvents();
+	// The last window closed ends the event loops, as it ends the program;
+	// they run again for the fixture's end.
+	QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+	(void)QCoreApplication::exec();
 }
 
 TEST_F(ProgramLaunchTests, TheLaunchAttachesASettingsWindowToEveryWriteTypeAndCodecThatHasOne) {
