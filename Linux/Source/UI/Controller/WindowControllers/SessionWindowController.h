@@ -4,9 +4,9 @@
 // the window's frame from four preferences and stores it again after the
 // window moves or is resized (once per drag of its frame, when the user lets
 // go; at the latest when the window closes or the controller goes), saves the
-// session in place or under a new name,
-// asks before a modified session is closed, validates the session's menu
-// items, and tells its delegate how every close ended: closed
+// session in place or under a new name, asks before a modified session is
+// closed, validates the session's menu items, and tells its delegate how
+// every close ended: closed
 // (sessionWindowControllerClose) or given up (sessionWindowControllerCancelledClose),
 // exactly one of the two, so that a quit reviewing the windows always hears
 // back.
