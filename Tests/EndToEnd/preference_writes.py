@@ -13,8 +13,12 @@ and the file is still the same file (inode) afterwards. A window moved by the
 user in a third run is then stored: the file holds the new place after the
 quit. In a fourth run, traced again, the divider above the settings pane is
 dragged in many small moves: the pane's height is stored once, when the drag
-ends (it used to be written at every move of the pointer). Screenshots go to
-<screenshots>/PreferenceWrites-<step>.png.
+ends (it used to be written at every move of the pointer). In a fifth run,
+traced too, the window's corner is dragged by the window manager's frame in
+as many moves: the window's frame is stored once, when the user lets go (it
+used to be written at nearly every move). In a sixth, the corner is dragged
+and still held when the program is ended by SIGTERM: the new size is stored
+all the same. Screenshots go to <screenshots>/PreferenceWrites-<step>.png.
 
     preference_writes.py --program build/test/Orvalis/Contents/MacOS/orvalis --screenshots build/screenshots
 """
@@ -22,6 +26,7 @@ ends (it used to be written at every move of the pointer). Screenshots go to
 import os
 import plistlib
 import re
+import signal
 import sys
 import time
 
@@ -44,6 +49,15 @@ DIVIDER_DRAG_MOVES = 8
 DIVIDER_DRAG_STEP = 6
 # That start, drag and quit store the pane's height, once.
 WRITES_OF_A_DIVIDER_DRAG = 1
+
+# The drag of the window's bottom right corner: pressed just inside the
+# corner of the window manager's frame (its resize grip), then many small
+# moves right and down, each growing the window. The drag stores the frame
+# once.
+CORNER_INSIDE_THE_FRAME = 2
+CORNER_DRAG_MOVES = 8
+CORNER_DRAG_STEP = (6, 4)
+WRITES_OF_A_CORNER_DRAG = 1
 
 
 class PreferenceWrites:
@@ -68,6 +82,8 @@ class PreferenceWrites:
             self.unchanged_start()
             self.moved_window()
             self.dragged_divider()
+            self.dragged_corner()
+            self.corner_held_at_a_signal()
         finally:
             if self.program is not None and self.program.running():
                 log('program output:\n' + self.program.output()[-4000:])
@@ -166,6 +182,91 @@ class PreferenceWrites:
         if len(writes) != WRITES_OF_A_DIVIDER_DRAG:
             raise Failure(f'a drag of the divider wrote the preferences file {len(writes)} times '
                           f'(expected {WRITES_OF_A_DIVIDER_DRAG}):\n' + '\n'.join(writes[:20]))
+
+    def drag_corner(self, window):
+        """Presses the window's frame at its bottom right corner and drags it in small moves, each a turn of its
+        own for the program as a user's hand makes them, without letting go. Returns the window's size (without
+        its frame) that the drag gives it, once the window has it."""
+        x, y, width, height = self.desktop.frame(window)
+        _, _, client_width, client_height = self.desktop.geometry(window)
+        corner_x = x + width - CORNER_INSIDE_THE_FRAME
+        corner_y = y + height - CORNER_INSIDE_THE_FRAME
+        self.desktop.xdotool('mousemove', corner_x, corner_y)
+        time.sleep(0.2)
+        self.desktop.xdotool('mousedown', 1)
+        step_x, step_y = CORNER_DRAG_STEP
+        for move in range(1, CORNER_DRAG_MOVES + 1):
+            time.sleep(0.2)
+            self.desktop.xdotool('mousemove', corner_x + move * step_x, corner_y + move * step_y)
+        dragged = (client_width + CORNER_DRAG_MOVES * step_x, client_height + CORNER_DRAG_MOVES * step_y)
+        deadline = time.monotonic() + 60
+        while self.desktop.geometry(window)[2:] != dragged:
+            if time.monotonic() > deadline:
+                self.desktop.xdotool('mouseup', 1)
+                raise Failure(f'the drag of the corner at ({corner_x}, {corner_y}) gave the window '
+                              f'{self.desktop.geometry(window)[2:]}, not {dragged}')
+            time.sleep(0.1)
+        return dragged
+
+    def stored_size(self):
+        with open(self.preferences_path(), 'rb') as source:
+            stored = plistlib.load(source)
+        return stored.get('convertWindowWidth'), stored.get('convertWindowHeight')
+
+    def dragged_corner(self):
+        """A drag of the window's corner in many small moves stores the window's frame once, when the user lets
+        go."""
+        trace = self.start_traced('corner')
+        window = self.desktop.wait_for_window(SESSION_WINDOW_TITLE, self.program)
+        if window is None:
+            raise Failure('no convert session window showed at the fifth start')
+        self.desktop.wait_until_framed(window)
+        dragged = self.drag_corner(window)
+        self.desktop.screenshot('PreferenceWrites-CornerHeld')
+        writes_while_held = self.preference_file_writes(trace)
+        self.desktop.xdotool('mouseup', 1)
+        self.desktop.wait_until_framed(window)
+        self.desktop.screenshot('PreferenceWrites-CornerDragged')
+        # The write after the release: the trace, read as the program runs,
+        # has it once the file holds the new size.
+        deadline = time.monotonic() + 60
+        while self.stored_size() != dragged and time.monotonic() < deadline:
+            time.sleep(0.1)
+        writes = self.preference_file_writes(trace)
+        self.quit()
+        log(f'a drag of the window\'s corner in {CORNER_DRAG_MOVES} moves wrote the preferences file '
+            f'{len(writes_while_held)} times while held and {len(writes)} times in all; the window is {dragged}, '
+            f'stored {self.stored_size()}')
+        if writes_while_held:
+            raise Failure(f'the drag of the corner wrote the preferences file {len(writes_while_held)} times before '
+                          'the user let go:\n' + '\n'.join(writes_while_held[:20]))
+        if self.stored_size() != dragged:
+            raise Failure(f'the window\'s dragged size {dragged} was not stored: {self.stored_size()}')
+        if len(writes) != WRITES_OF_A_CORNER_DRAG:
+            raise Failure(f'a drag of the corner wrote the preferences file {len(writes)} times '
+                          f'(expected {WRITES_OF_A_CORNER_DRAG}):\n' + '\n'.join(writes[:20]))
+
+    def corner_held_at_a_signal(self):
+        """A drag of the corner still held when the program is ended by SIGTERM: the size it gave is stored."""
+        self.program = self.desktop.start_program(self.program_path)
+        window = self.desktop.wait_for_window(SESSION_WINDOW_TITLE, self.program)
+        if window is None:
+            raise Failure('no convert session window showed at the sixth start')
+        self.desktop.wait_until_framed(window)
+        try:
+            dragged = self.drag_corner(window)
+            self.desktop.screenshot('PreferenceWrites-CornerHeldAtASignal')
+            self.program.process.send_signal(signal.SIGTERM)
+            status = self.program.wait_for_exit()
+        finally:
+            self.desktop.xdotool('mouseup', 1)
+        if status != -signal.SIGTERM:
+            raise Failure(f'SIGTERM ended the program with status {status}:\n' + self.program.output()[-4000:])
+        self.program.end()
+        self.program = None
+        log(f'SIGTERM during a drag of the corner: the window was {dragged}, stored {self.stored_size()}')
+        if self.stored_size() != dragged:
+            raise Failure(f'the size {dragged} of a drag held at SIGTERM was lost: stored {self.stored_size()}')
 
     def quit(self):
         windows = [w for w, _ in self.desktop.windows(SESSION_WINDOW_TITLE)]

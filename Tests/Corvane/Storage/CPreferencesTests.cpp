@@ -2,6 +2,7 @@
 #include "CPreferences.h"
 #include "MainLoop.h"
 #include "Preferences.h"
+#include "SPreferencesFileWriteCounter.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -355,52 +355,13 @@ ino_t sStoreFileInode() {
 	return (::stat(sStoreFile().c_str(), &status) == 0) ? status.st_ino : 0;
 }
 
-// Counts the store files renamed into the configuration folder, that is the
-// times the preferences file was written, from construction on.
-class CStoreFileWriteCounter {
-public:
-	CStoreFileWriteCounter() {
-		std::filesystem::create_directories(sConfigFolder());
-		mDescriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-		if (mDescriptor >= 0)
-			inotify_add_watch(mDescriptor, sConfigFolder().c_str(), IN_MOVED_TO);
-	}
-	CStoreFileWriteCounter(const CStoreFileWriteCounter&) = delete;
-	CStoreFileWriteCounter& operator=(const CStoreFileWriteCounter&) = delete;
-	~CStoreFileWriteCounter() {
-		if (mDescriptor >= 0)
-			close(mDescriptor);
-	}
-
-	bool isWatching() const { return mDescriptor >= 0; }
-	int count() {
-		alignas(inotify_event) char buffer[4096];
-		for (;;) {
-			ssize_t length = read(mDescriptor, buffer, sizeof(buffer));
-			if (length <= 0)
-				break;
-			for (ssize_t offset = 0; offset < length;) {
-				const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-				if ((event->len > 0) && (std::string(event->name) == "Orvalis.plist"))
-					mCount++;
-				offset += ssize_t(sizeof(inotify_event) + event->len);
-			}
-		}
-		return mCount;
-	}
-
-private:
-	int mDescriptor = -1;
-	int mCount = 0;
-};
-
 // Every write used to rewrite the whole file, also of a value it held
 // already: each program start rewrote it a dozen times and more.
 TEST_F(CPreferencesTest, WritingAStoredValueAgainWritesNothing) {
 	sWriteEveryKind();
 	ino_t written = sStoreFileInode();
 	ASSERT_NE(written, 0u);
-	CStoreFileWriteCounter counter;
+	SPreferencesFileWriteCounter counter(sStoreFile());
 	ASSERT_TRUE(counter.isWatching());
 
 	sWriteEveryKind();
@@ -418,7 +379,7 @@ TEST_F(CPreferencesTest, WritingAStoredValueAgainWritesNothing) {
 // or set up rewrote it once for each of its values.
 TEST_F(CPreferencesTest, WritesMadeInOneTurnOfTheMainLoopAreWrittenOnceAfterIt) {
 	EXPECT_EQ(CPreferences::set(kStringPref, CString("before")), 0u);
-	CStoreFileWriteCounter counter;
+	SPreferencesFileWriteCounter counter(sStoreFile());
 	ASSERT_TRUE(counter.isWatching());
 
 	bool turnDone = false;
@@ -446,7 +407,7 @@ TEST_F(CPreferencesTest, WritesMadeInOneTurnOfTheMainLoopAreWrittenOnceAfterIt) 
 }
 
 TEST_F(CPreferencesTest, WritesOfATurnInsideAnOpenBatchWaitForItsEnd) {
-	CStoreFileWriteCounter counter;
+	SPreferencesFileWriteCounter counter(sStoreFile());
 	ASSERT_TRUE(counter.isWatching());
 	bool turnDone = false;
 	Platform::MainLoop::post([&turnDone] {
@@ -496,7 +457,7 @@ TEST_F(CPreferencesTest, WritesLeftForAfterTheTurnCanBeWrittenAtOnce) {
 	EXPECT_EQ(CPreferences::synchronizeQueuedWrites(), 0u);
 	EXPECT_NE(sReadFile(sStoreFile()).find("testUInt32"), std::string::npos);
 	// Nothing is left to write when the turn's own synchronisation runs.
-	CStoreFileWriteCounter counter;
+	SPreferencesFileWriteCounter counter(sStoreFile());
 	Platform::MainLoop::runFor(0.2);
 	EXPECT_EQ(counter.count(), 0);
 }
@@ -541,7 +502,7 @@ TEST_F(CPreferencesTest, TheWritesOfAnOpenBatchAreWrittenBeforeAProcessEndsOther
 		EXPECT_EQ(CPreferences::synchronizeQueuedWrites(), 0u);
 		EXPECT_NE(sReadFile(sStoreFile()).find(written), std::string::npos);
 		// The batch's end (if it comes after all) has nothing left to write.
-		CStoreFileWriteCounter counter;
+		SPreferencesFileWriteCounter counter(sStoreFile());
 		for (int depth = 0; depth < testCase.mBatchDepth; depth++)
 			EXPECT_EQ(CPreferences::endBatch(), 0u);
 		Platform::MainLoop::runFor(0.1);

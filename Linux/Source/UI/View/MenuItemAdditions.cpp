@@ -18,6 +18,19 @@ const char* const kActionProperty = "orvalisAction";
 const char* const kTargetProperty = "orvalisTarget";
 const char* const kConnectedProperty = "orvalisActionConnected";
 
+// Where the title's access key is (the character after a single "&"; "&&"
+// shows an "&"); -1 when it has none.
+qsizetype sAccessKeyIndex(const QString& title) {
+	for (qsizetype index = 0; index + 1 < title.size(); index++) {
+		if (title.at(index) != QLatin1Char('&'))
+			continue;
+		if (title.at(index + 1) != QLatin1Char('&'))
+			return index + 1;
+		index++;
+	}
+	return -1;
+}
+
 } // namespace
 
 void setTargetAction(QAction& item, QObject* target, const QByteArray& action) {
@@ -69,8 +82,22 @@ void setShownKey(QAction& item, const QKeySequence& key) {
 }
 
 void setTitle(QAction& item, const QString& title) {
+	QString oldTitle = item.text().section(QLatin1Char('\t'), 0, 0);
 	QString shownKey = item.text().section(QLatin1Char('\t'), 1);
-	item.setText(shownKey.isEmpty() ? title : title + QLatin1Char('\t') + shownKey);
+	QString newTitle = title;
+	// A window retitles an item of its own menu (Close becomes Close
+	// Window): the item keeps the access key it has in that menu, where no
+	// other item takes it, unless the new title brings one of its own.
+	qsizetype oldKey = sAccessKeyIndex(oldTitle);
+	if ((oldKey >= 0) && (sAccessKeyIndex(newTitle) < 0)) {
+		QChar key = oldTitle.at(oldKey);
+		qsizetype index = newTitle.indexOf(key, 0, Qt::CaseInsensitive);
+		if (index >= 0)
+			newTitle.insert(index, QLatin1Char('&'));
+		else
+			newTitle += QStringLiteral(" (&") + key + QLatin1Char(')');
+	}
+	item.setText(shownKey.isEmpty() ? newTitle : newTitle + QLatin1Char('\t') + shownKey);
 }
 
 int getTag(const QAction& item) {

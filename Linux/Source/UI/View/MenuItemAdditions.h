@@ -32,7 +32,10 @@ bool sendAction(QAction& item);
 // control handles. Qt shows what follows a tab in the title there; an empty
 // key shows none.
 void setShownKey(QAction& item, const QKeySequence& key);
-// Sets the item's title, keeping the key it shows (setShownKey).
+// Sets the item's title, keeping the key it shows (setShownKey) and its
+// access key: a title without an access key of its own takes the item's old
+// one, on the same letter, or after the title in parentheses when it lacks
+// that letter.
 void setTitle(QAction& item, const QString& title);
 
 // The item's tag; 0 until one is set.

@@ -32,9 +32,10 @@ QString sIsolatedText(const QString& outsideText, Platform::OutsideTextLines lin
 // keeps its start and end around an ellipsis, and a text longer than
 // maxLength ends in an ellipsis after its last word that fits whole (a
 // number is never shown cut short; only a first word longer than maxLength
-// is cut inside). Isolates (U+2066..U+2069) stay paired: those a cut leaves
-// open are closed after its ellipsis, and a closing mark whose opening mark
-// was cut out goes too. Laying a long word out costs a label seconds, and a
+// is cut inside). Directional runs stay paired, isolates (U+2066..U+2069)
+// and embeddings and overrides (U+202A..U+202E) alike, across words too:
+// those a cut leaves open are closed after its ellipsis, and a closing mark
+// whose opening mark was cut out goes too. Laying a long word out costs a label seconds, and a
 // 64 KB reply of another program helps nobody in an alert: the whole text
 // belongs in the log or the details. A path shows whole, as long as none of
 // its names is longer than a word may be. A text within the bounds is
@@ -44,7 +45,7 @@ QString sBoundedText(const QString& text, qsizetype maxLength);
 
 // The text in at most maxLength characters (never fewer than 3): a longer
 // one keeps its start and end around an ellipsis, as a long word does in
-// sBoundedText, its isolates paired the same way. For a name that gives way
+// sBoundedText, its directional runs paired the same way. For a name that gives way
 // to the words after it. A text within the bound is returned as it is.
 QString sMiddleShortenedText(const QString& text, qsizetype maxLength);
 
@@ -55,8 +56,9 @@ QString sMiddleShortenedText(const QString& text, qsizetype maxLength);
 // and end around an ellipsis, as wide as fits. A word-wrapping label cannot
 // break such a run and would run off its right edge, hiding the end of the
 // name (its extension, its closing quote) and the rest of that line. Runs
-// that fit, and the line breaks between runs, are left as they are; a text
-// whose runs all fit is returned as it is. For display only, like
+// that fit, and the line breaks between runs, are left as they are (but for
+// closing marks of directional runs cut out, paired as in sBoundedText); a
+// text whose runs all fit is returned as it is. For display only, like
 // sBoundedText.
 QString sWidthBoundedText(const QString& text, const QFontMetrics& metrics, int maxWidth);
 

@@ -22,6 +22,7 @@
 #include "ProcessSettingsOptionWindows.h"
 #include "ProgramStartUp.h"
 #include "RequestReceiver.h"
+#include "SessionWindowController.h"
 
 #include <QApplication>
 
@@ -182,8 +183,11 @@ int sApplicationMain(int argc, char** argv) {
 			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 			sLogMessage(CString("Application - ended by signal ") + CString(SInt32(signal)) +
 			            CString("; the conversions running were stopped"));
-			// Ending by the signal skips what exit does: changes still
-			// waiting for the end of a turn are written now.
+			// Ending by the signal skips what exit does: a window's frame
+			// still waiting for the end of a drag, and changes still waiting
+			// for the end of a turn, are written now.
+			for (SessionWindowController* controller : delegate.sessionWindowControllers())
+				controller->storeChangedFrame();
 			(void)CPreferences::synchronizeQueuedWrites();
 			Platform::MainLoop::endBySignal(signal);
 		});

@@ -754,16 +754,23 @@ void AudioConvertWindowController::setUpMenus() {
 	addItem(*sessionMenu, "closeMenuItemTitle", kCloseWindowAction, QKeySequence::Close);
 	validateOnShow(sessionMenu);
 
+	// Delete and Backspace remove the selected files through the window's
+	// own keys (keyDown), which ask first: the remove items show the key
+	// without taking it.
+	auto addRemoveItem = [&addItem](QMenu& menu) {
+		setShownKey(*addItem(menu, "removeMenuItemTitle", kRemoveAssetsFromSessionAction),
+		            QKeySequence(Qt::Key_Delete));
+	};
 	QMenu* assetsMenu = bar->addMenu(sLocalized("assetsMenuTitle"));
 	assetsMenu->setObjectName(QStringLiteral("assetsMenu"));
-	addItem(*assetsMenu, "removeMenuItemTitle", kRemoveAssetsFromSessionAction);
+	addRemoveItem(*assetsMenu);
 	addItem(*assetsMenu, "revealMenuItemTitle", kRevealInFinderAction);
 	addItem(*assetsMenu, "openInWaveformEditorMenuItemTitle", kOpenInWaveformEditorAction);
 	validateOnShow(assetsMenu);
 
 	auto* contextual = new QMenu(theWindow);
 	contextual->setObjectName(QStringLiteral("mediaAssetsOutlineViewNormalContextualMenu"));
-	addItem(*contextual, "removeMenuItemTitle", kRemoveAssetsFromSessionAction);
+	addRemoveItem(*contextual);
 	addItem(*contextual, "revealMenuItemTitle", kRevealInFinderAction);
 	contextual->addSeparator();
 	addItem(*contextual, "exportAssetListMenuItemTitle", kExportAssetListAsCSVAction);

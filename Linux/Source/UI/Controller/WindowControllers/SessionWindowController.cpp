@@ -13,6 +13,7 @@
 #include "HVWindow.h"
 #include "MenuItemAdditions.h"
 #include "PanelFolders.h"
+#include "PointerButtons.h"
 #include "SessionWindowResources.h"
 #include "WindowPlacement.h"
 
@@ -23,6 +24,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -36,6 +38,9 @@ constexpr Float32 kMaximumFrameValue = 100000.0f;
 constexpr SInt32 kSaveAnswer = kAlertFirstButtonReturn;
 constexpr SInt32 kCancelAnswer = kAlertFirstButtonReturn + 1;
 constexpr SInt32 kDontSaveAnswer = kAlertFirstButtonReturn + 2;
+// How often a window whose frame a drag changes asks whether the user has
+// let go, in milliseconds.
+constexpr int kLetGoPollInterval = 100;
 
 // A stored value that is no number, or beyond any desktop (the file may
 // have been edited), counts as unset.
@@ -83,6 +88,12 @@ struct SessionWindowControllerInternals {
 	// Set once showWindow has placed the window: only moves and resizes
 	// after that are the user's and get stored.
 	bool mFrameRestored = false;
+	// The window moved, or was resized, since its frame was last stored.
+	bool mMovedSinceStored = false;
+	bool mResizedSinceStored = false;
+	// Runs while the frame changed under a pointer button held down: asks
+	// whether the user has let go.
+	QTimer* mLetGoTimer = nullptr;
 	// Set by doClose, so that its own close passes the close box's question.
 	bool mIsClosing = false;
 	// The save question or its save panel is up; its answer ends the close.
@@ -112,12 +123,21 @@ SessionWindowController::SessionWindowController(HVWindow* window, CSession* ses
 	mInternals->mWindowWidthPref = windowWidthPref;
 	mInternals->mWindowHeightPref = windowHeightPref;
 
+	mInternals->mLetGoTimer = new QTimer(this);
+	mInternals->mLetGoTimer->setInterval(kLetGoPollInterval);
+	connect(mInternals->mLetGoTimer, &QTimer::timeout, this, [this] {
+		if (!isPointerButtonDown())
+			storeChangedFrame();
+	});
+
 	if (window != nullptr)
 		window->installEventFilter(this);
 	updateWindowTitle();
 }
 
 SessionWindowController::~SessionWindowController() {
+	// A frame changed by a drag that has not ended yet is not lost.
+	storeChangedFrame();
 	if (window() != nullptr)
 		window()->removeEventFilter(this);
 	// The bridge first: the session may send while it is torn down, and the
@@ -209,6 +229,33 @@ void SessionWindowController::showWindow() {
 	}
 }
 
+void SessionWindowController::windowFrameDidChange(bool moved, bool resized) {
+	mInternals->mMovedSinceStored = mInternals->mMovedSinceStored || moved;
+	mInternals->mResizedSinceStored = mInternals->mResizedSinceStored || resized;
+	// A window manager moving or resizing the window by its frame reports
+	// each step of the drag and nothing of its end: stored at each step,
+	// the frame rewrote the preferences file at each. While a button is
+	// held the frame waits, and is stored once the user lets go.
+	if (isPointerButtonDown()) {
+		if (!mInternals->mLetGoTimer->isActive())
+			mInternals->mLetGoTimer->start();
+		return;
+	}
+	storeChangedFrame();
+}
+
+void SessionWindowController::storeChangedFrame() {
+	mInternals->mLetGoTimer->stop();
+	if (window() == nullptr)
+		return;
+	if (mInternals->mMovedSinceStored)
+		windowDidMove();
+	if (mInternals->mResizedSinceStored)
+		windowDidResize();
+	mInternals->mMovedSinceStored = false;
+	mInternals->mResizedSinceStored = false;
+}
+
 void SessionWindowController::windowDidResize() {
 	QRect frame = window()->geometry();
 	(void)CPreferences::set(mInternals->mWindowWidthPref, Float32(frame.width()));
@@ -239,11 +286,11 @@ bool SessionWindowController::eventFilter(QObject* watched, QEvent* event) {
 		return true;
 	case QEvent::Move:
 		if (mInternals->mFrameRestored)
-			windowDidMove();
+			windowFrameDidChange(true, false);
 		break;
 	case QEvent::Resize:
 		if (mInternals->mFrameRestored)
-			windowDidResize();
+			windowFrameDidChange(false, true);
 		break;
 	default:
 		break;
@@ -490,6 +537,9 @@ void SessionWindowController::closeAfterSave(bool success) {
 }
 
 void SessionWindowController::doClose() {
+	// The frame the window closes with, though the user may not have let go
+	// of a drag yet.
+	storeChangedFrame();
 	mInternals->mIsClosing = true;
 	if (window() != nullptr)
 		window()->close();

@@ -1,10 +1,12 @@
 // SessionWindowController: the base of a window that shows one session
 // document. It owns the session and the event-handler bridge through which
 // the session's events (and those of its engines) reach handleEvent, restores
-// the window's frame from four preferences and stores it again whenever the
-// window moves or is resized, saves the session in place or under a new name,
-// asks before a modified session is closed, validates the session's menu
-// items, and tells its delegate how every close ended: closed
+// the window's frame from four preferences and stores it again after the
+// window moves or is resized (once per drag of its frame, when the user lets
+// go; at the latest when the window closes or the controller goes), saves the
+// session in place or under a new name, asks before a modified session is
+// closed, validates the session's menu items, and tells its delegate how
+// every close ended: closed
 // (sessionWindowControllerClose) or given up (sessionWindowControllerCancelledClose),
 // exactly one of the two, so that a quit reviewing the windows always hears
 // back.
@@ -134,6 +136,11 @@ public:
 	void updateWindowTitle();
 	// Closes the window, then tells the delegate.
 	virtual void doClose();
+	// Stores the frame now if the window moved or was resized since it was
+	// last stored, without waiting for the user to let go of a drag: for a
+	// process about to end by a signal (closing the window and destroying
+	// the controller store it themselves).
+	void storeChangedFrame();
 
 	// The frame that showWindow gives the window for an interface frame:
 	// the stored preferences applied to it as described above, with screens
@@ -152,6 +159,7 @@ protected:
 	bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+	void windowFrameDidChange(bool moved, bool resized);
 	void windowDidMove();
 	void windowDidResize();
 	void answerSaveChangesQuestion(SInt32 response);

@@ -383,6 +383,35 @@ TEST_F(MenuAdditionsTests, TheMenuDumpShowsTheTreeIndented) {
 	                                            "      item: 176.4 kHz", "      item: 192 kHz"}));
 }
 
+// A window's retitling of its own Close item ("&Close" becoming "Close
+// Window") dropped the item's access key, so that its menu's key for it did
+// nothing. A new title keeps the item's access key and the key it shows,
+// unless it brings an access key of its own.
+TEST_F(MenuAdditionsTests, ARetitledItemKeepsItsAccessKeyAndItsShownKey) {
+	struct SCase {
+		const char* mName;
+		const char* mText;
+		const char* mNewTitle;
+		const char* mShown;
+	};
+	static const SCase kCases[] = {
+	    {"AccessKeyOnTheSameLetter", "&Close", "Close Window", "&Close Window"},
+	    {"AccessKeyOnALaterLetter", "Save &As...", "Save Session As...", "S&ave Session As..."},
+	    {"ShownKeyKept", "&Close\tCtrl+W", "Close Window", "&Close Window\tCtrl+W"},
+	    {"NoAccessKeyToKeep", "Close Window", "Close Window", "Close Window"},
+	    {"TheNewTitlesOwnAccessKey", "&Close", "Close &Window", "Close &Window"},
+	    {"LetterMissingFromTheNewTitle", "&Quit", "Close Window", "Close Window (&Q)"},
+	    {"AnAmpersandShownIsNoAccessKey", "Tom && &Jerry", "Jerry && Tom", "&Jerry && Tom"},
+	    {"ANewAmpersandShownIsNoAccessKeyEither", "&Close", "Close && Go", "&Close && Go"},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		QAction item(QString::fromUtf8(testCase.mText));
+		setTitle(item, QString::fromUtf8(testCase.mNewTitle));
+		EXPECT_EQ(item.text().toStdString(), testCase.mShown);
+	}
+}
+
 } // namespace
 } // namespace MenuAdditionsTests
 

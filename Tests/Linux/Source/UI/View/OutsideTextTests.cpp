@@ -18,6 +18,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace OutsideTextTests {
@@ -170,21 +172,58 @@ TEST(OutsideTextForms, LongWordsAndLongTextsAreShownShortened) {
 	EXPECT_LE(sLongestWord(shown), kShownWordLength);
 }
 
+// How many directional marks of the text pair with nothing, as the
+// bidirectional algorithm pairs them: closing marks that close nothing (a
+// PDI with no isolate open, a PDF with no embedding open inside the
+// innermost isolate) and runs still open at the end.
+qsizetype sUnpairedMarks(const QString& text) {
+	std::vector<bool> openIsIsolate;
+	qsizetype unpaired = 0;
+	for (QChar character : text) {
+		char16_t unit = character.unicode();
+		if ((unit >= 0x2066) && (unit <= 0x2068)) {
+			openIsIsolate.push_back(true);
+		} else if ((unit == 0x202A) || (unit == 0x202B) || (unit == 0x202D) || (unit == 0x202E)) {
+			openIsIsolate.push_back(false);
+		} else if (unit == 0x2069) {
+			auto isolate = std::find(openIsIsolate.rbegin(), openIsIsolate.rend(), true);
+			if (isolate == openIsIsolate.rend())
+				unpaired++;
+			else
+				openIsIsolate.erase(std::prev(isolate.base()), openIsIsolate.end());
+		} else if (unit == 0x202C) {
+			if (openIsIsolate.empty() || openIsIsolate.back())
+				unpaired++;
+			else
+				openIsIsolate.pop_back();
+		}
+	}
+	return unpaired + qsizetype(openIsIsolate.size());
+}
+
 // A shortened text used to end wherever its bound fell, inside a word
 // ("damaged at byte 60000" read "damaged at byte 600…") and inside an
 // isolate, whose closing mark went with the end, so the isolate ran on into
 // whatever followed the text; and a long word whose middle held an
 // isolate's opening mark kept its closing mark, which then ended an isolate
-// around the word early. A text now ends after its last whole word, every
-// isolate open at a cut is closed after the ellipsis, and a closing mark
-// goes with its opening mark.
+// around the word early. Opening marks cut out of one word kept the closing
+// marks in the next (300 RLI, a space, 300 PDI showed 45 PDIs too many),
+// and embeddings and overrides were not paired at all. A text now ends
+// after its last whole word, every run open at a cut is closed after the
+// ellipsis, and a closing mark goes with its opening mark, in the word or
+// after it.
 TEST(OutsideTextForms, AShortenedTextKeepsItsWordsWholeAndItsIsolatesPaired) {
 	const QChar kEllipsis(0x2026);
 	const QChar kLRI(0x2066);
 	const QChar kRLI(0x2067);
 	const QChar kFSI(0x2068);
 	const QChar kPDI(0x2069);
+	const QChar kLRE(0x202A);
+	const QChar kRLE(0x202B);
+	const QChar kPDF(0x202C);
+	const QChar kLRO(0x202D);
 	auto run = [](qsizetype count, char letter) { return QString(count, QLatin1Char(letter)); };
+	auto marks = [](qsizetype count, QChar mark) { return QString(count, mark); };
 	// A long word shows its first head and last tail characters.
 	const qsizetype head = (kShownWordLength - 1) / 2;
 	const qsizetype tail = kShownWordLength - 1 - head;
@@ -215,6 +254,33 @@ TEST(OutsideTextForms, AShortenedTextKeepsItsWordsWholeAndItsIsolatesPaired) {
 	     run(head, 'a') + kEllipsis + run(tail, 'c')},
 	    {"IsolateAroundTheCutKept", EShortening::kBounded, kFSI + run(head + 20, 'a') + run(tail + 20, 'c') + kPDI,
 	     kNoBound, kFSI + run(head - 1, 'a') + kEllipsis + run(tail - 1, 'c') + kPDI},
+	    // Opening marks cut out of one word take their closing marks in the
+	    // next word with them; one closing mark cut out of the next word
+	    // closes a run shown in the first, after that word's ellipsis.
+	    {"IsolatesOpenedInOneWordClosedInTheNext", EShortening::kBounded,
+	     marks(300, kRLI) + QLatin1Char(' ') + marks(300, kPDI), kNoBound,
+	     marks(head, kRLI) + kEllipsis + marks(tail, kRLI) + QLatin1Char(' ') + marks(head, kPDI) + kEllipsis + kPDI +
+	         marks(tail - 1, kPDI)},
+	    {"EmbeddingsOpenedInOneWordClosedInTheNext", EShortening::kBounded,
+	     marks(300, kRLE) + QLatin1Char(' ') + marks(300, kPDF), kNoBound,
+	     marks(head, kRLE) + kEllipsis + marks(tail, kRLE) + QLatin1Char(' ') + marks(head, kPDF) + kEllipsis + kPDF +
+	         marks(tail - 1, kPDF)},
+	    // A word short enough to show whole loses the closing marks of runs
+	    // cut out before it.
+	    {"OverridesCutOutTakeTheirClosingMarksFromAWordShownWhole", EShortening::kBounded,
+	     marks(300, kLRO) + QLatin1Char(' ') + marks(200, kPDF) + QLatin1Char(' ') + marks(100, kPDF), kNoBound,
+	     marks(head, kLRO) + kEllipsis + marks(tail, kLRO) + QLatin1Char(' ') + marks(155, kPDF) + QLatin1Char(' ') +
+	         marks(100, kPDF)},
+	    // A PDI whose isolate was cut out still ends the embedding shown
+	    // inside that isolate: a PDF does it in the shortened text.
+	    {"EmbeddingInsideACutOutIsolateClosed", EShortening::kBounded,
+	     run(head + 5, 'a') + kRLI + run(10, 'b') + kLRE + run(10, 'c') + kPDI + run(tail - 12, 'd'), kNoBound,
+	     run(head, 'a') + kEllipsis + kLRE + run(10, 'c') + kPDF + run(tail - 12, 'd')},
+	    // A PDF inside an isolate ends nothing; with that isolate cut out it
+	    // would end the embedding around it in the shortened text.
+	    {"PDFInsideACutOutIsolateEndsNothing", EShortening::kBounded,
+	     kLRE + run(head + 4, 'a') + kRLI + run(10, 'b') + kPDF + run(5, 'c') + kPDI + kPDF + run(tail - 8, 'd'),
+	     kNoBound, kLRE + run(head - 1, 'a') + kEllipsis + run(5, 'c') + kPDF + run(tail - 8, 'd')},
 	    {"NameKeepsItsEnds", EShortening::kMiddle, kFSI + run(100, 'x') + QStringLiteral(".flac") + kPDI, 20,
 	     kFSI + run(8, 'x') + kEllipsis + run(4, 'x') + QStringLiteral(".flac") + kPDI},
 	    {"NameWithAnOpeningMarkCutOut", EShortening::kMiddle, run(10, 'a') + kLRI + run(20, 'b') + kPDI + run(3, 'c'),
@@ -234,6 +300,13 @@ TEST(OutsideTextForms, AShortenedTextKeepsItsWordsWholeAndItsIsolatesPaired) {
 	     QStringLiteral("a ") + kRLI + QStringLiteral("b ") + kLRI + QStringLiteral("c d") + kPDI + kPDI +
 	         QStringLiteral(" e"),
 	     10, QStringLiteral("a ") + kRLI + QStringLiteral("b ") + kLRI + QStringLiteral("c") + kEllipsis + kPDI + kPDI},
+	    {"CutInsideAnEmbedding", EShortening::kBounded,
+	     QStringLiteral("say ") + kRLE + QStringLiteral("one two three") + kPDF + QStringLiteral(" end"), 13,
+	     QStringLiteral("say ") + kRLE + QStringLiteral("one") + kEllipsis + kPDF},
+	    {"CutInsideAnEmbeddingInsideAnIsolate", EShortening::kBounded,
+	     QStringLiteral("a ") + kRLI + QStringLiteral("b ") + kLRE + QStringLiteral("c d") + kPDF + kPDI +
+	         QStringLiteral(" e"),
+	     10, QStringLiteral("a ") + kRLI + QStringLiteral("b ") + kLRE + QStringLiteral("c") + kEllipsis + kPDF + kPDI},
 	    {"FirstWordLongerThanTheRoomCutInside", EShortening::kBounded, QStringLiteral("abcdefghij klm"), 5,
 	     QStringLiteral("abcd") + kEllipsis},
 	    {"IsolatedFirstWordLongerThanTheRoomCutInside", EShortening::kBounded,
@@ -246,8 +319,7 @@ TEST(OutsideTextForms, AShortenedTextKeepsItsWordsWholeAndItsIsolatesPaired) {
 		                                                            : sMiddleShortenedText(test.mText, test.mMaxLength);
 		EXPECT_EQ(shown, test.mShown);
 		EXPECT_LE(shown.size(), test.mMaxLength);
-		qsizetype opened = shown.count(kLRI) + shown.count(kRLI) + shown.count(kFSI);
-		EXPECT_EQ(opened, shown.count(kPDI)) << "every isolate closed, and nothing else";
+		EXPECT_EQ(sUnpairedMarks(shown), 0) << "every run closed, and nothing else";
 	}
 }
 
@@ -359,8 +431,20 @@ TEST(OutsideTextForms, AnAlertFitsEveryLineOfALongNameWithinItsWidth) {
 	QString isolated = QChar(0x2068) + QString(200, QLatin1Char('a')) + QChar(0x2069) + QString(200, QLatin1Char('b'));
 	QString shown = sWidthBoundedText(isolated, QFontMetrics(QFont()), 200);
 	EXPECT_LT(QFontMetrics(QFont()).horizontalAdvance(shown), 200);
-	EXPECT_EQ(shown.count(QChar(0x2068)), shown.count(QChar(0x2069))) << shown.toStdString();
+	EXPECT_EQ(sUnpairedMarks(shown), 0) << shown.toStdString();
 	EXPECT_TRUE(shown.endsWith(QStringLiteral("bbb"))) << shown.toStdString();
+	// Runs opened in one run of the line and closed in the next, both too
+	// wide: those cut out of the first take their closing marks in the
+	// second with them.
+	for (QChar opening : {QChar(0x2067), QChar(0x202B)}) {
+		QChar closing((opening == QChar(0x2067)) ? 0x2069 : 0x202C);
+		QString spanning = QString(150, opening) + QString(200, QLatin1Char('a')) + QLatin1Char(' ') +
+		                   QString(200, QLatin1Char('b')) + QString(150, closing);
+		ASSERT_EQ(sUnpairedMarks(spanning), 0);
+		QString shownSpanning = sWidthBoundedText(spanning, QFontMetrics(QFont()), 200);
+		EXPECT_TRUE(shownSpanning.contains(opening)) << "the runs' start is shown";
+		EXPECT_EQ(sUnpairedMarks(shownSpanning), 0) << shownSpanning.toStdString();
+	}
 }
 
 } // namespace

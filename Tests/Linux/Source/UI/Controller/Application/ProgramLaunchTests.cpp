@@ -213,8 +213,11 @@ void sAllItems(QMenu& menu, std::vector<QAction*>& items) {
 // had no access keys, and Files took F. The items of the File menu's copy
 // showed no key where the window's own items had taken theirs (Ctrl+S saved
 // all the same), nor did the Edit items, whose keys the focused control
-// handles. Every menu now opens by an access key of its own, and every item
-// shows the key that does what it does.
+// handles. Session › Close, retitled Close Window as its menu opened, lost
+// its access key (Alt+S, C did nothing), and Remove from Session did not
+// show Delete, which removes. Every menu now opens by an access key of its
+// own, the window's items keep theirs, and every item shows the key that
+// does what it does.
 TEST_F(ProgramLaunchTests, EveryMenuOpensByAnAccessKeyOfItsOwnAndItsItemsShowTheirKeys) {
 	// The menus of the windows the program shows, by their object names,
 	// and their access keys.
@@ -228,12 +231,28 @@ TEST_F(ProgramLaunchTests, EveryMenuOpensByAnAccessKeyOfItsOwnAndItsItemsShowThe
 	    {"helpMenuTitle", 'H'},        {"sessionMenu", 'S'},
 	    {"assetsMenu", 'I'},
 	};
-	// The keys that the focused control handles for the Edit items.
-	const std::map<QString, QKeySequence> focusKeys{
+	// The window's own items, by what they do, and their access keys in
+	// their menus as the menus show them.
+	struct SItemCase {
+		const char* mMenu;
+		const char* mDoes;
+		char mAccessKey;
+	};
+	const SItemCase itemCases[] = {
+	    {"sessionMenu", "importFilesFolders", 'F'},     {"sessionMenu", "saveSession", 'S'},
+	    {"sessionMenu", "saveSessionAs", 'A'},          {"sessionMenu", "exportAssetListAsCSV", 'E'},
+	    {"sessionMenu", "closeWindow", 'C'},            {"assetsMenu", "removeAssetsFromSession", 'R'},
+	    {"assetsMenu", "revealInFinder", 'F'},          {"assetsMenu", "openInWaveformEditor", 'W'},
+	};
+	// The keys that items show without taking them: those the focused
+	// control handles for the Edit items, and those the window handles.
+	const std::multimap<QString, QKeySequence> keysHandledElsewhere{
 	    {QStringLiteral("cut"), QKeySequence(QKeySequence::Cut)},
 	    {QStringLiteral("copy"), QKeySequence(QKeySequence::Copy)},
 	    {QStringLiteral("paste"), QKeySequence(QKeySequence::Paste)},
-	    {QStringLiteral("selectAll"), QKeySequence(QKeySequence::SelectAll)}};
+	    {QStringLiteral("selectAll"), QKeySequence(QKeySequence::SelectAll)},
+	    {QStringLiteral("removeAssetsFromSession"), QKeySequence(Qt::Key_Delete)},
+	    {QStringLiteral("removeAssetsFromSession"), QKeySequence(Qt::Key_Backspace)}};
 
 	std::vector<QMenuBar*> bars;
 	for (QWidget* window : QApplication::topLevelWidgets())
@@ -298,13 +317,25 @@ TEST_F(ProgramLaunchTests, EveryMenuOpensByAnAccessKeyOfItsOwnAndItsItemsShowThe
 		}
 	}
 
+	// The window's items keep their access keys as their menus open.
+	for (const SItemCase& testCase : itemCases) {
+		SCOPED_TRACE(std::string(testCase.mMenu) + " " + testCase.mDoes);
+		auto found = std::find_if(items.begin(), items.end(), [&](QAction* item) {
+			QMenu* menu = getMenu(*item);
+			return (sDoes(*item) == QLatin1String(testCase.mDoes)) && (menu != nullptr) &&
+			       (menu->objectName() == QLatin1String(testCase.mMenu));
+		});
+		ASSERT_NE(found, items.end());
+		EXPECT_EQ(sAccessKey((*found)->text()).toLatin1(), testCase.mAccessKey) << (*found)->text().toStdString();
+	}
+
 	// The keys that do what each item does: those of the items that carry
-	// them, and the focused control's for the Edit items.
+	// them, and those handled elsewhere.
 	std::map<QString, std::vector<QKeySequence>> keysDoing;
 	for (QAction* item : items)
 		for (const QKeySequence& key : item->shortcuts())
 			keysDoing[sDoes(*item)].push_back(key);
-	for (const auto& [does, key] : focusKeys)
+	for (const auto& [does, key] : keysHandledElsewhere)
 		keysDoing[does].push_back(key);
 	for (QAction* item : items) {
 		if (item->menu<QMenu*>() != nullptr)
@@ -319,6 +350,21 @@ TEST_F(ProgramLaunchTests, EveryMenuOpensByAnAccessKeyOfItsOwnAndItsItemsShowThe
 			    << "shows \"" << shown.toString().toStdString() << "\", not " << keys.front().toString().toStdString();
 		}
 	}
+
+	// Session › Close chosen by its keys, as a user does: Alt+S, then C,
+	// closes the window (its session has nothing to save).
+	QPointer<QWidget> sessionWindow(&window);
+	QTest::keyClick(window.focusWidget() != nullptr ? window.focusWidget() : &window, Qt::Key_S, Qt::AltModifier);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+	QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_C);
+	EXPECT_TRUE(QTest::qWaitFor([&] { return (sessionWindow == nullptr) || !sessionWindow->isVisible(); }, 5000))
+	    << "Alt+S, C left the window open";
+	while (QWidget* popup = QApplication::activePopupWidget())
+		popup->close();
+	// The last window closed ends the event loops, as it ends the program;
+	// they run again for the fixture's end.
+	QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+	(void)QCoreApplication::exec();
 }
 
 TEST_F(ProgramLaunchTests, TheLaunchAttachesASettingsWindowToEveryWriteTypeAndCodecThatHasOne) {

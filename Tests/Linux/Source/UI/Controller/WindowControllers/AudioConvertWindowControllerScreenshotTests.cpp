@@ -1,6 +1,6 @@
 // Screenshots of the convert session window: imported files with their
-// information, the same with the settings view, the removal question and
-// the processing sheet. Run on Qt's offscreen platform with the other tests,
+// information, the same with the settings view, the removal question, the
+// processing sheet and the window's own menus. Run on Qt's offscreen platform with the other tests,
 // and on X11 under Xvfb by the screenshot test.
 #include "SConvertWindowTestSupport.h"
 
@@ -8,9 +8,11 @@
 #include "CMediaAssetProcessor.h"
 #include "MediaInfoMediaAssetsView.h"
 #include "MediaInfoView.h"
+#include "MenuItemAdditions.h"
 #include "QtTestSupport.h"
 
 #include <QLabel>
+#include <QMenu>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace AudioConvertWindowControllerScreenshotTests {
@@ -116,5 +118,50 @@ TEST_F(ScreenshotsAudioConvertWindow, TheProcessingSheet) {
 	QTest::mouseClick(stop, Qt::LeftButton);
 	EXPECT_TRUE(sheet.isHidden());
 	EXPECT_FALSE(controller.audioConvertSession()->isProcessing());
+}
+
+// The window's own menus as they open by their access keys: Session with
+// its items' access keys (Close among them, retitled Close Window) and
+// Files with Remove from Session showing Delete, which removes.
+TEST_F(ScreenshotsAudioConvertWindow, TheSessionAndFilesMenusShowTheirAccessKeysAndKeys) {
+	struct SCase {
+		const char* mState;
+		Qt::Key mMenuKey;
+		const char* mMenu;
+		const char* mItemAction;
+		const char* mItemText;
+	};
+	static const SCase kCases[] = {
+	    {"sessionMenu", Qt::Key_S, "sessionMenu", "closeWindow", "&Close Window"},
+	    {"filesMenu", Qt::Key_I, "assetsMenu", "removeAssetsFromSession", "&Remove from Session...\tDel"},
+	};
+	AudioConvertWindowController& controller = makeController();
+	copyFixture("ff-pcm8-mono.wav", "a.wav");
+	importFiles(controller, {"a.wav"});
+	controller.showWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+	controller.window()->activateWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+	controller.mediaAssetsOutlineView()->selectRowIndexes({0}, false);
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mState);
+		QWidget* focus = controller.window()->focusWidget();
+		QTest::keyClick(focus != nullptr ? focus : controller.window(), testCase.mMenuKey, Qt::AltModifier);
+		ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+		auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+		ASSERT_NE(menu, nullptr);
+		EXPECT_EQ(menu->objectName(), testCase.mMenu);
+		QAction* item = nullptr;
+		for (QAction* action : menu->actions())
+			if (getAction(*action) == testCase.mItemAction)
+				item = action;
+		ASSERT_NE(item, nullptr);
+		EXPECT_TRUE(item->isEnabled());
+		EXPECT_TRUE(item->text().startsWith(QString::fromUtf8(testCase.mItemText))) << item->text().toStdString();
+		QImage picture = sWriteScreenshot(*menu, kClassName, testCase.mState);
+		EXPECT_FALSE(picture.isNull());
+		menu->close();
+		QApplication::processEvents();
+	}
 }
 } // namespace AudioConvertWindowControllerScreenshotTests

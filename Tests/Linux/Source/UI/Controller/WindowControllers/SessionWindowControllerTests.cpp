@@ -9,6 +9,8 @@
 #include "CPreferences.h"
 #include "MediaEngineStartUp.h"
 #include "PlatformAudioCodecRegistrations.h"
+#include "Preferences.h"
+#include "SPreferencesFileWriteCounter.h"
 #include "SRecordedLog.h"
 #include "STestSessionWindow.h"
 #include "TestSupport.h"
@@ -158,6 +160,105 @@ TEST_F(SessionWindowControllerTests, AMovedAndResizedWindowReopensWhereItWasLeft
 	// before the subclass finishes.
 	EXPECT_EQ(mDelegate.mCalls, (std::vector<std::string>{"adjust", "adjust"}));
 	EXPECT_EQ(again.mCalls, (std::vector<std::string>{"finalize"}));
+}
+
+// A drag of the window's frame by the window manager (its corner, or its
+// title bar) reaches the window only as one new size or place at each move
+// of the pointer: neither the press nor the release comes to the window.
+// The frame was stored at each move, each time a rewrite of the whole
+// preferences file. It is stored once, when the user lets go; a drag not
+// let go yet when the window closes, when its controller goes or when the
+// process is ended by a signal is stored then.
+TEST_F(SessionWindowControllerTests, ADragOfTheFrameStoresItOnceWhenTheUserLetsGo) {
+	enum class EDrag { kCorner, kTitleBar };
+	enum class EEnd { kLetGo, kWindowClosed, kControllerGone, kSignal };
+	struct SCase {
+		const char* mName;
+		EDrag mDrag;
+		EEnd mEnd;
+	};
+	static const SCase kCases[] = {
+	    {"the corner, let go", EDrag::kCorner, EEnd::kLetGo},
+	    {"the title bar, let go", EDrag::kTitleBar, EEnd::kLetGo},
+	    {"the corner, held as the window closes", EDrag::kCorner, EEnd::kWindowClosed},
+	    {"the title bar, held as the controller goes", EDrag::kTitleBar, EEnd::kControllerGone},
+	    {"the corner, held at a termination signal", EDrag::kCorner, EEnd::kSignal},
+	};
+	constexpr int kMoves = 8;
+	const QPoint kStep(6, 4);
+	// Where the release goes when the window is gone.
+	QWidget elsewhere;
+	elsewhere.resize(100, 100);
+	elsewhere.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		sClearFramePreferences();
+		auto controller = std::make_unique<STestSessionWindowController>(new STestSession);
+		controller->setDelegate(&mDelegate);
+		controller->showWindow();
+		HVWindow& window = *controller->window();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+		QApplication::processEvents();
+		// The frame the window opened with is stored; its write done, the
+		// count starts.
+		ASSERT_EQ(CPreferences::synchronizeQueuedWrites(), 0u);
+		const QRect start = window.geometry();
+		SPreferencesFileWriteCounter writes(Platform::Preferences::getDomainFilePath(u""));
+		ASSERT_TRUE(writes.isWatching());
+
+		// The window manager's frame, just outside the window, takes the
+		// press: the button is held for the whole drag.
+		QWindow* handle = window.windowHandle();
+		const QPoint pressed = (testCase.mDrag == EDrag::kCorner) ? QPoint(start.width() + 2, start.height() + 2)
+		                                                          : QPoint(start.width() / 2, -10);
+		QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, pressed);
+		QRect dragged = start;
+		for (int move = 1; move <= kMoves; move++) {
+			dragged = (testCase.mDrag == EDrag::kCorner)
+			              ? QRect(start.topLeft(), start.size() + QSize(move * kStep.x(), move * kStep.y()))
+			              : start.translated(move * kStep);
+			window.setGeometry(dragged);
+			ASSERT_TRUE(QTest::qWaitFor([&] { return window.geometry() == dragged; }, 5000)) << "move " << move;
+			// The turn after the move, when a write made in it reaches the
+			// file.
+			QApplication::processEvents();
+			EXPECT_EQ(writes.count(), 0) << "written at move " << move;
+		}
+		const QRect frame = window.frameGeometry();
+		const int screenTop = window.screen()->geometry().top();
+
+		switch (testCase.mEnd) {
+		case EEnd::kLetGo:
+			QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, pressed + kMoves * kStep);
+			break;
+		case EEnd::kWindowClosed:
+			controller->closeWindow();
+			ASSERT_FALSE(mDelegate.mCalls.empty());
+			EXPECT_EQ(mDelegate.mCalls.back(), "close");
+			break;
+		case EEnd::kControllerGone:
+			controller.reset();
+			break;
+		case EEnd::kSignal:
+			controller->storeChangedFrame();
+			break;
+		}
+		EXPECT_TRUE(QTest::qWaitFor([&] { return writes.count() >= 1; }, 5000)) << "the frame was not written";
+		if (testCase.mEnd != EEnd::kLetGo)
+			QTest::mouseRelease(elsewhere.windowHandle(), Qt::LeftButton);
+		QApplication::processEvents();
+		EXPECT_EQ(writes.count(), 1);
+		if (testCase.mDrag == EDrag::kCorner) {
+			EXPECT_EQ(CPreferences::getFloat32(kTestWindowWidthPref), Float32(dragged.width()));
+			EXPECT_EQ(CPreferences::getFloat32(kTestWindowHeightPref), Float32(dragged.height()));
+		} else {
+			EXPECT_EQ(CPreferences::getFloat32(kTestWindowXPref), Float32(frame.left()));
+			EXPECT_EQ(CPreferences::getFloat32(kTestWindowYPref), Float32(frame.top() - screenTop));
+		}
+		controller.reset();
+		QApplication::processEvents();
+	}
 }
 
 TEST_F(SessionWindowControllerTests, TheTitleIsTheSessionsNameAndTheEditedMarkFollowsTheSession) {
