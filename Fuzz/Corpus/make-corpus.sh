@@ -865,6 +865,10 @@ EOF
 # Tests/Fixtures/FLAC/make-fixtures.sh).
 mkdir -p FLACFile
 cp ../../Tests/Fixtures/FLAC/*.flac FLACFile/
+# ffmpeg's FLAC of a layout outside FLAC's order: its channels in the order
+# of their mask bits and a WAVEFORMATEXTENSIBLE_CHANNEL_MASK comment.
+ffmpeg -v error -y -f lavfi -i "sine=f=400:d=0.05" -af "pan=4.0|c0=c0|c1=c0|c2=c0|c3=c0" -c:a flac \
+	-fflags +bitexact -map_metadata -1 FLACFile/ff-mask-comment-4.0.flac
 
 # --- Ogg files: the reader's test fixtures (Ogg Vorbis from oggenc and
 # ffmpeg with comments, chained, Ogg FLAC from flac, and damaged; made by
@@ -1221,6 +1225,10 @@ EOF
 mkdir -p MP4MediaFile MP4Metadata MP4MediaFileSettings
 cp ../../Tests/Fixtures/MP4/*.m4a MP4MediaFile/
 cp ../../Tests/Fixtures/Converter/aac-octagonal.m4a MP4MediaFile/
+# ffmpeg's AAC of 4.1: a program configuration element with a single
+# channel at the sides, whose channels have no places this program names.
+ffmpeg -v error -y -f lavfi -i "sine=f=400:d=0.05" -af "pan=4.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0" -c:a aac \
+	-b:a 128k -fflags +bitexact MP4MediaFile/ff-aac-program-4.1.m4a
 python3 - <<'EOF'
 import struct
 
