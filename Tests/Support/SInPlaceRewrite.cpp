@@ -1,5 +1,6 @@
 #include "SInPlaceRewrite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -17,7 +18,11 @@ namespace {
 // look at it while the arming object goes away.
 struct SArmedRewrite {
 	std::atomic<bool> mArmed = false;
-	std::atomic<int> mDescriptor = -1;
+	// The descriptors opened on the path while armed (a reader may open its
+	// file more than once).
+	static constexpr int kMaxDescriptors = 16;
+	std::atomic<int> mDescriptors[kMaxDescriptors];
+	std::atomic<int> mDescriptorCount = 0;
 	std::atomic<int> mMeasures = 0;
 	std::atomic<int> mRewrites = 0;
 	SInPlaceRewrite::EStep mStep = SInPlaceRewrite::EStep::kAfterTheOpen;
@@ -65,10 +70,19 @@ void sRewrite() {
 	errno = savedErrno;
 }
 
+bool sIsFollowed(int descriptor) {
+	SArmedRewrite& armed = sArmedRewrite();
+	int count = std::min(armed.mDescriptorCount.load(), SArmedRewrite::kMaxDescriptors);
+	for (int i = 0; i < count; i++)
+		if (armed.mDescriptors[i].load() == descriptor)
+			return true;
+	return false;
+}
+
 int sMeasure(int descriptor, struct stat* status) {
 	int result = sSystemMeasure(descriptor, status);
 	SArmedRewrite& armed = sArmedRewrite();
-	if (!armed.mArmed.load() || (descriptor < 0) || (descriptor != armed.mDescriptor.load()))
+	if (!armed.mArmed.load() || (descriptor < 0) || !sIsFollowed(descriptor))
 		return result;
 	int measure = ++armed.mMeasures;
 	if ((armed.mStep == SInPlaceRewrite::EStep::kAfterEveryMeasure) ||
@@ -110,7 +124,9 @@ SInPlaceRewrite::SInPlaceRewrite(const std::string& path, const std::string& rep
 	SArmedRewrite& armed = sArmedRewrite();
 	armed.mArmed = false;
 	std::lock_guard<std::mutex> lock(armed.mRewriting);
-	armed.mDescriptor = -1;
+	for (std::atomic<int>& descriptor : armed.mDescriptors)
+		descriptor = -1;
+	armed.mDescriptorCount = 0;
 	armed.mMeasures = 0;
 	armed.mRewrites = 0;
 	armed.mStep = step;
@@ -124,7 +140,7 @@ SInPlaceRewrite::SInPlaceRewrite(const std::string& path, const std::string& rep
 SInPlaceRewrite::~SInPlaceRewrite() {
 	SArmedRewrite& armed = sArmedRewrite();
 	armed.mArmed = false;
-	armed.mDescriptor = -1;
+	armed.mDescriptorCount = 0;
 }
 
 int SInPlaceRewrite::getRewriteCount() const {
@@ -133,12 +149,13 @@ int SInPlaceRewrite::getRewriteCount() const {
 
 void SInPlaceRewrite::noteOpening(const char* path, int descriptor) {
 	SArmedRewrite& armed = sArmedRewrite();
-	// Only the first matching opening claims the rewrite.
 	if (!armed.mArmed.load() || (descriptor < 0) || (path == nullptr) || (std::strcmp(path, armed.mPath) != 0))
 		return;
-	int none = -1;
-	if (!armed.mDescriptor.compare_exchange_strong(none, descriptor))
+	int index = armed.mDescriptorCount++;
+	if (index >= SArmedRewrite::kMaxDescriptors)
 		return;
-	if (armed.mStep == EStep::kAfterTheOpen)
+	armed.mDescriptors[index] = descriptor;
+	// Only the first opening is followed by a rewrite.
+	if ((index == 0) && (armed.mStep == EStep::kAfterTheOpen))
 		sRewrite();
 }

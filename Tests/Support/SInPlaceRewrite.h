@@ -7,8 +7,9 @@
 // longer has.
 //
 // Part of the object library OrvalisOpenSwap: the open of SOpenSwap tells it
-// which descriptor the reader got, and its fstat and fstat64 take the place of
-// the C library's for the whole process, counting that descriptor's measures.
+// which descriptors the reader got, and its fstat and fstat64 take the place
+// of the C library's for the whole process, counting those descriptors'
+// measures.
 // While no rewrite is armed every call goes to the system unchanged.
 #pragma once
 
@@ -17,19 +18,19 @@
 class SInPlaceRewrite {
 public:
 	enum class EStep {
-		// Just after the opening of the path returns its descriptor.
+		// Just after the first opening of the path returns its descriptor.
 		kAfterTheOpen,
-		// Just after the given measure (fstat, counted from 1) of that
-		// descriptor returns.
+		// Just after the given measure (fstat, counted from 1 over every
+		// descriptor opened on the path) returns.
 		kAfterAMeasure,
-		// After every measure of that descriptor, with the replacement's and
-		// the original's bytes in turn: a file that never stays the same.
+		// After every measure of those descriptors, with the replacement's
+		// and the original's bytes in turn: a file that never stays the same.
 		kAfterEveryMeasure,
 	};
 
-	// Arms one rewrite (one at a time) for the next opening of exactly path
-	// (the absolute text the reader opens); later openings are left alone.
-	// The original bytes are what path holds now.
+	// Arms one rewrite (one at a time) for the openings of exactly path (the
+	// absolute text the reader opens) from now on, and the measures of their
+	// descriptors. The original bytes are what path holds now.
 	SInPlaceRewrite(const std::string& path, const std::string& replacementBytes, EStep step, int measure = 1);
 	// Disarms it.
 	~SInPlaceRewrite();
