@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -132,11 +133,18 @@ TEST(SMirroredRingBufferTests, TheMirroredRingsMemoryFileCannotBeCutShort) {
 	std::ifstream maps("/proc/self/maps");
 	std::string line;
 	std::string range;
-	while (std::getline(maps, line))
-		if ((std::stoull(line.substr(0, line.find('-')), nullptr, 16) ==
-		     reinterpret_cast<std::uintptr_t>(ring->mBase)) &&
-		    (line.find("Orvalis Playback Ring") != std::string::npos))
-			range = line.substr(0, line.find(' '));
+	while (std::getline(maps, line)) {
+		std::size_t dash = line.find('-');
+		unsigned long long start = std::stoull(line.substr(0, dash), nullptr, 16);
+		unsigned long long end = std::stoull(line.substr(dash + 1), nullptr, 16);
+		// Named there by the range's addresses in hexadecimal, unpadded.
+		if ((start == reinterpret_cast<std::uintptr_t>(ring->mBase)) &&
+		    (line.find("Orvalis Playback Ring") != std::string::npos)) {
+			char name[64];
+			std::snprintf(name, sizeof(name), "%llx-%llx", start, end);
+			range = name;
+		}
+	}
 	ASSERT_FALSE(range.empty()) << "the ring's mapping is not listed";
 	int file = open(("/proc/self/map_files/" + range).c_str(), O_RDWR | O_CLOEXEC);
 	if ((file < 0) && ((errno == EPERM) || (errno == EACCES))) {
