@@ -311,10 +311,12 @@ TEST_F(CFileReaderTests, AMapStaysAsReadWhenTheFileIsRewrittenInPlace) {
 		}
 		EXPECT_EQ(error, c.mError);
 		ASSERT_EQ(map->getByteCount(), c.mMapped);
+		// What the file held when the range was read.
+		const std::string& held = c.mAtTheMeasure ? rewritten : kContent;
 		if (c.mError != 0)
 			EXPECT_EQ(map->getBytes(), nullptr);
 		else
-			EXPECT_EQ(std::memcmp(map->getBytes(), kContent.data() + c.mOffset, std::size_t(c.mMapped)), 0);
+			EXPECT_EQ(std::memcmp(map->getBytes(), held.data() + c.mOffset, std::size_t(c.mMapped)), 0);
 		map.reset();
 		EXPECT_EQ(reader.close(), 0u);
 		SErrorEntries::shared().clear();

@@ -431,7 +431,9 @@ TEST_F(CFileXTests, AMappedRangeStaysAsReadWhenTheFileIsRewrittenInPlace) {
 			clearEntries();
 		} else {
 			ASSERT_NE(mapping, nullptr);
-			EXPECT_EQ(std::string(static_cast<const char*>(mapping), length), bytes.substr(c.mOffset, length));
+			// What the file held when the range was read.
+			const std::string& held = c.mAtTheMeasure ? rewritten : bytes;
+			EXPECT_EQ(std::string(static_cast<const char*>(mapping), length), held.substr(c.mOffset, length));
 		}
 		EXPECT_EQ(f.close(), 0u);
 	}

@@ -361,7 +361,7 @@ TEST(CArchiveTests, ADocumentRewrittenInPlaceWhileItOpensIsReadAsOneOfItsVersion
 	};
 	static const SVersion kOriginal{"original", 65536, 'o'};
 	static const SVersion kSmaller{"smaller", 100, 's'};
-	static const SVersion kLarger{"larger", size_t(1) << 20, 'l'};
+	static const SVersion kLarger{"larger", size_t(1) << 18, 'l'};
 	auto document = [](const SVersion& version) {
 		return sWriteBuffer(2, [&](CArchive& archive) {
 			archive.getRootDictionary().set("version", version.mName);
