@@ -156,7 +156,9 @@ TEST_F(OVAppDelegateConvertWindowTests, ADocumentRewrittenInPlaceWhileItOpensSho
 	    // A file that never stays the same while it is read.
 	    {"rewritten after every measure", SInPlaceRewrite::EStep::kAfterEveryMeasure, 0, false},
 	};
-	std::vector<SessionWindowController*> shown;
+	// A window that stays open throughout.
+	SessionWindowController* untitled = mDelegate->createAudioConvertWindowControllerWithFileOrNil(nullptr);
+	ASSERT_NE(untitled, nullptr);
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mName);
 		sWriteFile(document, kOriginal);
@@ -178,20 +180,24 @@ TEST_F(OVAppDelegateConvertWindowTests, ADocumentRewrittenInPlaceWhileItOpensSho
 			EXPECT_EQ(controller->window()->windowTitle(), "Rewritten[*]");
 			CString read = controller->session()->getDocumentState().getString("rewriteVersion");
 			EXPECT_TRUE((read == CString("original")) || (read == CString("smaller"))) << sQString(read).toStdString();
-			shown.push_back(controller);
+			// Closed, so that the next opening does not meet its hold on the
+			// file.
+			controller->window()->close();
 		} else {
 			EXPECT_EQ(controller, nullptr);
 			ASSERT_NE(report, nullptr) << "the refusal is shown to the user";
 			EXPECT_EQ(report->text(), QStringLiteral("The session document \"Rewritten.ovcf\" cannot be opened."));
+			EXPECT_TRUE(report->detailedText().contains(QStringLiteral("reading contents for file \"Rewritten.ovcf\"")))
+			    << report->detailedText().toStdString();
 			report->close();
 		}
 		QApplication::processEvents();
-		EXPECT_EQ(mDelegate->sessionWindowControllers(), shown);
+		QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		EXPECT_EQ(mDelegate->sessionWindowControllers(), std::vector<SessionWindowController*>{untitled});
 	}
 
-	// The windows shown stay; once the document stays put, it opens.
-	for (SessionWindowController* controller : shown)
-		EXPECT_TRUE(controller->window()->isVisible());
+	// The first window stays; once the document stays put, it opens.
+	EXPECT_TRUE(untitled->window()->isVisible());
 	sWriteFile(document, kSmaller);
 	CFileX file(CURLX(CString(document.c_str()), false, 0));
 	SessionWindowController* controller = mDelegate->createAudioConvertWindowControllerWithFileOrNil(&file);
