@@ -85,19 +85,8 @@ class DocumentsRewrittenInPlace:
             self.desktop.stop()
 
     def start(self):
-        self.program = self.desktop.start_program(self.program_path)
-        licence = self.desktop.wait_for_window(LICENCE_TITLE, self.program)
-        if licence is None:
-            raise Failure('the licence agreement did not show')
-        self.desktop.keys(licence, 'Return')
-        window = self.desktop.wait_for_window(SESSION_WINDOW_TITLE, self.program)
-        if window is None:
-            raise Failure('no convert session window showed')
-        # A new session opens its import panel: Escape closes it.
-        panel = self.desktop.wait_for_new_window(self.program, [window], 10)
-        if panel is not None:
-            self.desktop.keys(panel, 'Escape')
-            self.desktop.wait_for_window_to_go(panel)
+        self.program, window = self.desktop.start_as_new_user(self.program_path, LICENCE_TITLE, SESSION_WINDOW_TITLE)
+        self.desktop.close_import_panel(self.program, window)
         return window
 
     @staticmethod
