@@ -128,7 +128,7 @@ public:
 	// fault once the file was cut short. outLength receives their count
 	// (fewer when the file was cut short while they were read). Null on
 	// failure, with outError set (reported as "mapping data"): 'Posx' EINVAL
-	// for an offset at or past the end, 'Core' 'MeMF' for more bytes than
+	// for an offset at or past the end, 'Posx' ENOMEM for more bytes than
 	// memory holds, else 'Posx' + errno.
 	const void* map(UInt64 offset, UInt64 length, UInt64& outLength, UInt64& outError);
 	// The whole contents of this open file, copied into memory through what
