@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,14 +47,13 @@ class CFileMemoryMapInternals : public TReferenceCountable<CFileMemoryMapInterna
 public:
 	explicit CFileMemoryMapInternals(CFileReaderInternals* readerInternals)
 	    : mReaderInternals(readerInternals->addReference()) {}
-	~CFileMemoryMapInternals() override {
-		if (mBytes != nullptr)
-			::munmap(mBytes, std::size_t(mByteCount));
-		mReaderInternals->removeReference();
-	}
+	~CFileMemoryMapInternals() override { mReaderInternals->removeReference(); }
 
 	CFileReaderInternals* mReaderInternals;
-	void* mBytes = nullptr;
+	// The range's bytes, read into memory of the map's own: a memory map of
+	// the file would fault once another program cut the file short.
+	TAlignedBytes mMemory{nullptr, &std::free};
+	const UInt8* mBytes = nullptr;
 	UInt64 mByteCount = 0;
 };
 
@@ -271,15 +269,15 @@ CFileMemoryMap CFileReader::getFileMemoryMap(UInt64 offset, UInt64 byteCount, UI
 	}
 	UInt64 length = (offset < size) ? std::min(byteCount, size - offset) : 0;
 
-	// A length of 0 fails in mmap with EINVAL, as an offset past the end should.
-	void* bytes = ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_PRIVATE, mInternals->mDescriptor, off_t(offset));
-	if (bytes == MAP_FAILED) {
-		error = CReportReaderError(sMakePOSIXError(errno), "mapping data");
-		return map;
-	}
-	mapInternals->mBytes = bytes;
-	mapInternals->mByteCount = length;
-	error = 0;
+	// An offset that mmap would not take (not a multiple of the page size)
+	// fails as it did when the range was mapped.
+	long pageSize = ::sysconf(_SC_PAGESIZE);
+	error = ((pageSize > 0) && ((offset % UInt64(pageSize)) != 0))
+	            ? sMakePOSIXError(EINVAL)
+	            : sReadRangePOSIX(mInternals->mDescriptor, offset, length, mapInternals->mMemory, mapInternals->mBytes,
+	                              mapInternals->mByteCount);
+	if (error != 0)
+		CReportReaderError(error, "mapping data");
 	return map;
 }
 

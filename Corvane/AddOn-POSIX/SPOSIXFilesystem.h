@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <unistd.h>
@@ -29,18 +31,88 @@ inline UInt64 sMakeOpenForReadingError(int error) {
 	return (error == Platform::Workspace::kNotRegularFile) ? kFileIsNotRegularError : sMakePOSIXError(error);
 }
 
+// The bytes or the error of one of the platform's whole-file reads, up to
+// what a CData holds: kMemFailedError for a larger file, else as
+// sMakeOpenForReadingError.
+inline UInt64 sTakeWholeFileBytes(int error, const std::string& bytes, CData& outData) {
+	if (error != 0)
+		return (error == EFBIG) ? kMemFailedError : sMakeOpenForReadingError(error);
+	outData = CData(bytes.data(), UInt32(bytes.size()));
+	return 0;
+}
+
 // The whole contents of the regular file at the path, through the platform's
 // one whole-file read (Platform::Workspace::readFile), up to what a CData
-// holds. 0; kMemFailedError for a larger file; else as
-// sMakeOpenForReadingError. Not reported: the caller names the file in its
-// own report. outData is empty on failure.
+// holds. 0; kMemFailedError for a larger file; 'Posx' EAGAIN for a file
+// rewritten during every read; else as sMakeOpenForReadingError. Not
+// reported: the caller names the file in its own report. outData is empty on
+// failure.
 inline UInt64 sReadWholeFile(const std::string& path, CData& outData) {
 	outData = CData();
 	std::string bytes;
 	int error = Platform::Workspace::readFile(path, std::size_t(UINT32_MAX), bytes);
-	if (error != 0)
-		return (error == EFBIG) ? kMemFailedError : sMakeOpenForReadingError(error);
-	outData = CData(bytes.data(), UInt32(bytes.size()));
+	return sTakeWholeFileBytes(error, bytes, outData);
+}
+
+// The whole contents of the regular file open at the descriptor, copied into
+// memory as Platform::Workspace::readOpenFile copies them (one whole version
+// of a file rewritten in place meanwhile), up to what a CData holds. Errors
+// as sReadWholeFile; not reported. outData is empty on failure.
+inline UInt64 sReadOpenFile(int descriptor, CData& outData) {
+	outData = CData();
+	std::string bytes;
+	int error = Platform::Workspace::readOpenFile(descriptor, std::size_t(UINT32_MAX), bytes);
+	return sTakeWholeFileBytes(error, bytes, outData);
+}
+
+// Memory from posix_memalign, released with free.
+using TAlignedBytes = std::unique_ptr<UInt8, void (*)(void*)>;
+
+// A range of the open file read into memory of its own, where a read-only
+// memory map of the range would have put it and what the map's readers
+// expect: each byte at the place within a page that it has in the file (so
+// page-aligned at a page-aligned offset). Unlike a map, nothing another
+// program does to the file afterwards (cutting it short) can make the bytes
+// fault. Reads up to count bytes from offset with pread (the descriptor's
+// position does not move), stopping early only at the end of the file.
+// outMemory owns the memory, outBytes points at the first byte read and
+// outCount says how many were read. 0; 'Posx' EINVAL when nothing was read
+// (the offset at or past the end, or count 0), as a map of nothing fails;
+// 'Posx' ENOMEM when the memory cannot be had; else 'Posx' + errno. On
+// failure nothing is held. The caller reports.
+inline UInt64 sReadRangePOSIX(int descriptor, UInt64 offset, UInt64 count, TAlignedBytes& outMemory,
+                              const UInt8*& outBytes, UInt64& outCount) {
+	outMemory.reset();
+	outBytes = nullptr;
+	outCount = 0;
+	long systemPageSize = ::sysconf(_SC_PAGESIZE);
+	UInt64 pageSize = (systemPageSize > 0) ? UInt64(systemPageSize) : 4096;
+	UInt64 delta = offset % pageSize;
+	if (count == 0)
+		return sMakePOSIXError(EINVAL);
+	void* memory = nullptr;
+	if ((count > UInt64(SIZE_MAX) - delta) ||
+	    (::posix_memalign(&memory, std::size_t(pageSize), std::size_t(count + delta)) != 0))
+		return sMakePOSIXError(ENOMEM);
+	TAlignedBytes held(static_cast<UInt8*>(memory), &std::free);
+	UInt8* bytes = held.get() + delta;
+	UInt64 done = 0;
+	while (done < count) {
+		// One transfer is capped below what pread may take at once.
+		std::size_t chunk = std::size_t(std::min<UInt64>(count - done, 0x40000000));
+		ssize_t result = ::pread(descriptor, bytes + done, chunk, off_t(offset + done));
+		if (result > 0)
+			done += UInt64(result);
+		else if (result == 0)
+			break;
+		else if (errno != EINTR)
+			return sMakePOSIXError(errno);
+	}
+	if (done == 0)
+		return sMakePOSIXError(EINVAL);
+	outMemory = std::move(held);
+	outBytes = bytes;
+	outCount = done;
 	return 0;
 }
 

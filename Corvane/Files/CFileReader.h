@@ -1,6 +1,7 @@
 // Reads a file buffered (a standard I/O stream) or unbuffered (a descriptor
-// holding an exclusive advisory lock on the whole file), and maps ranges of it
-// into memory. Copies share the open stream or descriptor and its position.
+// holding an exclusive advisory lock on the whole file), and reads ranges of
+// it into memory (its maps). Copies share the open stream or descriptor and
+// its position.
 #pragma once
 
 #include "CData.h"
@@ -14,11 +15,13 @@ class CFileReader;
 class CFileReaderInternals;
 class CFileMemoryMapInternals;
 
-// A read-only range of a file in memory. It keeps the reader's descriptor
-// open for as long as it lives; copies share the mapping.
+// A read-only range of a file, read into memory the map owns: the bytes stay
+// as read whatever another program does to the file meanwhile (a memory map
+// of the file would fault once the file was cut short). It keeps the
+// reader's descriptor open for as long as it lives; copies share the bytes.
 class CFileMemoryMap {
 public:
-	// Maps the range as CFileReader::getFileMemoryMap does. On failure the
+	// Reads the range as CFileReader::getFileMemoryMap does. On failure the
 	// map has no bytes (null, 0); the failure is reported there.
 	CFileMemoryMap(const CFileReader& reader, UInt64 offset, UInt64 byteCount);
 	CFileMemoryMap(const CFileMemoryMap& other);
@@ -73,9 +76,12 @@ public:
 	// in a stream's buffer are not counted). 0 after a report when not open
 	// ('FILE' 3) or on failure ('Posx' + errno).
 	UInt64 getSize() const;
-	// Maps up to byteCount bytes from offset (a multiple of the page size),
-	// clamped to the end of the file. Needs an unbuffered open: else 'FILE' 3
-	// in error. On failure the map has no bytes.
+	// Reads up to byteCount bytes from offset (a multiple of the page size),
+	// clamped to the end of the file, into a map. Needs an unbuffered open:
+	// else 'FILE' 3 in error. Nothing to read (an offset at or past the end)
+	// or an offset that is no multiple of the page size: 'Posx' EINVAL;
+	// memory short: 'Posx' ENOMEM; else 'Posx' + errno. On failure the map
+	// has no bytes.
 	CFileMemoryMap getFileMemoryMap(UInt64 offset, UInt64 byteCount, UInt64& error) const;
 	// Closes what is open; always 0.
 	UInt64 close() const;

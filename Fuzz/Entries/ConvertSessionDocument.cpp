@@ -1,14 +1,16 @@
 // Convert session documents from outside bytes: the dictionary form as a
 // binary or XML property list, and the archive that documents on disk are
-// read through. Each is read into a session; its libraries, assets, settings
-// and kept keys are walked; the session's document is made again and read
-// into a second session, which must hold as many libraries, no more assets
-// and the same kept keys. After each reading the main loop turns a few times,
+// read through (from a file holding the bytes). Each is read into a session;
+// its libraries, assets, settings and kept keys are walked; the session's
+// document is made again and read into a second session, which must hold as
+// many libraries, no more assets and the same kept keys. After each reading the main loop turns a few times,
 // so that the background work a document starts (the analyzer opening the
 // files of its assets) runs on what the document names.
 #include "AudioCodecRegistrations.h"
 #include "CArchive.h"
 #include "CAudioConvertSession.h"
+#include "CFileX.h"
+#include "CURLX.h"
 #include "CMediaAsset.h"
 #include "CMediaAssetArray.h"
 #include "CMediaAssetLibrary.h"
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -108,8 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 		CDictionaryX root(data);
 		sRead(root);
 	}
-	// An archive, as documents on disk are read.
-	CArchive archive(data);
+	// An archive, as documents on disk are read: from the file, through the
+	// descriptor it is opened with.
+	std::string path = sFuzzWriteFile("document.ovcf", bytes, size);
+	CArchive archive(CFileX(CURLX(CString(path.c_str()), false, CURLX::kPathStylePOSIX)));
 	if (archive.open() == 0)
 		sRead(archive.getRootDictionary());
 	return 0;

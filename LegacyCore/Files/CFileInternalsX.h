@@ -4,6 +4,8 @@
 #include "CFileX.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 class CFileInternalsX {
 public:
@@ -16,8 +18,8 @@ public:
 	// At most one of the stream and the descriptor is open.
 	std::FILE* mStream = nullptr;
 	int mDescriptor = -1;
-	// The mapping as made: its start is page-aligned, so it may begin before
-	// the offset the caller asked for.
-	void* mMapping = nullptr;
-	UInt64 mMappingLength = 0;
+	// The memory holding the bytes of the last map, read into it: nothing
+	// done to the file can take them away. From posix_memalign, as
+	// sReadRangePOSIX allocates it.
+	std::unique_ptr<UInt8, void (*)(void*)> mMappedBytes{nullptr, &std::free};
 };

@@ -11,7 +11,6 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,9 +58,7 @@ UInt64 CFileX::open(UInt32 mode, bool regularFileOnly) {
 	int error = 0;
 	if (sIsStreamMode(mode)) {
 		if (internals.mDescriptor != -1) {
-			if (internals.mMapping != nullptr)
-				::munmap(internals.mMapping, internals.mMappingLength);
-			internals.mMapping = nullptr;
+			internals.mMappedBytes.reset();
 			::close(internals.mDescriptor);
 			internals.mDescriptor = -1;
 		}
@@ -135,11 +132,7 @@ UInt64 CFileX::close() {
 			error = sMakePOSIXError(errno);
 		internals.mStream = nullptr;
 	}
-	if (internals.mMapping != nullptr) {
-		::munmap(internals.mMapping, internals.mMappingLength);
-		internals.mMapping = nullptr;
-		internals.mMappingLength = 0;
-	}
+	internals.mMappedBytes.reset();
 	if (internals.mDescriptor != -1) {
 		if ((::close(internals.mDescriptor) != 0) && (error == 0))
 			error = sMakePOSIXError(errno);
@@ -263,42 +256,40 @@ UInt64 CFileX::readContents(CData& outData) const {
 	return error;
 }
 
-const void* CFileX::map(UInt64 offset, UInt64 length, UInt64& outError) {
+const void* CFileX::map(UInt64 offset, UInt64 length, UInt64& outLength, UInt64& outError) {
 	CFileInternalsX& internals = *mInternals;
+	outLength = 0;
 	outError = 0;
+	internals.mMappedBytes.reset();
+	struct stat status {};
 	if (internals.mDescriptor == -1)
 		outError = kFileIsNotOpenError;
+	else if (::fstat(internals.mDescriptor, &status) != 0)
+		outError = sMakePOSIXError(errno);
+	else if (offset >= UInt64(status.st_size))
+		outError = sMakePOSIXError(EINVAL);
 	else {
-		if (internals.mMapping != nullptr) {
-			::munmap(internals.mMapping, internals.mMappingLength);
-			internals.mMapping = nullptr;
-			internals.mMappingLength = 0;
-		}
-		struct stat status {};
-		if (::fstat(internals.mDescriptor, &status) != 0)
-			outError = sMakePOSIXError(errno);
-		else if (offset > UInt64(status.st_size))
-			outError = sMakePOSIXError(EINVAL);
-		else {
-			// mmap takes page-aligned offsets only: map from the page that
-			// holds the offset and hand out the address of the offset.
-			UInt64 pageSize = UInt64(::sysconf(_SC_PAGESIZE));
-			UInt64 delta = offset % pageSize;
-			UInt64 mapLength = std::min(UInt64(status.st_size) - offset, length);
-			void* mapping = (mapLength == 0) ? MAP_FAILED
-			                                 : ::mmap(nullptr, std::size_t(mapLength + delta), PROT_READ, MAP_PRIVATE,
-			                                          internals.mDescriptor, off_t(offset - delta));
-			if (mapping == MAP_FAILED)
-				outError = sMakePOSIXError((mapLength == 0) ? EINVAL : errno);
-			else {
-				internals.mMapping = mapping;
-				internals.mMappingLength = mapLength + delta;
-				return static_cast<const UInt8*>(mapping) + delta;
-			}
-		}
+		// Read into memory, not mapped: a map of a file that another program
+		// cuts short (cp over it, an editor saving in place) faults at the
+		// first read past its new end.
+		const UInt8* bytes = nullptr;
+		outError = sReadRangePOSIX(internals.mDescriptor, offset, std::min(UInt64(status.st_size) - offset, length),
+		                           internals.mMappedBytes, bytes, outLength);
+		if (outError == 0)
+			return bytes;
 	}
 	sLogFileError(*this, outError, "map", CString("mapping data"));
 	return nullptr;
+}
+
+UInt64 CFileX::readOpenContents(CData& outData) const {
+	const CFileInternalsX& internals = *mInternals;
+	outData = CData();
+	int descriptor = (internals.mStream != nullptr) ? ::fileno(internals.mStream) : internals.mDescriptor;
+	UInt64 error = (descriptor != -1) ? sReadOpenFile(descriptor, outData) : kFileIsNotOpenError;
+	if (error != 0)
+		sLogFileError(*this, error, "readOpenContents", CString("reading contents"));
+	return error;
 }
 
 bool CFileX::exists() const {

@@ -121,10 +121,25 @@ public:
 	UInt64 getSize() const;
 	// Truncates or extends the open file; a stream is flushed first.
 	[[nodiscard]] UInt64 setSize(UInt64 size);
-	// Maps min(size - offset, length) bytes read-only from offset; needs a
-	// descriptor (even modes), else 'FILE' 3. The mapping lives until the next
-	// map or close. Null on failure, with outError set.
-	const void* map(UInt64 offset, UInt64 length, UInt64& outError);
+	// min(size - offset, length) bytes from offset (any offset), read through
+	// the descriptor (even modes, else 'FILE' 3) into memory this object
+	// owns until the next map or close. They stay as read whatever another
+	// program does to the file meanwhile: a memory map of the file would
+	// fault once the file was cut short. outLength receives their count
+	// (fewer when the file was cut short while they were read). Null on
+	// failure, with outError set (reported as "mapping data"): 'Posx' EINVAL
+	// for an offset at or past the end, 'Posx' ENOMEM for more bytes than
+	// memory holds, else 'Posx' + errno.
+	const void* map(UInt64 offset, UInt64 length, UInt64& outLength, UInt64& outError);
+	// The whole contents of this open file, copied into memory through what
+	// holds it open (its descriptor or its stream's, from the start; the
+	// position does not move) as Platform::Workspace::readOpenFile copies
+	// them: one whole version of a file rewritten in place meanwhile, which
+	// nothing done to the file afterwards can take away. 'FILE' 3 when
+	// closed, 'Core' 'MeMF' for more than a CData holds, 'Posx' EAGAIN for a
+	// file rewritten during every read, else 'Posx' + errno, reported as
+	// "reading contents". outData is empty on failure.
+	[[nodiscard]] UInt64 readOpenContents(CData& outData) const;
 
 	bool exists() const;
 	// unlink; 'Posx' + errno, or 'CURL' 1 for an unknown path.

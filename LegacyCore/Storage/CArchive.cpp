@@ -621,15 +621,14 @@ UInt64 CArchive::openReadArchive() {
 		UInt64 error = archive.mFile->openRegularFile(kFileModeReadExclusive);
 		if (error != 0)
 			return error;
-		UInt64 size = archive.mFile->getSize();
-		if (size > 0) {
-			UInt64 mapError = 0;
-			const void* bytes = archive.mFile->map(0, size, mapError);
-			if (bytes == nullptr)
-				return kParamError;
-			archive.mBytes = static_cast<const UInt8*>(bytes);
-			archive.mLength = size;
-		}
+		// Read into memory, not mapped: a document rewritten in place while it
+		// is read (cp, an editor or a sync client saving over it) would cut a
+		// map short, and the views read it for as long as the archive lives.
+		// The read is one whole version of such a document.
+		if (archive.mFile->readOpenContents(archive.mFileBytes) != 0)
+			return kParamError;
+		archive.mBytes = archive.mFileBytes.getBytes();
+		archive.mLength = (archive.mBytes != nullptr) ? archive.mFileBytes.getLength() : 0;
 	} else if (archive.mReadData != nullptr) {
 		archive.mBytes = archive.mReadData->getBytes();
 		archive.mLength = (archive.mBytes != nullptr) ? archive.mReadData->getLength() : 0;

@@ -1,11 +1,12 @@
 // CArchive: a binary property list document ("bplist00"), read lazily from a
 // file or bytes, or written by streaming into a file or a buffer.
 //
-// Reading: open() maps the file (or takes the caller's bytes), checks every
-// offset, count, reference and the nesting of containers against the bytes,
-// and decodes the string objects; every other value is decoded only when it
-// is asked for through the root dictionary and the views made from it. Views
-// point into the archive: they stay valid only while it lives.
+// Reading: open() reads the whole file into memory (or takes the caller's
+// bytes), checks every offset, count, reference and the nesting of
+// containers against the bytes, and decodes the string objects; every other
+// value is decoded only when it is asked for through the root dictionary and
+// the views made from it. Views point into the archive: they stay valid only
+// while it lives.
 //
 // Writing: openWriteArchive(), then set values on the root dictionary (and
 // on containers made by newArray and newDictionary, which write their
@@ -47,17 +48,21 @@ public:
 	CArchive(CData& data, UInt32 writeArgument, UInt32 referenceSizeMinusOne);
 	CArchive(const CArchive&) = delete;
 	CArchive& operator=(const CArchive&) = delete;
-	// Closes the file and drops its mapping; an unclosed write archive's file
+	// Closes the file and drops its bytes; an unclosed write archive's file
 	// is removed.
 	~CArchive();
 
-	// Reads and indexes a read archive. Returns 0, the file's open error,
-	// 'Core' 'Parm' when mapping fails, when opened a second time or when the
-	// root was changed before (it is no longer this archive's view), 'CArc' 2
-	// for data shorter than 8 bytes, a wrong magic or a damaged object table
-	// (containers that hold themselves, nest too deep or unfold, with their
-	// shared texts and data, far beyond the archive's size included), 'CArc'
-	// 1 for data shorter than 40 bytes. After a failure the root stays empty.
+	// Reads and indexes a read archive. A file is read whole through the
+	// descriptor it is opened with: a file rewritten in place meanwhile is
+	// read as one whole version of it. Returns 0, the file's open error,
+	// 'Core' 'Parm' when reading it fails (the reason is reported: a file
+	// rewritten during every read, more than 4 GiB, a read error), when
+	// opened a second time or when the root was changed before (it is no
+	// longer this archive's view), 'CArc' 2 for data shorter than 8 bytes, a
+	// wrong magic or a damaged object table (containers that hold themselves,
+	// nest too deep or unfold, with their shared texts and data, far beyond
+	// the archive's size included), 'CArc' 1 for data shorter than 40 bytes.
+	// After a failure the root stays empty.
 	[[nodiscard]] UInt64 open();
 	// Opens the file for writing (an unfinished file is removed when the
 	// archive is destroyed) and writes the magic. Returns 0, the open or

@@ -93,6 +93,8 @@ public:
 	CFileX* mFile = nullptr;
 	CArchiveFormat::STrailer mTrailer;
 
+	// Reading a file: its whole contents, read into memory when opened.
+	CData mFileBytes;
 	// Reading: the bytes, each object's offset and each string's text.
 	const UInt8* mBytes = nullptr;
 	UInt64 mLength = 0;

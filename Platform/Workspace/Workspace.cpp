@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <random>
@@ -203,39 +204,67 @@ int openFileForReading(const std::string& path, int& outDescriptor, std::uint64_
 int readFile(const std::string& path, std::size_t maximumSize, std::string& outBytes) {
 	outBytes.clear();
 	int descriptor = -1;
-	std::uint64_t size = 0;
-	int error = openFileForReading(path, descriptor, &size);
+	int error = openFileForReading(path, descriptor);
 	if (error != 0)
 		return error;
-	if (size > std::uint64_t(maximumSize)) {
-		close(descriptor);
-		return EFBIG;
-	}
-	// Sized by the open file itself, never by what the path names by now.
-	std::string bytes;
-	bytes.reserve(std::size_t(size));
-	char buffer[65536];
-	for (;;) {
-		ssize_t count = read(descriptor, buffer, sizeof(buffer));
-		if ((count < 0) && (errno == EINTR))
-			continue;
-		if (count < 0) {
-			error = errno;
-			break;
-		}
-		if (count == 0)
-			break;
-		// The file grew since it was measured.
-		if (bytes.size() + std::size_t(count) > maximumSize) {
-			error = EFBIG;
-			break;
-		}
-		bytes.append(buffer, std::size_t(count));
-	}
+	error = readOpenFile(descriptor, maximumSize, outBytes);
 	close(descriptor);
-	if (error == 0)
-		outBytes = std::move(bytes);
 	return error;
+}
+
+int readOpenFile(int descriptor, std::size_t maximumSize, std::string& outBytes) {
+	outBytes.clear();
+	std::string bytes;
+	for (int attempt = 0; attempt < kOpenFileReadAttempts; attempt++) {
+		struct stat before;
+		if (fstat(descriptor, &before) != 0)
+			return errno;
+		// Sized by the open file itself, never by what the path names by now.
+		if ((before.st_size < 0) || (std::uint64_t(before.st_size) > std::uint64_t(maximumSize)))
+			return EFBIG;
+		std::size_t size = std::size_t(before.st_size);
+		try {
+			bytes.resize(size);
+		} catch (const std::exception&) {
+			return ENOMEM;
+		}
+		std::size_t done = 0;
+		bool cutShort = false;
+		while (done < size) {
+			// One transfer is capped below what pread may take at once.
+			ssize_t count =
+			    pread(descriptor, bytes.data() + done, std::min<std::size_t>(size - done, 0x40000000), off_t(done));
+			if ((count < 0) && (errno == EINTR))
+				continue;
+			if (count < 0)
+				return errno;
+			if (count == 0) {
+				cutShort = true;
+				break;
+			}
+			done += std::size_t(count);
+		}
+		// A byte after the measured end: the file grew while it was read.
+		char after = 0;
+		ssize_t extra = 0;
+		if (!cutShort) {
+			do
+				extra = pread(descriptor, &after, 1, off_t(size));
+			while ((extra < 0) && (errno == EINTR));
+			if (extra < 0)
+				return errno;
+		}
+		struct stat afterwards;
+		if (fstat(descriptor, &afterwards) != 0)
+			return errno;
+		if (!cutShort && (extra == 0) && (afterwards.st_size == before.st_size) &&
+		    (afterwards.st_mtim.tv_sec == before.st_mtim.tv_sec) &&
+		    (afterwards.st_mtim.tv_nsec == before.st_mtim.tv_nsec)) {
+			outBytes = std::move(bytes);
+			return 0;
+		}
+	}
+	return EAGAIN;
 }
 
 int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries) {

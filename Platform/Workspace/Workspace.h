@@ -46,13 +46,29 @@ int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries
 int openFileForReading(const std::string& path, int& outDescriptor, std::uint64_t* outSize = nullptr);
 
 // The whole contents of a regular file: the one way the program reads a file
-// whole. The file is opened as openFileForReading opens it, then measured
-// and read through that one descriptor only, so that a file renamed over the
-// path meanwhile is neither measured nor read. A file larger than
-// maximumSize bytes gives EFBIG and nothing is read; one that grows past it
-// while it is read gives EFBIG too. Returns 0, errno or kNotRegularFile;
-// outBytes is empty on failure.
+// whole. The file is opened as openFileForReading opens it, then read as
+// readOpenFile reads it, through that one descriptor only, so that a file
+// renamed over the path meanwhile is neither measured nor read. Returns 0,
+// errno (as readOpenFile) or kNotRegularFile; outBytes is empty on failure.
 int readFile(const std::string& path, std::size_t maximumSize, std::string& outBytes);
+
+// How often readOpenFile reads a file that changes while it is read.
+constexpr int kOpenFileReadAttempts = 8;
+
+// The whole contents of the regular file open at the descriptor, copied into
+// memory: nothing another program does to the file afterwards can take the
+// bytes away (a memory map of the file would fault once the file is cut
+// short). Read from the start with pread, so the descriptor's position does
+// not move. A file rewritten in place while it is read (truncated and
+// written again, as cp, an editor or a sync client saving in place do) is
+// read again, until one read finds it the same from start to end: the same
+// size and modification time before and after, every byte of that size read
+// and nothing after it. So the bytes are one whole version of the file.
+// Returns 0; EFBIG for a file of more than maximumSize bytes (nothing is
+// read); EAGAIN when it changed during each of kOpenFileReadAttempts reads;
+// ENOMEM when its bytes cannot be held; else errno. outBytes is empty on
+// failure.
+int readOpenFile(int descriptor, std::size_t maximumSize, std::string& outBytes);
 
 // Copies a regular file with its permission bits and its comment attribute
 // (its bytes as they are). A symbolic link is copied as a link to the same

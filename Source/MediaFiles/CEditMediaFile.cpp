@@ -26,7 +26,7 @@ struct SEditMediaFileOverviewBlock {
 namespace {
 
 constexpr UInt32 kBytesPerSample = sizeof(Float32);
-// Reading stops at the mapped window's size.
+// Reading stops at the window's size.
 constexpr UInt64 kMappedWindowByteCount = 65536;
 // Names tried for the sample file when the first one is taken.
 constexpr UInt32 kMaxNameAttempts = 16;
@@ -151,7 +151,7 @@ public:
 
 	// The reduced copy handed out by getDecodingAudioTrackMediaInfos.
 	std::unique_ptr<CAudioTrackMediaInfo> mDecodingTrack;
-	// The window last mapped by getSampleData.
+	// The window last read by getSampleData (owned by the file object).
 	const void* mMappedBytes = nullptr;
 	UInt64 mMappedByteCount = 0;
 };
@@ -470,12 +470,15 @@ UInt64 CEditMediaFile::getSampleData(UInt64 frame, UInt8& kind, const Float32*& 
 	UInt64 pageSize = std::max<UInt64>(CMacOSApplication::getPageSize(), 1);
 	UInt64 pageStart = (byteOffset / pageSize) * pageSize;
 	UInt64 error = 0;
-	internals.mMappedBytes = map(pageStart, kMappedWindowByteCount, error);
+	internals.mMappedBytes = map(pageStart, kMappedWindowByteCount, internals.mMappedByteCount, error);
 	if (internals.mMappedBytes == nullptr) {
 		internals.mMappedByteCount = 0;
 		return (error != 0) ? error : kFileEndOfFileError;
 	}
-	internals.mMappedByteCount = std::min<UInt64>(kMappedWindowByteCount, getSize() - pageStart);
+	// The window holds what the sample file held when it was read: less than
+	// a frame at the offset when another program cut the file short.
+	if (internals.mMappedByteCount < (byteOffset - pageStart) + frameBytes)
+		return kFileEndOfFileError;
 	UInt64 mappedFrames = (internals.mMappedByteCount - (byteOffset - pageStart)) / frameBytes;
 	samples =
 	    reinterpret_cast<const Float32*>(static_cast<const UInt8*>(internals.mMappedBytes) + (byteOffset - pageStart));

@@ -140,11 +140,12 @@ public:
 
 	// The data at the frame: for silence kind kKindSilence, no samples and
 	// the frames left in the segment; for samples kKindSamples and a pointer
-	// into a read-only mapping of the sample file (at most 65536 bytes from
-	// the page holding the frame; valid until the next getSampleData or
-	// findZeroCrossing, or destruction) with the frames the mapping holds
-	// from the frame, at most to the segment's end. Past the end 'OSSt' -39;
-	// file errors are returned.
+	// into a window of the sample file read into memory (at most 65536 bytes
+	// from the page holding the frame; valid until the next getSampleData or
+	// findZeroCrossing, or destruction) with the frames the window holds
+	// from the frame, at most to the segment's end. Past the end, or when the
+	// sample file no longer holds the frame, 'OSSt' -39; file errors are
+	// returned.
 	[[nodiscard]] UInt64 getSampleData(UInt64 frame, UInt8& kind, const Float32*& samples, UInt64& frameCount);
 	// The lowest and highest sample over the frames in one channel (or
 	// kAllChannels), read from the overviews: a pair covers its whole span,

@@ -2,6 +2,7 @@
 // one reserved stretch of address space.
 #include "SMirroredRingBuffer.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -24,13 +25,20 @@ UInt64 sPageSize() {
 // Maps a memory file of size bytes at base and again at base + size. Returns
 // base, or null (after reporting) when any step fails.
 UInt8* sMapTwice(UInt64 size) {
-	int file = memfd_create("Orvalis Playback Ring", MFD_CLOEXEC);
+	int file = memfd_create("Orvalis Playback Ring", MFD_CLOEXEC | MFD_ALLOW_SEALING);
 	if (file < 0) {
 		sReportFailure("memfd_create");
 		return nullptr;
 	}
 	if (ftruncate(file, off_t(size)) != 0) {
 		sReportFailure("ftruncate");
+		close(file);
+		return nullptr;
+	}
+	// Sealed at its size: no one who gets hold of the memory file (through
+	// /proc) can cut it short under the mappings, which would then fault.
+	if (fcntl(file, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+		sReportFailure("sealing the memory file");
 		close(file);
 		return nullptr;
 	}

@@ -66,11 +66,7 @@ class BringToFront:
         window = self.desktop.wait_for_window(SESSION_WINDOW_TITLE, self.program)
         if window is None:
             raise Failure('no convert session window showed')
-        # A new session opens its import panel: Escape closes it.
-        panel = self.desktop.wait_for_new_window(self.program, [window], 10)
-        if panel is not None:
-            self.desktop.keys(panel, 'Escape')
-            self.desktop.wait_for_window_to_go(panel)
+        self.desktop.close_import_panel(self.program, window)
         return window
 
     def active_window(self):

@@ -333,6 +333,13 @@ class Desktop:
             raise Failure(f'no window titled /{window_title}/ showed after the licence')
         return program, window
 
+    def close_import_panel(self, program, window):
+        """A new convert session opens its import panel: Escape closes it (when it shows)."""
+        panel = self.wait_for_new_window(program, [window], 10)
+        if panel is not None:
+            self.keys(panel, 'Escape')
+            self.wait_for_window_to_go(panel)
+
     def log_messages(self):
         """The messages of the program's log files (time stamps removed), in file name order."""
         folder = os.path.join(self.xdg_folders()['XDG_STATE_HOME'], 'Orvalis', 'Logs')

@@ -1,5 +1,7 @@
 #include "SOpenSwap.h"
 
+#include "SInPlaceRewrite.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -41,11 +43,11 @@ int sOpen(const char* path, int flags, mode_t mode) {
 	if (swap && (sArmedSwap.mStep == SOpenSwap::EStep::kBeforeTheOpen))
 		sSwap();
 	int descriptor = sSystemOpen(path, flags, mode);
-	if (swap && (sArmedSwap.mStep == SOpenSwap::EStep::kAfterTheOpen)) {
-		int savedErrno = errno;
+	int savedErrno = errno;
+	if (swap && (sArmedSwap.mStep == SOpenSwap::EStep::kAfterTheOpen))
 		sSwap();
-		errno = savedErrno;
-	}
+	SInPlaceRewrite::noteOpening(path, descriptor);
+	errno = savedErrno;
 	return descriptor;
 }
 

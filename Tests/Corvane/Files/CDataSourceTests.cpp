@@ -4,11 +4,13 @@
 #include "CFileReader.h"
 #include "CMappedFileDataSource.h"
 #include "SFifoWatchdog.h"
+#include "SInPlaceRewrite.h"
 #include "SOpenSwap.h"
 
 #include <cerrno>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace CDataSourceTests {
@@ -125,6 +127,52 @@ TEST_F(CDataSourceTests, AFileRenamedOverAfterItsOpeningIsMeasuredFromTheOpenFil
 			EXPECT_EQ(source->setPos(CDataSource::kPositionFromEnd, 20), 0u);
 			EXPECT_EQ(read(*source, 20), mContent.substr(80));
 		}
+	EXPECT_TRUE(errorEntries().empty());
+}
+
+// The mapped source used to be a memory map of the file: once another
+// program cut the file short (cp over it, an editor or a sync client saving
+// in place), the next read past the file's new end stopped the program with
+// SIGBUS. It now reads the file into memory of its own at its first use:
+// what it gives is the file as it was then, however it is rewritten later;
+// one cut short at the source's own measure of it gives what it held then.
+TEST_F(CDataSourceTests, AMappedSourceGivesTheFileAsReadWhenItIsRewrittenInPlace) {
+	const std::size_t kPage = std::size_t(sysconf(_SC_PAGESIZE));
+	std::string content;
+	for (std::size_t i = 0; i < 3 * kPage; i++)
+		content.push_back(char('a' + i % 26));
+	// What cp writes over the file: the same file, truncated, with other
+	// bytes.
+	const std::string kRewritten(10, '#');
+	struct SCase {
+		const char* mName;
+		// At the source's measure of the file for its map (the third: the
+		// opening's, the size's, the map's), else after its first read.
+		bool mAtTheMeasure;
+		std::string mGiven;
+	};
+	const SCase kCases[] = {
+	    {"after the first read", false, content},
+	    {"at the map's measure", true, kRewritten},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		sWriteFile(path("rewritten"), content);
+		CMappedFileDataSource source(file("rewritten"));
+		std::string given;
+		if (c.mAtTheMeasure) {
+			SInPlaceRewrite rewrite(path("rewritten"), kRewritten, SInPlaceRewrite::EStep::kAfterAMeasure, 3);
+			given = read(source, 5);
+			EXPECT_EQ(rewrite.getRewriteCount(), 1);
+		} else {
+			given = read(source, 5);
+			sWriteFile(path("rewritten"), kRewritten);
+		}
+		ASSERT_EQ(source.getSize(), c.mGiven.size());
+		given += read(source, c.mGiven.size() - 5);
+		EXPECT_EQ(given, c.mGiven);
+		source.close();
+	}
 	EXPECT_TRUE(errorEntries().empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "CFileReader.h"
 #include "SFifoWatchdog.h"
+#include "SInPlaceRewrite.h"
 
 #include <cerrno>
 #include <chrono>
@@ -260,6 +261,66 @@ TEST_F(CFileReaderTests, MapsARangeThatOutlivesTheReader) {
 	EXPECT_EQ(error, sMakePOSIXError(EINVAL));
 	EXPECT_EQ(none.getBytes(), nullptr);
 	expectReport(sMakePOSIXError(EINVAL), "mapping data", "    File: " + path("f"));
+}
+
+// A map used to be a memory map of the file: once another program cut the
+// file short (cp over it, an editor or a sync client saving in place) the
+// first read of the map past the file's new end stopped the program with
+// SIGBUS. A map now holds its bytes read into memory of its own, which stay
+// as read however the file is rewritten; a file cut short at the map's own
+// measure gives the bytes that were there, and the count says how many.
+TEST_F(CFileReaderTests, AMapStaysAsReadWhenTheFileIsRewrittenInPlace) {
+	const long kPage = sysconf(_SC_PAGESIZE);
+	const std::string kContent = sPattern(std::size_t(kPage) * 5);
+	struct SCase {
+		const char* mName;
+		// At the map's measure of the file (its only one), else after the map.
+		bool mAtTheMeasure;
+		std::size_t mRewrittenLength;
+		UInt64 mOffset;
+		UInt64 mByteCount;
+		UInt64 mMapped;
+		UInt64 mError;
+	};
+	const UInt64 kPageBytes = UInt64(kPage);
+	const SCase kCases[] = {
+	    {"cut short after the map", false, 100, kPageBytes, 3 * kPageBytes, 3 * kPageBytes, 0},
+	    {"emptied after the map", false, 0, 0, 5 * kPageBytes, 5 * kPageBytes, 0},
+	    {"cut short at the measure", true, std::size_t(kPage) + 500, kPageBytes, 3 * kPageBytes, 500, 0},
+	    {"cut short before the offset at the measure", true, 100, kPageBytes, 3 * kPageBytes, 0,
+	     sMakePOSIXError(EINVAL)},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		sWriteFile(path("rewritten"), kContent);
+		// What cp writes over the file: the same file, truncated, with other
+		// bytes.
+		std::string rewritten(c.mRewrittenLength, '#');
+		CFileReader reader(file("rewritten"));
+		UInt64 error = 1;
+		std::optional<CFileMemoryMap> map;
+		if (c.mAtTheMeasure) {
+			SInPlaceRewrite rewrite(path("rewritten"), rewritten, SInPlaceRewrite::EStep::kAfterAMeasure, 1);
+			ASSERT_EQ(reader.open(false), 0u);
+			map.emplace(reader.getFileMemoryMap(c.mOffset, c.mByteCount, error));
+			EXPECT_EQ(rewrite.getRewriteCount(), 1);
+		} else {
+			ASSERT_EQ(reader.open(false), 0u);
+			map.emplace(reader.getFileMemoryMap(c.mOffset, c.mByteCount, error));
+			sWriteFile(path("rewritten"), rewritten);
+		}
+		EXPECT_EQ(error, c.mError);
+		ASSERT_EQ(map->getByteCount(), c.mMapped);
+		// What the file held when the range was read.
+		const std::string& held = c.mAtTheMeasure ? rewritten : kContent;
+		if (c.mError != 0)
+			EXPECT_EQ(map->getBytes(), nullptr);
+		else
+			EXPECT_EQ(std::memcmp(map->getBytes(), held.data() + c.mOffset, std::size_t(c.mMapped)), 0);
+		map.reset();
+		EXPECT_EQ(reader.close(), 0u);
+		SErrorEntries::shared().clear();
+	}
 }
 
 TEST_F(CFileReaderTests, MapMadeFromAReaderAnOffsetAndACount) {

@@ -3,6 +3,7 @@
 #include "CImageX.h"
 
 #include "SFifoWatchdog.h"
+#include "SInPlaceRewrite.h"
 #include "SLegacyFileTestSupport.h"
 #include "SOpenSwap.h"
 
@@ -339,8 +340,10 @@ TEST_F(CFileXTests, Mapping) {
 	CFileX stream = file("f");
 	ASSERT_EQ(stream.open(1), 0u);
 	UInt64 error = 0;
-	EXPECT_EQ(stream.map(0, 10, error), nullptr);
+	UInt64 length = 1;
+	EXPECT_EQ(stream.map(0, 10, length, error), nullptr);
 	EXPECT_EQ(error, kFileIsNotOpenError);
+	EXPECT_EQ(length, 0u);
 	expectReport(kFileIsNotOpenError, forFile("mapping data", "f"), fileLine("f"));
 	ASSERT_EQ(stream.close(), 0u);
 
@@ -360,16 +363,80 @@ TEST_F(CFileXTests, Mapping) {
 	};
 	for (const SCase& c : kCases) {
 		SCOPED_TRACE(c.mOffset);
-		const void* mapping = f.map(c.mOffset, c.mLength, error);
+		const void* mapping = f.map(c.mOffset, c.mLength, length, error);
 		ASSERT_NE(mapping, nullptr);
 		EXPECT_EQ(error, 0u);
+		EXPECT_EQ(length, c.mMapped);
 		EXPECT_EQ(std::string(static_cast<const char*>(mapping), c.mMapped), bytes.substr(c.mOffset, c.mMapped));
 	}
 	clearEntries();
-	EXPECT_EQ(f.map(20000, 10, error), nullptr);
+	EXPECT_EQ(f.map(20000, 10, length, error), nullptr);
 	EXPECT_EQ(error, sMakePOSIXError(EINVAL));
+	EXPECT_EQ(length, 0u);
 	expectReport(error, forFile("mapping data", "f"), fileLine("f"));
 	EXPECT_EQ(f.close(), 0u);
+}
+
+// A mapped range used to be a memory map of the file: once another program
+// cut the file short (cp over it, an editor or a sync client saving in place)
+// the first read of the range past the file's new end stopped the program
+// with SIGBUS. The range is now read into memory of the file object's own:
+// it stays as read however the file is rewritten, until the next map or
+// close; a file cut short at the map's own measure gives the bytes that were
+// there, and says how many.
+TEST_F(CFileXTests, AMappedRangeStaysAsReadWhenTheFileIsRewrittenInPlace) {
+	std::string bytes;
+	for (int i = 0; i < 5 * 4096; i++)
+		bytes += char('a' + (i % 26));
+	struct SCase {
+		const char* mName;
+		// At the map's measure of the file (its only one), else after the map.
+		bool mAtTheMeasure;
+		size_t mRewrittenLength;
+		UInt64 mOffset;
+		UInt64 mLength;
+		size_t mMapped;
+		UInt64 mError;
+	};
+	static const SCase kCases[] = {
+	    {"cut short after the map", false, 100, 4096, 3 * 4096, 3 * 4096, 0},
+	    {"emptied after the map", false, 0, 0, 5 * 4096, 5 * 4096, 0},
+	    {"cut short at the measure", true, 6000, 4096, 3 * 4096, 6000 - 4096, 0},
+	    {"cut short before the offset at the measure", true, 100, 4096, 3 * 4096, 0, sMakePOSIXError(EINVAL)},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		sWriteFile(path("rewritten"), bytes);
+		// What cp writes over the file: the same file, truncated, with other
+		// bytes.
+		std::string rewritten(c.mRewrittenLength, '#');
+		CFileX f = file("rewritten");
+		UInt64 length = 0;
+		UInt64 error = 0;
+		const void* mapping = nullptr;
+		if (c.mAtTheMeasure) {
+			SInPlaceRewrite rewrite(path("rewritten"), rewritten, SInPlaceRewrite::EStep::kAfterAMeasure, 1);
+			ASSERT_EQ(f.open(0), 0u);
+			mapping = f.map(c.mOffset, c.mLength, length, error);
+			EXPECT_EQ(rewrite.getRewriteCount(), 1);
+		} else {
+			ASSERT_EQ(f.open(0), 0u);
+			mapping = f.map(c.mOffset, c.mLength, length, error);
+			sWriteFile(path("rewritten"), rewritten);
+		}
+		EXPECT_EQ(error, c.mError);
+		EXPECT_EQ(length, c.mMapped);
+		if (c.mError != 0) {
+			EXPECT_EQ(mapping, nullptr);
+			clearEntries();
+		} else {
+			ASSERT_NE(mapping, nullptr);
+			// What the file held when the range was read.
+			const std::string& held = c.mAtTheMeasure ? rewritten : bytes;
+			EXPECT_EQ(std::string(static_cast<const char*>(mapping), length), held.substr(c.mOffset, length));
+		}
+		EXPECT_EQ(f.close(), 0u);
+	}
 }
 
 TEST_F(CFileXTests, SizeAndPositionOfStreams) {

@@ -8,6 +8,7 @@
 #include "CFile.h"
 #include "CFileX.h"
 #include "SFifoWatchdog.h"
+#include "SInPlaceRewrite.h"
 #include "SOpenSwap.h"
 #include "StorageTestSupport.h"
 #include "TestSupport.h"
@@ -339,6 +340,108 @@ TEST(CArchiveTests, ADocumentRenamedOverAfterItsOpeningIsReadFromTheOpenFile) {
 		EXPECT_EQ(archive.getRootDictionary().getString("k"), CString("v"));
 	}
 }
+
+// A document rewritten in place while it opened (cp over it, an editor or a
+// sync client saving in place: the same file truncated, then written again)
+// used to end the program with SIGBUS: the archive mapped the file, and the
+// views read the map past the file's new end. At the open's own measure the
+// archive then held a size the file no longer had and read past the map's
+// end. The archive now reads the file into memory through its descriptor,
+// again while the file changes under the read: what it gives is one whole
+// version of the document (its marker and its whole payload agree), or a
+// refusal, never a crash.
+TEST(CArchiveTests, ADocumentRewrittenInPlaceWhileItOpensIsReadAsOneOfItsVersionsOrRefused) {
+	// Each version of the document: a marker and a payload of its own size
+	// filled with its own letter, so that bytes of two versions cannot pass
+	// for one.
+	struct SVersion {
+		const char* mName;
+		size_t mPayloadSize;
+		char mFill;
+	};
+	static const SVersion kOriginal{"original", 65536, 'o'};
+	static const SVersion kSmaller{"smaller", 100, 's'};
+	static const SVersion kLarger{"larger", size_t(1) << 18, 'l'};
+	auto document = [](const SVersion& version) {
+		return sWriteBuffer(2, [&](CArchive& archive) {
+			archive.getRootDictionary().set("version", version.mName);
+			std::string payload(version.mPayloadSize, version.mFill);
+			archive.getRootDictionary().set("payload", CData(payload.data(), UInt32(payload.size())));
+		});
+	};
+	const std::string larger = document(kLarger);
+	enum EOutcome : unsigned { kReadOriginal = 1, kReadReplacement = 2, kRefused = 4 };
+	struct SCase {
+		const char* mName;
+		SInPlaceRewrite::EStep mStep;
+		int mMeasure;
+		// The replacement's bytes: a whole version, nothing (cp between its
+		// truncation and its first write) or the first half of one (cp
+		// between two writes).
+		const SVersion* mReplacement;
+		size_t mReplacementLength;
+		unsigned mOutcomes;
+	};
+	using EStep = SInPlaceRewrite::EStep;
+	constexpr size_t kWhole = size_t(-1);
+	const SCase kCases[] = {
+	    {"a smaller one after the opening", EStep::kAfterTheOpen, 0, &kSmaller, kWhole, kReadReplacement},
+	    {"a larger one after the opening", EStep::kAfterTheOpen, 0, &kLarger, kWhole, kReadReplacement},
+	    {"nothing after the opening", EStep::kAfterTheOpen, 0, &kLarger, 0, kRefused},
+	    {"half a document after the opening", EStep::kAfterTheOpen, 0, &kLarger, larger.size() / 2, kRefused},
+	    // The opening's own look at what it opened.
+	    {"a smaller one after the first measure", EStep::kAfterAMeasure, 1, &kSmaller, kWhole, kReadReplacement},
+	    {"a larger one after the first measure", EStep::kAfterAMeasure, 1, &kLarger, kWhole, kReadReplacement},
+	    // The measures of the read: the reader holds a size that is no longer
+	    // the file's.
+	    {"a smaller one after the second measure", EStep::kAfterAMeasure, 2, &kSmaller, kWhole,
+	     kReadOriginal | kReadReplacement},
+	    {"a larger one after the second measure", EStep::kAfterAMeasure, 2, &kLarger, kWhole,
+	     kReadOriginal | kReadReplacement},
+	    {"nothing after the second measure", EStep::kAfterAMeasure, 2, &kLarger, 0, kReadOriginal | kRefused},
+	    {"half a document after the second measure", EStep::kAfterAMeasure, 2, &kLarger, larger.size() / 2,
+	     kReadOriginal | kRefused},
+	    {"a smaller one after the third measure", EStep::kAfterAMeasure, 3, &kSmaller, kWhole,
+	     kReadOriginal | kReadReplacement},
+	    {"a larger one after the third measure", EStep::kAfterAMeasure, 3, &kLarger, kWhole,
+	     kReadOriginal | kReadReplacement},
+	    {"nothing after the third measure", EStep::kAfterAMeasure, 3, &kLarger, 0, kReadOriginal | kRefused},
+	    // A file that never stays the same while it is read.
+	    {"a smaller one and back after every measure", EStep::kAfterEveryMeasure, 0, &kSmaller, kWhole,
+	     kReadOriginal | kReadReplacement | kRefused},
+	    {"a larger one and back after every measure", EStep::kAfterEveryMeasure, 0, &kLarger, kWhole,
+	     kReadOriginal | kReadReplacement | kRefused},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		sWriteFile(sFilePath("rewritten.ovcf"), document(kOriginal));
+		std::string replacement = document(*testCase.mReplacement).substr(0, testCase.mReplacementLength);
+		CArchive archive(sFile("rewritten.ovcf"));
+		UInt64 error = 0;
+		{
+			SInPlaceRewrite rewrite(sFilePath("rewritten.ovcf"), replacement, testCase.mStep, testCase.mMeasure);
+			error = archive.open();
+			EXPECT_GE(rewrite.getRewriteCount(), 1) << "the file was not rewritten at that step";
+		}
+		CDictionaryX& root = archive.getRootDictionary();
+		unsigned outcome = kRefused;
+		if (error != 0)
+			EXPECT_EQ(root.getCount(), 0u);
+		else {
+			CString version = root.getString("version");
+			const SVersion* read = (version == CString(kOriginal.mName)) ? &kOriginal : testCase.mReplacement;
+			EXPECT_EQ(version, CString(read->mName));
+			EXPECT_EQ(sBytes(root.getData("payload")), std::string(read->mPayloadSize, read->mFill))
+			    << "the payload is not the one of the version read";
+			outcome = (read == &kOriginal) ? kReadOriginal : kReadReplacement;
+		}
+		EXPECT_NE(outcome & testCase.mOutcomes, 0u)
+		    << "outcome " << outcome << " (1 the original, 2 the replacement, 4 refused: error " << std::hex << error
+		    << std::dec << "), expected one of " << testCase.mOutcomes;
+	}
+}
+
+// MARK: Round trips
 
 // MARK: Round trips
 

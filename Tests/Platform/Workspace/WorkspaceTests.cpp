@@ -1,5 +1,6 @@
 // The desktop services, under this test's private HOME.
 #include "SFifoWatchdog.h"
+#include "SInPlaceRewrite.h"
 #include "TestSupport.h"
 #include "Workspace.h"
 
@@ -200,6 +201,67 @@ TEST(Workspace, ReadingAFileNeverWaitsAndTakesOnlyRegularFiles) {
 	}
 	watchdog.stop();
 	EXPECT_FALSE(watchdog.hasFired()) << "the reading waited for a writer of the FIFO";
+}
+
+// A file rewritten in place while it is read (cp over it, an editor or a
+// sync client saving in place: the same file truncated and written again)
+// is read again until one read finds it the same from start to end: the
+// bytes are one whole version of the file, never the start of one and the
+// end of another. One that never stays the same is refused (EAGAIN); one
+// that grows past the largest size is refused as too large.
+TEST(Workspace, AFileRewrittenInPlaceWhileItIsReadIsReadAsOneWholeVersion) {
+	std::string path = sFolder("rewritten") + "/file";
+	const std::string kOriginal(3 * 65536 + 17, 'o');
+	const std::string kLarger(5 * 65536 + 3, 'l');
+	const std::string kSmaller(100, 's');
+	using EStep = SInPlaceRewrite::EStep;
+	struct SCase {
+		const char* mName;
+		EStep mStep;
+		// The read's measures: the opening's look at what it opened, then
+		// one before and one after each reading of the whole file.
+		int mMeasure;
+		const std::string* mReplacement;
+		std::size_t mMaximumSize;
+		int mError;
+		const std::string* mRead;
+	};
+	const std::string kNothing;
+	const SCase kCases[] = {
+	    {"a larger one before the read", EStep::kAfterAMeasure, 2, &kLarger, 1 << 20, 0, &kLarger},
+	    {"a smaller one before the read", EStep::kAfterAMeasure, 2, &kSmaller, 1 << 20, 0, &kSmaller},
+	    {"nothing before the read", EStep::kAfterAMeasure, 2, &kNothing, 1 << 20, 0, &kNothing},
+	    {"a larger one after the read", EStep::kAfterAMeasure, 3, &kLarger, 1 << 20, 0, &kOriginal},
+	    {"one larger than the largest size before the read", EStep::kAfterAMeasure, 2, &kLarger, kOriginal.size(),
+	     EFBIG, &kNothing},
+	    {"a smaller one and back at every measure", EStep::kAfterEveryMeasure, 0, &kSmaller, 1 << 20, EAGAIN,
+	     &kNothing},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		sWriteFile(path, kOriginal);
+		std::string bytes = "left over";
+		int error = -1;
+		{
+			SInPlaceRewrite rewrite(path, *testCase.mReplacement, testCase.mStep, testCase.mMeasure);
+			error = Platform::Workspace::readFile(path, testCase.mMaximumSize, bytes);
+			EXPECT_GE(rewrite.getRewriteCount(), 1);
+		}
+		EXPECT_EQ(error, testCase.mError);
+		EXPECT_EQ(bytes.size(), testCase.mRead->size());
+		EXPECT_TRUE(bytes == *testCase.mRead) << "the bytes are not one whole version";
+	}
+
+	// An open file is read from its start whatever its position, which stays.
+	sWriteFile(path, kOriginal);
+	int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	ASSERT_GE(descriptor, 0);
+	ASSERT_EQ(lseek(descriptor, 1000, SEEK_SET), 1000);
+	std::string bytes;
+	EXPECT_EQ(Platform::Workspace::readOpenFile(descriptor, 1 << 20, bytes), 0);
+	EXPECT_TRUE(bytes == kOriginal);
+	EXPECT_EQ(lseek(descriptor, 0, SEEK_CUR), 1000);
+	close(descriptor);
 }
 
 // A copy's source that is a FIFO (a source of the batch replaced by one)

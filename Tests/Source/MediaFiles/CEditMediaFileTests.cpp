@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
@@ -405,6 +406,54 @@ TEST(CEditMediaFile, SampleDataComesFromAMappingOfTheSampleFile) {
 	EXPECT_EQ(std::vector<Float32>(samples, samples + 2 * frameCount), sFrames(5000, 8192, 2));
 
 	EXPECT_EQ(file->getSampleData(file->getDuration(), kind, samples, frameCount), kFileEndOfFileError);
+}
+
+// The sample data used to come from a memory map of the sample file: once
+// another program cut the file short (a cleaner of the temporary folder, a
+// truncate), the first read of the samples handed out past the file's new
+// end stopped the program with SIGBUS. The samples handed out are now read
+// into memory and stay as read; samples asked for after the cut are those
+// the file still holds, or the end of the data, or the file's error.
+TEST(CEditMediaFile, SampleDataStaysAsReadWhenTheSampleFileIsCutShort) {
+	// Frame 1000 of two channels of Float32 is at byte 8000; its window starts
+	// on the page that holds it and ends 65536 bytes further.
+	const UInt64 kFrame = 1000;
+	const UInt64 kFrameBytes = 8;
+	const UInt64 kWindowStart =
+	    (kFrame * kFrameBytes / CMacOSApplication::getPageSize()) * CMacOSApplication::getPageSize();
+	const UInt64 kWholeWindowFrames = (kWindowStart + 65536 - kFrame * kFrameBytes) / kFrameBytes;
+	struct SCase {
+		const char* mName;
+		// Cut before the samples are asked for, else after.
+		bool mCutFirst;
+		UInt64 mCutLength;
+		UInt64 mError;
+		UInt64 mFrameCount;
+	};
+	const SCase kCases[] = {
+	    {"cut after the samples were read", false, 0, 0, kWholeWindowFrames},
+	    {"cut to the middle of the window first", true, kFrame * kFrameBytes + 800, 0, 100},
+	    {"cut to the middle of the frame first", true, kFrame * kFrameBytes + 4, kFileEndOfFileError, 0},
+	    {"cut before the window first", true, kWindowStart, sMakePOSIXError(EINVAL), 0},
+	};
+	for (const SCase& c : kCases) {
+		SCOPED_TRACE(c.mName);
+		auto file = sMakeFile(2);
+		sWriteRun(*file, sFrames(0, 30000, 2));
+		ASSERT_EQ(file->commitWrittenSamples(0), 0u);
+		std::string samplePath = sMediaFileUTF8(file->getPath());
+		UInt8 kind = 9;
+		const Float32* samples = nullptr;
+		UInt64 frameCount = 0;
+		if (c.mCutFirst)
+			ASSERT_EQ(::truncate(samplePath.c_str(), off_t(c.mCutLength)), 0);
+		EXPECT_EQ(file->getSampleData(kFrame, kind, samples, frameCount), c.mError);
+		if (!c.mCutFirst)
+			ASSERT_EQ(::truncate(samplePath.c_str(), off_t(c.mCutLength)), 0);
+		EXPECT_EQ(frameCount, c.mFrameCount);
+		if (c.mError == 0)
+			EXPECT_EQ(std::vector<Float32>(samples, samples + 2 * frameCount), sFrames(kFrame, frameCount, 2));
+	}
 }
 
 TEST(CEditMediaFile, ZeroCrossingsAreFoundNearestFirst) {

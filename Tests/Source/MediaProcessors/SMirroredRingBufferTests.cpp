@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -113,6 +119,50 @@ TEST(SMirroredRingBufferTests, MirroredRunCrossesTheWrapInOnePiece) {
 	EXPECT_EQ(std::memcmp(readPointer, pattern.data(), 2000), 0);
 	// The part past the end is the first mapping's start.
 	EXPECT_EQ(std::memcmp(ring->mBase, pattern.data() + 1096, 904), 0);
+	MirroredRingBufferDispose(ring);
+}
+
+// The ring's memory is a memory file mapped twice; a process that got hold
+// of the file (through /proc) could cut it short under the mappings, and the
+// next touch of the ring would stop the program with SIGBUS. The file is
+// sealed at its size: it can be neither cut short nor grown.
+TEST(SMirroredRingBufferTests, TheMirroredRingsMemoryFileCannotBeCutShort) {
+	SMirroredRingBuffer* ring = MirroredRingBufferCreate(2 * sPageSize(), true);
+	ASSERT_TRUE(ring->mMirrored) << "the system refused the double mapping";
+	// The first mapping's range names the memory file in /proc/self/map_files.
+	std::ifstream maps("/proc/self/maps");
+	std::string line;
+	std::string range;
+	while (std::getline(maps, line)) {
+		std::size_t dash = line.find('-');
+		unsigned long long start = std::stoull(line.substr(0, dash), nullptr, 16);
+		unsigned long long end = std::stoull(line.substr(dash + 1), nullptr, 16);
+		// Named there by the range's addresses in hexadecimal, unpadded.
+		if ((start == reinterpret_cast<std::uintptr_t>(ring->mBase)) &&
+		    (line.find("Orvalis Playback Ring") != std::string::npos)) {
+			char name[64];
+			std::snprintf(name, sizeof(name), "%llx-%llx", start, end);
+			range = name;
+		}
+	}
+	ASSERT_FALSE(range.empty()) << "the ring's mapping is not listed";
+	int file = open(("/proc/self/map_files/" + range).c_str(), O_RDWR | O_CLOEXEC);
+	if ((file < 0) && ((errno == EPERM) || (errno == EACCES))) {
+		MirroredRingBufferDispose(ring);
+		GTEST_SKIP() << "opening a mapping's file through /proc/self/map_files needs CAP_CHECKPOINT_RESTORE";
+	}
+	ASSERT_GE(file, 0) << std::strerror(errno);
+	EXPECT_NE(ftruncate(file, 0), 0);
+	EXPECT_EQ(errno, EPERM);
+	EXPECT_NE(ftruncate(file, off_t(4 * sPageSize())), 0);
+	close(file);
+
+	std::vector<UInt8> pattern = sPattern(ring->mSize, 5);
+	UInt8* writePointer = nullptr;
+	ASSERT_EQ(MirroredRingBufferGetWritable(ring, &writePointer), ring->mSize);
+	std::memcpy(writePointer, pattern.data(), ring->mSize);
+	MirroredRingBufferProduce(ring, ring->mSize);
+	EXPECT_EQ(std::memcmp(ring->mBase + ring->mSize, pattern.data(), ring->mSize), 0);
 	MirroredRingBufferDispose(ring);
 }
 

@@ -3,6 +3,7 @@
 // kept, files dropped on a window become an import request into that
 // window, and there is no waveform editor.
 #include "AudioConvertWindowController.h"
+#include "CArchive.h"
 #include "CAudioConvertSession.h"
 #include "CColor.h"
 #include "CColorRegistry.h"
@@ -11,7 +12,9 @@
 #include "CView.h"
 #include "HVWindow.h"
 #include "OVAppDelegate.h"
+#include "QtStrings.h"
 #include "SImportedMediaAssets.h"
+#include "SInPlaceRewrite.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,9 @@
 #include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
+
+#include <string>
+#include <vector>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
 namespace OVAppDelegateConvertWindowTests {
@@ -113,4 +119,90 @@ TEST_F(OVAppDelegateConvertWindowTests, ADocumentThatCannotBeReadIsReportedAndNo
 	report->close();
 	QApplication::processEvents();
 }
+
+// A session document rewritten in place while it opened (cp over it, an
+// editor or a sync client saving in place) used to end the program with
+// SIGBUS: its archive was read through a memory map that the rewrite cut
+// short. The document now shows its window with one whole version, or the
+// alert that names it; the program runs on and opens it once it stays put.
+TEST_F(OVAppDelegateConvertWindowTests, ADocumentRewrittenInPlaceWhileItOpensShowsOneVersionOrIsRefusedByName) {
+	std::string folder = sFreshTestFolder();
+	std::string document = folder + "/Rewritten.ovcf";
+	auto version = [](const char* name, std::size_t payloadSize) {
+		CData bytes;
+		CArchive archive(bytes, 0, 2);
+		EXPECT_EQ(archive.openWriteArchive(), 0u);
+		archive.getRootDictionary().set("libraries", archive.newArray());
+		archive.getRootDictionary().set("rewriteVersion", name);
+		std::string payload(payloadSize, name[0]);
+		archive.getRootDictionary().set("rewritePayload", CData(payload.data(), UInt32(payload.size())));
+		EXPECT_EQ(archive.closeWriteArchive(), 0u);
+		return std::string(reinterpret_cast<const char*>(bytes.getBytes()), bytes.getLength());
+	};
+	const std::string kOriginal = version("original", 65536);
+	const std::string kSmaller = version("smaller", 100);
+	struct SCase {
+		const char* mName;
+		SInPlaceRewrite::EStep mStep;
+		int mMeasure;
+		// Shown with one of the versions, else refused.
+		bool mShown;
+	};
+	const SCase kCases[] = {
+	    // The archive measured the file for its read (the session's opening
+	    // and the archive's look at what it opened measured it before), which
+	    // then became the smaller version.
+	    {"rewritten after a measure", SInPlaceRewrite::EStep::kAfterAMeasure, 3, true},
+	    // A file that never stays the same while it is read.
+	    {"rewritten after every measure", SInPlaceRewrite::EStep::kAfterEveryMeasure, 0, false},
+	};
+	// A window that stays open throughout.
+	SessionWindowController* untitled = mDelegate->createAudioConvertWindowControllerWithFileOrNil(nullptr);
+	ASSERT_NE(untitled, nullptr);
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		sWriteFile(document, kOriginal);
+		CFileX file(CURLX(CString(document.c_str()), false, 0));
+		SessionWindowController* controller = nullptr;
+		{
+			SInPlaceRewrite rewrite(document, kSmaller, testCase.mStep, testCase.mMeasure);
+			controller = mDelegate->createAudioConvertWindowControllerWithFileOrNil(&file);
+			EXPECT_GE(rewrite.getRewriteCount(), 1);
+		}
+		QMessageBox* report = nullptr;
+		for (QWidget* widget : QApplication::topLevelWidgets())
+			if (auto* box = qobject_cast<QMessageBox*>(widget); (box != nullptr) && box->isVisible())
+				report = box;
+		if (testCase.mShown) {
+			ASSERT_NE(controller, nullptr);
+			EXPECT_EQ(report, nullptr);
+			EXPECT_TRUE(controller->window()->isVisible());
+			EXPECT_EQ(controller->window()->windowTitle(), "Rewritten[*]");
+			CString read = controller->session()->getDocumentState().getString("rewriteVersion");
+			EXPECT_TRUE((read == CString("original")) || (read == CString("smaller"))) << sQString(read).toStdString();
+			// Closed, so that the next opening does not meet its hold on the
+			// file.
+			controller->window()->close();
+		} else {
+			EXPECT_EQ(controller, nullptr);
+			ASSERT_NE(report, nullptr) << "the refusal is shown to the user";
+			EXPECT_EQ(report->text(), QStringLiteral("The session document \"Rewritten.ovcf\" cannot be opened."));
+			EXPECT_TRUE(report->detailedText().contains(QStringLiteral("reading contents for file \"Rewritten.ovcf\"")))
+			    << report->detailedText().toStdString();
+			report->close();
+		}
+		QApplication::processEvents();
+		QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		EXPECT_EQ(mDelegate->sessionWindowControllers(), std::vector<SessionWindowController*>{untitled});
+	}
+
+	// The first window stays; once the document stays put, it opens.
+	EXPECT_TRUE(untitled->window()->isVisible());
+	sWriteFile(document, kSmaller);
+	CFileX file(CURLX(CString(document.c_str()), false, 0));
+	SessionWindowController* controller = mDelegate->createAudioConvertWindowControllerWithFileOrNil(&file);
+	ASSERT_NE(controller, nullptr);
+	EXPECT_EQ(controller->session()->getDocumentState().getString("rewriteVersion"), CString("smaller"));
+}
+
 } // namespace OVAppDelegateConvertWindowTests
