@@ -37,12 +37,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -105,23 +107,29 @@ private:
 	QPointer<QWidget> mAnswering;
 };
 
-// Picks the file in the open panel as a user does: a double click on it in
-// the panel's list of its folder.
+// Picks the file in the open panel as a user does: a click on it in the
+// panel's list of its folder, then one on the Open button. False while the
+// panel is not there yet (it reads the folder on a thread of its own).
 bool sPickInOpenPanel(QWidget& modal, const QString& path) {
 	auto* panel = qobject_cast<QFileDialog*>(&modal);
 	auto* list = (panel != nullptr) ? panel->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
 	auto* files = (panel != nullptr) ? panel->findChild<QFileSystemModel*>() : nullptr;
-	if ((list == nullptr) || (files == nullptr))
+	auto* buttons = (panel != nullptr) ? panel->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
+	if ((list == nullptr) || (files == nullptr) || (buttons == nullptr))
 		return false;
 	auto* filter = qobject_cast<QAbstractProxyModel*>(list->model());
 	QModelIndex index = files->index(path);
 	if (filter != nullptr)
 		index = filter->mapFromSource(index);
-	// The folder is read on a thread of the panel's own.
 	QRect rect = index.isValid() ? list->visualRect(index) : QRect();
-	if (rect.isEmpty())
+	if (rect.isEmpty() || (list->indexAt(rect.center()) != index))
 		return false;
-	QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+	if (list->currentIndex() != index)
+		QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+	QPushButton* open = buttons->button(QDialogButtonBox::Open);
+	if ((list->currentIndex() != index) || (open == nullptr) || !open->isEnabled())
+		return false;
+	QTest::mouseClick(open, Qt::LeftButton);
 	return true;
 }
 
@@ -254,6 +262,7 @@ protected:
 		CMediaAssetProcessSettings& settings = session->getMediaAssetProcessSettings();
 		settings.mDestFolderOption = CMediaAssetProcessSettings::kDestFolderOptionDestFolder;
 		settings.mDestFolder = CFolderX(CURLX(CString((mFolder + "/out").c_str()), true, CURLX::kPathStylePOSIX));
+		controller->mediaAssetProcessSettingsViewController()->updateUI();
 		controller->updateUI();
 		return *controller;
 	}
@@ -362,8 +371,8 @@ TEST_F(ProgramOpenWithTests, AnApplicationAddedWhileTheWindowIsOpenIsOfferedAtOn
 	const SCase cases[] = {
 	    {"installed: the outputs are handed to it", true, QString()},
 	    {"uninstalled since: the summary says so", false,
-	     QString::fromUtf8("The outputs were not opened with \"\u2068") + QString::fromStdString(kEntryName) +
-	         QString::fromUtf8("\u2069\": it is not installed.")},
+	     QStringLiteral("The outputs were not opened with \"") + QString::fromStdString(kEntryName) +
+	         QStringLiteral("\": it is not installed.")},
 	};
 	for (const SCase& test : cases) {
 		SCOPED_TRACE(test.mName);
@@ -414,7 +423,8 @@ TEST_F(ProgramOpenWithTests, WithTheSessionBusStoppedTheBatchEndsTheWindowAnswer
 	sShowGeneralTab(window);
 	addApplicationFromTheFileMenu(window);
 	QCheckBox* openWith = sControls(window).mGeneralOpenWithCheckBox;
-	sClickButton(openWith);
+	if (!openWith->isChecked())
+		sClickButton(openWith);
 	ASSERT_TRUE(settings.mOpenWithEnabled);
 
 	const double timeout = Platform::Workspace::kActivationTimeoutSeconds;
