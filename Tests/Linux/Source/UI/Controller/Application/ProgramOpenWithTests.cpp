@@ -34,6 +34,8 @@
 #include "Timer.h"
 #include "Workspace.h"
 
+#include "../ViewControllers/ProcessSettingsViewTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -404,7 +406,7 @@ TEST_F(ProgramOpenWithTests, AnApplicationAddedWhileTheWindowIsOpenIsOfferedAtOn
 		EXPECT_EQ(summary->informativeText(), test.mSummary);
 		EXPECT_NE(summary->detailedText().indexOf(QStringLiteral("is not installed")), -1)
 		    << summary->detailedText().toStdString();
-		ASSERT_FALSE(sWriteScreenshot(*window.window(), "AudioConvertWindowController", "outputsNotOpened").isNull());
+		ASSERT_FALSE(sWriteScreenshot(*summary, "MediaAssetProcessorUI", "outputsNotOpened").isNull());
 		QTest::mouseClick(summary->buttons().first(), Qt::LeftButton);
 		QApplication::processEvents();
 		EXPECT_EQ(mStandIn->calls().size(), callsBefore);
@@ -422,10 +424,12 @@ TEST_F(ProgramOpenWithTests, WithTheSessionBusStoppedTheBatchEndsTheWindowAnswer
 	CMediaAssetProcessSettings& settings = window.audioConvertSession()->getMediaAssetProcessSettings();
 	sShowGeneralTab(window);
 	addApplicationFromTheFileMenu(window);
+	EXPECT_TRUE(sChoosePopUpItem(*sControls(window).mGeneralOpenWithPopUpButton, kApplicationTitle));
 	QCheckBox* openWith = sControls(window).mGeneralOpenWithCheckBox;
 	if (!openWith->isChecked())
 		sClickButton(openWith);
 	ASSERT_TRUE(settings.mOpenWithEnabled);
+	ASSERT_NE(settings.mOpenWithApp, nullptr);
 
 	const double timeout = Platform::Workspace::kActivationTimeoutSeconds;
 	mStandIn->bus().stopBus();
