@@ -1251,15 +1251,15 @@ void CMediaAssetProcessorInternals::openOutputs(const TPtrArray<CFileX*>& files)
 		// The option alone, as settings made while no application was
 		// registered hold it, opens nothing; the run says so.
 		failure.mPlainReason = CString("no application is chosen to open them");
-		sReportErrorMessage(CString("Open with is on, but no application is chosen"), CString("opening the outputs"),
-		                    __FILE__, "openOutputs", __LINE__);
+		sReportCheck(CString("Open with is on, but no application is chosen to open the outputs"), "openOutputs",
+		             __LINE__);
 	} else {
 		failure.mApplicationName = application->getName();
 		if (!COpenWithApplicationsRegistry::applicationExists(*application)) {
 			failure.mPlainReason = CString("it is not installed");
-			sReportErrorMessage(CString("Application ") + sQuoted(failure.mApplicationName) +
-			                        CString(" is not installed"),
-			                    CString("opening the outputs"), __FILE__, "openOutputs", __LINE__);
+			sReportCheck(CString("Application ") + sQuoted(failure.mApplicationName) +
+			                 CString(" is not installed; the outputs are not opened"),
+			             "openOutputs", __LINE__);
 		} else if (CFileX::openFilesWithApp(files, *application) != 0)
 			failure.mPlainReason = CString("it cannot be started");
 	}
