@@ -273,17 +273,26 @@ protected:
 		return window.mediaAssetProcessSettingsViewController()->controls();
 	}
 
-	// Shows the settings' general tab, where Open with is, with a click on
-	// its tab.
+	// Shows the settings' general tab, where Open with is, as a user brings
+	// it forward: a click on the tab of every tab view it lies in, the
+	// window's own first.
 	static void sShowGeneralTab(AudioConvertWindowController& window) {
-		QTabWidget* tabs = sControls(window).mMainTabView;
-		int general = -1;
-		for (QWidget* page = sControls(window).mGeneralOpenWithCheckBox; (general < 0) && (page != nullptr);
-		     page = page->parentWidget())
-			general = tabs->indexOf(page);
-		ASSERT_GE(general, 0);
-		QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(general).center());
-		ASSERT_EQ(tabs->currentIndex(), general);
+		QWidget* openWith = sControls(window).mGeneralOpenWithCheckBox;
+		std::vector<std::pair<QTabWidget*, int>> tabs;
+		for (QWidget* page = openWith; page != nullptr; page = page->parentWidget()) {
+			// A page's parent is its tab view's stack of pages.
+			QWidget* stack = page->parentWidget();
+			auto* view = (stack != nullptr) ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+			if ((view != nullptr) && (view->indexOf(page) >= 0))
+				tabs.emplace_back(view, view->indexOf(page));
+		}
+		ASSERT_FALSE(tabs.empty());
+		for (auto tab = tabs.rbegin(); tab != tabs.rend(); tab++) {
+			QTabBar* bar = tab->first->tabBar();
+			QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab->second).center());
+			ASSERT_EQ(tab->first->currentIndex(), tab->second);
+		}
+		ASSERT_TRUE(openWith->isVisible());
 	}
 
 	// Adds the test's application through File › Add Open-With
