@@ -442,9 +442,9 @@ TEST_F(ProgramOpenWithTests, WithTheSessionBusStoppedTheBatchEndsTheWindowAnswer
 
 	const double timeout = Platform::Workspace::kActivationTimeoutSeconds;
 	mStandIn->bus().stopBus();
-	// Well past the bus's time-out, so that a step that waits for the bus
-	// shows as one.
-	SBusWatchdog watchdog(mStandIn->bus(), std::chrono::seconds(int(2.0 * timeout)));
+	// Well past the bus's time-out and the failure it brings, however slow
+	// the run, so that a step that waits for the bus shows as one.
+	SBusWatchdog watchdog(mStandIn->bus(), std::chrono::seconds(int(4.0 * timeout)));
 	int ticks = 0;
 	Platform::Timer ticker([&ticks] { ticks++; }, 0.0, 0.01);
 	Platform::StepRecorder::start();
