@@ -502,12 +502,17 @@ struct SLaunch {
 	std::string mBusName;
 };
 
+void sRemoveBound(SLaunch& launch) {
+	if (launch.mTimeout == nullptr)
+		return;
+	g_source_destroy(launch.mTimeout);
+	g_source_unref(launch.mTimeout);
+	launch.mTimeout = nullptr;
+}
+
 void sFinishLaunch(SLaunch* launch, int error, const std::string& reason) {
 	std::unique_ptr<SLaunch> owned(launch);
-	if (owned->mTimeout != nullptr) {
-		g_source_destroy(owned->mTimeout);
-		g_source_unref(owned->mTimeout);
-	}
+	sRemoveBound(*owned);
 	if (owned->mCompletion)
 		owned->mCompletion(error, reason);
 }
@@ -574,8 +579,10 @@ void sActivationBusReady(GObject*, GAsyncResult* result, gpointer data) {
 			sFinishLaunch(launch, kServiceFailed, sNoAnswerReason(*launch));
 			return;
 		}
-		// Without a session bus the desktop starts it by its Exec line too.
+		// Without a session bus the desktop starts it by its Exec line too,
+		// which the bound of the bus does not hold.
 		g_error_free(error);
+		sRemoveBound(*launch);
 		sLaunchByExecLine(launch);
 		return;
 	}
