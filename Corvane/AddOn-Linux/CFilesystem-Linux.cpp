@@ -125,7 +125,12 @@ UInt64 CFilesystem::open(const TArray<CFile>& files, const CFolder& application)
 	std::vector<std::string> paths;
 	for (const CFile& file : files)
 		paths.push_back(sPath(file.getFilesystemPath()));
-	UInt64 error = sError(Platform::Workspace::openWithApplication(paths, sPath(application.getFilesystemPath())));
+	UInt64 error = sError(Platform::Workspace::openWithApplication(
+	    paths, sPath(application.getFilesystemPath()), [](int result, const std::string& reason) {
+		    if (result != 0)
+			    sReportErrorMessage(CString(reason.c_str(), SInt32(reason.size()), CString::kEncodingUTF8),
+			                        CString("opening files with"), __FILE__, "open", __LINE__);
+	    }));
 	if (error != 0) {
 		CReportError(error, CString("opening files with"));
 		application.logInstance(CString::mSpaceX4);

@@ -37,7 +37,9 @@ public:
 	[[nodiscard]] static UInt64 copy(const CFolder& source, const CFolder& destination);
 
 	// Opens the files with the application: a desktop-entry id
-	// ("org.gnome.Totem.desktop") or the path of a desktop-entry file.
+	// ("org.gnome.Totem.desktop") or the path of a desktop-entry file. Returns
+	// at once, an error when there is no such application; a start that
+	// fails later on the main loop is reported then.
 	[[nodiscard]] static UInt64 open(const TArray<CFile>& files, const CFolder& application);
 	// Tries every file; the ones that fail are reported and appended to
 	// failedFiles.

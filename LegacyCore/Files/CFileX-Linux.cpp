@@ -53,6 +53,15 @@ CString sIsolated(std::u16string_view outsideText) {
 	    Platform::Text::make(Platform::isolatedOutsideText(outsideText, Platform::OutsideTextLines::kOneLine)));
 }
 
+// The files' names, each quoted and isolated, joined with ", ".
+CString sQuotedNames(const TPtrArray<CFileX*>& files) {
+	CString names;
+	for (CFileX* file : files)
+		names += ((names.getLength() == 0) ? CString("\"") : CString(", \"")) + sIsolated(file->getName().getUnits()) +
+		         CString("\"");
+	return names;
+}
+
 } // namespace
 
 Float64 CFileX::getCreationDate() const {
@@ -135,14 +144,11 @@ UInt64 CFileX::revealInFinder() const {
 
 void CFileX::revealFilesInFinder(const TPtrArray<CFileX*>& files) {
 	std::vector<std::string> paths;
+	for (CFileX* file : files)
+		paths.push_back(sPath(*file));
 	// The report names the files by what they were when asked: they may be
 	// gone by the time the desktop answers.
-	CString names;
-	for (CFileX* file : files) {
-		paths.push_back(sPath(*file));
-		names += ((names.getLength() == 0) ? CString("\"") : CString(", \"")) + sIsolated(file->getName().getUnits()) +
-		         CString("\"");
-	}
+	CString names = sQuotedNames(files);
 	Platform::Workspace::revealItems(paths, [names](int error, const std::string& reason) {
 		if (error == 0)
 			return;
@@ -159,8 +165,18 @@ UInt64 CFileX::openFilesWithApp(const TPtrArray<CFileX*>& files, const CFolderX&
 	std::vector<std::string> paths;
 	for (CFileX* file : files)
 		paths.push_back(sPath(*file));
+	// The report names the files and the application by what they were when
+	// asked: the start ends later, on the main loop.
+	CString what = CString("opening ") + sQuotedNames(files) + CString(" with \"") +
+	               sIsolated(application.getName().getUnits()) + CString("\"");
 	int result = Platform::Workspace::openWithApplication(
-	    paths, std::string(application.getPath().getCString(CString::kEncodingUTF8).getChars()));
+	    paths, std::string(application.getPath().getCString(CString::kEncodingUTF8).getChars()),
+	    [what](int error, const std::string& reason) {
+		    if (error == 0)
+			    return;
+		    sReportErrorMessage(CString(reason.c_str(), SInt32(reason.size()), CString::kEncodingUTF8), what, __FILE__,
+		                        "openFilesWithApp", __LINE__);
+	    });
 	if (result == 0)
 		return 0;
 	UInt64 error = sMakePlatformError(result);

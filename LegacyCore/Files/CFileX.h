@@ -190,7 +190,11 @@ public:
 	// ('FILE' 5 with the desktop's reason, naming the files).
 	static void revealFilesInFinder(const TPtrArray<CFileX*>& files);
 	// Opens the files with the application (a desktop-entry id or the path of
-	// a desktop-entry file).
+	// a desktop-entry file) and returns at once (main thread only): 'NSEr'
+	// ENOENT when there is no such application. The start goes on on the
+	// main loop; when it fails there (a session bus or an application that
+	// does not answer), that is reported then, in words, naming the files and
+	// the application.
 	[[nodiscard]] static UInt64 openFilesWithApp(const TPtrArray<CFileX*>& files, const CFolderX& application);
 	// The error of the last file that failed, 0 when none did; files that
 	// failed are added to failures when given.

@@ -72,6 +72,17 @@ int sErrnoOfGError(GError* error) {
 	return result;
 }
 
+// The error's text goes into a sentence of ours and from there into an
+// alert: what another program replied keeps its direction to itself and
+// stays on the sentence's line.
+std::string sTakeMessage(GError* error, const char* fallback) {
+	if (error == nullptr)
+		return fallback;
+	std::string message = toUTF8(isolatedOutsideText(fromUTF8(error->message), OutsideTextLines::kOneLine));
+	g_error_free(error);
+	return message;
+}
+
 std::string sEnvironmentFolder(const char* variable, const char* fallbackBelowHome) {
 	const char* value = std::getenv(variable);
 	// Relative values are invalid by the XDG rules and are ignored.
@@ -469,78 +480,209 @@ std::string sActivationObjectPath(const std::string& busName) {
 	return path;
 }
 
-void sActivationAnswered(GObject* source, GAsyncResult* result, gpointer) {
+// The file: URI of a path, made without GIO's file services (which may ask
+// the session bus before they answer).
+std::string sURIOfPath(const std::string& path) {
+	char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+	if (uri == nullptr) {
+		TGObject<GFile> file(g_file_new_for_path(path.c_str()));
+		uri = g_file_get_uri(file.get());
+	}
+	std::string text = uri;
+	g_free(uri);
+	return text;
+}
+
+// The address of the session bus that the environment names now, or of the
+// one at the user's runtime folder; empty when there is none. The desktop's
+// last resort, a bus started through X11 autolaunch, is not taken: it waits
+// for another program (dbus-launch) to answer.
+std::string sSessionBusAddress() {
+	const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+	if ((address != nullptr) && (address[0] != 0))
+		return address;
+	const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
+	if ((runtimeFolder == nullptr) || (runtimeFolder[0] != '/'))
+		return std::string();
+	std::string socket = std::string(runtimeFolder) + "/bus";
+	struct stat status;
+	if ((stat(socket.c_str(), &status) != 0) || !S_ISSOCK(status.st_mode))
+		return std::string();
+	char* escaped = g_dbus_address_escape_value(socket.c_str());
+	std::string result = std::string("unix:path=") + escaped;
+	g_free(escaped);
+	return result;
+}
+
+// One start on its way through the session bus or GIO; deleted when its
+// completion has run.
+struct SLaunch {
+	std::vector<std::string> mPaths;
+	TGObject<GDesktopAppInfo> mInfo;
+	LaunchCompletion mCompletion;
+	TGObject<GCancellable> mCancellable{g_cancellable_new()};
+	// The bound of a start over the bus; null for a start by the Exec line.
+	GSource* mTimeout = nullptr;
+	bool mTimedOut = false;
+	// Whether the bus took the connection (so that a time-out is the
+	// application's, not the bus's).
+	bool mConnected = false;
+	// The application's well-known name, for a start over the bus.
+	std::string mBusName;
+};
+
+void sRemoveBound(SLaunch& launch) {
+	if (launch.mTimeout == nullptr)
+		return;
+	g_source_destroy(launch.mTimeout);
+	g_source_unref(launch.mTimeout);
+	launch.mTimeout = nullptr;
+}
+
+void sFinishLaunch(SLaunch* launch, int error, const std::string& reason) {
+	std::unique_ptr<SLaunch> owned(launch);
+	sRemoveBound(*owned);
+	if (owned->mCompletion)
+		owned->mCompletion(error, reason);
+}
+
+void sLaunchedByExecLine(GObject* source, GAsyncResult* result, gpointer data) {
+	auto* launch = static_cast<SLaunch*>(data);
+	GError* error = nullptr;
+	if (g_app_info_launch_uris_finish(G_APP_INFO(source), result, &error)) {
+		sFinishLaunch(launch, 0, std::string());
+		return;
+	}
+	sFinishLaunch(launch, kServiceFailed, "the program could not be started: " + sTakeMessage(error, "unknown"));
+}
+
+// Starts the application by its Exec line. GIO asks for the session bus
+// first, to announce the start, without holding up the caller: with a bus
+// that does not answer, the program starts once the bus has answered or
+// gone.
+void sLaunchByExecLine(SLaunch* launch) {
+	GList* uris = nullptr;
+	for (const std::string& path : launch->mPaths)
+		uris = g_list_append(uris, g_strdup(sURIOfPath(path).c_str()));
+	g_app_info_launch_uris_async(G_APP_INFO(launch->mInfo.get()), uris, nullptr, nullptr, &sLaunchedByExecLine, launch);
+	g_list_free_full(uris, g_free);
+}
+
+std::string sNoAnswerReason(const SLaunch& launch) {
+	std::string seconds = std::to_string(int(kActivationTimeoutSeconds));
+	return launch.mConnected ? "the application did not answer on the session bus within " + seconds + " seconds"
+	                         : "the session bus did not answer within " + seconds + " seconds";
+}
+
+void sActivationAnswered(GObject* source, GAsyncResult* result, gpointer data) {
+	auto* launch = static_cast<SLaunch*>(data);
 	GError* error = nullptr;
 	GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-	// As after starting a program, nobody waits to hear how it went.
-	if (reply != nullptr)
-		g_variant_unref(reply);
-	if (error != nullptr)
-		g_error_free(error);
 	g_dbus_connection_close(G_DBUS_CONNECTION(source), nullptr, nullptr, nullptr);
+	if (reply != nullptr) {
+		g_variant_unref(reply);
+		sFinishLaunch(launch, 0, std::string());
+		return;
+	}
+	if (launch->mTimedOut) {
+		g_error_free(error);
+		sFinishLaunch(launch, kServiceFailed, sNoAnswerReason(*launch));
+		return;
+	}
+	if (error != nullptr)
+		g_dbus_error_strip_remote_error(error);
+	sFinishLaunch(launch, kServiceFailed,
+	              "the application did not take the request: " + sTakeMessage(error, "no answer"));
 }
 
 // Asks the application on the session bus to open the files (Open) or, with
 // none, to come forward (Activate); the bus starts it first when it is not
-// running. The request is not waited for. It goes over a connection of its
-// own to the session bus the environment names now, kept until the
-// application answers: the bus drops a request that waits for its
-// application to start once its sender has gone. False when there is no
-// session bus.
-bool sActivateOnSessionBus(const std::string& busName, const std::vector<std::string>& paths) {
-	char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-	if (address == nullptr)
-		return false;
-	TGObject<GDBusConnection> bus(
-	    g_dbus_connection_new_for_address_sync(address,
-	                                           GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-	                                                                G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-	                                           nullptr, nullptr, nullptr));
-	g_free(address);
-	if (!bus)
-		return false;
+// running.
+void sActivationBusReady(GObject*, GAsyncResult* result, gpointer data) {
+	auto* launch = static_cast<SLaunch*>(data);
+	GError* error = nullptr;
+	TGObject<GDBusConnection> bus(g_dbus_connection_new_for_address_finish(result, &error));
+	if (!bus) {
+		if (launch->mTimedOut) {
+			g_error_free(error);
+			sFinishLaunch(launch, kServiceFailed, sNoAnswerReason(*launch));
+			return;
+		}
+		// Without a session bus the desktop starts it by its Exec line too,
+		// which the bound of the bus does not hold.
+		g_error_free(error);
+		sRemoveBound(*launch);
+		sLaunchByExecLine(launch);
+		return;
+	}
+	launch->mConnected = true;
 	GVariantBuilder parameters;
 	g_variant_builder_init(&parameters, G_VARIANT_TYPE_TUPLE);
-	if (!paths.empty()) {
+	if (!launch->mPaths.empty()) {
 		g_variant_builder_open(&parameters, G_VARIANT_TYPE_STRING_ARRAY);
-		for (const std::string& path : paths) {
-			TGObject<GFile> file(g_file_new_for_path(path.c_str()));
-			char* uri = g_file_get_uri(file.get());
-			g_variant_builder_add(&parameters, "s", uri);
-			g_free(uri);
-		}
+		for (const std::string& path : launch->mPaths)
+			g_variant_builder_add(&parameters, "s", sURIOfPath(path).c_str());
 		g_variant_builder_close(&parameters);
 	}
 	// No platform data: the program starts no startup notification.
 	g_variant_builder_add_value(&parameters, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0));
-	// The call keeps its own reference to the connection until it answers.
-	g_dbus_connection_call(bus.get(), busName.c_str(), sActivationObjectPath(busName).c_str(),
-	                       "org.freedesktop.Application", paths.empty() ? "Activate" : "Open",
-	                       g_variant_builder_end(&parameters), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-	                       &sActivationAnswered, nullptr);
-	return true;
+	// The call keeps its own reference to the connection until it answers;
+	// the connection stays open until then, as the bus drops a request that
+	// waits for its application to start once its sender has gone. The
+	// launch's own bound ends it.
+	g_dbus_connection_call(bus.get(), launch->mBusName.c_str(), sActivationObjectPath(launch->mBusName).c_str(),
+	                       "org.freedesktop.Application", launch->mPaths.empty() ? "Activate" : "Open",
+	                       g_variant_builder_end(&parameters), nullptr, G_DBUS_CALL_FLAGS_NONE, G_MAXINT,
+	                       launch->mCancellable.get(), &sActivationAnswered, launch);
+}
+
+// Connects to the session bus at the address, over a connection of its own
+// (the bus the environment names now, not the one the process met first),
+// without waiting: the connection, the bus's greeting and the application's
+// answer all arrive on the main loop. A bus or application that has not
+// answered within kActivationTimeoutSeconds is given up.
+void sActivateOnSessionBus(SLaunch* launch, const std::string& address) {
+	launch->mTimeout = g_timeout_source_new(guint(kActivationTimeoutSeconds * 1000.0));
+	g_source_set_callback(
+	    launch->mTimeout,
+	    [](gpointer data) {
+		    auto* timedOut = static_cast<SLaunch*>(data);
+		    timedOut->mTimedOut = true;
+		    g_cancellable_cancel(timedOut->mCancellable.get());
+		    return gboolean(G_SOURCE_REMOVE);
+	    },
+	    launch, nullptr);
+	g_source_attach(launch->mTimeout, g_main_context_get_thread_default());
+	g_dbus_connection_new_for_address(address.c_str(),
+	                                  GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+	                                                       G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+	                                  nullptr, launch->mCancellable.get(), &sActivationBusReady, launch);
 }
 
 } // namespace
 
-int openWithApplication(const std::vector<std::string>& paths, const std::string& application) {
+int openWithApplication(const std::vector<std::string>& paths, const std::string& application,
+                        LaunchCompletion completion) {
 	std::optional<std::string> path = (application.find('/') != std::string::npos)
 	                                      ? std::optional<std::string>(application)
 	                                      : findApplication(application);
 	TGObject<GDesktopAppInfo> info = path.has_value() ? sLoadApplicationFile(*path) : nullptr;
 	if (!info)
 		return ENOENT;
-	// Without a session bus the desktop starts it by its Exec line too.
 	std::optional<std::string> busName = sActivationBusName(info.get(), *path);
-	if (busName.has_value() && sActivateOnSessionBus(*busName, paths))
+	auto* launch = new SLaunch;
+	launch->mPaths = paths;
+	launch->mInfo = std::move(info);
+	launch->mCompletion = std::move(completion);
+	std::string address = busName.has_value() ? sSessionBusAddress() : std::string();
+	// Without a session bus the desktop starts it by its Exec line too.
+	if (address.empty()) {
+		sLaunchByExecLine(launch);
 		return 0;
-	GList* files = nullptr;
-	for (const std::string& path : paths)
-		files = g_list_append(files, g_file_new_for_path(path.c_str()));
-	GError* error = nullptr;
-	gboolean launched = g_app_info_launch(G_APP_INFO(info.get()), files, nullptr, &error);
-	g_list_free_full(files, g_object_unref);
-	return launched ? 0 : sErrnoOfGError(error);
+	}
+	launch->mBusName = *busName;
+	sActivateOnSessionBus(launch, address);
+	return 0;
 }
 
 namespace {
@@ -695,17 +837,6 @@ void sFinishReveal(SReveal* reveal, int error, const std::string& reason) {
 	std::unique_ptr<SReveal> owned(reveal);
 	if (owned->mCompletion)
 		owned->mCompletion(error, reason);
-}
-
-// The error's text goes into a sentence of ours and from there into an
-// alert: what another program replied keeps its direction to itself and
-// stays on the sentence's line.
-std::string sTakeMessage(GError* error, const char* fallback) {
-	if (error == nullptr)
-		return fallback;
-	std::string message = toUTF8(isolatedOutsideText(fromUTF8(error->message), OutsideTextLines::kOneLine));
-	g_error_free(error);
-	return message;
 }
 
 void sOpenFirstFolder(SReveal* reveal, std::string why) {

@@ -90,13 +90,28 @@ int replaceItem(const std::string& newItemPath, const std::string& itemPath);
 // kServiceFailed.
 int moveToTrash(const std::string& path);
 
+// The end of a start: 0 when the application was started or took the
+// request, else kServiceFailed with what went wrong in words.
+using LaunchCompletion = std::function<void(int error, const std::string& reason)>;
+// Seconds the session bus and a D-Bus activatable application have to take
+// a request (the bus's own default for a call) before the start counts as
+// failed.
+constexpr double kActivationTimeoutSeconds = 25.0;
 // Opens the files with the application named by its desktop-entry id
 // ("org.gnome.Totem.desktop") or by the path of a desktop-entry file, started
 // as the desktop starts it: by its Exec line (where %k names that
 // desktop-entry file) or, for a D-Bus activatable one, by a request on the
-// session bus, which is not waited for. Returns ENOENT when there is no such
-// application, kServiceFailed when it cannot be started.
-int openWithApplication(const std::vector<std::string>& paths, const std::string& application);
+// session bus (by its Exec line when there is no session bus). Nothing here
+// waits for the session bus or for the application: the call returns at
+// once, and the start goes on on the main loop (main thread only). Returns
+// ENOENT at once when there is no such application (completion is not
+// called then); otherwise 0, and completion, when given, runs later on the
+// main loop with the outcome. A start over the bus that is not answered
+// within kActivationTimeoutSeconds fails; with a bus that does not answer, a
+// start by the Exec line waits for it (GIO announces each start on the
+// bus), and goes on once the bus has answered or gone.
+int openWithApplication(const std::vector<std::string>& paths, const std::string& application,
+                        LaunchCompletion completion = {});
 
 // What one application lookup asked of the file system: the names it
 // examined and their bytes in all (folder paths included).

@@ -19,6 +19,7 @@
 #include "CMediaFileRegistry.h"
 #include "CMediaFileWriteInfo.h"
 #include "CMetadataRegistry.h"
+#include "COpenWithApplicationsRegistry.h"
 #include "CProcessingServices.h"
 #include "CReportCapture.h"
 #include "CSplitAudioFileRegistry.h"
@@ -391,6 +392,10 @@ public:
 	void doProcessItemBegin();
 	void doProcessItemStep();
 	void doProcessItemDone();
+	// Hands the run's outputs to the settings' application without waiting
+	// for it to start; what keeps them from it becomes the run's open-with
+	// failure.
+	void openOutputs(const TPtrArray<CFileX*>& files);
 
 	CMediaAssetProcessor& mProcessor;
 	bool mSilent = false;
@@ -431,6 +436,7 @@ public:
 	// What the run did: the items completed and the failures.
 	UInt32 mConvertedItemCount = 0;
 	std::vector<CMediaAssetProcessor::SFailure> mFailures;
+	std::optional<CMediaAssetProcessor::SOpenWithFailure> mOpenWithFailure;
 	// The reports of the current item's work so far, and the first damage of
 	// its source noted by a reader; the step in work gathers into
 	// mStepCapture.
@@ -1268,8 +1274,7 @@ void CMediaAssetProcessorInternals::doProcessItemDone() {
 		mState = kStateProcessItemBegin;
 		return;
 	}
-	// Opening needs an application; the option alone opens nothing.
-	if (mSettings->mOpenWithEnabled && (mSettings->mOpenWithApp != nullptr)) {
+	if (mSettings->mOpenWithEnabled) {
 		TPtrArray<CFileX*> files;
 		for (CMediaAssetProcessorItem* item : mItems) {
 			if (!item->mProcess)
@@ -1277,13 +1282,38 @@ void CMediaAssetProcessorInternals::doProcessItemDone() {
 			for (CMediaFile* mediaFile : item->mOutputFiles.getMediaFiles())
 				files.add(mediaFile);
 		}
-		if (files.getCount() > 0) {
-			UInt64 error = CFileX::openFilesWithApp(files, *mSettings->mOpenWithApp);
-			if (error != 0)
-				CReportError(error, CString("opening the outputs"));
-		}
+		if (files.getCount() > 0)
+			openOutputs(files);
 	}
 	finish(true);
+}
+
+void CMediaAssetProcessorInternals::openOutputs(const TPtrArray<CFileX*>& files) {
+	// What stops the opening goes with the run's summary, not into an alert
+	// of its own.
+	CReportCapture capture;
+	const CFolderX* application = mSettings->mOpenWithApp;
+	CMediaAssetProcessor::SOpenWithFailure failure;
+	if (application == nullptr) {
+		// The option alone, as settings made while no application was
+		// registered hold it, opens nothing; the run says so.
+		failure.mPlainReason = CString("no application is chosen to open them");
+		sReportCheck(CString("Open with is on, but no application is chosen to open the outputs"), "openOutputs",
+		             __LINE__);
+	} else {
+		failure.mApplicationName = application->getName();
+		if (!COpenWithApplicationsRegistry::applicationExists(*application)) {
+			failure.mPlainReason = CString("it is not installed");
+			sReportCheck(CString("Application ") + sQuoted(failure.mApplicationName) +
+			                 CString(" is not installed; the outputs are not opened"),
+			             "openOutputs", __LINE__);
+		} else if (CFileX::openFilesWithApp(files, *application) != 0)
+			failure.mPlainReason = CString("it cannot be started");
+	}
+	if (failure.mPlainReason.getLength() == 0)
+		return;
+	failure.mReportTexts = capture.getTexts();
+	mOpenWithFailure = std::move(failure);
 }
 
 CMediaAssetProcessor::CMediaAssetProcessor()
@@ -1328,6 +1358,7 @@ UInt64 CMediaAssetProcessor::start() {
 	internals.mState = kStatePreflight;
 	internals.mConvertedItemCount = 0;
 	internals.mFailures.clear();
+	internals.mOpenWithFailure.reset();
 	internals.mReplaceAll[0] = internals.mReplaceAll[1] = false;
 	internals.mSkipAll[0] = internals.mSkipAll[1] = false;
 	internals.mWriteInfo = CMediaFileRegistry::getWriteFileInfo(internals.mSettings->mFileMediaInfo.getFileTypeID());
@@ -1378,6 +1409,10 @@ UInt32 CMediaAssetProcessor::getConvertedItemCount() const {
 
 const std::vector<CMediaAssetProcessor::SFailure>& CMediaAssetProcessor::getFailures() const {
 	return mInternals->mFailures;
+}
+
+const std::optional<CMediaAssetProcessor::SOpenWithFailure>& CMediaAssetProcessor::getOpenWithFailure() const {
+	return mInternals->mOpenWithFailure;
 }
 
 bool CMediaAssetProcessor::canConvertChannels(UInt16 sourceChannelCount, UInt16 destinationChannelCount) {

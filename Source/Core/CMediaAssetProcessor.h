@@ -38,6 +38,7 @@
 #include "PlatformDefinitions.h"
 #include "SMediaAssetProcessorUIInfo.h"
 
+#include <optional>
 #include <vector>
 
 class CFolderX;
@@ -105,6 +106,19 @@ public:
 		std::vector<CString> mReportTexts;
 	};
 
+	// Why the outputs of a run were not handed to the settings' application
+	// for opening. A start that fails after it was handed over (a session bus
+	// that does not answer) is reported on its own when it fails.
+	struct SOpenWithFailure {
+		// The application's name (its desktop-entry id or file name); empty
+		// when the settings name none.
+		CString mApplicationName;
+		// What stopped it, in plain words: "it is not installed".
+		CString mPlainReason;
+		// The report lines logged meanwhile, as the log has them.
+		std::vector<CString> mReportTexts;
+	};
+
 	// 1: log problems and take the default action instead of asking.
 	static constexpr SUInt32Pref kSilentPref{"converterSilent", 0};
 	// 1: an illegal destination format is made legal instead of refused.
@@ -157,6 +171,10 @@ public:
 	// items it completed, and its failures in the order they happened.
 	UInt32 getConvertedItemCount() const;
 	const std::vector<SFailure>& getFailures() const;
+	// Why the last run's outputs were not opened although its settings asked
+	// for it; nothing when they were handed over, or opening was not asked
+	// for, or no output was made.
+	const std::optional<SOpenWithFailure>& getOpenWithFailure() const;
 	// Whether the pipelines bring a source of sourceChannelCount channels to
 	// destinationChannelCount (the check the preflight makes of each asset).
 	static bool canConvertChannels(UInt16 sourceChannelCount, UInt16 destinationChannelCount);

@@ -57,6 +57,8 @@ public:
 	}
 
 	~SStandInBusService() {
+		// A stopped bus answers nothing, its own end included.
+		continueBus();
 		{
 			std::lock_guard<std::mutex> lock(mMutex);
 			if (mLoop != nullptr)
@@ -93,6 +95,18 @@ public:
 	bool isReady() {
 		std::lock_guard<std::mutex> lock(mMutex);
 		return mReady;
+	}
+
+	// Stops the bus (SIGSTOP to its daemon): it keeps its connections and
+	// takes new ones into its queue, but answers nothing until continueBus(),
+	// as a bus stopped in a debugger or paged out answers nothing.
+	void stopBus() {
+		if (mDaemon > 0)
+			kill(mDaemon, SIGSTOP);
+	}
+	void continueBus() {
+		if (mDaemon > 0)
+			kill(mDaemon, SIGCONT);
 	}
 
 	// Runs the function on the service's thread, soon; nothing when the

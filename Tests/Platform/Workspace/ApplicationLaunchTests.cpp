@@ -4,7 +4,7 @@
 // stand-in application on it). The entries are read as data, never opened
 // by name, so these are the parts of the file GIO does not see.
 #include "SRunMainContext.h"
-#include "SStandInBusService.h"
+#include "SStandInApplication.h"
 #include "TestSupport.h"
 #include "Workspace.h"
 
@@ -52,56 +52,6 @@ std::string sWriteEntry(const std::string& path, const std::string& keys) {
 	sWriteFile(path, "[Desktop Entry]\nType=Application\nName=Recorder\n" + keys);
 	return path;
 }
-
-// An application on the private session bus that the bus knows by its
-// well-known name: it records each call of org.freedesktop.Application and
-// answers it.
-class SStandInApplication {
-public:
-	struct SCall {
-		std::string mMethod;
-		std::vector<std::string> mURIs;
-	};
-
-	SStandInApplication(const std::string& busName, const std::string& objectPath)
-	    : mService(busName, objectPath,
-	               "<node><interface name='org.freedesktop.Application'>"
-	               "<method name='Activate'><arg type='a{sv}' name='platform_data' direction='in'/></method>"
-	               "<method name='Open'><arg type='as' name='uris' direction='in'/>"
-	               "<arg type='a{sv}' name='platform_data' direction='in'/></method>"
-	               "<method name='ActivateAction'><arg type='s' name='action_name' direction='in'/>"
-	               "<arg type='av' name='parameter' direction='in'/>"
-	               "<arg type='a{sv}' name='platform_data' direction='in'/></method>"
-	               "</interface></node>",
-	               [this](const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation) {
-		               SCall call{method, {}};
-		               if (call.mMethod == "Open") {
-			               GVariant* uris = g_variant_get_child_value(parameters, 0);
-			               const gchar** texts = g_variant_get_strv(uris, nullptr);
-			               for (const gchar** text = texts; *text != nullptr; text++)
-				               call.mURIs.emplace_back(*text);
-			               g_free(texts);
-			               g_variant_unref(uris);
-		               }
-		               {
-			               std::lock_guard<std::mutex> lock(mMutex);
-			               mCalls.push_back(call);
-		               }
-		               g_dbus_method_invocation_return_value(invocation, nullptr);
-	               }) {}
-
-	bool isReady() { return mService.isReady(); }
-	std::vector<SCall> calls() {
-		std::lock_guard<std::mutex> lock(mMutex);
-		return mCalls;
-	}
-
-private:
-	std::mutex mMutex;
-	std::vector<SCall> mCalls;
-	// Last: its thread, which records into the members above, stops first.
-	SStandInBusService mService;
-};
 
 } // namespace
 
@@ -196,6 +146,55 @@ TEST(ApplicationLaunch, ADBusActivatableApplicationIsAskedOnTheSessionBus) {
 		unsetenv("DBUS_SESSION_BUS_ADDRESS");
 	else
 		setenv("DBUS_SESSION_BUS_ADDRESS", previous.c_str(), 1);
+}
+
+// A start over the bus used to be sent off without anyone hearing how it
+// went: an application that refused it, or a name that no application
+// owns, opened nothing without a word. Its end now reaches the caller's
+// completion, on the main loop, with the reason in words.
+TEST(ApplicationLaunch, TheEndOfAStartOverTheBusReachesItsCompletionInWords) {
+	ASSERT_TRUE(sHasTool("dbus-daemon")) << "dbus-daemon (package dbus-daemon) is needed";
+	std::string folder = sFreshTestFolder();
+	std::string file = folder + "/one.wav";
+	sWriteFile(file, "x");
+	std::string applications = Platform::Workspace::getUserDataFolder() + "/applications/";
+	sWriteEntry(applications + "org.orvalis.Taker.desktop", "DBusActivatable=true\nExec=true %F\n");
+	sWriteEntry(applications + "org.orvalis.Nobody.desktop", "DBusActivatable=true\nExec=true %F\n");
+	SStandInApplication application("org.orvalis.Taker", "/org/orvalis/Taker");
+	ASSERT_TRUE(application.isReady()) << "the private session bus did not start";
+
+	struct SCase {
+		const char* mName;
+		std::string mApplication;
+		int mError;
+		// What the reason starts with.
+		std::string mReason;
+	};
+	const SCase kCases[] = {
+	    {"an application that takes it", "org.orvalis.Taker.desktop", 0, ""},
+	    {"a name no application owns", "org.orvalis.Nobody.desktop", Platform::Workspace::kServiceFailed,
+	     "the application did not take the request: "},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		bool ended = false;
+		int error = -100;
+		std::string reason;
+		ASSERT_EQ(Platform::Workspace::openWithApplication({file}, testCase.mApplication,
+		                                                   [&](int result, const std::string& words) {
+			                                                   ended = true;
+			                                                   error = result;
+			                                                   reason = words;
+		                                                   }),
+		          0);
+		EXPECT_FALSE(ended) << "the start ended before the bus was asked";
+		ASSERT_TRUE(sRunMainContextUntil([&] { return ended; }, 60.0)) << "the start never ended";
+		EXPECT_EQ(error, testCase.mError);
+		EXPECT_EQ(reason.substr(0, testCase.mReason.size()), testCase.mReason);
+		if (testCase.mError != 0) {
+			EXPECT_NE(reason.find("org.orvalis.Nobody"), std::string::npos) << reason;
+		}
+	}
 }
 
 } // namespace ApplicationLaunchTests

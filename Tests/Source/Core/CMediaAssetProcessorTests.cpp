@@ -20,6 +20,7 @@
 #include "CMediaFileRegistry.h"
 #include "CMediaFileTypes.h"
 #include "CNormalizeSettings.h"
+#include "COpenWithApplicationsRegistry.h"
 #include "CPreferences.h"
 #include "CSD2MediaFile.h"
 #include "CSplitAudioFileRegistry.h"
@@ -35,6 +36,7 @@
 #include "SFifoWatchdog.h"
 #include "STextTestSupport.h"
 #include "TestSupport.h"
+#include "Workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -429,14 +431,86 @@ TEST_F(CMediaAssetProcessorTest, StartWithoutAssetsEndsAtOnceAndWithoutSetupIsRe
 }
 
 // Opening with the option on but no application chosen used to hand the
-// outputs to a missing application.
-TEST_F(CMediaAssetProcessorTest, OpenWithWithoutAnApplicationOpensNothing) {
-	addSource("a.wav", "1", "0.1");
-	mSettings.mOpenWithEnabled = true;
-	mSettings.mOpenWithApp = nullptr;
-	run(true);
-	EXPECT_TRUE(sReports().empty());
-	EXPECT_EQ(soxInfo(path("out/a.wav"), "-s"), "4410");
+// outputs to a missing application; then it opened nothing without a word,
+// as it did for an application uninstalled since it was chosen. What keeps
+// the outputs from their application is now the run's to tell.
+TEST_F(CMediaAssetProcessorTest, OpenWithThatCannotBeginOpensNothingAndTheRunSaysWhy) {
+	std::string applications = Platform::Workspace::getUserDataFolder() + "/applications/";
+	std::filesystem::create_directories(applications);
+	sWriteFile(applications + "org.orvalis.Opener.desktop",
+	           "[Desktop Entry]\nType=Application\nName=Opener\nExec=true %F\n");
+	struct SCase {
+		const char* mName;
+		bool mEnabled;
+		// The application's desktop-entry id; empty for none.
+		std::string mApplication;
+		// Whether the source has audio, so that there is an output to open.
+		bool mHasOutput;
+		// The run's open-with failure: the application's name and the
+		// reason; no reason for none.
+		std::string mFailedApplication;
+		std::string mReason;
+		std::vector<std::string> mReports;
+	};
+	const SCase kCases[] = {
+	    {"off", false, "", true, "", "", {}},
+	    {"an installed application", true, "org.orvalis.Opener.desktop", true, "", "", {}},
+	    {"no application",
+	     true,
+	     "",
+	     true,
+	     "",
+	     "no application is chosen to open them",
+	     {"Open with is on, but no application is chosen to open the outputs"}},
+	    {"an application no longer installed",
+	     true,
+	     "org.orvalis.Gone.desktop",
+	     true,
+	     "org.orvalis.Gone.desktop",
+	     "it is not installed",
+	     {"Application \"org.orvalis.Gone.desktop\" is not installed; the outputs are not opened"}},
+	    {"no output to open",
+	     true,
+	     "org.orvalis.Gone.desktop",
+	     false,
+	     "",
+	     "",
+	     {"Asset \"n.wav\" has no audio, skipping"}},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		std::filesystem::remove_all(path("src"));
+		std::filesystem::remove_all(path("out"));
+		std::filesystem::create_directories(path("src"));
+		std::filesystem::create_directories(path("out"));
+		mAssets = CMediaAssetArray();
+		if (testCase.mHasOutput)
+			addSource("a.wav", "1", "0.1");
+		else
+			addSilentFile("n.wav");
+		CFolderX application =
+		    COpenWithApplicationsRegistry::makeApplicationFolder(CString(testCase.mApplication.c_str()));
+		mSettings.mOpenWithEnabled = testCase.mEnabled;
+		mSettings.mOpenWithApp = testCase.mApplication.empty() ? nullptr : &application;
+		sReports().clear();
+		mRecorder.reset();
+		run(true);
+		EXPECT_EQ(reportMessages(), testCase.mReports);
+		const std::optional<CMediaAssetProcessor::SOpenWithFailure>& failure = mProcessor->getOpenWithFailure();
+		if (testCase.mReason.empty()) {
+			EXPECT_FALSE(failure.has_value()) << sUTF8(failure->mPlainReason);
+		} else {
+			ASSERT_TRUE(failure.has_value());
+			EXPECT_EQ(sUTF8(failure->mApplicationName), testCase.mFailedApplication);
+			EXPECT_EQ(sUTF8(failure->mPlainReason), testCase.mReason);
+			ASSERT_EQ(failure->mReportTexts.size(), 1u);
+			EXPECT_NE(sUTF8(failure->mReportTexts[0]).find(testCase.mReports[0]), std::string::npos);
+		}
+		if (testCase.mHasOutput) {
+			EXPECT_EQ(soxInfo(path("out/a.wav"), "-s"), "4410");
+		}
+		mProcessor.reset();
+	}
 }
 
 TEST_F(CMediaAssetProcessorTest, SharedOutputPathsStopASilentRun) {

@@ -357,6 +357,12 @@ void MediaAssetProcessSettingsPresetsUIHelper::reloadOpenWithApplicationPopUpBut
 		if (!icon.isNull())
 			item->setIcon(QIcon(icon.pixmap(iconSize, iconSize)));
 	}
+	// A pop-up shows one of its items: the record's application, else the
+	// first. Without a selection the button went on showing the title it
+	// had, "No application available" after the first application came, and
+	// the settings took no application from it.
+	mOpenWithApplicationPopUpButton->selectItemAtIndex(0);
+	updateOpenWithApplicationSelection();
 }
 
 void MediaAssetProcessSettingsPresetsUIHelper::updateOpenWithApplicationSelection() {
@@ -376,9 +382,12 @@ void MediaAssetProcessSettingsPresetsUIHelper::updateOpenWithApplicationSelectio
 
 void MediaAssetProcessSettingsPresetsUIHelper::openWithApplicationsChanged() {
 	reloadOpenWithApplicationPopUpButton();
+	// Open with is for one of the applications: it cannot be ticked while
+	// the pop-up offers none.
+	bool offered = COpenWithApplicationsRegistry::getOpenWithApplicationCount() > 0;
 	if (mOpenWithCheckBox != nullptr)
-		mOpenWithCheckBox->setEnabled(true);
+		mOpenWithCheckBox->setEnabled(offered);
 	if (mOpenWithApplicationPopUpButton != nullptr)
-		mOpenWithApplicationPopUpButton->setEnabled(true);
+		mOpenWithApplicationPopUpButton->setEnabled(offered);
 	updatePresetPopUpButtonSelection();
 }

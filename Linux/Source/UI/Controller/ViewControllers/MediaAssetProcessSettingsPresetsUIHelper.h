@@ -103,13 +103,17 @@ public:
 	// The enabling and the update submenu, as the action menu opens.
 	void menuNeedsUpdate();
 	void updateNamingOptionPopUpButton();
+	// One item per registered application, the record's application (else
+	// the first) selected; with none, the one disabled item that says so,
+	// and Open with off and disabled.
 	void reloadOpenWithApplicationPopUpButton();
 	// Selects the first application of the registry whose name equals that
 	// of the record's open-with application; the selection stays without
 	// one.
 	void updateOpenWithApplicationSelection();
 	// After 'Cust' 'OWAA': reloads the open-with pop-up, enables it and its
-	// check box, and selects the preset again.
+	// check box when it offers an application, and selects the preset
+	// again.
 	void openWithApplicationsChanged();
 
 	// The actions of the pop-ups' items (each takes the chosen item).

@@ -64,46 +64,73 @@ QString mediaAssetProcessorFailureText(const CMediaAssetProcessor::SFailure& fai
 	return sFailureText(sShownNames(failure), failure);
 }
 
+QString mediaAssetProcessorOpenWithFailureText(const CMediaAssetProcessor::SOpenWithFailure& failure) {
+	if (failure.mApplicationName.getLength() == 0)
+		return sLocalized("runNotOpenedFormat").arg(sQString(failure.mPlainReason));
+	return sLocalized("runNotOpenedWithFormat")
+	    .arg(sIsolatedText(sQString(failure.mApplicationName), Platform::OutsideTextLines::kOneLine),
+	         sQString(failure.mPlainReason));
+}
+
 QString reportMediaAssetProcessorRun(const CMediaAssetProcessor& processor, QWidget* window) {
 	const std::vector<CMediaAssetProcessor::SFailure>& failures = processor.getFailures();
+	const std::optional<CMediaAssetProcessor::SOpenWithFailure>& openWithFailure = processor.getOpenWithFailure();
 	QString summary = mediaAssetProcessorRunSummaryText(processor.getConvertedItemCount(), UInt32(failures.size()));
-	if (failures.empty())
+	if (failures.empty() && !openWithFailure.has_value())
 		return summary;
 
 	QStringList lines;
 	QStringList reports;
+	// A report line quotes the names as they are: shown, like the entry, in
+	// one line with its direction controls dropped.
+	auto addReportTexts = [&reports](const std::vector<CString>& texts) {
+		for (const CString& text : texts)
+			reports.append(QStringLiteral("    ") +
+			               sIsolatedText(sQString(text), Platform::OutsideTextLines::kOneLine));
+	};
 	for (const CMediaAssetProcessor::SFailure& failure : failures) {
 		QString line = mediaAssetProcessorFailureText(failure);
 		lines.append(line);
 		reports.append(line);
-		// A report line quotes the names as they are: shown, like the entry,
-		// in one line with its direction controls dropped.
-		for (const CString& text : failure.mReportTexts)
-			reports.append(QStringLiteral("    ") +
-			               sIsolatedText(sQString(text), Platform::OutsideTextLines::kOneLine));
+		addReportTexts(failure.mReportTexts);
+	}
+	QString notOpened;
+	if (openWithFailure.has_value()) {
+		notOpened = mediaAssetProcessorOpenWithFailureText(*openWithFailure);
+		reports.append(notOpened);
+		addReportTexts(openWithFailure->mReportTexts);
 	}
 	// A run that asks nothing is not waited for either: its failures join
 	// the log window, where its other problems go.
 	if (CPreferences::getUInt32(CMediaAssetProcessor::kSilentPref) == 1) {
 		for (const QString& line : lines)
 			LogWindowAddError(CString(line.toUtf8().constData()));
+		if (!notOpened.isEmpty())
+			LogWindowAddError(CString(notOpened.toUtf8().constData()));
 		return summary;
 	}
 
-	QString header = sLocalized("runFailuresInfoText");
-	qsizetype listedCount = std::min(lines.size(), kListedFailureCount);
-	QString more =
-	    (lines.size() > listedCount) ? sLocalized("runMoreFailuresFormat").arg(lines.size() - listedCount) : QString();
-	// The entries share what the alert shows of its text, each on a line of
-	// its own: the alert cuts a longer text from its end, through the
-	// reasons of the last entries.
-	qsizetype shared = kAlertShownInformativeTextLength - header.size() - (more.isEmpty() ? 0 : 1 + more.size());
-	qsizetype entryLength = std::min(kListedFailureLength, shared / listedCount - 1);
-	QStringList listed{header};
-	for (qsizetype i = 0; i < listedCount; i++)
-		listed.append(sListedFailureText(failures[size_t(i)], entryLength));
-	if (!more.isEmpty())
-		listed.append(more);
+	QStringList listed;
+	if (!lines.isEmpty()) {
+		QString header = sLocalized("runFailuresInfoText");
+		qsizetype listedCount = std::min(lines.size(), kListedFailureCount);
+		QString more = (lines.size() > listedCount)
+		                   ? sLocalized("runMoreFailuresFormat").arg(lines.size() - listedCount)
+		                   : QString();
+		// The entries share what the alert shows of its text, each on a line
+		// of its own: the alert cuts a longer text from its end, through the
+		// reasons of the last entries.
+		qsizetype shared = kAlertShownInformativeTextLength - header.size() - (more.isEmpty() ? 0 : 1 + more.size()) -
+		                   (notOpened.isEmpty() ? 0 : 1 + notOpened.size());
+		qsizetype entryLength = std::min(kListedFailureLength, shared / listedCount - 1);
+		listed.append(header);
+		for (qsizetype i = 0; i < listedCount; i++)
+			listed.append(sListedFailureText(failures[size_t(i)], entryLength));
+		if (!more.isEmpty())
+			listed.append(more);
+	}
+	if (!notOpened.isEmpty())
+		listed.append(notOpened);
 
 	auto* alert = new QMessageBox(window);
 	alert->setObjectName(QStringLiteral("processorRunSummaryAlert"));

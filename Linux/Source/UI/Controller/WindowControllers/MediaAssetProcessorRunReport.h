@@ -19,13 +19,19 @@ QString mediaAssetProcessorRunSummaryText(UInt32 convertedCount, UInt32 failedCo
 // direction isolated (sIsolatedText).
 QString mediaAssetProcessorFailureText(const CMediaAssetProcessor::SFailure& failure);
 
-// Tells what the processor's last run did. Without failures nothing is
-// shown. With failures and the preference "converterSilent" 1 (a run that
-// asks nothing), each failure goes to the log window as an error line;
-// otherwise a sheet on the window (application-modal without one, neither
-// blocking) names the counts and lists the first ten failures and how many
-// more there are (the names of a long entry keep their start and end around
-// an ellipsis, its reason shows whole); the whole list, with the report
-// lines, is under its details. Its object name is "processorRunSummaryAlert". Returns the
-// summary text.
+// Why a run's outputs were not opened with the settings' application, in
+// plain words: "The outputs were not opened with \"Player.desktop\": it is
+// not installed." The name shows in one line with its direction isolated.
+QString mediaAssetProcessorOpenWithFailureText(const CMediaAssetProcessor::SOpenWithFailure& failure);
+
+// Tells what the processor's last run did. Without failures, and with the
+// outputs opened as asked, nothing is shown. Otherwise, with the preference
+// "converterSilent" 1 (a run that asks nothing), each failure goes to the
+// log window as an error line; else a sheet on the window
+// (application-modal without one, neither blocking) names the counts and
+// lists the first ten failures and how many more there are (the names of a
+// long entry keep their start and end around an ellipsis, its reason shows
+// whole), then why the outputs were not opened; the whole list, with the
+// report lines, is under its details. Its object name is
+// "processorRunSummaryAlert". Returns the summary text.
 QString reportMediaAssetProcessorRun(const CMediaAssetProcessor& processor, QWidget* window);
