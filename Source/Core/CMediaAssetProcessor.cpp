@@ -771,10 +771,11 @@ void CMediaAssetProcessorInternals::doDestinationFormat(CMediaAssetProcessorAsse
 		outError = CMediaAssetProcessor::kChannelsNotWrittenError;
 		return;
 	}
-	// The source's channels keep their roles whatever layout of their count
-	// the settings name: they are written where the format puts each role,
-	// or in a layout it names, and the pipeline reorders the samples into
-	// it. Channels the format has no place for are refused, not mixed into
+	// The source's channels keep their roles: they are written where the
+	// format puts each role, or in a layout it names, and the pipeline
+	// reorders the samples into it. A layout the settings name is the
+	// output's; a source whose places are other than its own is refused.
+	// Channels the format has no place for are refused, not mixed into
 	// others or left out. A change of the channel count has no roles to
 	// keep.
 	UInt16 sourceChannels = asset.getAudioChannelMap(0);

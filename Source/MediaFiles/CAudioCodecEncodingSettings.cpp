@@ -10,6 +10,9 @@
 
 namespace {
 
+// Layouts of up to two channels are mono and stereo, whatever their places.
+constexpr UInt32 kStereoCount = 2;
+
 struct SBitsInfo {
 	UInt8 mBits;
 	CString mMenuText;
@@ -275,8 +278,7 @@ CString CAudioCodecEncodingSettings::getListedChannelCountsText() const {
 			counts.back().second = CString::mEmpty;
 	}
 	constexpr UInt16 kMono = 1;
-	constexpr UInt16 kStereo = 2;
-	bool monoOrStereoOnly = !counts.empty() && (counts.back().first <= kStereo);
+	bool monoOrStereoOnly = !counts.empty() && (counts.back().first <= kStereoCount);
 	std::vector<CString> texts;
 	for (const auto& [count, name] : counts) {
 		if (monoOrStereoOnly) {
@@ -284,7 +286,7 @@ CString CAudioCodecEncodingSettings::getListedChannelCountsText() const {
 			continue;
 		}
 		CString text(UInt32{count});
-		if ((count > kStereo) && (name.getLength() > 0) && !(name == text))
+		if ((count > kStereoCount) && (name.getLength() > 0) && !(name == text))
 			text += CString(" (") + name + CString(")");
 		texts.push_back(text);
 	}
@@ -406,6 +408,9 @@ bool CAudioCodecEncodingSettings::getEncodedChannels(UInt16 sourceChannels, cons
 			if (ordered.hasLowFrequency() && ((mLowFrequencyOnlyCounts & (1u << count)) != 0))
 				return refuse(EChannelRefusal::kLowFrequencyPlace);
 		}
+		// A header that states its count's layout would give them places.
+		if ((mChannelPlacement == EChannelPlacement::kCountOrder) && (count > kStereoCount) && ordered.isKnown())
+			return refuse(EChannelRefusal::kNoPlace);
 		outChannels = UInt16(std::min<UInt32>(count, 0xFF));
 		outRoles = SChannelRoles();
 		return true;
@@ -445,8 +450,16 @@ bool CAudioCodecEncodingSettings::getEncodedChannels(UInt16 sourceChannels, cons
 			}
 		}
 		break;
-	case EChannelPlacement::kFixedOrderOrSourceOrder:
-		roles = fitsOrder ? ordered : placed;
+	case EChannelPlacement::kFixedOrderOrMaskOrder: {
+		SChannelRoles maskOrder = sGetChannelRolesInMaskOrder(placed);
+		roles = fitsOrder ? ordered : (maskOrder.isKnown() ? maskOrder : placed);
+		break;
+	}
+	case EChannelPlacement::kCountOrder:
+		if (fitsOrder)
+			roles = ordered;
+		else if (!ordered.isKnown())
+			roles = placed;
 		break;
 	}
 	if (!roles.isKnown())
@@ -471,7 +484,8 @@ bool CAudioCodecEncodingSettings::writesChannelCount(UInt16 channelCount) const 
 
 CString CAudioCodecEncodingSettings::getChannelOrderText(UInt32 count) const {
 	if ((mChannelPlacement != EChannelPlacement::kFixedOrder) &&
-	    (mChannelPlacement != EChannelPlacement::kFixedOrderOrProgram))
+	    (mChannelPlacement != EChannelPlacement::kFixedOrderOrProgram) &&
+	    (mChannelPlacement != EChannelPlacement::kCountOrder))
 		return CString::mEmpty;
 	return sGetChannelRolesText(sGetChannelRolesForOrder(mChannelOrder, count));
 }
@@ -501,7 +515,7 @@ void sSetupULawALawEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	settings.addBits(16, CString("8"));
 	settings.mSupportsUnchangedChannels = true;
 	settings.addStandardChannelMaps();
-	settings.mChannelPlacement = CAudioCodecEncodingSettings::EChannelPlacement::kFixedOrderOrSourceOrder;
+	settings.mChannelPlacement = CAudioCodecEncodingSettings::EChannelPlacement::kFixedOrderOrMaskOrder;
 }
 
 void sSetupIMAADPCMEncodingSettings(CAudioCodecEncodingSettings& settings) {
@@ -524,7 +538,7 @@ void sSetupIMAADPCMEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	settings.addBits(16);
 	settings.mSupportsUnchangedChannels = true;
 	settings.addStandardChannelMaps();
-	settings.mChannelPlacement = CAudioCodecEncodingSettings::EChannelPlacement::kFixedOrderOrSourceOrder;
+	settings.mChannelPlacement = CAudioCodecEncodingSettings::EChannelPlacement::kFixedOrderOrMaskOrder;
 }
 
 void sSetupUncompressedEncodingSettings(CAudioCodecEncodingSettings& settings) {
@@ -539,5 +553,5 @@ void sSetupUncompressedEncodingSettings(CAudioCodecEncodingSettings& settings) {
 	settings.addStandardChannelMaps();
 	// Files without a layout of their own (AU, Sound Designer II) hold any
 	// channels; those that name one set their own placement.
-	settings.mChannelPlacement = CAudioCodecEncodingSettings::EChannelPlacement::kFixedOrderOrSourceOrder;
+	settings.mChannelPlacement = CAudioCodecEncodingSettings::EChannelPlacement::kFixedOrderOrMaskOrder;
 }

@@ -213,9 +213,18 @@ public:
 		// configuration element), in the stream's element order, where
 		// mWritesChannelMaskProc takes its mask.
 		kFixedOrderOrProgram,
-		// mChannelOrder, else the source's own order: a file that cannot
-		// name a layout (AU, Sound Designer II) holds any.
-		kFixedOrderOrSourceOrder,
+		// mChannelOrder, else the roles in the order of their WAVE mask bits
+		// (the source's order where a role has no bit): a file that cannot
+		// name a layout (AU, Sound Designer II) holds any, in the order a
+		// reader would take such places in, whatever format it came from.
+		kFixedOrderOrMaskOrder,
+		// A header that states a layout only by its channel count (a plain
+		// WAVE format chunk): counts mChannelOrder has a layout of (mono,
+		// stereo, 5.1, 7.1) are written only in that layout, as every
+		// reader takes them, and channels of no stated place beyond stereo
+		// have no place there; other counts keep the source's order and
+		// state none.
+		kCountOrder,
 	};
 	EChannelPlacement mChannelPlacement = EChannelPlacement::kFixedOrder;
 	// WAVE's order unless the codec's set-up names its own.

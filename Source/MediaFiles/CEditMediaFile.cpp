@@ -27,7 +27,7 @@ namespace {
 
 constexpr UInt32 kBytesPerSample = sizeof(Float32);
 // Reading stops at the window's size.
-constexpr UInt64 kMappedWindowByteCount = 65536;
+constexpr UInt64 kWindowByteCount = 65536;
 // Names tried for the sample file when the first one is taken.
 constexpr UInt32 kMaxNameAttempts = 16;
 
@@ -151,9 +151,10 @@ public:
 
 	// The reduced copy handed out by getDecodingAudioTrackMediaInfos.
 	std::unique_ptr<CAudioTrackMediaInfo> mDecodingTrack;
-	// The window last read by getSampleData (owned by the file object).
-	const void* mMappedBytes = nullptr;
-	UInt64 mMappedByteCount = 0;
+	// The copy of the window last read by getSampleData (owned by the file
+	// object, which copies each range it is asked to map).
+	const void* mWindowBytes = nullptr;
+	UInt64 mWindowByteCount = 0;
 };
 
 CEditMediaFile::CEditMediaFile(const CFileMediaInfo& fileMediaInfo)
@@ -470,19 +471,19 @@ UInt64 CEditMediaFile::getSampleData(UInt64 frame, UInt8& kind, const Float32*& 
 	UInt64 pageSize = std::max<UInt64>(CMacOSApplication::getPageSize(), 1);
 	UInt64 pageStart = (byteOffset / pageSize) * pageSize;
 	UInt64 error = 0;
-	internals.mMappedBytes = map(pageStart, kMappedWindowByteCount, internals.mMappedByteCount, error);
-	if (internals.mMappedBytes == nullptr) {
-		internals.mMappedByteCount = 0;
+	internals.mWindowBytes = map(pageStart, kWindowByteCount, internals.mWindowByteCount, error);
+	if (internals.mWindowBytes == nullptr) {
+		internals.mWindowByteCount = 0;
 		return (error != 0) ? error : kFileEndOfFileError;
 	}
 	// The window holds what the sample file held when it was read: less than
 	// a frame at the offset when another program cut the file short.
-	if (internals.mMappedByteCount < (byteOffset - pageStart) + frameBytes)
+	if (internals.mWindowByteCount < (byteOffset - pageStart) + frameBytes)
 		return kFileEndOfFileError;
-	UInt64 mappedFrames = (internals.mMappedByteCount - (byteOffset - pageStart)) / frameBytes;
+	UInt64 windowFrames = (internals.mWindowByteCount - (byteOffset - pageStart)) / frameBytes;
 	samples =
-	    reinterpret_cast<const Float32*>(static_cast<const UInt8*>(internals.mMappedBytes) + (byteOffset - pageStart));
-	frameCount = std::min(mappedFrames, framesLeft);
+	    reinterpret_cast<const Float32*>(static_cast<const UInt8*>(internals.mWindowBytes) + (byteOffset - pageStart));
+	frameCount = std::min(windowFrames, framesLeft);
 	return 0;
 }
 

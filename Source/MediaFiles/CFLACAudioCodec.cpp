@@ -46,6 +46,8 @@ constexpr UInt64 kTailWindowGrowth = 4;
 constexpr UInt32 kMinimumBitDepth = 4;
 constexpr UInt32 kMaximumBitDepth = 32;
 constexpr UInt32 kMaximumChannelCount = 8;
+// One or two channels are mono and stereo, whatever a file states.
+constexpr UInt32 kStereoChannelCount = 2;
 constexpr Float32 kMaximumSampleRate = 1048575.0f;
 
 constexpr UInt64 sDecoderError(FLAC__StreamDecoderErrorStatus status) {
@@ -277,6 +279,8 @@ public:
 	void checkEndOfStream();
 
 	bool mOgg = false;
+	// The encoder writes a mask-0 channel comment beyond stereo when false.
+	bool mChannelPlacesStated = true;
 
 	// Decoding: the decoder of decode, made at its first call, and its
 	// client. A start that failed, or a stream that can no longer be
@@ -795,6 +799,18 @@ void CFLACAudioCodec::setOggContainer(bool ogg) {
 	mInternals->mOgg = ogg;
 }
 
+void CFLACAudioCodec::setChannelPlacesStated(bool stated) {
+	mInternals->mChannelPlacesStated = stated;
+}
+
+void CFLACAudioCodec::prepareForWriting(CAudioCodec& audioCodec, bool ogg, const SChannelRoles& writtenRoles) {
+	auto* flacCodec = dynamic_cast<CFLACAudioCodec*>(&audioCodec);
+	if (flacCodec == nullptr)
+		return;
+	flacCodec->setOggContainer(ogg);
+	flacCodec->setChannelPlacesStated(writtenRoles.isKnown());
+}
+
 UInt64 CFLACAudioCodec::prepareForDecode() {
 	if (callSetPos(kSetPosFromStart, 0) != 0)
 		return 0;
@@ -1016,6 +1032,11 @@ UInt64 CFLACAudioCodec::startEncoder(const char* function) {
 	CEncoderPointer encoder(FLAC__stream_encoder_new());
 	std::vector<std::pair<std::string, CString>> fields =
 	    sGetFLACCommentsToWrite([this](OSType itemID) { return callGetMetadataString(itemID); });
+	// Channels whose places the source does not state are not FLAC's layout
+	// of their count: mask 0 says so to readers that take the comment (this
+	// program's own among them), so that they stay unstated.
+	if (!internals.mChannelPlacesStated && (channelCount > kStereoChannelCount))
+		fields.push_back(sMakeFLACChannelMaskComment(0));
 	for (const SFLACCommentField& field : sGetFLACCommentFields())
 		if (field.mItemID == kFLACCommentEncoderItemID)
 			fields.emplace_back(field.mFieldName, sEncoderName());

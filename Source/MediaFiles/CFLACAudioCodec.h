@@ -89,6 +89,14 @@ public:
 
 	// Ogg FLAC instead of native FLAC; set before the first use.
 	void setOggContainer(bool ogg);
+	// Whether the places of the channels to write are stated (true until
+	// set). Channels of no stated place beyond stereo are written with a
+	// WAVEFORMATEXTENSIBLE_CHANNEL_MASK comment of 0, so that readers do not
+	// take them to be in FLAC's layout of their count. Set before encoding.
+	void setChannelPlacesStated(bool stated);
+	// Sets up the codec, when it is FLAC, for a file writing it: Ogg FLAC or
+	// native, and whether the places of its channels are stated.
+	static void prepareForWriting(CAudioCodec& audioCodec, bool ogg, const SChannelRoles& writtenRoles);
 
 	// 'FLAC' when the decode callbacks give a FLAC stream with a STREAMINFO
 	// block (its length may be open), else 0.

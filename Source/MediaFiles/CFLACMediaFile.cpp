@@ -243,6 +243,7 @@ UInt64 CFLACMediaFile::prepareForWrite(UInt32 trackIndex, CAudioCodec& audioCode
 	io.mMetadata = getMetadataProvider();
 	io.mWriteOptions = getWriteOptions();
 	audioCodec.setEncodeCallbacks(sMakeEncodeCallbacks(io));
+	CFLACAudioCodec::prepareForWriting(audioCodec, false, getWrittenChannelRoles(trackIndex));
 	return CMediaFile::prepareForWrite(trackIndex, audioCodec);
 }
 

@@ -5,6 +5,7 @@
 #include "CAudioData.h"
 #include "CErrors.h"
 #include "CMetadataValueProvider.h"
+#include "CMultiFileMediaInfo.h"
 
 #include <memory>
 #include <vector>
@@ -97,6 +98,19 @@ bool CMediaFile::isWriting() const {
 
 const CMultiFileMediaInfo* CMediaFile::getSourceAsset() const {
 	return mInternals->mSourceAsset;
+}
+
+SChannelRoles CMediaFile::getWrittenChannelRoles(UInt32 trackIndex) const {
+	const CAudioTrackMediaInfo* track = getFileMediaInfo().getAudioTrackMediaInfoAtIndex(trackIndex);
+	if (track == nullptr)
+		return SChannelRoles();
+	// A track of no layout of its own takes the source's, when that
+	// describes these channels.
+	const CMultiFileMediaInfo* source = getSourceAsset();
+	if (!track->hasOwnChannelRoles() && ((track->getChannels() >> 8) == 0) && (source != nullptr) &&
+	    (source->getAudioChannelCount(0) == track->getChannelCount()))
+		return source->getAudioChannelRoles(0);
+	return track->getChannelRoles();
 }
 
 const CMetadataValueProvider* CMediaFile::getMetadataProvider() const {

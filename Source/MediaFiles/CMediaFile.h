@@ -83,6 +83,10 @@ public:
 	const CFileMediaInfo& getFileMediaInfo() const;
 	bool isWriting() const;
 	const CMultiFileMediaInfo* getSourceAsset() const;
+	// The places of a written track's channels: its own roles, else the
+	// source's where the track names no layout and has as many channels.
+	// Unknown when neither states them.
+	SChannelRoles getWrittenChannelRoles(UInt32 trackIndex) const;
 	// The copy of the metadata to write; null when none was set.
 	const CMetadataValueProvider* getMetadataProvider() const;
 	UInt32 getWriteOptions() const;

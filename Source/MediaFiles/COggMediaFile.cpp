@@ -284,7 +284,7 @@ UInt64 COggMediaFile::prepareForWrite(UInt32 trackIndex, CAudioCodec& audioCodec
 	mInternals->mWriting = true;
 	audioCodec.setEncodeCallbacks(sEncodeCallbacks(*mInternals));
 	if (getFileMediaInfo().getAudioTrackMediaInfoAtIndex(0)->getCodecTypeID() == CFLACAudioCodec::kCodecID)
-		sSwitchToOggFLAC(audioCodec);
+		CFLACAudioCodec::prepareForWriting(audioCodec, true, getWrittenChannelRoles(trackIndex));
 	return CMediaFile::prepareForWrite(trackIndex, audioCodec);
 }
 

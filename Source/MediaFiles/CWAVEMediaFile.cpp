@@ -522,10 +522,18 @@ void CWAVEMediaFile::registerFileType() {
 		for (OSType codecID : kWriteCodecIDs) {
 			bool isDefault = (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM);
 			CAudioCodecEncodingSettings* settings = writeInfo->addAudioCodec(codecID, isDefault);
-			if (isDefault && (settings != nullptr)) {
+			if (settings == nullptr)
+				continue;
+			if (isDefault) {
 				sSetupUncompressedEncodingSettings(*settings);
 				// Linear PCM carries a channel mask, so any places can be named.
 				settings->mChannelPlacement = CAudioCodecEncodingSettings::EChannelPlacement::kFixedOrderOrMask;
+			} else {
+				// The other codecs have only the plain format chunk, whose
+				// count alone states 5.1 and 7.1 to every reader. Refusals
+				// say that it is their WAVE form that cannot hold a layout.
+				settings->mChannelPlacement = CAudioCodecEncodingSettings::EChannelPlacement::kCountOrder;
+				settings->setWrittenName(settings->getWrittenName() + CString(" in WAVE"));
 			}
 		}
 	}
@@ -631,25 +639,25 @@ UInt64 CWAVEMediaFile::prepareForWrite() {
 	// track's channels, which the pipeline put in the order of their mask
 	// bits (a source's own mask stays as it was). Any layout but plain mono
 	// and stereo, which are WAVE's own, carries its mask, since only the
-	// mask tells a reader which channel is which. Channels whose places the
-	// source does not state are written with none: the plain form, or mask
-	// 0 where only the extensible form keeps a depth that is not a whole
-	// number of bytes.
+	// mask tells a reader which channel is which; the settings' "include
+	// channel mask" gives plain mono and stereo theirs too. Channels whose
+	// places the source does not state are written with mask 0 beyond
+	// stereo: a plain format chunk of six or eight channels states 5.1 or
+	// 7.1 to every reader, this program's own included.
 	bool extensible = false;
 	UInt32 channelMask = 0;
 	if (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM) {
-		// A track of no layout of its own takes the source's, when that
-		// describes these channels.
-		SChannelRoles roles = track->getChannelRoles();
-		const CMultiFileMediaInfo* source = getSourceAsset();
-		if (!track->hasOwnChannelRoles() && ((track->getChannels() >> 8) == 0) && (source != nullptr) &&
-		    (source->getAudioChannelCount(0) == track->getChannelCount()))
-			roles = source->getAudioChannelRoles(0);
-		if (roles.isKnown() && !sArePlainMonoOrStereo(roles)) {
+		SChannelRoles roles = getWrittenChannelRoles(0);
+		UInt32 channelCount = track->getChannelCount();
+		if (roles.isKnown()) {
 			channelMask = sGetWAVEMaskForChannelRoles(roles);
-			extensible = channelMask != 0;
-		} else if (!roles.isKnown())
-			extensible = (track->getChannelCount() > kStereoChannelCount) && ((track->getBitDepth() % 8) != 0);
+			extensible = (channelMask != 0) &&
+			             (!sArePlainMonoOrStereo(roles) ||
+			              CWAVEMediaFileSettings(getFileMediaInfo().getFileSettings()).getIncludeChannelMask());
+			if (!extensible)
+				channelMask = 0;
+		} else
+			extensible = channelCount > kStereoChannelCount;
 	}
 	SWAVEFormatChunk format;
 	if (!sGetWAVEFormatForAudioTrack(*track, extensible, channelMask, format)) {

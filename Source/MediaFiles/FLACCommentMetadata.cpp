@@ -110,8 +110,13 @@ bool sReadFLACComment(const UInt8* bytes, UInt32 length, SFLACComment& outCommen
 	return true;
 }
 
+namespace {
+
+constexpr const char* kChannelMaskFieldName = "WAVEFORMATEXTENSIBLE_CHANNEL_MASK";
+
+} // namespace
+
 bool sReadFLACChannelMaskComment(const SFLACComment& comment, UInt32& outMask) {
-	constexpr const char* kChannelMaskFieldName = "WAVEFORMATEXTENSIBLE_CHANNEL_MASK";
 	constexpr UInt32 kMaximumDigits = 8;
 	if (!comment.mName.getUppercase().equals(CString(kChannelMaskFieldName)))
 		return false;
@@ -135,6 +140,16 @@ bool sReadFLACChannelMaskComment(const SFLACComment& comment, UInt32& outMask) {
 	}
 	outMask = mask;
 	return true;
+}
+
+std::pair<std::string, CString> sMakeFLACChannelMaskComment(UInt32 mask) {
+	constexpr const char* kDigits = "0123456789abcdef";
+	std::string digits;
+	do {
+		digits.insert(digits.begin(), kDigits[mask & 0xF]);
+		mask >>= 4;
+	} while (mask != 0);
+	return {kChannelMaskFieldName, CString(("0x" + digits).c_str())};
 }
 
 std::vector<std::pair<std::string, CString>> sGetFLACCommentsToWrite(const std::function<CString(OSType)>& getValue) {

@@ -75,6 +75,10 @@ bool sReadFLACComment(const UInt8* bytes, UInt32 length, SFLACComment& outCommen
 // bits, the channels in their order; 0 names no places). False for another
 // comment, or a value that is not a hexadecimal number of 32 bits at most.
 bool sReadFLACChannelMaskComment(const SFLACComment& comment, UInt32& outMask);
+// The WAVEFORMATEXTENSIBLE_CHANNEL_MASK comment of a mask, its value in
+// hexadecimal ("0x0" for channels whose places are not stated), as
+// sReadFLACChannelMaskComment reads it.
+std::pair<std::string, CString> sMakeFLACChannelMaskComment(UInt32 mask);
 
 // The comments to write for the values that getValue gives for the family's
 // items, in table order, without "ENCODER" (the encoder writes its own):

@@ -204,6 +204,7 @@ public:
 		CMediaAssetProcessSettings settings;
 		settings.mFileMediaInfo.removeAllTrackMediaInfos();
 		settings.mFileMediaInfo.setFileTypeID(destination.mFileType);
+		settings.mFileMediaInfo.setFileSettings(mFileSettings);
 		CAudioTrackMediaInfo* track = settings.mFileMediaInfo.newAudioTrackMediaInfo();
 		track->setCodecTypeID(destination.mCodec);
 		track->setBitDepth(bitDepth);
@@ -241,6 +242,9 @@ public:
 	std::string mFolder;
 	// The channel word the runs' settings name; 0 keeps the source's.
 	UInt16 mChosenChannels = 0;
+	// The destination file type's settings record of the runs; empty for
+	// its defaults.
+	CData mFileSettings;
 	std::unique_ptr<CMediaAssetLibrary> mLibrary;
 	SMediaAssetProcessorUIInfo mUIInfo;
 	std::unique_ptr<CMediaAssetProcessor> mProcessor;

@@ -15,6 +15,7 @@
 // pair is the same place as a side pair (5.1 written with its surround pair
 // at the back or at the sides is one 5.1); one pair alone is stereo.
 #include "CAIFFMediaFile.h"
+#include "CAudioCodecRegistry.h"
 #include "CAUMediaFile.h"
 #include "CFLACAudioCodec.h"
 #include "CFLACMediaFile.h"
@@ -24,6 +25,7 @@
 #include "CSD2MediaFile.h"
 #include "CVorbisAudioCodec.h"
 #include "CWAVEMediaFile.h"
+#include "CWAVEMediaFileSettings.h"
 #include "SBatchConversionTest.h"
 #include "SFFmpegDecoding.h"
 #include "TestSupport.h"
@@ -253,7 +255,22 @@ bool sSamePlaces(const SRoles& roles, const SRoles& order) {
 }
 
 // The destinations, each with the rule that says which sources it writes.
-enum class EDestination { kWAVE, kAIFF, kAU, kSD2, kFLAC, kOggFLAC, kVorbis, kAAC, kAACLowDelay, kAppleLossless, kMP3 };
+// kPlainWAVE: the WAVE forms of the companded and ADPCM codecs, whose
+// format chunk states a layout by its channel count alone.
+enum class EDestination {
+	kWAVE,
+	kPlainWAVE,
+	kAIFF,
+	kAU,
+	kSD2,
+	kFLAC,
+	kOggFLAC,
+	kVorbis,
+	kAAC,
+	kAACLowDelay,
+	kAppleLossless,
+	kMP3
+};
 
 struct SRoleDestination {
 	SDestination mDestination;
@@ -275,7 +292,26 @@ const SRoleDestination kDestinations[] = {
     {{"AppleLossless", CMP4MediaFile::kFileType, CMP4MediaFile::kCodecIDAppleLossless, ".m4a"},
      EDestination::kAppleLossless},
     {{"MP3", CMP3MediaFile::kFileTypeMP3, CMP3MediaFile::kCodecIDLAME, ".mp3"}, EDestination::kMP3, true},
+    {{"ALawWAVE", CWAVEMediaFile::kFileTypeWAVE, sFourCharCode("alaw"), ".wav"}, EDestination::kPlainWAVE, true},
+    {{"MuLawWAVE", CWAVEMediaFile::kFileTypeWAVE, sFourCharCode("ulaw"), ".wav"}, EDestination::kPlainWAVE, true},
+    {{"IMAADPCMWAVE", CWAVEMediaFile::kFileTypeWAVE, CAudioCodecRegistry::getWAVEFormatCodecID(0x0011), ".wav"},
+     EDestination::kPlainWAVE, true},
 };
+
+const SRoleDestination& sTableDestination(const std::string& name) {
+	for (const SRoleDestination& destination : kDestinations)
+		if (name == destination.mDestination.mName)
+			return destination;
+	ADD_FAILURE() << "no destination " << name;
+	return kDestinations[0];
+}
+
+// Whether a WAVE output's format chunk is the plain one, whose channel
+// count alone states a layout: that of a 6- or 8-channel file is 5.1 or 7.1
+// to every reader.
+bool sWritesPlainWAVE(EDestination destination) {
+	return destination == EDestination::kPlainWAVE;
+}
 
 bool sIsStereo(const SRoles& roles) {
 	return (roles.size() == 1) || sSamePlaces(roles, {kFL, kFR});
@@ -291,6 +327,10 @@ bool sWrites(EDestination destination, const SRoles& roles) {
 	case EDestination::kAU:
 	case EDestination::kSD2:
 		return true;
+	case EDestination::kPlainWAVE:
+		// The layouts its count states, and any of the counts that state
+		// none.
+		return sPlainWAVELayout(count).empty() || (count <= 2) || sSamePlaces(roles, sPlainWAVELayout(count));
 	case EDestination::kFLAC:
 	case EDestination::kOggFLAC:
 		return sSamePlaces(roles, sFLACOrder(count));
@@ -327,13 +367,14 @@ bool sWrites(EDestination destination, const SRoles& roles) {
 }
 
 // The layout a destination that fixes its order for a count takes channels
-// of no stated place in (they keep their order); empty for the containers,
-// which then state no layout.
+// of no stated place in (they keep their order); empty for the containers
+// and FLAC, which then state no layout.
 SRoles sFixedOrder(EDestination destination, size_t count) {
 	switch (destination) {
 	case EDestination::kFLAC:
 	case EDestination::kOggFLAC:
-		return sFLACOrder(count);
+		// More channels are written with a channel mask comment of 0.
+		return (count <= 2) ? sFLACOrder(count) : SRoles();
 	case EDestination::kVorbis:
 		return sVorbisOrder(count);
 	case EDestination::kAAC:
@@ -347,14 +388,17 @@ SRoles sFixedOrder(EDestination destination, size_t count) {
 }
 
 // Whether the destination writes count channels whose places the source
-// does not state: the containers and the lossless formats always, the
-// others where their layout for the count has no place that keeps only low
+// does not state: the containers and the lossless formats always, but a
+// plain WAVE format chunk where its count states 5.1 or 7.1; the others
+// where their layout for the count has no place that keeps only low
 // frequencies (AAC's LFE element; Vorbis's sixth of six channels, which
 // libvorbis low-passes) and they have a layout of that count.
 bool sWritesUnstated(EDestination destination, size_t count) {
 	switch (destination) {
 	case EDestination::kVorbis:
 		return count != 6;
+	case EDestination::kPlainWAVE:
+		return (count <= 2) || sPlainWAVELayout(count).empty();
 	case EDestination::kAAC:
 		return (count >= 3) && (count <= 5);
 	case EDestination::kAACLowDelay:
@@ -541,6 +585,7 @@ const SRoleSource kSources[] = {
     // ones (L R C Rls Rrs of 0x637); a mask of 0 names none.
     {"WAVE_mask_637_5ch", EFamily::kWAVE, "5.0", {}, 0, false, {}, 0x637},
     {"WAVE_mask_0_6ch", EFamily::kWAVE, "6.0", {}, 0, true, {}, 0},
+    {"WAVE_mask_0_8ch", EFamily::kWAVE, "octagonal", {}, 0, true, {}, 0},
     // sox's own files: three, five and seven channels with mask 0.
     {"SoxWAVE_3ch", EFamily::kSoxWAVE, "3.0", {}, 0, true},
     {"SoxWAVE_5ch", EFamily::kSoxWAVE, "5.0", {}, 0, true},
@@ -613,6 +658,7 @@ const SRoleSource kSources[] = {
     {"AIFF_labels_L_R_C_discrete", EFamily::kAIFF, "4.0", {}, 0, true, {1, 2, 3, 400}},
     // No layout chunk: no places.
     {"AIFF_no_layout_5ch", EFamily::kAIFF, "5.0", {}, 0, true},
+    {"AIFF_no_layout_6ch", EFamily::kAIFF, "hexagonal", {}, 0, true},
     // FLAC: the layout its order fixes for each count.
     {"FLAC_mono", EFamily::kFLAC, "mono"},
     {"FLAC_stereo", EFamily::kFLAC, "stereo"},
@@ -1116,11 +1162,60 @@ UInt32 sWAVEChannelMask(const std::string& path) {
 	return mask;
 }
 
+// The places a WAVE file states for its channels, as its readers (sox,
+// ffmpeg when it may guess, this program) take them: the plain form's by
+// its channel count (5.1 for six channels, 7.1 for eight), the extensible
+// form's by its mask (its first bits; none when it has fewer bits than
+// channels); nothing where it states none.
+std::optional<SRoles> sWAVEStatedRoles(const std::string& path) {
+	std::string bytes = sReadFile(path);
+	size_t format = bytes.find("fmt ");
+	if ((format == std::string::npos) || (bytes.size() < format + 12))
+		return std::nullopt;
+	size_t count = size_t(UInt8(bytes[format + 10])) | (size_t(UInt8(bytes[format + 11])) << 8);
+	bool extensible = (UInt8(bytes[format + 8]) == 0xFE) && (UInt8(bytes[format + 9]) == 0xFF);
+	SRoles roles;
+	if (!extensible) {
+		roles = sPlainWAVELayout(count);
+	} else {
+		UInt32 mask = sWAVEChannelMask(path);
+		for (int role = 0; (role < kRoleCount) && (roles.size() < count); role++)
+			if ((mask & (1u << role)) != 0)
+				roles.push_back(role);
+		if (roles.size() < count)
+			roles.clear();
+	}
+	if (roles.empty())
+		return std::nullopt;
+	return roles;
+}
+
+// The value of a FLAC or Ogg FLAC file's WAVEFORMATEXTENSIBLE_CHANNEL_MASK
+// comment, which says where its channels play instead of FLAC's order for
+// their count (0: nowhere stated); nothing without one. The comment block
+// is stored as it is in both: each comment a 32-bit little-endian length
+// and "NAME=value".
+std::optional<UInt32> sFLACChannelMaskComment(const std::string& path) {
+	const std::string kField = "WAVEFORMATEXTENSIBLE_CHANNEL_MASK=";
+	std::string bytes = sReadFile(path);
+	size_t at = bytes.find(kField);
+	if ((at == std::string::npos) || (at < 4))
+		return std::nullopt;
+	size_t length = size_t(UInt8(bytes[at - 4])) | (size_t(UInt8(bytes[at - 3])) << 8) |
+	                (size_t(UInt8(bytes[at - 2])) << 16) | (size_t(UInt8(bytes[at - 1])) << 24);
+	if ((length < kField.size()) || (at + length > bytes.size()))
+		return std::nullopt;
+	return UInt32(std::strtoul(bytes.substr(at + kField.size(), length - kField.size()).c_str(), nullptr, 16));
+}
+
 // The roles of a file's channels in the order ffmpeg decodes them: for AIFF
-// those its layout chunk names; those of the layout ffmpeg names; for AAC of
-// which ffmpeg names none, those its program configuration element names in
-// its order (ffmpeg then decodes in that order); none for a file that names
-// no layout. mAAC7 is set for AAC's channel configuration 7 (ffmpeg's 7.1).
+// those its layout chunk names; for WAVE those its format chunk states (a
+// plain one of six or eight channels states 5.1 or 7.1, which ffmpeg, told
+// not to guess, does not name); none for FLAC whose channel mask comment
+// is 0; those of the layout ffmpeg names; for AAC of which ffmpeg names
+// none, those its program configuration element names in its order (ffmpeg
+// then decodes in that order); none for a file that names no layout. mAAC7
+// is set for AAC's channel configuration 7 (ffmpeg's 7.1).
 struct SDecodedLayout {
 	SRoles mRoles;
 	size_t mCount = 0;
@@ -1132,12 +1227,23 @@ SDecodedLayout sDecodedLayout(const SFFmpegDecoding& decoding, const std::string
 	SDecodedLayout layout;
 	bool aac = decoding.mCodec == "aac";
 	layout.mSaid = "ffmpeg says " + decoding.mCodec + ", " + decoding.mLayout;
+	std::optional<SRoles> named = sRolesOfFFmpegLayout(decoding.mLayout);
+	layout.mCount = named ? named->size() : std::strtoul(decoding.mLayout.c_str(), nullptr, 10);
 	std::optional<SRoles> chunk = file.ends_with(".aif") ? sAIFFLayoutRoles(file) : std::nullopt;
+	bool wave = file.ends_with(".wav");
+	std::optional<UInt32> flacMask =
+	    (decoding.mCodec == "flac") ? sFLACChannelMaskComment(file) : std::optional<UInt32>();
 	if (chunk) {
 		layout.mRoles = *chunk;
 		layout.mSaid += "; its layout chunk names " + sRolesText(*chunk);
-	} else if (std::optional<SRoles> roles = sRolesOfFFmpegLayout(decoding.mLayout)) {
-		layout.mRoles = *roles;
+	} else if (wave) {
+		std::optional<SRoles> stated = sWAVEStatedRoles(file);
+		layout.mRoles = stated.value_or(SRoles());
+		layout.mSaid += stated ? "; its format chunk states " + sRolesText(*stated) : "; its format chunk states none";
+	} else if (flacMask && (*flacMask == 0)) {
+		layout.mSaid += "; its channel mask comment is 0";
+	} else if (named) {
+		layout.mRoles = *named;
 		layout.mAAC7 = aac && (decoding.mLayout == "7.1");
 	} else if (std::optional<SRoles> program = aac ? sProgramConfigurationRoles(sAudioSpecificConfig(file))
 	                                               : std::nullopt) {
@@ -1145,7 +1251,6 @@ SDecodedLayout sDecodedLayout(const SFFmpegDecoding& decoding, const std::string
 		layout.mSaid += "; its program configuration element names " + sRolesText(*program);
 	} else {
 		// One or two channels of no named layout are plain mono and stereo.
-		layout.mCount = std::strtoul(decoding.mLayout.c_str(), nullptr, 10);
 		if (layout.mCount <= 2)
 			layout.mRoles = sPlainWAVELayout(layout.mCount);
 		layout.mSaid += "; no layout named";
@@ -1198,18 +1303,28 @@ std::string sCaseName(const testing::TestParamInfo<SRoleSource>& info) {
 	return info.param.mName;
 }
 
-// Expects the layout a WAVE or AIFF output states: none for channels whose
-// places the source does not state; for one or two channels the source's
-// own, unless it is plain mono or stereo (a centre and LFE pair used to be
-// written as plain stereo, its LFE playing at the front right).
-void sExpectStatedLayout(const std::optional<SRoles>& stated, EDestination destination, const std::string& output) {
+// Expects the layout a WAVE, AIFF or FLAC output states: none for channels
+// whose places the source does not state (a plain WAVE format chunk of six
+// or eight channels states 5.1 or 7.1, and a FLAC stream without a channel
+// mask comment of 0 states FLAC's layout of its count beyond stereo); for one
+// or two channels the source's own, unless it is plain mono or stereo (a
+// centre and LFE pair used to be written as plain stereo, its LFE playing at
+// the front right); else the source's places.
+void sExpectStatedLayout(const std::optional<SRoles>& stated, size_t count, EDestination destination,
+                         const std::string& output) {
 	bool plain = stated && (((stated->size() == 1) && ((*stated)[0] == kFC)) ||
 	                        ((stated->size() == 2) && ((*stated)[0] == kFL) && ((*stated)[1] == kFR)));
-	if (destination == EDestination::kWAVE) {
-		if (!stated || plain) {
+	if ((destination == EDestination::kWAVE) || (destination == EDestination::kPlainWAVE)) {
+		std::optional<SRoles> written = sWAVEStatedRoles(output);
+		std::string said = "it states " + (written ? sRolesText(*written) : std::string("none"));
+		if (!stated) {
+			EXPECT_FALSE(written) << "the output states places for channels whose places are not stated; " << said;
+		} else if ((destination == EDestination::kWAVE) && plain) {
 			EXPECT_EQ(sWAVEChannelMask(output), 0u) << "the output names places";
-		} else if (stated->size() <= 2) {
+		} else if ((destination == EDestination::kWAVE) && (stated->size() <= 2)) {
 			EXPECT_EQ(sWAVEChannelMask(output), sMaskOfRoles(*stated)) << "the output names other places";
+		} else if (written) {
+			EXPECT_TRUE(sSamePlaces(*written, *stated)) << "the output states other places; " << said;
 		}
 	} else if (destination == EDestination::kAIFF) {
 		if (!stated) {
@@ -1217,16 +1332,24 @@ void sExpectStatedLayout(const std::optional<SRoles>& stated, EDestination desti
 		} else if ((stated->size() <= 2) && !plain) {
 			EXPECT_EQ(sRolesText(sAIFFLayoutRoles(output).value_or(SRoles())), sRolesText(*stated));
 		}
+	} else if ((destination == EDestination::kFLAC) || (destination == EDestination::kOggFLAC)) {
+		std::optional<UInt32> mask = sFLACChannelMaskComment(output);
+		if (!stated && (count > 2)) {
+			EXPECT_EQ(mask, std::optional<UInt32>(0)) << "the output states FLAC's layout of " << count << " channels";
+		} else if (stated) {
+			EXPECT_NE(mask, std::optional<UInt32>(0)) << "the output states no places";
+		}
 	}
 }
 
 // Expects every tone of the source once in the output: in the channel
 // whose place is its source channel's, at its level, and in no other.
 // Channels of no stated place keep their order: in a layout of no places
-// (WAVE, AIFF, AU, Sound Designer II) channel for channel, in a format
+// (WAVE, AIFF, AU, Sound Designer II, FLAC) channel for channel, in a format
 // that fixes its order at that order's places. AU and Sound Designer II
-// hold the layouts a plain WAVE file states in that order, any other in
-// the source's order.
+// hold any layout in the order of its mask bits, whatever order the
+// source's format read it in; a plain WAVE format chunk holds the counts
+// that state no layout in the source's order.
 void sExpectTonesInPlace(const SRoleSource& source, const SRoleDestination& destination, const std::string& output,
                          const SFFmpegDecoding& decoding) {
 	bool lossy = destination.mLossy || (source.mFamily == EFamily::kVorbis) || (source.mFamily == EFamily::kAAC);
@@ -1244,15 +1367,16 @@ void sExpectTonesInPlace(const SRoleSource& source, const SRoleDestination& dest
 	SCOPED_TRACE("source " + (stated ? "roles " + sRolesText(*stated) : std::string("of no stated places")) +
 	             "; output: " + layout.mSaid);
 	ASSERT_EQ(layout.mCount, count) << "the output has another channel count";
-	sExpectStatedLayout(stated, kind, output);
+	sExpectStatedLayout(stated, count, kind, output);
 
 	// The output channel each source channel belongs in.
 	std::vector<std::optional<size_t>> expected(count);
 	SRoles fixedOrder = stated ? SRoles() : sFixedOrder(kind, count);
-	if ((kind == EDestination::kAU) || (kind == EDestination::kSD2)) {
+	bool sourceOrder = (kind == EDestination::kPlainWAVE) && sPlainWAVELayout(count).empty();
+	if ((kind == EDestination::kAU) || (kind == EDestination::kSD2) || sourceOrder) {
 		SRoles written = stated ? sReadOrder(source, *stated) : SRoles();
-		if (stated && sSamePlaces(*stated, sPlainWAVELayout(count)))
-			written = sPlainWAVELayout(count);
+		if (!sourceOrder)
+			std::sort(written.begin(), written.end());
 		SRoles writtenPlaces = sCanonicalRoles(written);
 		for (size_t channel = 0; channel < count; channel++) {
 			if (!stated) {
@@ -1475,6 +1599,157 @@ TEST_F(CMediaAssetProcessorChosenLayoutTest, ALayoutChosenInTheAACSettingsIsTheO
 		std::vector<SFFmpegDecoding> decodings = sFFmpegDecodeAll(outputs, mFolder);
 		SRoleSource judged = {source.mName, EFamily::kWAVE, source.mFFmpegLayout, testCase.mPlaces};
 		sExpectTonesInPlace(judged, aac, outputs[0], decodings[0]);
+	}
+}
+
+namespace {
+
+class CMediaAssetProcessorWAVEChannelMaskTest : public SBatchConversionTest {};
+
+} // namespace
+
+// Used to go wrong: the WAVE settings' "include channel mask" changed no
+// output. On, plain mono and stereo carry their masks (0x4, 0x3) in the
+// extensible form; off, they are written plain. 5.1 carries its mask either
+// way, and channels of no stated place carry mask 0.
+TEST_F(CMediaAssetProcessorWAVEChannelMaskTest, TheSettingAsksForTheMaskOfPlainMonoAndStereo) {
+	struct SCase {
+		const char* mSource;
+		bool mIncludeChannelMask;
+		// The format chunk's tag and mask.
+		UInt32 mFormatTag;
+		UInt32 mMask;
+	};
+	const SCase cases[] = {
+	    {"WAVE_mono", true, 0xFFFE, 0x4},     {"WAVE_mono", false, 1, 0},
+	    {"WAVE_stereo", true, 0xFFFE, 0x3},   {"WAVE_stereo", false, 1, 0},
+	    {"WAVE_5_1", true, 0xFFFE, 0x3F},     {"WAVE_5_1", false, 0xFFFE, 0x3F},
+	    {"Vorbis_stereo", true, 0xFFFE, 0x3}, {"WAVE_side_pair", false, 0xFFFE, 0x600},
+	    {"PlainWAVE_4ch", true, 0xFFFE, 0},   {"WAVE_mask_0_8ch", false, 0xFFFE, 0},
+	};
+	const SRoleDestination& wave = sTableDestination("WAVE");
+	for (const SCase& testCase : cases) {
+		SCOPED_TRACE(std::string(testCase.mSource) + (testCase.mIncludeChannelMask ? ", mask asked for" : ""));
+		ASSERT_NE(sTableSource(testCase.mSource), nullptr);
+		const SRoleSource& source = *sTableSource(testCase.mSource);
+		std::string name = sFileName(source);
+		std::filesystem::copy_file(sSourceFolder(source.mFamily) + "/" + name, path("src/" + name),
+		                           std::filesystem::copy_options::overwrite_existing);
+		CMediaAssetArray assets;
+		assets.add(addSource(name));
+		CWAVEMediaFileSettings settings;
+		settings.setIncludeChannelMask(testCase.mIncludeChannelMask);
+		mFileSettings = settings.getData();
+		std::vector<std::string> outputs = run(assets, wave.mDestination);
+		ASSERT_EQ(outputs.size(), 1u);
+		std::string bytes = sReadFile(outputs[0]);
+		size_t format = bytes.find("fmt ");
+		ASSERT_TRUE((format != std::string::npos) && (bytes.size() >= format + 10));
+		EXPECT_EQ(UInt32(UInt8(bytes[format + 8])) | (UInt32(UInt8(bytes[format + 9])) << 8), testCase.mFormatTag);
+		EXPECT_EQ(sWAVEChannelMask(outputs[0]), testCase.mMask);
+		// Every tone is where the source put it.
+		std::vector<SFFmpegDecoding> decodings = sFFmpegDecodeAll(outputs, mFolder);
+		sExpectTonesInPlace(source, wave, outputs[0], decodings[0]);
+	}
+}
+
+namespace {
+
+class CMediaAssetProcessorChainedConversionTest : public SBatchConversionTest {};
+
+} // namespace
+
+// Used to go wrong: an output stated places its source did not, so that the
+// program's own next conversion lost a channel with "converted" at every
+// step. A WAVE output of six or eight channels of no stated place was
+// written in the plain form, which states 5.1 and 7.1, a FLAC output stated
+// FLAC's layout of its count, and companded and ADPCM WAVE outputs wrote
+// 6.0 or 7.1 (wide) in a plain format chunk that states 5.1 or 7.1; AAC then
+// put a full-range channel into its LFE (at -56 to -106 dB) or the back
+// centre into a side. Each chain converts a table source through one
+// destination and its output into another: the second output is judged as
+// a conversion of the first source, and whatever a step cannot write it
+// refuses.
+TEST_F(CMediaAssetProcessorChainedConversionTest, AnOutputStatesWhatItsSourceStatedToTheNextConversion) {
+	struct SChain {
+		const char* mSource;
+		const char* mThrough;
+		const char* mInto;
+	};
+	const SChain chains[] = {
+	    {"WAVE_mask_0_6ch", "WAVE", "AAC"},
+	    {"WAVE_mask_0_8ch", "WAVE", "AAC"},
+	    {"WAVE_mask_0_6ch", "WAVE", "Vorbis"},
+	    {"WAVE_mask_0_6ch", "FLAC", "AAC"},
+	    {"WAVE_mask_0_8ch", "FLAC", "AAC"},
+	    {"WAVE_mask_0_6ch", "OggFLAC", "AAC"},
+	    {"AIFF_no_layout_6ch", "WAVE", "AAC"},
+	    {"AU_6ch", "FLAC", "AAC"},
+	    {"AU_8ch", "WAVE", "FLAC"},
+	    {"SoxWAVE_3ch", "FLAC", "WAVE"},
+	    {"PlainWAVE_4ch", "OggFLAC", "AIFF"},
+	    {"WAVE_6_0", "ALawWAVE", "AAC"},
+	    {"WAVE_6_0", "MuLawWAVE", "AAC"},
+	    {"WAVE_6_0", "IMAADPCMWAVE", "AAC"},
+	    {"WAVE_7_1_wide", "ALawWAVE", "AAC"},
+	    {"WAVE_7_1_wide", "MuLawWAVE", "AAC"},
+	    {"WAVE_7_1_wide", "IMAADPCMWAVE", "AAC"},
+	    {"WAVE_hexagonal", "MuLawWAVE", "WAVE"},
+	    {"WAVE_mask_0_6ch", "ALawWAVE", "WAVE"},
+	    {"WAVE_5_1", "ALawWAVE", "AAC"},
+	    {"AAC_7_1", "IMAADPCMWAVE", "FLAC"},
+	};
+	for (const SChain& chain : chains) {
+		std::string trace = std::string(chain.mSource) + " through " + chain.mThrough + " into " + chain.mInto;
+		SCOPED_TRACE(trace);
+		const SRoleSource* found = sTableSource(chain.mSource);
+		ASSERT_NE(found, nullptr);
+		const SRoleSource& source = *found;
+		const SRoleDestination& through = sTableDestination(chain.mThrough);
+		const SRoleDestination& into = sTableDestination(chain.mInto);
+		std::string name = sFileName(source);
+		std::filesystem::copy_file(sSourceFolder(source.mFamily) + "/" + name, path("src/" + name),
+		                           std::filesystem::copy_options::overwrite_existing);
+		CMediaAssetArray firstAssets;
+		firstAssets.add(addSource(name));
+		std::vector<std::string> firstOutputs = run(firstAssets, through.mDestination);
+		if (!sWritesSource(through.mKind, source)) {
+			EXPECT_TRUE(firstOutputs.empty()) << "written where it has no place";
+			ASSERT_EQ(mRunFailures.size(), 1u);
+			std::string reason = sUTF8(mRunFailures[0].mPlainReason);
+			EXPECT_TRUE(reason.starts_with("cannot be written as ")) << reason;
+			std::printf("%s: refused, \"%s\"\n", trace.c_str(), reason.c_str());
+			continue;
+		}
+		for (const CMediaAssetProcessor::SFailure& failure : mRunFailures)
+			ADD_FAILURE() << "refused: " << sUTF8(failure.mPlainReason);
+		ASSERT_EQ(firstOutputs.size(), 1u);
+
+		// The first output, under a name of its own, is the second run's
+		// source.
+		std::string middle = std::string(chain.mSource) + "_" + chain.mThrough +
+		                     std::filesystem::path(firstOutputs[0]).extension().string();
+		std::filesystem::copy_file(firstOutputs[0], path("src/" + middle),
+		                           std::filesystem::copy_options::overwrite_existing);
+		CMediaAssetArray secondAssets;
+		secondAssets.add(addSource(middle));
+		std::vector<std::string> outputs = run(secondAssets, into.mDestination);
+		if (!sWritesSource(into.mKind, source)) {
+			EXPECT_TRUE(outputs.empty()) << "written where the first source has no place: " << outputs[0];
+			ASSERT_EQ(mRunFailures.size(), 1u);
+			EXPECT_EQ(sUTF8(mRunFailures[0].mFileNames), middle);
+			EXPECT_TRUE(sUTF8(mRunFailures[0].mPlainReason).starts_with("cannot be written as "));
+			continue;
+		}
+		for (const CMediaAssetProcessor::SFailure& failure : mRunFailures)
+			ADD_FAILURE() << "refused: " << sUTF8(failure.mPlainReason);
+		ASSERT_EQ(outputs.size(), 1u);
+		std::vector<SFFmpegDecoding> decodings = sFFmpegDecodeAll({sFFmpegReadableFile(outputs[0])}, mFolder);
+		// A lossy step anywhere in the chain moves the levels as a lossy
+		// destination does.
+		SRoleDestination judged = into;
+		judged.mLossy = into.mLossy || through.mLossy;
+		sExpectTonesInPlace(source, judged, outputs[0], decodings[0]);
 	}
 }
 

@@ -253,8 +253,13 @@ TEST_F(AACAppleLosslessSetupTest, EncodersPlaceEachRoleOrRefuseTheLayout) {
 // (a source's side pair stays a side pair); AIFF in the order of the mask
 // bits, or a named layout of places no mask bit has as it is. Formats that
 // fix their order take only the places of that order; files that name no
-// layout (AU, Sound Designer II) take any in the source's order. Channels
-// of no stated place pass in their order, with no roles.
+// layout (AU, Sound Designer II) take any in the order of the mask bits
+// (their readers' order whatever the source's format), a layout of places
+// no mask bit has in the source's order. A plain header (companded and
+// ADPCM WAVE) holds one, two, six and eight channels only as the mono,
+// stereo, 5.1 and 7.1 its count states, other counts in the source's order. Channels of no stated
+// place pass in their order, with no roles, but where a plain header would
+// state a layout for them.
 TEST(CAudioCodecEncodingSettingsPlacement, ContainersNameWhatTheirOrderCannotHold) {
 	using EPlacement = CAudioCodecEncodingSettings::EChannelPlacement;
 	struct SCase {
@@ -304,12 +309,45 @@ TEST(CAudioCodecEncodingSettingsPlacement, ContainersNameWhatTheirOrderCannotHol
 	    {"six of no place into FLAC", EPlacement::kFixedOrder, EChannelOrder::kFLAC, 6, kNone, true, 6, 0, 0, ""},
 	    {"3.0 into Vorbis", EPlacement::kFixedOrder, EChannelOrder::kVorbis, 3, sGetChannelRolesForWAVEMask(0x7, 3), true,
 	     0x0503, 0},
-	    {"quad into AU", EPlacement::kFixedOrderOrSourceOrder, EChannelOrder::kWAVE, 0x0504,
+	    {"quad into AU", EPlacement::kFixedOrderOrMaskOrder, EChannelOrder::kWAVE, 0x0504,
 	     sGetChannelRolesForLayout(0x0504), true, 0x0504, 0, 0, "L R Ls Rs"},
-	    {"AAC 5.1 into AU", EPlacement::kFixedOrderOrSourceOrder, EChannelOrder::kWAVE, 0x0406,
+	    {"AAC 5.1 into AU", EPlacement::kFixedOrderOrMaskOrder, EChannelOrder::kWAVE, 0x0406,
 	     sGetChannelRolesForLayout(0x0406), true, 0x0106, 0x03F},
-	    {"five of no place into AU", EPlacement::kFixedOrderOrSourceOrder, EChannelOrder::kWAVE, 5, kNone, true, 5, 0,
+	    {"Apple Lossless 7.1 wide into AU", EPlacement::kFixedOrderOrMaskOrder, EChannelOrder::kWAVE, 0x0208,
+	     sGetChannelRolesForOrder(EChannelOrder::kAppleLossless, 8), true, 0x0108, 0x0FF, 0, "L R C LFE Ls Rs Lc Rc"},
+	    {"Vorbis 3.0 into AU", EPlacement::kFixedOrderOrMaskOrder, EChannelOrder::kWAVE, 0x0503,
+	     sGetChannelRolesForOrder(EChannelOrder::kVorbis, 3), true, 0x0203, 0x007, 0, "L R C"},
+	    {"matrix 7.1 into AU", EPlacement::kFixedOrderOrMaskOrder, EChannelOrder::kWAVE, 0x0508,
+	     sGetChannelRolesForLayout(0x0508), true, 0x0508, 0},
+	    {"five of no place into AU", EPlacement::kFixedOrderOrMaskOrder, EChannelOrder::kWAVE, 5, kNone, true, 5, 0, 0,
+	     ""},
+	    // Companded and ADPCM WAVE: the plain header states 5.1 and 7.1 by
+	    // their counts alone.
+	    {"5.1 side into a plain header", EPlacement::kCountOrder, EChannelOrder::kWAVE, 6,
+	     sGetChannelRolesForWAVEMask(0x60F, 6), true, 6, 0x60F},
+	    {"AAC 5.1 into a plain header", EPlacement::kCountOrder, EChannelOrder::kWAVE, 0x0406,
+	     sGetChannelRolesForLayout(0x0406), true, 0x0106, 0x03F},
+	    {"7.1 into a plain header", EPlacement::kCountOrder, EChannelOrder::kWAVE, 8,
+	     sGetChannelRolesForWAVEMask(0x63F, 8), true, 8, 0x63F},
+	    {"6.0 into a plain header", EPlacement::kCountOrder, EChannelOrder::kWAVE, 6,
+	     sGetChannelRolesForWAVEMask(0x707, 6), false, 0, 0},
+	    {"hexagonal into a plain header", EPlacement::kCountOrder, EChannelOrder::kWAVE, 0x0506,
+	     sGetChannelRolesForLayout(0x0506), false, 0, 0},
+	    {"7.1 wide into a plain header", EPlacement::kCountOrder, EChannelOrder::kWAVE, 8,
+	     sGetChannelRolesForWAVEMask(0x0FF, 8), false, 0, 0},
+	    {"six of no place into a plain header", EPlacement::kCountOrder, EChannelOrder::kWAVE, 6, kNone, false, 0, 0},
+	    {"eight of no place into a plain header", EPlacement::kCountOrder, EChannelOrder::kWAVE, 8, kNone, false, 0,
+	     0},
+	    {"quad into a plain header", EPlacement::kCountOrder, EChannelOrder::kWAVE, 0x0504,
+	     sGetChannelRolesForLayout(0x0504), true, 0x0504, 0, 0, "L R Ls Rs"},
+	    {"Vorbis 3.0 into a plain header", EPlacement::kCountOrder, EChannelOrder::kWAVE, 0x0503,
+	     sGetChannelRolesForOrder(EChannelOrder::kVorbis, 3), true, 0x0503, 0, 0, "L C R"},
+	    {"seven of no place into a plain header", EPlacement::kCountOrder, EChannelOrder::kWAVE, 7, kNone, true, 7, 0,
 	     0, ""},
+	    {"side pair into a plain header", EPlacement::kCountOrder, EChannelOrder::kWAVE, 2,
+	     sGetChannelRolesForWAVEMask(0x600, 2), true, 2, 0},
+	    {"centre and LFE into a plain header", EPlacement::kCountOrder, EChannelOrder::kWAVE, 0x0102,
+	     sGetChannelRolesForLayout(0x0102), false, 0, 0},
 	};
 	for (const SCase& testCase : cases) {
 		SCOPED_TRACE(testCase.mName);

@@ -339,6 +339,12 @@ struct SWriteCase {
 	UInt32 mFrames;
 	UInt32 mWriteOptions;
 	const char* mCreatingLine;
+	// The places the track states beyond its channel word's (FLAC's own
+	// 7.1 is no named layout).
+	SChannelRoles mRoles = {};
+	// Channels whose places are not stated carry a channel mask comment of
+	// 0, which keeps them unstated when the file is read again.
+	bool mStatesNoPlaces = false;
 };
 
 const SWriteCase kWriteCases[] = {
@@ -352,6 +358,17 @@ const SWriteCase kWriteCases[] = {
      "FLAC Media File - Creating (FLAC, 12 bits,      22050 Hz, 2 channels)"},
     {"EmptyWithTags", 16, 44100.0f, 2, 0, CMediaFile::kWriteOptionTags,
      "FLAC Media File - Creating (FLAC, 16 bits,      44100 Hz, 2 channels)"},
+    {"SixChannelsOfNoPlace", 16, 48000.0f, 6, 3000, CMediaFile::kWriteOptionTags,
+     "FLAC Media File - Creating (FLAC, 16 bits,      48000 Hz, 6 channels)", {}, true},
+    {"EightChannelsOfNoPlaceWithoutTags", 24, 48000.0f, 8, 3000, 0,
+     "FLAC Media File - Creating (FLAC, 24 bits,      48000 Hz, 8 channels)", {}, true},
+    {"ThreeChannelsOfNoPlace", 16, 44100.0f, 3, 3000, CMediaFile::kWriteOptionTags,
+     "FLAC Media File - Creating (FLAC, 16 bits,      44100 Hz, 3 channels)", {}, true},
+    {"FiveOne", 16, 48000.0f, 0x0106, 3000, CMediaFile::kWriteOptionTags,
+     "FLAC Media File - Creating (FLAC, 16 bits,      48000 Hz, 6 channels)"},
+    {"FLACsSevenOne", 16, 48000.0f, 8, 3000, CMediaFile::kWriteOptionTags,
+     "FLAC Media File - Creating (FLAC, 16 bits,      48000 Hz, 8 channels)",
+     sGetChannelRolesForOrder(EChannelOrder::kFLAC, 8)},
 };
 
 class CFLACMediaFileWriting : public CFLACMediaFileTest, public testing::WithParamInterface<SWriteCase> {};
@@ -367,6 +384,8 @@ TEST_P(CFLACMediaFileWriting, FilesPassFlacsTestAndShowTheirComments) {
 	destinationTrack.setBitDepth(testCase.mBitDepth);
 	destinationTrack.setSampleRate(testCase.mSampleRate);
 	destinationTrack.setChannels(testCase.mChannels);
+	destinationTrack.setChannelRoles(testCase.mRoles);
+	UInt16 channelCount = CAudioTrackMediaInfo::getChannelCount(testCase.mChannels);
 	CFLACAudioCodecEncodingSettings codecSettings;
 	codecSettings.setCompressionLevel(8);
 	destinationTrack.setCodecSettings(codecSettings.getData());
@@ -390,9 +409,9 @@ TEST_P(CFLACMediaFileWriting, FilesPassFlacsTestAndShowTheirComments) {
 	EXPECT_EQ(formats.getAt(0)->getCodecTypeID(), CAudioTrackMediaInfo::kCodecTypeIDPCM);
 	mediaFile->setEncodingAudioTrackMediaInfo(0, *formats.getAt(0));
 
-	std::vector<SInt32> samples = sFLACTestSamples(testCase.mBitDepth, testCase.mChannels, testCase.mFrames);
+	std::vector<SInt32> samples = sFLACTestSamples(testCase.mBitDepth, channelCount, testCase.mFrames);
 	std::vector<UInt8> bytes = sFLACPack(samples, testCase.mBitDepth);
-	UInt32 frameBytes = CAudioData::getBytesPerSample(testCase.mBitDepth) * testCase.mChannels;
+	UInt32 frameBytes = CAudioData::getBytesPerSample(testCase.mBitDepth) * channelCount;
 	const UInt32 kBufferFrames = 1999;
 	for (size_t offset = 0; offset < bytes.size(); offset += size_t(kBufferFrames) * frameBytes) {
 		UInt32 count = UInt32(std::min<size_t>(size_t(kBufferFrames) * frameBytes, bytes.size() - offset));
@@ -427,6 +446,8 @@ TEST_P(CFLACMediaFileWriting, FilesPassFlacsTestAndShowTheirComments) {
 	}
 	EXPECT_NE(fullListing.find("type: 4 (VORBIS_COMMENT)"), std::string::npos);
 	std::string encoder = "ENCODER=" + sMediaFileUTF8(getEncoderNameAndVersion()) + "\n";
+	if (testCase.mStatesNoPlaces)
+		encoder = "WAVEFORMATEXTENSIBLE_CHANNEL_MASK=0x0\n" + encoder;
 	// The track 3/12 as FLAC's tools write and read it: number and total
 	// each in a field of its own.
 	if ((testCase.mWriteOptions & CMediaFile::kWriteOptionTags) != 0)
@@ -440,7 +461,7 @@ TEST_P(CFLACMediaFileWriting, FilesPassFlacsTestAndShowTheirComments) {
 	                   "", &streamInfo),
 	          0);
 	EXPECT_EQ(streamInfo, std::to_string(testCase.mFrames) + "\n" + std::to_string(testCase.mBitDepth) + "\n" +
-	                          std::to_string(UInt32(testCase.mSampleRate)) + "\n" + std::to_string(testCase.mChannels) +
+	                          std::to_string(UInt32(testCase.mSampleRate)) + "\n" + std::to_string(channelCount) +
 	                          "\n4608\n");
 
 	// What we wrote reads back here with no warning, samples and comments.
@@ -449,6 +470,8 @@ TEST_P(CFLACMediaFileWriting, FilesPassFlacsTestAndShowTheirComments) {
 	sRead(path, file);
 	ASSERT_TRUE(file.mIdentified);
 	EXPECT_EQ(file.track().getDuration().getSampleCount(), testCase.mFrames);
+	EXPECT_EQ(file.track().getChannelCount(), channelCount);
+	EXPECT_EQ(file.track().getChannelRoles().isKnown(), !testCase.mStatesNoPlaces);
 	EXPECT_EQ(file.mSamples, samples);
 	EXPECT_EQ(file.mReadError, kEnd);
 	if ((testCase.mWriteOptions & CMediaFile::kWriteOptionTags) != 0) {

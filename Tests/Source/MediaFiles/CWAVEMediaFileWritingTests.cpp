@@ -320,10 +320,20 @@ const SFormatCase kFormatCases[] = {
      sFormat(0xFFFE, 6, 48000, 576000, 12, 16, sLE(22, 2) + sLE(12, 2) + sLE(0x3F, 4) + kPCMSubFormat)},
     {"Extensible20In24", kPCM, 20, 48000, 0x106, 6, true,
      sFormat(0xFFFE, 6, 48000, 864000, 18, 24, sLE(22, 2) + sLE(20, 2) + sLE(0x3F, 4) + kPCMSubFormat)},
-    // A configuration without a layout, another channel count, or the
-    // setting off: the plain form.
-    {"MaskWithoutLayout", kPCM, 16, 44100, 2, 2, true, sFormat(1, 2, 44100, 176400, 4, 16, sLE(0, 2))},
-    {"MaskForOtherChannels", kPCM, 16, 44100, 0x106, 2, true, sFormat(1, 2, 44100, 176400, 4, 16, sLE(0, 2))},
+    // The setting asks for the mask of plain mono and stereo too, whatever
+    // the source's channels were; off, they are written plain. It used to
+    // change nothing.
+    {"StereoMaskAskedFor", kPCM, 16, 44100, 2, 2, true,
+     sFormat(0xFFFE, 2, 44100, 176400, 4, 16, sLE(22, 2) + sLE(16, 2) + sLE(0x3, 4) + kPCMSubFormat)},
+    {"MonoMaskAskedFor", kPCM, 24, 48000, 1, 1, true,
+     sFormat(0xFFFE, 1, 48000, 144000, 3, 24, sLE(22, 2) + sLE(24, 2) + sLE(0x4, 4) + kPCMSubFormat)},
+    {"StereoOfOtherChannelsMaskAskedFor", kPCM, 16, 44100, 0x106, 2, true,
+     sFormat(0xFFFE, 2, 44100, 176400, 4, 16, sLE(22, 2) + sLE(16, 2) + sLE(0x3, 4) + kPCMSubFormat)},
+    {"MonoMaskNotAskedFor", kPCM, 24, 48000, 1, 1, false, sFormat(1, 1, 48000, 144000, 3, 24, sLE(0, 2))},
+    // 5.1 keeps its mask with the setting off: only the mask says where its
+    // surround pair plays.
+    {"Extensible51MaskNotAskedFor", kPCM, 16, 48000, 0x106, 6, false,
+     sFormat(0xFFFE, 6, 48000, 576000, 12, 16, sLE(22, 2) + sLE(16, 2) + sLE(0x3F, 4) + kPCMSubFormat)},
     // Another layout of one or two channels than plain mono or stereo keeps
     // its mask with the setting off too: written plain, a centre and LFE
     // pair used to play its LFE at the front right.
@@ -331,11 +341,18 @@ const SFormatCase kFormatCases[] = {
      sFormat(0xFFFE, 2, 44100, 176400, 4, 16, sLE(22, 2) + sLE(16, 2) + sLE(0x30, 4) + kPCMSubFormat)},
     {"CentreAndLFE", kPCM, 16, 44100, 0x102, 2, false,
      sFormat(0xFFFE, 2, 44100, 176400, 4, 16, sLE(22, 2) + sLE(16, 2) + sLE(0x0C, 4) + kPCMSubFormat)},
-    // Channels whose places are not stated are written without a mask: the
-    // plain form, or mask 0 where only the extensible form keeps the depth.
-    // They used to be given WAVE's first places (3.1 for four channels).
-    {"FourOfNoPlace", kPCM, 16, 44100, 4, 4, true, sFormat(1, 4, 44100, 352800, 8, 16, sLE(0, 2))},
-    {"EightOfNoPlace", kPCM, 16, 44100, 8, 8, false, sFormat(1, 8, 44100, 705600, 16, 16, sLE(0, 2))},
+    // Channels whose places are not stated are written with mask 0 at any
+    // count above two, whatever the setting: a plain form of six or eight
+    // channels states 5.1 or 7.1 to every reader. They used to be given
+    // WAVE's first places (3.1 for four channels), then the plain form.
+    {"FourOfNoPlace", kPCM, 16, 44100, 4, 4, true,
+     sFormat(0xFFFE, 4, 44100, 352800, 8, 16, sLE(22, 2) + sLE(16, 2) + sLE(0, 4) + kPCMSubFormat)},
+    {"SixOfNoPlace", kPCM, 24, 48000, 6, 6, false,
+     sFormat(0xFFFE, 6, 48000, 864000, 18, 24, sLE(22, 2) + sLE(24, 2) + sLE(0, 4) + kPCMSubFormat)},
+    {"EightOfNoPlace", kPCM, 16, 44100, 8, 8, false,
+     sFormat(0xFFFE, 8, 44100, 705600, 16, 16, sLE(22, 2) + sLE(16, 2) + sLE(0, 4) + kPCMSubFormat)},
+    {"EightOfNoPlaceIn8Bits", kPCM, 8, 8000, 8, 8, true,
+     sFormat(0xFFFE, 8, 8000, 64000, 8, 8, sLE(22, 2) + sLE(8, 2) + sLE(0, 4) + kPCMSubFormat)},
     {"ThreeOfNoPlaceIn20Bits", kPCM, 20, 48000, 3, 3, false,
      sFormat(0xFFFE, 3, 48000, 432000, 9, 24, sLE(22, 2) + sLE(20, 2) + sLE(0, 4) + kPCMSubFormat)},
     {"ALawMono", kALaw, 16, 8000, 1, 1, false, sFormat(6, 1, 8000, 8000, 1, 8, sLE(0, 2))},
