@@ -122,15 +122,33 @@ inline std::string sAudioSpecificConfig(const std::string& file) {
 	return bytes.substr(at, length);
 }
 
-// The file ffmpeg is to read for a file: itself, or for a Sound Designer II
+// Whether a WAVE file holds IMA ADPCM of more than two channels, which
+// ffmpeg's decoder refuses and sox decodes.
+inline bool sIsMultichannelIMAADPCMWAVE(const std::string& file) {
+	if (std::filesystem::path(file).extension() != ".wav")
+		return false;
+	std::string bytes = sReadFile(file);
+	size_t format = bytes.find("fmt ");
+	return (format != std::string::npos) && (bytes.size() >= format + 12) && (UInt8(bytes[format + 8]) == 0x11) &&
+	       (UInt8(bytes[format + 9]) == 0) && ((UInt8(bytes[format + 10]) > 2) || (UInt8(bytes[format + 11]) != 0));
+}
+
+// The file ffmpeg is to read for a file: itself; for a Sound Designer II
 // file, which ffmpeg does not read, the plain WAVE file libsndfile makes of
-// it beside it (its channels in their order, no layout named).
+// it beside it (its channels in their order, no layout named); for IMA
+// ADPCM WAVE of more than two channels the 16-bit WAVE file sox decodes it
+// to, beside it.
 inline std::string sFFmpegReadableFile(const std::string& file) {
+	std::string converted = file + ".wav";
+	std::string report;
+	if (sIsMultichannelIMAADPCMWAVE(file)) {
+		EXPECT_TRUE(sHasTool("sox")) << "sox reads the IMA ADPCM outputs of more than two channels";
+		EXPECT_EQ(sRunTool({"sox", file, "-e", "signed-integer", "-b", "16", converted}, "", &report), 0) << report;
+		return converted;
+	}
 	if (std::filesystem::path(file).extension() != ".sd2")
 		return file;
 	EXPECT_TRUE(sHasTool("sndfile-convert")) << "libsndfile reads the Sound Designer II outputs";
-	std::string converted = file + ".wav";
-	std::string report;
 	EXPECT_EQ(sRunTool({"sndfile-convert", "-pcm32", file, converted}, "", &report), 0) << report;
 	return converted;
 }
