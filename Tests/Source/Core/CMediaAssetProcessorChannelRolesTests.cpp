@@ -1297,7 +1297,27 @@ double sDecibels(double amplitude) {
 	return 20.0 * std::log10(std::max(amplitude, 1e-9) / kToneAmplitude);
 }
 
-class CMediaAssetProcessorChannelRolesTest : public SBatchConversionTest,
+const SRoleSource* sTableSource(const std::string& name) {
+	for (const SRoleSource& source : kSources)
+		if (name == source.mName)
+			return &source;
+	return nullptr;
+}
+
+// Conversions of the table's sources.
+class SChannelRolesTest : public SBatchConversionTest {
+public:
+	// The asset of a table source copied into the test's sources; null
+	// (with a failure) when it cannot be.
+	CMediaAsset* addTableSource(const SRoleSource& source) {
+		std::string name = sFileName(source);
+		std::filesystem::copy_file(sSourceFolder(source.mFamily) + "/" + name, path("src/" + name),
+		                           std::filesystem::copy_options::overwrite_existing);
+		return HasFailure() ? nullptr : addSource(name);
+	}
+};
+
+class CMediaAssetProcessorChannelRolesTest : public SChannelRolesTest,
                                              public testing::WithParamInterface<SRoleSource> {};
 
 std::string sCaseName(const testing::TestParamInfo<SRoleSource>& info) {
@@ -1464,11 +1484,9 @@ void sExpectTonesInPlace(const SRoleSource& source, const SRoleDestination& dest
 TEST_P(CMediaAssetProcessorChannelRolesTest, EveryChannelKeepsItsRoleInEveryDestinationOrTheSourceIsRefused) {
 	const SRoleSource& source = GetParam();
 	std::string name = sFileName(source);
-	std::filesystem::copy_file(sSourceFolder(source.mFamily) + "/" + name, path("src/" + name),
-	                           std::filesystem::copy_options::overwrite_existing);
-	if (HasFailure())
+	CMediaAsset* asset = addTableSource(source);
+	if (asset == nullptr)
 		return;
-	CMediaAsset* asset = addSource(name);
 	const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
 	auto failures = [&result] {
 		int count = 0;
@@ -1541,14 +1559,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CMediaAssetProcessorChannelRolesTest, testing::V
 
 namespace {
 
-class CMediaAssetProcessorChosenLayoutTest : public SBatchConversionTest {};
-
-const SRoleSource* sTableSource(const std::string& name) {
-	for (const SRoleSource& source : kSources)
-		if (name == source.mName)
-			return &source;
-	return nullptr;
-}
+class CMediaAssetProcessorChosenLayoutTest : public SChannelRolesTest {};
 
 } // namespace
 
@@ -1581,11 +1592,8 @@ TEST_F(CMediaAssetProcessorChosenLayoutTest, ALayoutChosenInTheAACSettingsIsTheO
 		SCOPED_TRACE(std::string(testCase.mSource) + " chosen " + std::to_string(testCase.mChosen));
 		ASSERT_NE(sTableSource(testCase.mSource), nullptr);
 		const SRoleSource& source = *sTableSource(testCase.mSource);
-		std::string name = sFileName(source);
-		std::filesystem::copy_file(sSourceFolder(source.mFamily) + "/" + name, path("src/" + name),
-		                           std::filesystem::copy_options::overwrite_existing);
 		CMediaAssetArray assets;
-		assets.add(addSource(name));
+		assets.add(addTableSource(source));
 		mChosenChannels = testCase.mChosen;
 		std::vector<std::string> outputs = run(assets, aac.mDestination);
 		if (testCase.mRefusal != nullptr) {
@@ -1605,7 +1613,7 @@ TEST_F(CMediaAssetProcessorChosenLayoutTest, ALayoutChosenInTheAACSettingsIsTheO
 
 namespace {
 
-class CMediaAssetProcessorWAVEChannelMaskTest : public SBatchConversionTest {};
+class CMediaAssetProcessorWAVEChannelMaskTest : public SChannelRolesTest {};
 
 } // namespace
 
@@ -1633,11 +1641,8 @@ TEST_F(CMediaAssetProcessorWAVEChannelMaskTest, TheSettingAsksForTheMaskOfPlainM
 		SCOPED_TRACE(std::string(testCase.mSource) + (testCase.mIncludeChannelMask ? ", mask asked for" : ""));
 		ASSERT_NE(sTableSource(testCase.mSource), nullptr);
 		const SRoleSource& source = *sTableSource(testCase.mSource);
-		std::string name = sFileName(source);
-		std::filesystem::copy_file(sSourceFolder(source.mFamily) + "/" + name, path("src/" + name),
-		                           std::filesystem::copy_options::overwrite_existing);
 		CMediaAssetArray assets;
-		assets.add(addSource(name));
+		assets.add(addTableSource(source));
 		CWAVEMediaFileSettings settings;
 		settings.setIncludeChannelMask(testCase.mIncludeChannelMask);
 		mFileSettings = settings.getData();
@@ -1653,7 +1658,7 @@ TEST_F(CMediaAssetProcessorWAVEChannelMaskTest, TheSettingAsksForTheMaskOfPlainM
 
 namespace {
 
-class CMediaAssetProcessorChainedConversionTest : public SBatchConversionTest {};
+class CMediaAssetProcessorChainedConversionTest : public SChannelRolesTest {};
 
 } // namespace
 
@@ -1678,6 +1683,7 @@ TEST_F(CMediaAssetProcessorChainedConversionTest, AnOutputStatesWhatItsSourceSta
 	    {"WAVE_mask_0_6ch", "WAVE", "AAC"},
 	    {"WAVE_mask_0_8ch", "WAVE", "AAC"},
 	    {"WAVE_mask_0_6ch", "WAVE", "Vorbis"},
+	    {"SoxWAVE_7ch", "WAVE", "AAC"},
 	    {"WAVE_mask_0_6ch", "FLAC", "AAC"},
 	    {"WAVE_mask_0_8ch", "FLAC", "AAC"},
 	    {"WAVE_mask_0_6ch", "OggFLAC", "AAC"},
@@ -1705,11 +1711,8 @@ TEST_F(CMediaAssetProcessorChainedConversionTest, AnOutputStatesWhatItsSourceSta
 		const SRoleSource& source = *found;
 		const SRoleDestination& through = sTableDestination(chain.mThrough);
 		const SRoleDestination& into = sTableDestination(chain.mInto);
-		std::string name = sFileName(source);
-		std::filesystem::copy_file(sSourceFolder(source.mFamily) + "/" + name, path("src/" + name),
-		                           std::filesystem::copy_options::overwrite_existing);
 		CMediaAssetArray firstAssets;
-		firstAssets.add(addSource(name));
+		firstAssets.add(addTableSource(source));
 		std::vector<std::string> firstOutputs = run(firstAssets, through.mDestination);
 		if (!sWritesSource(through.mKind, source)) {
 			EXPECT_TRUE(firstOutputs.empty()) << "written where it has no place";
@@ -1736,7 +1739,9 @@ TEST_F(CMediaAssetProcessorChainedConversionTest, AnOutputStatesWhatItsSourceSta
 			EXPECT_TRUE(outputs.empty()) << "written where the first source has no place: " << outputs[0];
 			ASSERT_EQ(mRunFailures.size(), 1u);
 			EXPECT_EQ(sUTF8(mRunFailures[0].mFileNames), middle);
-			EXPECT_TRUE(sUTF8(mRunFailures[0].mPlainReason).starts_with("cannot be written as "));
+			std::string reason = sUTF8(mRunFailures[0].mPlainReason);
+			EXPECT_TRUE(reason.starts_with("cannot be written as ")) << reason;
+			std::printf("%s: its output refused, \"%s\"\n", trace.c_str(), reason.c_str());
 			continue;
 		}
 		for (const CMediaAssetProcessor::SFailure& failure : mRunFailures)
