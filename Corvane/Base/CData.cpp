@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 
 class CDataInternals : public TCopyOnWriteReferenceCountable<CDataInternals> {
@@ -117,6 +118,24 @@ CData::CData(const void* bytes, UInt32 length, bool copy) : mInternals(nullptr) 
 }
 
 CData::CData(UInt8 byte) : CData(&byte, 1, true) {}
+
+UInt64 CData::makeZeroed(UInt32 length, CData& outData) {
+	outData = CData();
+	if (length == 0)
+		return 0;
+	// calloc takes large blocks straight from the system, already zero: the
+	// pages cost nothing until they are written.
+	auto* bytes = static_cast<UInt8*>(std::calloc(length, 1));
+	CDataInternals* internals =
+	    (bytes != nullptr) ? new (std::nothrow) CDataInternals(bytes, length, true) : nullptr;
+	if (internals == nullptr) {
+		std::free(bytes);
+		return kMemFailedError;
+	}
+	outData.mInternals->removeReference();
+	outData.mInternals = internals;
+	return 0;
+}
 
 CData::CData(const CString& base64) : mInternals(nullptr) {
 	// Only the Base64 characters count: white space (line breaks of wrapped
