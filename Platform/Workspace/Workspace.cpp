@@ -181,10 +181,14 @@ int sCopyLink(const std::string& sourcePath, const struct stat& linkInfo, const 
 	return error;
 }
 
-// A destination in the string, which takes the size of each read (letting
-// the memory of an earlier one go first); null when it cannot grow so far.
-FileBytesDestination sStringDestination(std::string& bytes) {
-	return [&bytes](std::size_t size) -> void* {
+// One of the whole-file reads into a string, which takes the size of each
+// read (letting the memory of an earlier one go first). outBytes is empty on
+// failure.
+template <typename TRead>
+int sReadIntoString(std::string& outBytes, const TRead& read) {
+	outBytes.clear();
+	std::string bytes;
+	int error = read([&bytes](std::size_t size) -> void* {
 		try {
 			if (size > bytes.capacity())
 				std::string().swap(bytes);
@@ -193,7 +197,10 @@ FileBytesDestination sStringDestination(std::string& bytes) {
 			return nullptr;
 		}
 		return bytes.data();
-	};
+	});
+	if (error == 0)
+		outBytes = std::move(bytes);
+	return error;
 }
 
 } // namespace
@@ -238,21 +245,15 @@ int readFile(const std::string& path, std::size_t maximumSize, const FileBytesDe
 }
 
 int readFile(const std::string& path, std::size_t maximumSize, std::string& outBytes) {
-	outBytes.clear();
-	std::string bytes;
-	int error = readFile(path, maximumSize, sStringDestination(bytes));
-	if (error == 0)
-		outBytes = std::move(bytes);
-	return error;
+	return sReadIntoString(outBytes, [&](const FileBytesDestination& destination) {
+		return readFile(path, maximumSize, destination);
+	});
 }
 
 int readOpenFile(int descriptor, std::size_t maximumSize, std::string& outBytes) {
-	outBytes.clear();
-	std::string bytes;
-	int error = readOpenFile(descriptor, maximumSize, sStringDestination(bytes));
-	if (error == 0)
-		outBytes = std::move(bytes);
-	return error;
+	return sReadIntoString(outBytes, [&](const FileBytesDestination& destination) {
+		return readOpenFile(descriptor, maximumSize, destination);
+	});
 }
 
 int readOpenFile(int descriptor, std::size_t maximumSize, const FileBytesDestination& destination) {
