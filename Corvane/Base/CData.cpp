@@ -29,7 +29,7 @@ public:
 			return nullptr;
 		auto* copy = static_cast<UInt8*>(std::malloc(length));
 		if (copy == nullptr)
-			std::abort();
+			throw std::bad_alloc();
 		if (bytes != nullptr)
 			std::memcpy(copy, bytes, length);
 		return copy;
@@ -46,7 +46,7 @@ public:
 			capacity = std::min<UInt64>(capacity, std::numeric_limits<UInt32>::max());
 			auto* bytes = static_cast<UInt8*>(std::realloc(mBytes, capacity));
 			if (bytes == nullptr)
-				std::abort();
+				throw std::bad_alloc();
 			mBytes = bytes;
 			mCapacity = UInt32(capacity);
 		}
@@ -100,7 +100,7 @@ CData::CData(UInt32 length) : mInternals(nullptr) {
 	if (length > 0) {
 		bytes = static_cast<UInt8*>(std::calloc(length, 1));
 		if (bytes == nullptr)
-			std::abort();
+			throw std::bad_alloc();
 	}
 	mInternals = new CDataInternals(bytes, length, true);
 }
@@ -165,7 +165,7 @@ CData::CData(const CString& base64) : mInternals(nullptr) {
 	}
 	auto* bytes = static_cast<UInt8*>(std::malloc(length > 0 ? length : 1));
 	if (bytes == nullptr)
-		std::abort();
+		throw std::bad_alloc();
 	const auto* chars = reinterpret_cast<const UInt8*>(text.data());
 	UInt8* out = bytes;
 	for (std::size_t group = 0; group < fullGroups; group++, chars += 4) {

@@ -1,5 +1,8 @@
 // CData: the byte buffer value. Copies share the bytes; the first change
-// through a shared copy gives it bytes of its own (copy on write).
+// through a shared copy gives it bytes of its own (copy on write). Memory
+// that cannot be had throws std::bad_alloc, as new does, for the reader of
+// outside data to catch where it answers an error value; makeZeroed answers
+// one itself.
 #pragma once
 
 #include "PlatformDefinitions.h"
