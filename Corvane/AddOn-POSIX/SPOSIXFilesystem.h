@@ -31,38 +31,51 @@ inline UInt64 sMakeOpenForReadingError(int error) {
 	return (error == Platform::Workspace::kNotRegularFile) ? kFileIsNotRegularError : sMakePOSIXError(error);
 }
 
-// The bytes or the error of one of the platform's whole-file reads, up to
-// what a CData holds: kMemFailedError for a larger file, else as
-// sMakeOpenForReadingError.
-inline UInt64 sTakeWholeFileBytes(int error, const std::string& bytes, CData& outData) {
+// One of the platform's whole-file reads, straight into the memory of a
+// CData (the file is held once, never copied), up to what a CData holds.
+// Memory that cannot be had is an error value, not the end of the program:
+// kMemFailedError for a larger file or for memory that cannot be had; else
+// as sMakeOpenForReadingError. outData is empty on failure.
+template <typename TRead>
+UInt64 sReadWholeFileInto(CData& outData, const TRead& read) {
+	outData = CData();
+	CData bytes;
+	int error = read([&bytes](std::size_t size) -> void* {
+		// A file that changed is read again at its new size: the memory of
+		// the last read goes before more is taken.
+		if (bytes.getLength() != size) {
+			bytes = CData();
+			if (CData::makeZeroed(UInt32(size), bytes) != 0)
+				return nullptr;
+		}
+		return bytes.getMutableBytes();
+	});
 	if (error != 0)
-		return (error == EFBIG) ? kMemFailedError : sMakeOpenForReadingError(error);
-	outData = CData(bytes.data(), UInt32(bytes.size()));
+		return ((error == EFBIG) || (error == ENOMEM)) ? kMemFailedError : sMakeOpenForReadingError(error);
+	outData = bytes;
 	return 0;
 }
 
 // The whole contents of the regular file at the path, through the platform's
 // one whole-file read (Platform::Workspace::readFile), up to what a CData
-// holds. 0; kMemFailedError for a larger file; 'Posx' EAGAIN for a file
-// rewritten during every read; else as sMakeOpenForReadingError. Not
-// reported: the caller names the file in its own report. outData is empty on
-// failure.
+// holds. 0; kMemFailedError for a larger file or when its bytes cannot be
+// held; 'Posx' EAGAIN for a file rewritten during every read; else as
+// sMakeOpenForReadingError. Not reported: the caller names the file in its
+// own report. outData is empty on failure.
 inline UInt64 sReadWholeFile(const std::string& path, CData& outData) {
-	outData = CData();
-	std::string bytes;
-	int error = Platform::Workspace::readFile(path, std::size_t(UINT32_MAX), bytes);
-	return sTakeWholeFileBytes(error, bytes, outData);
+	return sReadWholeFileInto(outData, [&path](const Platform::Workspace::FileBytesDestination& destination) {
+		return Platform::Workspace::readFile(path, std::size_t(UINT32_MAX), destination);
+	});
 }
 
-// The whole contents of the regular file open at the descriptor, copied into
-// memory as Platform::Workspace::readOpenFile copies them (one whole version
+// The whole contents of the regular file open at the descriptor, read into
+// memory as Platform::Workspace::readOpenFile reads them (one whole version
 // of a file rewritten in place meanwhile), up to what a CData holds. Errors
 // as sReadWholeFile; not reported. outData is empty on failure.
 inline UInt64 sReadOpenFile(int descriptor, CData& outData) {
-	outData = CData();
-	std::string bytes;
-	int error = Platform::Workspace::readOpenFile(descriptor, std::size_t(UINT32_MAX), bytes);
-	return sTakeWholeFileBytes(error, bytes, outData);
+	return sReadWholeFileInto(outData, [descriptor](const Platform::Workspace::FileBytesDestination& destination) {
+		return Platform::Workspace::readOpenFile(descriptor, std::size_t(UINT32_MAX), destination);
+	});
 }
 
 // Memory from posix_memalign, released with free.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 
 class CDataInternals : public TCopyOnWriteReferenceCountable<CDataInternals> {
@@ -28,7 +29,7 @@ public:
 			return nullptr;
 		auto* copy = static_cast<UInt8*>(std::malloc(length));
 		if (copy == nullptr)
-			std::abort();
+			throw std::bad_alloc();
 		if (bytes != nullptr)
 			std::memcpy(copy, bytes, length);
 		return copy;
@@ -45,7 +46,7 @@ public:
 			capacity = std::min<UInt64>(capacity, std::numeric_limits<UInt32>::max());
 			auto* bytes = static_cast<UInt8*>(std::realloc(mBytes, capacity));
 			if (bytes == nullptr)
-				std::abort();
+				throw std::bad_alloc();
 			mBytes = bytes;
 			mCapacity = UInt32(capacity);
 		}
@@ -99,7 +100,7 @@ CData::CData(UInt32 length) : mInternals(nullptr) {
 	if (length > 0) {
 		bytes = static_cast<UInt8*>(std::calloc(length, 1));
 		if (bytes == nullptr)
-			std::abort();
+			throw std::bad_alloc();
 	}
 	mInternals = new CDataInternals(bytes, length, true);
 }
@@ -117,6 +118,24 @@ CData::CData(const void* bytes, UInt32 length, bool copy) : mInternals(nullptr) 
 }
 
 CData::CData(UInt8 byte) : CData(&byte, 1, true) {}
+
+UInt64 CData::makeZeroed(UInt32 length, CData& outData) {
+	outData = CData();
+	if (length == 0)
+		return 0;
+	// calloc takes large blocks straight from the system, already zero: the
+	// pages cost nothing until they are written.
+	auto* bytes = static_cast<UInt8*>(std::calloc(length, 1));
+	CDataInternals* internals =
+	    (bytes != nullptr) ? new (std::nothrow) CDataInternals(bytes, length, true) : nullptr;
+	if (internals == nullptr) {
+		std::free(bytes);
+		return kMemFailedError;
+	}
+	outData.mInternals->removeReference();
+	outData.mInternals = internals;
+	return 0;
+}
 
 CData::CData(const CString& base64) : mInternals(nullptr) {
 	// Only the Base64 characters count: white space (line breaks of wrapped
@@ -146,7 +165,7 @@ CData::CData(const CString& base64) : mInternals(nullptr) {
 	}
 	auto* bytes = static_cast<UInt8*>(std::malloc(length > 0 ? length : 1));
 	if (bytes == nullptr)
-		std::abort();
+		throw std::bad_alloc();
 	const auto* chars = reinterpret_cast<const UInt8*>(text.data());
 	UInt8* out = bytes;
 	for (std::size_t group = 0; group < fullGroups; group++, chars += 4) {

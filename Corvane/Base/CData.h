@@ -1,5 +1,8 @@
 // CData: the byte buffer value. Copies share the bytes; the first change
-// through a shared copy gives it bytes of its own (copy on write).
+// through a shared copy gives it bytes of its own (copy on write). Memory
+// that cannot be had throws std::bad_alloc, as new does, for the reader of
+// outside data to catch where it answers an error value; makeZeroed answers
+// one itself.
 #pragma once
 
 #include "PlatformDefinitions.h"
@@ -17,6 +20,11 @@ public:
 	// Null bytes give length zero bytes.
 	CData(const void* bytes, UInt32 length, bool copy = true);
 	explicit CData(UInt8 byte);
+	// length zero bytes, as CData(length), for buffers as large as what comes
+	// from outside (a whole file): memory that cannot be had is not the end
+	// of the program here but 'Core' 'MeMF' (kMemFailedError), with outData
+	// empty. 0 on success; outData then holds bytes of its own, not shared.
+	[[nodiscard]] static UInt64 makeZeroed(UInt32 length, CData& outData);
 	// Decodes Base64 text. White space is skipped; a missing "=" padding is
 	// tolerated.
 	explicit CData(const CString& base64);

@@ -90,8 +90,9 @@ public:
 	// read (Platform::Workspace::readFile): opened as openRegularFile opens it
 	// (without waiting; 'FILE' 8 for anything but a regular file), then
 	// measured and read through that one descriptor, so that a file renamed
-	// over the path meanwhile is neither measured nor read. kMemFailedError
-	// for more bytes than a CData holds (4 GiB and over), else 'Posx' + errno.
+	// over the path meanwhile is neither measured nor read, straight into the
+	// CData (never copied). kMemFailedError for more bytes than a CData holds
+	// (4 GiB and over) or than memory can hold, else 'Posx' + errno.
 	// A failure is reported once, naming the file; outData is then empty.
 	[[nodiscard]] static UInt64 readContents(const CFile& file, CData& outData);
 

@@ -96,9 +96,9 @@ public:
 	// them: opened without waiting and refused unless a regular file ('FILE'
 	// 8), measured and read through that one descriptor, so that a file
 	// renamed over this one meanwhile is neither measured nor read. Neither
-	// opens nor moves this object. 'Core' 'MeMF' for more than a CData holds,
-	// 'CURL' 1 for an unknown path, else 'Posx' + errno, reported as
-	// "opening and reading file". outData is empty on failure.
+	// opens nor moves this object. 'Core' 'MeMF' for more than a CData or
+	// memory holds, 'CURL' 1 for an unknown path, else 'Posx' + errno,
+	// reported as "opening and reading file". outData is empty on failure.
 	[[nodiscard]] UInt64 readContents(CData& outData) const;
 	// The next line: CR, LF and runs of them end a line; bytes are UTF-8 up
 	// to a NUL. At the end: the empty text with 'OSSt' -39.
@@ -131,14 +131,15 @@ public:
 	// for an offset at or past the end, 'Posx' ENOMEM for more bytes than
 	// memory holds, else 'Posx' + errno.
 	const void* map(UInt64 offset, UInt64 length, UInt64& outLength, UInt64& outError);
-	// The whole contents of this open file, copied into memory through what
+	// The whole contents of this open file, read into memory through what
 	// holds it open (its descriptor or its stream's, from the start; the
-	// position does not move) as Platform::Workspace::readOpenFile copies
+	// position does not move) as Platform::Workspace::readOpenFile reads
 	// them: one whole version of a file rewritten in place meanwhile, which
-	// nothing done to the file afterwards can take away. 'FILE' 3 when
-	// closed, 'Core' 'MeMF' for more than a CData holds, 'Posx' EAGAIN for a
-	// file rewritten during every read, else 'Posx' + errno, reported as
-	// "reading contents". outData is empty on failure.
+	// nothing done to the file afterwards can take away. The bytes are read
+	// straight into outData's own memory, held once. 'FILE' 3 when closed,
+	// 'Core' 'MeMF' for more than a CData holds or memory that cannot be had,
+	// 'Posx' EAGAIN for a file rewritten during every read, else 'Posx' +
+	// errno, reported as "reading contents". outData is empty on failure.
 	[[nodiscard]] UInt64 readOpenContents(CData& outData) const;
 
 	bool exists() const;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 namespace {
@@ -38,6 +39,11 @@ constexpr UInt32 kFileModeWriteRemovedUnlessClosed = 5;
 void sRegisterOnce() {
 	static std::once_flag sOnce;
 	std::call_once(sOnce, CArchive::registerErrorDescriptions);
+}
+
+bool sBeginsWithMagic(const UInt8* bytes, UInt64 length) {
+	CByteCursor cursor(bytes, length);
+	return cursor.readData(CArchiveFormat::kHeaderSize) == CArchiveFormat::mMagic;
 }
 
 bool sIsContainer(UInt8 marker) {
@@ -621,12 +627,28 @@ UInt64 CArchive::openReadArchive() {
 		UInt64 error = archive.mFile->openRegularFile(kFileModeReadExclusive);
 		if (error != 0)
 			return error;
+		// The magic first, through the descriptor just opened: a file that is
+		// not an archive is refused at once, whatever its size, before memory
+		// is taken for it or the rest of it is read.
+		UInt8 header[CArchiveFormat::kHeaderSize] = {};
+		error = archive.mFile->readData(header, sizeof(header));
+		if (error == kFileEndOfFileError) {
+			CReportError(kUnknownFormatError, CString("checking format size"));
+			return kUnknownFormatError;
+		}
+		if (error != 0)
+			return error;
+		if (!sBeginsWithMagic(header, sizeof(header)))
+			return kUnknownFormatError;
 		// Read into memory, not mapped: a document rewritten in place while it
 		// is read (cp, an editor or a sync client saving over it) would cut a
 		// map short, and the views read it for as long as the archive lives.
-		// The read is one whole version of such a document.
-		if (archive.mFile->readOpenContents(archive.mFileBytes) != 0)
-			return kParamError;
+		// The read is one whole version of such a document, which may be
+		// another than the one whose magic was checked: the checks below
+		// look at the bytes read.
+		error = archive.mFile->readOpenContents(archive.mFileBytes);
+		if (error != 0)
+			return error;
 		archive.mBytes = archive.mFileBytes.getBytes();
 		archive.mLength = (archive.mBytes != nullptr) ? archive.mFileBytes.getLength() : 0;
 	} else if (archive.mReadData != nullptr) {
@@ -638,8 +660,7 @@ UInt64 CArchive::openReadArchive() {
 		CReportError(kUnknownFormatError, CString("checking format size"));
 		return kUnknownFormatError;
 	}
-	CByteCursor cursor(archive.mBytes, archive.mLength);
-	if (cursor.readData(CArchiveFormat::kHeaderSize) != CArchiveFormat::mMagic)
+	if (!sBeginsWithMagic(archive.mBytes, archive.mLength))
 		return kUnknownFormatError;
 	archive.mWriteArgument = 0;
 	if (archive.mLength < CArchiveFormat::kMinimumSize) {
@@ -647,12 +668,21 @@ UInt64 CArchive::openReadArchive() {
 		return kNotBigEnoughError;
 	}
 
-	if (!sIndexObjects(archive)) {
+	// The index takes memory in proportion to the objects of the file: a
+	// large document may need more than there is.
+	UInt64 error = 0;
+	try {
+		if (!sIndexObjects(archive))
+			error = kUnknownFormatError;
+	} catch (const std::bad_alloc&) {
+		error = kMemFailedError;
+	}
+	if (error != 0) {
 		archive.mObjects.clear();
 		archive.mStrings.clear();
 		archive.mTrailer = CArchiveFormat::STrailer();
-		CReportError(kUnknownFormatError, CString("checking object table"));
-		return kUnknownFormatError;
+		CReportError(error, CString("checking object table"));
+		return error;
 	}
 
 	auto* root = static_cast<CDictionaryArchiveImplementation*>(mRoot->getImplementation());

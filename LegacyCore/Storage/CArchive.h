@@ -1,11 +1,11 @@
 // CArchive: a binary property list document ("bplist00"), read lazily from a
 // file or bytes, or written by streaming into a file or a buffer.
 //
-// Reading: open() reads the whole file into memory (or takes the caller's
-// bytes), checks every offset, count, reference and the nesting of
-// containers against the bytes, and decodes the string objects; every other
-// value is decoded only when it is asked for through the root dictionary and
-// the views made from it. Views point into the archive: they stay valid only
+// Reading: open() checks a file's magic, then reads the whole file into
+// memory (or takes the caller's bytes), checks every offset, count,
+// reference and the nesting of containers against the bytes, and decodes the
+// string objects; every other value is decoded only when it is asked for
+// through the root dictionary and the views made from it. Views point into the archive: they stay valid only
 // while it lives.
 //
 // Writing: openWriteArchive(), then set values on the root dictionary (and
@@ -52,17 +52,20 @@ public:
 	// is removed.
 	~CArchive();
 
-	// Reads and indexes a read archive. A file is read whole through the
-	// descriptor it is opened with: a file rewritten in place meanwhile is
-	// read as one whole version of it. Returns 0, the file's open error,
-	// 'Core' 'Parm' when reading it fails (the reason is reported: a file
-	// rewritten during every read, more than 4 GiB, a read error), when
-	// opened a second time or when the root was changed before (it is no
-	// longer this archive's view), 'CArc' 2 for data shorter than 8 bytes, a
-	// wrong magic or a damaged object table (containers that hold themselves,
-	// nest too deep or unfold, with their shared texts and data, far beyond
-	// the archive's size included), 'CArc' 1 for data shorter than 40 bytes.
-	// After a failure the root stays empty.
+	// Reads and indexes a read archive. A file's magic is read first, through
+	// the descriptor it is opened with, and a file without it is refused
+	// before the rest is read; then the file is read whole, once, through
+	// that descriptor: a file rewritten in place meanwhile is read as one
+	// whole version of it. Returns 0, the file's open error, the error of
+	// reading it (reported: 'Core' 'MeMF' for more than 4 GiB or bytes that
+	// memory cannot hold, 'Posx' EAGAIN for a file rewritten during every
+	// read, a read error), 'Core' 'MeMF' when its index does not fit in
+	// memory, 'Core' 'Parm' when opened a second time or when the root was
+	// changed before (it is no longer this archive's view), 'CArc' 2 for data
+	// shorter than 8 bytes, a wrong magic or a damaged object table
+	// (containers that hold themselves, nest too deep or unfold, with their
+	// shared texts and data, far beyond the archive's size included), 'CArc'
+	// 1 for data shorter than 40 bytes. After a failure the root stays empty.
 	[[nodiscard]] UInt64 open();
 	// Opens the file for writing (an unfinished file is removed when the
 	// archive is destroyed) and writes the magic. Returns 0, the open or

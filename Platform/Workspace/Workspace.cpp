@@ -181,6 +181,28 @@ int sCopyLink(const std::string& sourcePath, const struct stat& linkInfo, const 
 	return error;
 }
 
+// One of the whole-file reads into a string, which takes the size of each
+// read (letting the memory of an earlier one go first). outBytes is empty on
+// failure.
+template <typename TRead>
+int sReadIntoString(std::string& outBytes, const TRead& read) {
+	outBytes.clear();
+	std::string bytes;
+	int error = read([&bytes](std::size_t size) -> void* {
+		try {
+			if (size > bytes.capacity())
+				std::string().swap(bytes);
+			bytes.resize(size);
+		} catch (const std::exception&) {
+			return nullptr;
+		}
+		return bytes.data();
+	});
+	if (error == 0)
+		outBytes = std::move(bytes);
+	return error;
+}
+
 } // namespace
 
 int openFileForReading(const std::string& path, int& outDescriptor, std::uint64_t* outSize) {
@@ -212,20 +234,29 @@ int openFileForReading(const std::string& path, int& outDescriptor, std::uint64_
 	return 0;
 }
 
-int readFile(const std::string& path, std::size_t maximumSize, std::string& outBytes) {
-	outBytes.clear();
+int readFile(const std::string& path, std::size_t maximumSize, const FileBytesDestination& destination) {
 	int descriptor = -1;
 	int error = openFileForReading(path, descriptor);
 	if (error != 0)
 		return error;
-	error = readOpenFile(descriptor, maximumSize, outBytes);
+	error = readOpenFile(descriptor, maximumSize, destination);
 	close(descriptor);
 	return error;
 }
 
+int readFile(const std::string& path, std::size_t maximumSize, std::string& outBytes) {
+	return sReadIntoString(outBytes, [&](const FileBytesDestination& destination) {
+		return readFile(path, maximumSize, destination);
+	});
+}
+
 int readOpenFile(int descriptor, std::size_t maximumSize, std::string& outBytes) {
-	outBytes.clear();
-	std::string bytes;
+	return sReadIntoString(outBytes, [&](const FileBytesDestination& destination) {
+		return readOpenFile(descriptor, maximumSize, destination);
+	});
+}
+
+int readOpenFile(int descriptor, std::size_t maximumSize, const FileBytesDestination& destination) {
 	for (int attempt = 0; attempt < kOpenFileReadAttempts; attempt++) {
 		struct stat before;
 		if (fstat(descriptor, &before) != 0)
@@ -234,17 +265,15 @@ int readOpenFile(int descriptor, std::size_t maximumSize, std::string& outBytes)
 		if ((before.st_size < 0) || (std::uint64_t(before.st_size) > std::uint64_t(maximumSize)))
 			return EFBIG;
 		std::size_t size = std::size_t(before.st_size);
-		try {
-			bytes.resize(size);
-		} catch (const std::exception&) {
+		auto* bytes = static_cast<char*>(destination(size));
+		if ((bytes == nullptr) && (size > 0))
 			return ENOMEM;
-		}
 		std::size_t done = 0;
 		bool cutShort = false;
 		while (done < size) {
 			// One transfer is capped below what pread may take at once.
 			ssize_t count =
-			    pread(descriptor, bytes.data() + done, std::min<std::size_t>(size - done, 0x40000000), off_t(done));
+			    pread(descriptor, bytes + done, std::min<std::size_t>(size - done, 0x40000000), off_t(done));
 			if ((count < 0) && (errno == EINTR))
 				continue;
 			if (count < 0)
@@ -270,10 +299,8 @@ int readOpenFile(int descriptor, std::size_t maximumSize, std::string& outBytes)
 			return errno;
 		if (!cutShort && (extra == 0) && (afterwards.st_size == before.st_size) &&
 		    (afterwards.st_mtim.tv_sec == before.st_mtim.tv_sec) &&
-		    (afterwards.st_mtim.tv_nsec == before.st_mtim.tv_nsec)) {
-			outBytes = std::move(bytes);
+		    (afterwards.st_mtim.tv_nsec == before.st_mtim.tv_nsec))
 			return 0;
-		}
 	}
 	return EAGAIN;
 }

@@ -45,12 +45,21 @@ int listFolder(const std::string& folderPath, std::vector<SFolderEntry>& entries
 // kNotRegularFile (the descriptor is closed then).
 int openFileForReading(const std::string& path, int& outDescriptor, std::uint64_t* outSize = nullptr);
 
+// Where a whole-file read puts a file of size bytes: memory of the caller's,
+// at least size bytes long, which it keeps; null when that much cannot be had
+// (null is also fine for size 0). Asked again for each read of a file that
+// changes while it is read, so that the caller can let the last memory go
+// before taking more; on success the memory of the last call holds the file.
+using FileBytesDestination = std::function<void*(std::size_t size)>;
+
 // The whole contents of a regular file: the one way the program reads a file
 // whole. The file is opened as openFileForReading opens it, then read as
 // readOpenFile reads it, through that one descriptor only, so that a file
 // renamed over the path meanwhile is neither measured nor read. Returns 0,
 // errno (as readOpenFile) or kNotRegularFile; outBytes is empty on failure.
 int readFile(const std::string& path, std::size_t maximumSize, std::string& outBytes);
+// The same, read straight into the destination's memory (no copy is made).
+int readFile(const std::string& path, std::size_t maximumSize, const FileBytesDestination& destination);
 
 // How often readOpenFile reads a file that changes while it is read.
 constexpr int kOpenFileReadAttempts = 8;
@@ -69,6 +78,10 @@ constexpr int kOpenFileReadAttempts = 8;
 // ENOMEM when its bytes cannot be held; else errno. outBytes is empty on
 // failure.
 int readOpenFile(int descriptor, std::size_t maximumSize, std::string& outBytes);
+// The same, read straight into the destination's memory (no copy is made);
+// ENOMEM when the destination gives none. On failure what the destination
+// gave holds nothing of use.
+int readOpenFile(int descriptor, std::size_t maximumSize, const FileBytesDestination& destination);
 
 // Copies a regular file with its permission bits and its comment attribute
 // (its bytes as they are). A symbolic link is copied as a link to the same

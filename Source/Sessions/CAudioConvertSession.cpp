@@ -31,6 +31,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -231,7 +232,16 @@ UInt64 CAudioConvertSession::readFromFile() {
 		return error;
 	}
 	mInternals->mReadArchives.add(archive);
-	readFromDictionary(archive->getRootDictionary());
+	try {
+		readFromDictionary(archive->getRootDictionary());
+	} catch (const std::bad_alloc&) {
+		// The document's values (a large one kept as it is, say) need more
+		// memory than there is: refused as a document memory cannot hold,
+		// and the session lets go of the file as above.
+		CReportError(kMemFailedError, CString("reading from file"));
+		setFile(CFileX::getTemporaryFile());
+		return kMemFailedError;
+	}
 	CRecentItemsRegistry::addItem(kRecentDocumentsCategory, file);
 	setNeedsSave(false);
 	return 0;

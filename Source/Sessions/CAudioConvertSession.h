@@ -73,8 +73,12 @@ public:
 	// state). Returns 0; kDocumentMissingError when the file does not exist;
 	// kDocumentNotRegularFileError (reported with its path) when it is not a
 	// regular file, which is opened without waiting and refused;
-	// the archive's error when it cannot be read ('CArc' 1 or 2, a file
-	// error): the session then stays as it was and no longer names that file.
+	// the archive's error when it cannot be read ('CArc' 1 or 2; 'Core'
+	// 'MeMF' when it does not fit in memory; 'Posx' EAGAIN when it changed
+	// during every read; another file error): the session then stays as it
+	// was and no longer names that file. 'Core' 'MeMF' too when its values
+	// need more memory than there is once it was opened: the session then
+	// holds part of it, no longer names that file and is to be let go.
 	[[nodiscard]] UInt64 readFromFile() override;
 	// Reads a document's root dictionary as readFromFile does, without the
 	// file: libraries, settings and the other keys. The dictionary (and the

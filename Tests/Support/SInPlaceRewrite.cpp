@@ -1,11 +1,9 @@
 #include "SInPlaceRewrite.h"
 
-#include <algorithm>
+#include "SFollowedDescriptors.h"
+
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -18,16 +16,12 @@ namespace {
 // look at it while the arming object goes away.
 struct SArmedRewrite {
 	std::atomic<bool> mArmed = false;
-	// The descriptors opened on the path while armed (a reader may open its
-	// file more than once).
-	static constexpr int kMaxDescriptors = 16;
-	std::atomic<int> mDescriptors[kMaxDescriptors];
-	std::atomic<int> mDescriptorCount = 0;
+	// The descriptors opened on the path while armed.
+	SFollowedDescriptors mFollowed;
 	std::atomic<int> mMeasures = 0;
 	std::atomic<int> mRewrites = 0;
 	SInPlaceRewrite::EStep mStep = SInPlaceRewrite::EStep::kAfterTheOpen;
 	int mMeasure = 1;
-	char mPath[PATH_MAX] = {};
 	std::string mBytes[2];
 	std::mutex mRewriting;
 };
@@ -54,7 +48,7 @@ void sRewrite() {
 	{
 		std::lock_guard<std::mutex> lock(armed.mRewriting);
 		const std::string& bytes = armed.mBytes[(armed.mRewrites.load() % 2 == 0) ? 1 : 0];
-		int descriptor = sSystemOpen(armed.mPath, O_WRONLY | O_TRUNC | O_CLOEXEC, 0);
+		int descriptor = sSystemOpen(armed.mFollowed.mPath, O_WRONLY | O_TRUNC | O_CLOEXEC, 0);
 		if (descriptor >= 0) {
 			std::size_t done = 0;
 			while (done < bytes.size()) {
@@ -70,19 +64,10 @@ void sRewrite() {
 	errno = savedErrno;
 }
 
-bool sIsFollowed(int descriptor) {
-	SArmedRewrite& armed = sArmedRewrite();
-	int count = std::min(armed.mDescriptorCount.load(), SArmedRewrite::kMaxDescriptors);
-	for (int i = 0; i < count; i++)
-		if (armed.mDescriptors[i].load() == descriptor)
-			return true;
-	return false;
-}
-
 int sMeasure(int descriptor, struct stat* status) {
 	int result = sSystemMeasure(descriptor, status);
 	SArmedRewrite& armed = sArmedRewrite();
-	if (!armed.mArmed.load() || (descriptor < 0) || !sIsFollowed(descriptor))
+	if (!armed.mArmed.load() || !armed.mFollowed.follows(descriptor))
 		return result;
 	int measure = ++armed.mMeasures;
 	if ((armed.mStep == SInPlaceRewrite::EStep::kAfterEveryMeasure) ||
@@ -124,14 +109,11 @@ SInPlaceRewrite::SInPlaceRewrite(const std::string& path, const std::string& rep
 	SArmedRewrite& armed = sArmedRewrite();
 	armed.mArmed = false;
 	std::lock_guard<std::mutex> lock(armed.mRewriting);
-	for (std::atomic<int>& descriptor : armed.mDescriptors)
-		descriptor = -1;
-	armed.mDescriptorCount = 0;
+	armed.mFollowed.reset(path);
 	armed.mMeasures = 0;
 	armed.mRewrites = 0;
 	armed.mStep = step;
 	armed.mMeasure = measure;
-	std::snprintf(armed.mPath, sizeof(armed.mPath), "%s", path.c_str());
 	armed.mBytes[0] = sReadWhole(path);
 	armed.mBytes[1] = replacementBytes;
 	armed.mArmed = true;
@@ -140,7 +122,7 @@ SInPlaceRewrite::SInPlaceRewrite(const std::string& path, const std::string& rep
 SInPlaceRewrite::~SInPlaceRewrite() {
 	SArmedRewrite& armed = sArmedRewrite();
 	armed.mArmed = false;
-	armed.mDescriptorCount = 0;
+	armed.mFollowed.clear();
 }
 
 int SInPlaceRewrite::getRewriteCount() const {
@@ -149,12 +131,9 @@ int SInPlaceRewrite::getRewriteCount() const {
 
 void SInPlaceRewrite::noteOpening(const char* path, int descriptor) {
 	SArmedRewrite& armed = sArmedRewrite();
-	if (!armed.mArmed.load() || (descriptor < 0) || (path == nullptr) || (std::strcmp(path, armed.mPath) != 0))
+	if (!armed.mArmed.load())
 		return;
-	int index = armed.mDescriptorCount++;
-	if (index >= SArmedRewrite::kMaxDescriptors)
-		return;
-	armed.mDescriptors[index] = descriptor;
+	int index = armed.mFollowed.note(path, descriptor);
 	// Only the first opening is followed by a rewrite.
 	if ((index == 0) && (armed.mStep == EStep::kAfterTheOpen))
 		sRewrite();

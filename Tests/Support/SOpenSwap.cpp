@@ -1,6 +1,7 @@
 #include "SOpenSwap.h"
 
 #include "SInPlaceRewrite.h"
+#include "SReadCounter.h"
 
 #include <atomic>
 #include <cerrno>
@@ -47,6 +48,7 @@ int sOpen(const char* path, int flags, mode_t mode) {
 	if (swap && (sArmedSwap.mStep == SOpenSwap::EStep::kAfterTheOpen))
 		sSwap();
 	SInPlaceRewrite::noteOpening(path, descriptor);
+	SReadCounter::noteOpening(path, descriptor);
 	errno = savedErrno;
 	return descriptor;
 }

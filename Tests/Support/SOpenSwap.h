@@ -8,8 +8,8 @@
 // open and open64 take the place of the C library's for the whole process, so
 // the program's own openings and every library's (GIO's among them) pass
 // through it; nothing else changes, and while no swap is armed every call goes
-// to the system unchanged. It also tells SInPlaceRewrite (the same library) of
-// every descriptor it opened.
+// to the system unchanged. It also tells SInPlaceRewrite and SReadCounter (the
+// same library) of every descriptor it opened.
 #pragma once
 
 #include <string>

@@ -56,6 +56,15 @@ TEST(CData, ConstructionAndComparison) {
 	EXPECT_EQ(CData(UInt32(0)).getBytes(), nullptr);
 	EXPECT_EQ(CData(nullptr, 3), sData(std::string(3, '\0')));
 	EXPECT_EQ(sString(CData(UInt8(0x41))), "A");
+	// Zero bytes whose memory may be refused: on success they are the
+	// data's own, filled in place without a copy.
+	CData zeroed = sData("left over");
+	ASSERT_EQ(CData::makeZeroed(4, zeroed), 0u);
+	EXPECT_EQ(zeroed, sData(std::string(4, '\0')));
+	const UInt8* bytes = zeroed.getBytes();
+	EXPECT_EQ(zeroed.getMutableBytes(), bytes);
+	ASSERT_EQ(CData::makeZeroed(0, zeroed), 0u);
+	EXPECT_EQ(zeroed.getLength(), 0u);
 	EXPECT_TRUE(CData() == CData::mEmpty);
 	EXPECT_FALSE(sData("a") == sData("ab"));
 	EXPECT_EQ(sString(sData("ab") + sData("cd")), "abcd");

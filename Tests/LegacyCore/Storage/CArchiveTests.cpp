@@ -10,18 +10,24 @@
 #include "SFifoWatchdog.h"
 #include "SInPlaceRewrite.h"
 #include "SOpenSwap.h"
+#include "SReadCounter.h"
 #include "StorageTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
@@ -439,6 +445,116 @@ TEST(CArchiveTests, ADocumentRewrittenInPlaceWhileItOpensIsReadAsOneOfItsVersion
 		    << "outcome " << outcome << " (1 the original, 2 the replacement, 4 refused: error " << std::hex << error
 		    << std::dec << "), expected one of " << testCase.mOutcomes;
 	}
+}
+
+// A large file named as a document used to be read whole before its magic
+// was looked at, and copied once more: 3.9 GiB of something else held the
+// thread for minutes and took twice its size in memory, and a file past what
+// the bytes of an archive can hold was refused as a bad call. The magic is
+// now read first, alone: a file without it is refused at once whatever its
+// size, and one too large for memory is refused as such before any more of
+// it is read. (The large files are sparse: they take no room on the disk.)
+TEST(CArchiveTests, ADocumentIsRefusedByItsMagicOrItsSizeBeforeTheRestIsRead) {
+	// The 8 bytes of the magic, and no more.
+	constexpr std::uint64_t kMagicSize = 8;
+	struct SCase {
+		const char* mName;
+		std::string mFirstBytes;
+		// The file's size, past its first bytes by a hole of zeros.
+		std::uint64_t mSize;
+		UInt64 mError;
+	};
+	const SCase kCases[] = {
+	    {"shorter than the magic", "bpl", 3, CArchive::kUnknownFormatError},
+	    {"3.9 GiB of something else", "not an archive", (std::uint64_t(39) << 30) / 10,
+	     CArchive::kUnknownFormatError},
+	    {"the magic and more than memory for its bytes can be asked for", kMagic, std::uint64_t(5) << 30,
+	     kMemFailedError},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		sWriteFile(sFilePath("large.ovcf"), testCase.mFirstBytes);
+		ASSERT_EQ(truncate(sFilePath("large.ovcf").c_str(), off_t(testCase.mSize)), 0);
+		CArchive archive(sFile("large.ovcf"));
+		SReadCounter counter(sFilePath("large.ovcf"));
+		EXPECT_EQ(archive.open(), testCase.mError);
+		EXPECT_EQ(archive.getRootDictionary().getCount(), 0u);
+		ASSERT_GE(counter.getOpeningCount(), 1) << "the document was not opened by its path";
+		EXPECT_LE(counter.getByteCount(), kMagicSize) << "more than the magic was read";
+	}
+	(void)unlink(sFilePath("large.ovcf").c_str());
+}
+
+namespace {
+
+// Whether the program runs with AddressSanitizer, whose allocator stands in
+// for the C library's.
+bool sHasAddressSanitizer() {
+	return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
+}
+
+// The options for a child of this program in which every allocation of more
+// than megabytes fails instead of ending the program; with AddressSanitizer
+// its own options at start do that, without it sLimitMemory in the child.
+void sAskForFailingAllocations(std::uint64_t megabytes) {
+	const char* options = getenv("ASAN_OPTIONS");
+	std::string limited = (options != nullptr) ? std::string(options) + ":" : std::string();
+	limited += "allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(megabytes);
+	setenv("ASAN_OPTIONS", limited.c_str(), 1);
+}
+
+// Without AddressSanitizer: the address space this process holds now, and
+// megabytes more.
+void sLimitMemory(std::uint64_t megabytes) {
+	if (sHasAddressSanitizer())
+		return;
+	std::uint64_t pages = 0;
+	if (FILE* statm = fopen("/proc/self/statm", "r")) {
+		if (fscanf(statm, "%" SCNu64, &pages) != 1)
+			pages = 0;
+		fclose(statm);
+	}
+	rlimit limit{};
+	limit.rlim_cur = limit.rlim_max = rlim_t(pages * std::uint64_t(sysconf(_SC_PAGESIZE)) + (megabytes << 20));
+	setrlimit(RLIMIT_AS, &limit);
+}
+
+} // namespace
+
+// With less memory than a document's bytes took twice over (once as read,
+// once copied into the archive), opening it ended the whole program with
+// SIGABRT, and the unsaved work of every other session with it. Memory that
+// cannot be had now refuses the document ('Core' 'MeMF'), and the program
+// goes on. The document is opened in a child process that cannot have its
+// bytes.
+TEST(CArchiveTests, ADocumentWhoseBytesMemoryCannotHoldIsRefusedAndTheProgramGoesOn) {
+	constexpr std::uint64_t kAllowedMegabytes = 16;
+	sWriteFile(sFilePath("larger-than-memory.ovcf"), kMagic);
+	ASSERT_EQ(truncate(sFilePath("larger-than-memory.ovcf").c_str(), off_t(4 * kAllowedMegabytes) << 20), 0);
+	const char* options = getenv("ASAN_OPTIONS");
+	std::string savedOptions = (options != nullptr) ? options : "";
+	sAskForFailingAllocations(kAllowedMegabytes);
+	EXPECT_EXIT(
+	    {
+		    sLimitMemory(kAllowedMegabytes);
+		    UInt64 error = 0;
+		    {
+			    CArchive archive(sFile("larger-than-memory.ovcf"));
+			    error = archive.open();
+		    }
+		    // Something small can still be had: the program goes on.
+		    CData more(UInt32(4096));
+		    fprintf(stderr, "opened with error %llx, then took %u bytes\n", (unsigned long long)error,
+		            more.getLength());
+		    std::filesystem::remove_all(sTestTemporaryFolder());
+		    _Exit((error == kMemFailedError) ? 0 : 1);
+	    },
+	    testing::ExitedWithCode(0), "then took 4096 bytes");
+	if (options != nullptr)
+		setenv("ASAN_OPTIONS", savedOptions.c_str(), 1);
+	else
+		unsetenv("ASAN_OPTIONS");
+	(void)unlink(sFilePath("larger-than-memory.ovcf").c_str());
 }
 
 // MARK: Round trips

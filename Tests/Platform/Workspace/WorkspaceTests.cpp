@@ -237,20 +237,31 @@ TEST(Workspace, AFileRewrittenInPlaceWhileItIsReadIsReadAsOneWholeVersion) {
 	    {"a smaller one and back at every measure", EStep::kAfterEveryMeasure, 0, &kSmaller, 1 << 20, EAGAIN,
 	     &kNothing},
 	};
-	for (const SCase& testCase : kCases) {
-		SCOPED_TRACE(testCase.mName);
-		sWriteFile(path, kOriginal);
-		std::string bytes = "left over";
-		int error = -1;
-		{
-			SInPlaceRewrite rewrite(path, *testCase.mReplacement, testCase.mStep, testCase.mMeasure);
-			error = Platform::Workspace::readFile(path, testCase.mMaximumSize, bytes);
-			EXPECT_GE(rewrite.getRewriteCount(), 1);
+	// Read into a string, and straight into memory of the caller's, asked
+	// for again at each read.
+	for (bool intoDestination : {false, true})
+		for (const SCase& testCase : kCases) {
+			SCOPED_TRACE(std::string(testCase.mName) + (intoDestination ? ", into the caller's memory" : ""));
+			sWriteFile(path, kOriginal);
+			std::string bytes = "left over";
+			int error = -1;
+			{
+				SInPlaceRewrite rewrite(path, *testCase.mReplacement, testCase.mStep, testCase.mMeasure);
+				if (intoDestination) {
+					std::string memory;
+					error = Platform::Workspace::readFile(path, testCase.mMaximumSize, [&memory](std::size_t size) {
+						memory.assign(size, '?');
+						return static_cast<void*>(memory.data());
+					});
+					bytes = (error == 0) ? memory : std::string();
+				} else
+					error = Platform::Workspace::readFile(path, testCase.mMaximumSize, bytes);
+				EXPECT_GE(rewrite.getRewriteCount(), 1);
+			}
+			EXPECT_EQ(error, testCase.mError);
+			EXPECT_EQ(bytes.size(), testCase.mRead->size());
+			EXPECT_TRUE(bytes == *testCase.mRead) << "the bytes are not one whole version";
 		}
-		EXPECT_EQ(error, testCase.mError);
-		EXPECT_EQ(bytes.size(), testCase.mRead->size());
-		EXPECT_TRUE(bytes == *testCase.mRead) << "the bytes are not one whole version";
-	}
 
 	// An open file is read from its start whatever its position, which stays.
 	sWriteFile(path, kOriginal);
@@ -262,6 +273,28 @@ TEST(Workspace, AFileRewrittenInPlaceWhileItIsReadIsReadAsOneWholeVersion) {
 	EXPECT_TRUE(bytes == kOriginal);
 	EXPECT_EQ(lseek(descriptor, 0, SEEK_CUR), 1000);
 	close(descriptor);
+}
+
+// Memory that the caller cannot give for a file's bytes refuses the file
+// (ENOMEM); an empty file needs none.
+TEST(Workspace, AFileWhoseBytesGetNoMemoryIsRefused) {
+	std::string folder = sFolder("no-memory");
+	sWriteFile(folder + "/file", "hello");
+	sWriteFile(folder + "/empty", "");
+	struct SCase {
+		const char* mName;
+		std::string mPath;
+		int mError;
+	};
+	const SCase kCases[] = {
+	    {"file", folder + "/file", ENOMEM},
+	    {"empty file", folder + "/empty", 0},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		EXPECT_EQ(Platform::Workspace::readFile(testCase.mPath, 100, [](std::size_t) -> void* { return nullptr; }),
+		          testCase.mError);
+	}
 }
 
 // A copy's source that is a FIFO (a source of the batch replaced by one)

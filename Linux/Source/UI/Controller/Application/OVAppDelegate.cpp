@@ -32,10 +32,30 @@
 
 #include <QMessageBox>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 namespace {
+
+// What a session document's alert says under the sentence that names it, by
+// the error of its reading; any other error is a document that is damaged
+// or of another kind.
+struct SDocumentNotOpenedReason {
+	UInt64 mError;
+	const char* mText;
+};
+const SDocumentNotOpenedReason kDocumentNotOpenedReasons[] = {
+    {kMemFailedError, "There is not enough memory to open it."},
+    {sMakePOSIXError(EAGAIN), "It kept changing while it was read; another program may be writing it."},
+};
+
+QString sDocumentNotOpenedReason(UInt64 error) {
+	for (const SDocumentNotOpenedReason& reason : kDocumentNotOpenedReasons)
+		if (reason.mError == error)
+			return QString::fromUtf8(reason.mText);
+	return QStringLiteral("It is damaged, or it is not a session document.");
+}
 
 CURLX sURLForPath(const QString& path, bool isFolder) {
 	return CURLX(sCString(path), isFolder, CURLX::kPathStylePOSIX);
@@ -159,7 +179,7 @@ SessionWindowController* OVAppDelegate::createAudioConvertWindowControllerWithFi
 		// shows isolated inside its sentence.
 		setupAlertWithAlertStyle(
 		    *alert, kAlertStyleCritical, QStringLiteral("The session document \"<FILENAME>\" cannot be opened."),
-		    QStringLiteral("It is damaged, or it is not a session document."), {QStringLiteral("OK")}, QString(),
+		    sDocumentNotOpenedReason(error), {QStringLiteral("OK")}, QString(),
 		    {{QStringLiteral("<FILENAME>"), (file != nullptr) ? sQString(file->getName()) : QString()}});
 		setAlertDetailedText(*alert, details.join(QLatin1Char('\n')));
 		alert->setWindowModality(Qt::ApplicationModal);

@@ -24,7 +24,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include <cstdint>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // Test sources are compiled several to a unit: this one keeps its names in a namespace of its own.
@@ -104,27 +106,59 @@ TEST_F(OVAppDelegateConvertWindowTests, ANewWindowIsShownKeptAndAsksTheDelegate)
 	    mDelegate->audioConvertWindowControllerOpenMediaAssetsInWaveformEditor(*controller, CMediaAssetArray()));
 }
 
+// A document that cannot be read is told by its name, with the reason. A
+// large file used to be read whole before anything was told (3.9 GiB of
+// something else held every window for minutes), and one beyond what memory
+// could hold was called damaged. The windows already open stay.
 TEST_F(OVAppDelegateConvertWindowTests, ADocumentThatCannotBeReadIsReportedAndNoWindowKept) {
-	std::string document = sFreshTestFolder() + "/Broken.ovcf";
-	sWriteFile(document, "not a session");
-	CFileX file(CURLX(CString(document.c_str()), false, 0));
-	EXPECT_EQ(mDelegate->createAudioConvertWindowControllerWithFileOrNil(&file), nullptr);
-	EXPECT_TRUE(mDelegate->sessionWindowControllers().empty());
-	QMessageBox* report = nullptr;
-	for (QWidget* widget : QApplication::topLevelWidgets())
-		if (auto* box = qobject_cast<QMessageBox*>(widget); (box != nullptr) && box->isVisible())
-			report = box;
-	ASSERT_NE(report, nullptr) << "the error is shown to the user";
-	EXPECT_FALSE(report->text().isEmpty());
-	report->close();
-	QApplication::processEvents();
+	std::string folder = sFreshTestFolder();
+	SessionWindowController* untitled = mDelegate->createAudioConvertWindowControllerWithFileOrNil(nullptr);
+	ASSERT_NE(untitled, nullptr);
+	struct SCase {
+		const char* mName;
+		const char* mFileName;
+		std::string mFirstBytes;
+		// Past its first bytes by a hole of zeros: the large files are sparse.
+		std::uint64_t mSize;
+		QString mReason;
+	};
+	const QString kDamaged = QStringLiteral("It is damaged, or it is not a session document.");
+	const SCase kCases[] = {
+	    {"not a session document", "Broken.ovcf", "not a session", 13, kDamaged},
+	    {"3.9 GiB of something else", "Large.ovcf", "not a session", (std::uint64_t(39) << 30) / 10, kDamaged},
+	    {"more than memory for its bytes can be asked for", "Huge.ovcf", "bplist00", std::uint64_t(5) << 30,
+	     QStringLiteral("There is not enough memory to open it.")},
+	};
+	for (const SCase& testCase : kCases) {
+		SCOPED_TRACE(testCase.mName);
+		std::string document = folder + "/" + testCase.mFileName;
+		sWriteFile(document, testCase.mFirstBytes);
+		ASSERT_EQ(truncate(document.c_str(), off_t(testCase.mSize)), 0);
+		CFileX file(CURLX(CString(document.c_str()), false, 0));
+		EXPECT_EQ(mDelegate->createAudioConvertWindowControllerWithFileOrNil(&file), nullptr);
+		EXPECT_EQ(mDelegate->sessionWindowControllers(), std::vector<SessionWindowController*>{untitled});
+		QMessageBox* report = nullptr;
+		for (QWidget* widget : QApplication::topLevelWidgets())
+			if (auto* box = qobject_cast<QMessageBox*>(widget); (box != nullptr) && box->isVisible())
+				report = box;
+		ASSERT_NE(report, nullptr) << "the error is shown to the user";
+		EXPECT_EQ(report->text(),
+		          QStringLiteral("The session document \"%1\" cannot be opened.").arg(testCase.mFileName));
+		EXPECT_EQ(report->informativeText(), testCase.mReason);
+		report->close();
+		QApplication::processEvents();
+		QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		(void)unlink(document.c_str());
+	}
+	EXPECT_TRUE(untitled->window()->isVisible());
 }
 
 // A session document rewritten in place while it opened (cp over it, an
 // editor or a sync client saving in place) used to end the program with
 // SIGBUS: its archive was read through a memory map that the rewrite cut
 // short. The document now shows its window with one whole version, or the
-// alert that names it; the program runs on and opens it once it stays put.
+// alert that names it and says that it kept changing (it used to be called
+// damaged); the program runs on and opens it once it stays put.
 TEST_F(OVAppDelegateConvertWindowTests, ADocumentRewrittenInPlaceWhileItOpensShowsOneVersionOrIsRefusedByName) {
 	std::string folder = sFreshTestFolder();
 	std::string document = folder + "/Rewritten.ovcf";
@@ -187,6 +221,9 @@ TEST_F(OVAppDelegateConvertWindowTests, ADocumentRewrittenInPlaceWhileItOpensSho
 			EXPECT_EQ(controller, nullptr);
 			ASSERT_NE(report, nullptr) << "the refusal is shown to the user";
 			EXPECT_EQ(report->text(), QStringLiteral("The session document \"Rewritten.ovcf\" cannot be opened."));
+			// Not damaged: it was never the same from one read to the next.
+			EXPECT_EQ(report->informativeText(),
+			          QStringLiteral("It kept changing while it was read; another program may be writing it."));
 			EXPECT_TRUE(report->detailedText().contains(QStringLiteral("reading contents for file \"Rewritten.ovcf\"")))
 			    << report->detailedText().toStdString();
 			report->close();
