@@ -5,8 +5,8 @@
 // memory (or takes the caller's bytes), checks every offset, count,
 // reference and the nesting of containers against the bytes, and decodes the
 // string objects; every other value is decoded only when it is asked for
-// through the root dictionary and the views made from it. Views point into the archive: they stay valid only
-// while it lives.
+// through the root dictionary and the views made from it. Views point into
+// the archive: they stay valid only while it lives.
 //
 // Writing: openWriteArchive(), then set values on the root dictionary (and
 // on containers made by newArray and newDictionary, which write their

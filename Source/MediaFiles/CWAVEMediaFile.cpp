@@ -648,16 +648,13 @@ UInt64 CWAVEMediaFile::prepareForWrite() {
 	UInt32 channelMask = 0;
 	if (codecID == CAudioTrackMediaInfo::kCodecTypeIDPCM) {
 		SChannelRoles roles = getWrittenChannelRoles(0);
-		UInt32 channelCount = track->getChannelCount();
 		if (roles.isKnown()) {
 			channelMask = sGetWAVEMaskForChannelRoles(roles);
 			extensible = (channelMask != 0) &&
 			             (!sArePlainMonoOrStereo(roles) ||
 			              CWAVEMediaFileSettings(getFileMediaInfo().getFileSettings()).getIncludeChannelMask());
-			if (!extensible)
-				channelMask = 0;
 		} else
-			extensible = channelCount > kStereoChannelCount;
+			extensible = track->getChannelCount() > kStereoChannelCount;
 	}
 	SWAVEFormatChunk format;
 	if (!sGetWAVEFormatForAudioTrack(*track, extensible, channelMask, format)) {

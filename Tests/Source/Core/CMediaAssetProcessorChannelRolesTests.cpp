@@ -306,13 +306,6 @@ const SRoleDestination& sTableDestination(const std::string& name) {
 	return kDestinations[0];
 }
 
-// Whether a WAVE output's format chunk is the plain one, whose channel
-// count alone states a layout: that of a 6- or 8-channel file is 5.1 or 7.1
-// to every reader.
-bool sWritesPlainWAVE(EDestination destination) {
-	return destination == EDestination::kPlainWAVE;
-}
-
 bool sIsStereo(const SRoles& roles) {
 	return (roles.size() == 1) || sSamePlaces(roles, {kFL, kFR});
 }
