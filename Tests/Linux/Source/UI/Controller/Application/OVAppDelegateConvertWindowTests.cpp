@@ -13,6 +13,7 @@
 #include "HVWindow.h"
 #include "OVAppDelegate.h"
 #include "QtStrings.h"
+#include "QtTestSupport.h"
 #include "SImportedMediaAssets.h"
 #include "SInPlaceRewrite.h"
 #include "TestSupport.h"
@@ -117,6 +118,8 @@ TEST_F(OVAppDelegateConvertWindowTests, ADocumentThatCannotBeReadIsReportedAndNo
 	struct SCase {
 		const char* mName;
 		const char* mFileName;
+		// The alert's screenshot.
+		const char* mState;
 		std::string mFirstBytes;
 		// Past its first bytes by a hole of zeros: the large files are sparse.
 		std::uint64_t mSize;
@@ -124,10 +127,11 @@ TEST_F(OVAppDelegateConvertWindowTests, ADocumentThatCannotBeReadIsReportedAndNo
 	};
 	const QString kDamaged = QStringLiteral("It is damaged, or it is not a session document.");
 	const SCase kCases[] = {
-	    {"not a session document", "Broken.ovcf", "not a session", 13, kDamaged},
-	    {"3.9 GiB of something else", "Large.ovcf", "not a session", (std::uint64_t(39) << 30) / 10, kDamaged},
-	    {"more than memory for its bytes can be asked for", "Huge.ovcf", "bplist00", std::uint64_t(5) << 30,
-	     QStringLiteral("There is not enough memory to open it.")},
+	    {"not a session document", "Broken.ovcf", "damaged", "not a session", 13, kDamaged},
+	    {"3.9 GiB of something else", "Large.ovcf", "largeOther", "not a session", (std::uint64_t(39) << 30) / 10,
+	     kDamaged},
+	    {"more than memory for its bytes can be asked for", "Huge.ovcf", "noMemory", "bplist00",
+	     std::uint64_t(5) << 30, QStringLiteral("There is not enough memory to open it.")},
 	};
 	for (const SCase& testCase : kCases) {
 		SCOPED_TRACE(testCase.mName);
@@ -145,6 +149,7 @@ TEST_F(OVAppDelegateConvertWindowTests, ADocumentThatCannotBeReadIsReportedAndNo
 		EXPECT_EQ(report->text(),
 		          QStringLiteral("The session document \"%1\" cannot be opened.").arg(testCase.mFileName));
 		EXPECT_EQ(report->informativeText(), testCase.mReason);
+		EXPECT_FALSE(sWriteScreenshot(*report, QStringLiteral("DocumentNotOpenedAlert"), testCase.mState).isNull());
 		report->close();
 		QApplication::processEvents();
 		QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -226,6 +231,9 @@ TEST_F(OVAppDelegateConvertWindowTests, ADocumentRewrittenInPlaceWhileItOpensSho
 			          QStringLiteral("It kept changing while it was read; another program may be writing it."));
 			EXPECT_TRUE(report->detailedText().contains(QStringLiteral("reading contents for file \"Rewritten.ovcf\"")))
 			    << report->detailedText().toStdString();
+			EXPECT_FALSE(
+			    sWriteScreenshot(*report, QStringLiteral("DocumentNotOpenedAlert"), QStringLiteral("keptChanging"))
+			        .isNull());
 			report->close();
 		}
 		QApplication::processEvents();
